@@ -1,0 +1,45 @@
+# Front door for the README's commands. `make run` builds and starts the application;
+# `make test` builds and runs every test suite.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+
+.PHONY: all setup web native sanitize run test test-native test-sanitize test-web fuzz clean
+
+all: web native
+
+setup:
+	@scripts/setup
+
+web: setup
+	cd web && npm run --silent build
+
+native: setup web
+	cmake --preset default >/dev/null
+	cmake --build build -j $(JOBS)
+
+sanitize: setup
+	cmake --preset sanitize >/dev/null
+	cmake --build build-sanitize -j $(JOBS)
+
+run: all
+	@echo "Built the shell core and web/dist. The desktop shell is not built yet, so there is nothing to start."
+
+test: test-native test-sanitize test-web
+
+test-native: native
+	ctest --test-dir build -L unit --output-on-failure -j $(JOBS)
+
+test-sanitize: sanitize
+	ctest --test-dir build-sanitize -L unit --output-on-failure -j $(JOBS)
+
+test-web: web
+	cd web && npm test --silent
+
+fuzz: setup
+	cmake --preset fuzz >/dev/null
+	cmake --build build-fuzz -j $(JOBS)
+	scripts/run-fuzzers build-fuzz/core/fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf build build-sanitize build-fuzz web/dist

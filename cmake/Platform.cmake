@@ -1,0 +1,20 @@
+# The one table of platform texts. The product's reference platform reports "macos",
+# "darwin" and "aarch64"; this build reports its own operating system and processor.
+if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
+  set(TALLOWIN_PLATFORM_NAME "macos")
+  set(TALLOWIN_UPDATE_TARGET "darwin")
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(TALLOWIN_PLATFORM_NAME "linux")
+  set(TALLOWIN_UPDATE_TARGET "linux")
+else()
+  message(FATAL_ERROR "unsupported platform ${CMAKE_SYSTEM_NAME}")
+endif()
+
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" _tallowin_cpu)
+if(_tallowin_cpu MATCHES "^(x86_64|amd64)$")
+  set(TALLOWIN_UPDATE_ARCH "x86_64")
+elseif(_tallowin_cpu MATCHES "^(aarch64|arm64)$")
+  set(TALLOWIN_UPDATE_ARCH "aarch64")
+else()
+  set(TALLOWIN_UPDATE_ARCH "${_tallowin_cpu}")
+endif()

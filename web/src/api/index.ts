@@ -1,0 +1,13 @@
+export { absoluteUrl, apiBase, eventsUrl, streamUrl, type PageLocation } from "./addresses";
+export { ApiError, isApiError } from "./apiError";
+export { apiPath, pathSegment } from "./apiPath";
+export { buildSettings, type BuildSettings } from "./buildSettings";
+export { fileToken, withFileToken, type FileTokenOptions } from "./fileToken";
+export { FileTokenRefresher, type FileTokenEnv } from "./fileTokenRefresher";
+export { setServerOrigin } from "./origin";
+export { apiFetch, apiJson, type RequestOptions } from "./request";
+export { sessionMode, type SessionMode } from "./session";
+export { setTokenStore, tokenStore, type TokenStore } from "./tokenStore";
+export { useFileTokenReady } from "./useFileTokenReady";
+export { api, type Api } from "./verbs";
+export { createWebTokenStore, type KeyValueStorage } from "./webTokenStore";

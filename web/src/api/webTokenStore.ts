@@ -1,0 +1,56 @@
+import type { TokenStore } from "./tokenStore";
+
+export const SESSION_STORAGE_KEY = "tallowin.session";
+
+/** The part of the browser's Storage that the token store uses. */
+export type KeyValueStorage = Pick<Storage, "getItem" | "setItem" | "removeItem">;
+
+/** The page's local storage, or null where it does not exist or may not be touched. */
+export function pageLocalStorage(): KeyValueStorage | null {
+  try {
+    return globalThis.localStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * A token store over browser storage. Storage that throws never fails a call:
+ * the store then answers from its memory copy until a later write succeeds.
+ */
+export function createWebTokenStore(storage: KeyValueStorage | null): TokenStore {
+  let memory: string | null = null;
+  let usable = storage !== null;
+
+  return {
+    get() {
+      if (storage !== null && usable) {
+        try {
+          return storage.getItem(SESSION_STORAGE_KEY);
+        } catch {
+          usable = false;
+        }
+      }
+      return memory;
+    },
+    set(token) {
+      memory = token;
+      if (storage === null) return;
+      try {
+        storage.setItem(SESSION_STORAGE_KEY, token);
+        usable = true;
+      } catch {
+        usable = false;
+      }
+    },
+    clear() {
+      memory = null;
+      if (storage === null) return;
+      try {
+        storage.removeItem(SESSION_STORAGE_KEY);
+      } catch {
+        usable = false;
+      }
+    },
+  };
+}
