@@ -4,15 +4,18 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup web native sanitize run test test-native test-sanitize test-web fuzz clean
+.PHONY: all setup web devserver native sanitize run test test-native test-sanitize test-web test-devserver fuzz clean
 
-all: web native
+all: web devserver native
 
 setup:
 	@scripts/setup
 
 web: setup
 	cd web && npm run --silent build
+
+devserver: setup
+	cd devserver && npm run --silent build
 
 native: setup web
 	cmake --preset default >/dev/null
@@ -25,7 +28,7 @@ sanitize: setup
 run: all
 	@echo "Built the shell core and web/dist. The desktop shell is not built yet, so there is nothing to start."
 
-test: test-native test-sanitize test-web
+test: test-native test-sanitize test-web test-devserver
 
 test-native: native
 	ctest --test-dir build -L unit --output-on-failure -j $(JOBS)
@@ -35,6 +38,9 @@ test-sanitize: sanitize
 
 test-web: web
 	cd web && npm test --silent
+
+test-devserver: setup
+	cd devserver && npm test --silent
 
 fuzz: setup
 	cmake --preset fuzz >/dev/null

@@ -1,0 +1,29 @@
+import { parseArgs } from "node:util";
+import { err, ok, type Result } from "./result.js";
+import { LOOPBACK_HOST, type ServerOptions } from "./server.js";
+
+export const USAGE = "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--static DIR]";
+
+export function parseCommandLine(args: string[]): Result<ServerOptions> {
+  let parsed;
+  try {
+    parsed = parseArgs({
+      args,
+      strict: true,
+      options: {
+        port: { type: "string" },
+        host: { type: "string", default: LOOPBACK_HOST },
+        "test-controls": { type: "boolean", default: false },
+        static: { type: "string" },
+      },
+    });
+  } catch (error) {
+    return err(error instanceof Error ? error.message : String(error));
+  }
+  const { port, host, static: staticDir } = parsed.values;
+  if (port === undefined || !/^[0-9]{1,5}$/.test(port) || Number(port) > 65535) return err("--port must be 0-65535");
+  if (host !== LOOPBACK_HOST) return err(`--host must be ${LOOPBACK_HOST}: this server never listens elsewhere`);
+  const options: ServerOptions = { port: Number(port), host, testControls: parsed.values["test-controls"] };
+  if (staticDir !== undefined) options.staticDir = staticDir;
+  return ok(options);
+}

@@ -1,0 +1,70 @@
+import type { IncomingMessage } from "node:http";
+import { err, ok, type Result } from "../result.js";
+import { failure, type Reply } from "./reply.js";
+
+export const JSON_LIMIT_BYTES = 1024 * 1024;
+
+export interface UploadedFile {
+  name: string;
+  contentType: string;
+  data: Buffer;
+}
+
+function readRaw(request: IncomingMessage, limitBytes: number, tooLargeCode: string): Promise<Result<Buffer, Reply>> {
+  return new Promise((resolve) => {
+    const chunks: Buffer[] = [];
+    let size = 0;
+    request.on("data", (chunk: Buffer) => {
+      size += chunk.length;
+      if (size > limitBytes) {
+        request.removeAllListeners("data");
+        request.resume();
+        resolve(err(failure(413, tooLargeCode)));
+        return;
+      }
+      chunks.push(chunk);
+    });
+    request.on("end", () => resolve(ok(Buffer.concat(chunks))));
+    request.on("error", () => resolve(err(failure(400, "invalid_body"))));
+  });
+}
+
+function mediaType(request: IncomingMessage): string {
+  return (request.headers["content-type"] ?? "").split(";")[0]?.trim().toLowerCase() ?? "";
+}
+
+// The JSON body, or undefined when the request has none. A body must be declared as JSON, which
+// also keeps plain cross-site form posts out.
+export async function readJsonBody(request: IncomingMessage): Promise<Result<unknown, Reply>> {
+  const raw = await readRaw(request, JSON_LIMIT_BYTES, "payload_too_large");
+  if (!raw.ok) return raw;
+  if (raw.value.length === 0) return ok(undefined);
+  if (mediaType(request) !== "application/json") return err(failure(415, "unsupported_media_type"));
+  try {
+    return ok(JSON.parse(raw.value.toString("utf8")));
+  } catch {
+    return err(failure(400, "invalid_json"));
+  }
+}
+
+// The one field "file" of a multipart upload.
+export async function readUploadedFile(
+  request: IncomingMessage,
+  limitBytes: number,
+): Promise<Result<UploadedFile, Reply>> {
+  const contentType = request.headers["content-type"] ?? "";
+  if (mediaType(request) !== "multipart/form-data") return err(failure(415, "unsupported_media_type"));
+  const raw = await readRaw(request, limitBytes, "file_too_large");
+  if (!raw.ok) return raw;
+  let form: FormData;
+  try {
+    form = await new Response(raw.value, { headers: { "content-type": contentType } }).formData();
+  } catch {
+    return err(failure(400, "invalid_multipart"));
+  }
+  const file = form.get("file");
+  if (file === null || typeof file === "string") return err(failure(400, "no_file"));
+  const data = Buffer.from(await file.arrayBuffer());
+  if (data.length > limitBytes) return err(failure(413, "file_too_large"));
+  return ok({ name: file.name || "file", contentType: file.type, data });
+}

@@ -1,0 +1,22 @@
+import { parseCommandLine, USAGE } from "./cli.js";
+import { demoPeople } from "./seed.js";
+import { startServer } from "./server.js";
+
+const options = parseCommandLine(process.argv.slice(2));
+if (!options.ok) {
+  console.error(`devserver: ${options.error}\n${USAGE}`);
+  process.exit(2);
+}
+const started = await startServer(options.value);
+if (!started.ok) {
+  console.error(`devserver: ${started.error}`);
+  process.exit(1);
+}
+const server = started.value;
+console.log(`devserver: listening on ${server.origin}${options.value.testControls ? " (test controls on)" : ""}`);
+console.log(`devserver: demo accounts ${demoPeople.map((p) => p.email).join(", ")} (password in devserver/README.md)`);
+for (const signal of ["SIGINT", "SIGTERM"] as const) {
+  process.once(signal, () => {
+    void server.close().then(() => process.exit(0));
+  });
+}

@@ -1,0 +1,24 @@
+import { Router } from "../http/router.js";
+import { addAuthRoutes } from "./auth.js";
+import type { ApiRoute, ApiRouter } from "./context.js";
+import { addConversationRoutes } from "./conversations.js";
+import { addFileRoutes } from "./files.js";
+import { addInboxRoutes } from "./inbox.js";
+import { addMessageRoutes } from "./messages.js";
+import { addNotificationRoutes } from "./notifications.js";
+import { addPeopleRoutes } from "./people.js";
+import { addWorkRoutes } from "./work.js";
+
+// Every REST route, by its path below "/api".
+export function buildApiRouter(): ApiRouter {
+  const router = new Router<ApiRoute>();
+  addAuthRoutes(router);
+  addPeopleRoutes(router);
+  addConversationRoutes(router);
+  addMessageRoutes(router);
+  addFileRoutes(router);
+  addWorkRoutes(router);
+  addInboxRoutes(router);
+  addNotificationRoutes(router);
+  return router;
+}

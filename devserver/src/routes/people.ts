@@ -1,0 +1,82 @@
+import { failure, jsonReply } from "../http/reply.js";
+import type { Store } from "../store.js";
+import type { Viewer } from "../viewer.js";
+import { viewerRoute, type ApiRouter } from "./context.js";
+import { presentAgent, presentAgentMember, presentHuman, presentUser } from "./present.js";
+
+export function addPeopleRoutes(router: ApiRouter): void {
+  router
+    .add(
+      "GET",
+      "/me",
+      viewerRoute(({ services: { store } }, viewer) =>
+        jsonReply(200, {
+          user: presentUser(viewer.user),
+          memberId: viewer.member.memberId,
+          workspaceId: viewer.workspace.id,
+          workspaces: store.membersOfUser(viewer.user.id).flatMap((member) => {
+            const workspace = store.workspaces.get(member.workspaceId);
+            return workspace ? [{ id: workspace.id, name: workspace.name, role: member.role }] : [];
+          }),
+          spectator: false,
+        }),
+      ),
+    )
+    .add(
+      "GET",
+      "/members",
+      viewerRoute(({ services: { store } }, viewer) => jsonReply(200, workspacePeople(store, viewer))),
+    )
+    .add(
+      "GET",
+      "/workspaces/:id/members",
+      viewerRoute(({ params, services: { store } }, viewer) => {
+        if (params["id"] !== viewer.workspace.id) return failure(404, "not_found");
+        const members = store
+          .membersOfWorkspace(viewer.workspace.id)
+          .flatMap((member) => (member.userId ? [{ userId: member.userId, role: member.role }] : []));
+        return jsonReply(200, { members });
+      }),
+    )
+    .add(
+      "GET",
+      "/auth/invites",
+      viewerRoute(() => jsonReply(200, { invites: [] })),
+    )
+    .add(
+      "GET",
+      "/agents",
+      viewerRoute(({ services: { store } }, viewer) => jsonReply(200, { agents: workspaceAgents(store, viewer) })),
+    )
+    .add(
+      "GET",
+      "/agents/:id",
+      viewerRoute(({ params, services: { store } }, viewer) => {
+        const found = workspaceAgents(store, viewer).find((agent) => agent.id === params["id"]);
+        if (!found) return failure(404, "not_found");
+        const channels = store
+          .conversationsOfMember(found.memberId)
+          .map((conversation) => ({ id: conversation.id, kind: conversation.kind, name: conversation.name }));
+        return jsonReply(200, { agent: found, channels, recentRuns: [] });
+      }),
+    );
+}
+
+function workspacePeople(store: Store, viewer: Viewer) {
+  const humans = [];
+  const agents = [];
+  for (const member of store.membersOfWorkspace(viewer.workspace.id)) {
+    const user = member.userId ? store.users.get(member.userId) : undefined;
+    const agent = member.agentId ? store.agents.get(member.agentId) : undefined;
+    if (user) humans.push(presentHuman(user, member));
+    if (agent) agents.push(presentAgentMember(agent, member));
+  }
+  return { humans, agents };
+}
+
+function workspaceAgents(store: Store, viewer: Viewer) {
+  return store.membersOfWorkspace(viewer.workspace.id).flatMap((member) => {
+    const agent = member.agentId ? store.agents.get(member.agentId) : undefined;
+    return agent ? [presentAgent(agent, member.memberId)] : [];
+  });
+}

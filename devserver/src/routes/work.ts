@@ -1,0 +1,101 @@
+import { isoAt } from "../clock.js";
+import { newId } from "../ids.js";
+import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
+import type { TaskRecord } from "../records.js";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
+import { filePath } from "./files.js";
+import { pageOf } from "./paging.js";
+import type { Viewer } from "../viewer.js";
+
+export function addWorkRoutes(router: ApiRouter): void {
+  router
+    .add(
+      "GET",
+      "/tasks",
+      viewerRoute(({ url, services: { store } }, viewer) => {
+        const tasks = [...store.tasks.values()].filter((task) => task.workspaceId === viewer.workspace.id);
+        const page = pageOf(tasks.map(presentTask), url.searchParams.get("cursor"));
+        return page.ok
+          ? jsonReply(200, { tasks: page.value.items, nextCursor: page.value.nextCursor })
+          : failure(400, page.error);
+      }),
+    )
+    .add(
+      "GET",
+      "/tasks/:id",
+      withTask((_context, _viewer, task) =>
+        jsonReply(200, { ...presentTask(task), comments: structuredClone(task.comments) }),
+      ),
+    )
+    .add(
+      "GET",
+      "/tasks/:id/artifacts",
+      withTask(({ services: { store } }, _viewer, task) =>
+        jsonReply(200, { artifacts: [...store.artifacts.values()].filter((artifact) => artifact.taskId === task.id) }),
+      ),
+    )
+    .add("POST", "/tasks/:id/artifacts", withTask(uploadArtifact))
+    .add(
+      "DELETE",
+      "/tasks/:id/artifacts/:artifactId",
+      withTask(({ params, services: { store } }, _viewer, task) => {
+        const artifact = store.artifacts.get(params["artifactId"] ?? "");
+        if (!artifact || artifact.taskId !== task.id) return failure(404, "not_found");
+        store.artifacts.delete(artifact.id);
+        store.files.delete(artifact.id);
+        return noContent();
+      }),
+    )
+    .add(
+      "GET",
+      "/goals",
+      viewerRoute(({ url, services: { store } }, viewer) => {
+        const goals = [...store.goals.values()].filter((goal) => goal.workspaceId === viewer.workspace.id);
+        const page = pageOf(
+          goals.map(({ workspaceId: _omit, ...goal }) => goal),
+          url.searchParams.get("cursor"),
+        );
+        if (!page.ok) return failure(400, page.error);
+        return jsonReply(200, { goals: page.value.items, nextCursor: page.value.nextCursor, autoPlan: "auto" });
+      }),
+    );
+}
+
+type TaskHandler = (context: RequestContext, viewer: Viewer, task: TaskRecord) => Reply | Promise<Reply>;
+
+function withTask(handle: TaskHandler) {
+  return viewerRoute((context, viewer) => {
+    const task = context.services.store.tasks.get(context.params["id"] ?? "");
+    return task && task.workspaceId === viewer.workspace.id ? handle(context, viewer, task) : failure(404, "not_found");
+  });
+}
+
+function presentTask(task: TaskRecord) {
+  const { workspaceId: _workspace, comments, ...listed } = task;
+  return { ...structuredClone(listed), commentCount: comments.length };
+}
+
+// A new version of a deliverable: the same name uploaded again counts up `version`.
+async function uploadArtifact(context: RequestContext, viewer: Viewer, task: TaskRecord) {
+  const upload = await context.upload();
+  if (!upload.ok) return upload.error;
+  const { store, clock } = context.services;
+  const id = newId("art");
+  const url = filePath(id, upload.value.name);
+  const earlier = [...store.artifacts.values()].filter((a) => a.taskId === task.id && a.name === upload.value.name);
+  store.files.set(id, { id, workspaceId: viewer.workspace.id, url, ...upload.value });
+  const artifact = {
+    id,
+    taskId: task.id,
+    name: upload.value.name,
+    contentType: upload.value.contentType,
+    size: upload.value.data.length,
+    version: earlier.length + 1,
+    createdBy: viewer.member.memberId,
+    createdByHandle: viewer.user.handle,
+    url,
+    createdAt: isoAt(clock()),
+  };
+  store.artifacts.set(id, artifact);
+  return jsonReply(201, artifact);
+}

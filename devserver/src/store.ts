@@ -1,0 +1,111 @@
+import type {
+  AgentRecord,
+  ApprovalRecord,
+  ArtifactRecord,
+  ConversationRecord,
+  GoalRecord,
+  MemberRecord,
+  MessageRecord,
+  NotificationRecord,
+  ReadState,
+  StoredFile,
+  TaskRecord,
+  UserRecord,
+  Workspace,
+} from "./records.js";
+
+// All server data, in memory. One instance per running server; nothing survives a restart.
+export class Store {
+  readonly workspaces = new Map<string, Workspace>();
+  readonly users = new Map<string, UserRecord>();
+  readonly members = new Map<string, MemberRecord>();
+  readonly agents = new Map<string, AgentRecord>();
+  readonly conversations = new Map<string, ConversationRecord>();
+  readonly files = new Map<string, StoredFile>();
+  readonly tasks = new Map<string, TaskRecord>();
+  readonly artifacts = new Map<string, ArtifactRecord>();
+  readonly goals = new Map<string, GoalRecord>();
+  readonly approvals = new Map<string, ApprovalRecord>();
+  readonly notifications = new Map<string, NotificationRecord>();
+  // Messages of each conversation, in `seq` order.
+  private readonly messagesByConversation = new Map<string, MessageRecord[]>();
+  private readonly messagesById = new Map<string, MessageRecord>();
+  private readonly reads = new Map<string, ReadState>();
+
+  userByEmail(email: string): UserRecord | undefined {
+    const wanted = email.trim().toLowerCase();
+    for (const user of this.users.values()) {
+      if (user.email.toLowerCase() === wanted) return user;
+    }
+    return undefined;
+  }
+
+  membersOfUser(userId: string): MemberRecord[] {
+    return [...this.members.values()].filter((member) => member.userId === userId);
+  }
+
+  membersOfWorkspace(workspaceId: string): MemberRecord[] {
+    return [...this.members.values()].filter((member) => member.workspaceId === workspaceId);
+  }
+
+  memberByHandle(workspaceId: string, handle: string): MemberRecord | undefined {
+    const wanted = handle.toLowerCase();
+    return this.membersOfWorkspace(workspaceId).find((member) => this.handleOf(member).toLowerCase() === wanted);
+  }
+
+  handleOf(member: MemberRecord): string {
+    if (member.userId) return this.users.get(member.userId)?.handle ?? "";
+    if (member.agentId) return this.agents.get(member.agentId)?.handle ?? "";
+    return "";
+  }
+
+  nameOf(memberId: string): string {
+    const member = this.members.get(memberId);
+    if (member?.userId) return this.users.get(member.userId)?.name ?? "";
+    if (member?.agentId) return this.agents.get(member.agentId)?.name ?? "";
+    return "";
+  }
+
+  conversationsOfMember(memberId: string): ConversationRecord[] {
+    return [...this.conversations.values()].filter((conversation) => isMemberOf(conversation, memberId));
+  }
+
+  // A conversation the member may see; others are reported as absent so ids do not leak.
+  visibleConversation(conversationId: string, memberId: string): ConversationRecord | undefined {
+    const conversation = this.conversations.get(conversationId);
+    return conversation && isMemberOf(conversation, memberId) ? conversation : undefined;
+  }
+
+  messagesOf(conversationId: string): readonly MessageRecord[] {
+    return this.messagesByConversation.get(conversationId) ?? [];
+  }
+
+  message(messageId: string): MessageRecord | undefined {
+    return this.messagesById.get(messageId);
+  }
+
+  lastSeq(conversationId: string): number {
+    return this.messagesOf(conversationId).at(-1)?.seq ?? 0;
+  }
+
+  addMessage(message: MessageRecord): void {
+    const list = this.messagesByConversation.get(message.conversationId) ?? [];
+    list.push(message);
+    this.messagesByConversation.set(message.conversationId, list);
+    this.messagesById.set(message.id, message);
+  }
+
+  readState(conversationId: string, memberId: string): ReadState {
+    const key = `${conversationId}\u0000${memberId}`;
+    let state = this.reads.get(key);
+    if (!state) {
+      state = { lastReadSeq: 0, muted: false };
+      this.reads.set(key, state);
+    }
+    return state;
+  }
+}
+
+export function isMemberOf(conversation: ConversationRecord, memberId: string): boolean {
+  return conversation.members.some((entry) => entry.memberId === memberId);
+}

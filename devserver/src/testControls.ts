@@ -1,0 +1,120 @@
+import type { IncomingMessage, ServerResponse } from "node:http";
+import { readJsonBody } from "./http/body.js";
+import { parseFaultRule, type FaultRules } from "./http/faults.js";
+import type { OriginPolicy } from "./http/origins.js";
+import { failure, jsonReply, noContent, writeReply, type Reply } from "./http/reply.js";
+import type { RequestLog } from "./http/requestLog.js";
+import { Router } from "./http/router.js";
+import type { Audience, LiveEvent } from "./live/eventLog.js";
+import type { Services } from "./routes/context.js";
+import { asObject } from "./routes/validate.js";
+import { DEMO_WORKSPACE_ID } from "./seed.js";
+
+export interface TestControlDeps {
+  services: Services;
+  origins: OriginPolicy;
+  requestLog: RequestLog;
+  faults: FaultRules;
+}
+
+type Control = (body: unknown, deps: TestControlDeps) => Reply;
+
+function buildControls(): Router<Control> {
+  return new Router<Control>()
+    .add("POST", "/events", injectEvent)
+    .add("POST", "/close-session", closeSession)
+    .add("POST", "/drop-sockets", (_body, { services }) => jsonReply(200, { dropped: services.live.dropAll() }))
+    .add("POST", "/silence", setSilence)
+    .add("POST", "/faults", (body, { faults }) => {
+      const rule = parseFaultRule(body);
+      if (!rule.ok) return jsonReply(400, { error: "validation", detail: rule.error });
+      faults.add(rule.value);
+      return noContent();
+    })
+    .add("DELETE", "/faults", (_body, { faults }) => {
+      faults.clear();
+      return noContent();
+    })
+    .add("GET", "/requests", (_body, { requestLog }) => jsonReply(200, { requests: requestLog.list() }))
+    .add("DELETE", "/requests", (_body, { requestLog }) => {
+      requestLog.clear();
+      return noContent();
+    });
+}
+
+export type TestControlHandler = (request: IncomingMessage, response: ServerResponse, url: URL) => Promise<void>;
+
+// Switches for end-to-end tests under "/__test/"; the server mounts them only with --test-controls.
+export function createTestControls(deps: TestControlDeps): TestControlHandler {
+  const controls = buildControls();
+  return async (request, response, url) => {
+    const origin = request.headers.origin;
+    if (origin !== undefined && !deps.origins.isAllowedOrigin(origin)) {
+      writeReply(response, failure(403, "forbidden_origin"));
+      return;
+    }
+    const match = controls.match(request.method ?? "GET", url.pathname.slice("/__test".length));
+    if (match.kind !== "found") {
+      writeReply(response, failure(match.kind === "not_found" ? 404 : 405, match.kind));
+      return;
+    }
+    const body = await readJsonBody(request);
+    writeReply(response, body.ok ? match.route(body.value, deps) : body.error);
+  };
+}
+
+// {event, audience?, workspaceId?}: the event is logged and sent like a server event. The
+// audience is {kind: "workspace"} (default), {kind: "conversation", conversationId} or
+// {kind: "members", memberIds}.
+function injectEvent(body: unknown, { services }: TestControlDeps): Reply {
+  const fields = asObject(body);
+  const event = asObject(fields?.["event"]);
+  const audience = parseAudience(fields?.["audience"]);
+  const workspaceId = fields?.["workspaceId"] ?? DEMO_WORKSPACE_ID;
+  if (!event || typeof event["type"] !== "string" || !audience || typeof workspaceId !== "string") {
+    return failure(400, "validation");
+  }
+  const { _c: _ignored, ...rest } = event;
+  const entry = services.live.publish(workspaceId, rest as LiveEvent, audience);
+  return jsonReply(200, { cursor: entry.cursor });
+}
+
+function parseAudience(value: unknown): Audience | undefined {
+  if (value === undefined) return { kind: "workspace" };
+  const fields = asObject(value);
+  if (fields?.["kind"] === "workspace") return { kind: "workspace" };
+  const conversationId = fields?.["conversationId"];
+  if (fields?.["kind"] === "conversation" && typeof conversationId === "string")
+    return { kind: "conversation", conversationId };
+  const memberIds = fields?.["memberIds"];
+  if (fields?.["kind"] === "members" && Array.isArray(memberIds) && memberIds.every((id) => typeof id === "string")) {
+    return { kind: "members", memberIds };
+  }
+  return undefined;
+}
+
+// {token} or {email}: ends that session (or all of that person's) so its sockets close with 4401.
+function closeSession(body: unknown, { services: { auth, store } }: TestControlDeps): Reply {
+  const fields = asObject(body);
+  const token = fields?.["token"];
+  const email = fields?.["email"];
+  let sessionIds: string[];
+  if (typeof token === "string") {
+    const session = auth.sessionByToken(token);
+    sessionIds = session.ok ? [session.value.id] : [];
+  } else if (typeof email === "string") {
+    const user = store.userByEmail(email);
+    sessionIds = user ? auth.sessionsOfUser(user.id).map((session) => session.id) : [];
+  } else {
+    return failure(400, "validation");
+  }
+  for (const id of sessionIds) auth.endSession(id);
+  return jsonReply(200, { endedSessions: sessionIds.length });
+}
+
+function setSilence(body: unknown, { services }: TestControlDeps): Reply {
+  const silent = asObject(body)?.["silent"];
+  if (typeof silent !== "boolean") return failure(400, "validation");
+  services.live.setSilent(silent);
+  return noContent();
+}

@@ -1,0 +1,19 @@
+import type { Session } from "./auth.js";
+import type { MemberRecord, UserRecord, Workspace } from "./records.js";
+import type { Store } from "./store.js";
+
+// The signed-in person behind a request: their session, account and seat in their workspace.
+export interface Viewer {
+  session: Session;
+  user: UserRecord;
+  member: MemberRecord;
+  workspace: Workspace;
+}
+
+export function resolveViewer(store: Store, session: Session): Viewer | undefined {
+  const user = store.users.get(session.userId);
+  if (!user) return undefined;
+  const member = store.membersOfUser(user.id)[0];
+  const workspace = member && store.workspaces.get(member.workspaceId);
+  return member && workspace ? { session, user, member, workspace } : undefined;
+}
