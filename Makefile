@@ -36,7 +36,7 @@ test-native: native
 test-sanitize: sanitize
 	ctest --test-dir build-sanitize -L unit --output-on-failure -j $(JOBS)
 
-test-web: web
+test-web: web devserver
 	cd web && npm test --silent
 
 test-devserver: setup

@@ -1,0 +1,173 @@
+// @vitest-environment node
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { setServerOrigin, setTokenStore, type TokenStore } from "../api/index.ts";
+import { busAddress, pageAddressSources } from "./busAddress.ts";
+import { defaultBusDeps, type BusDeps } from "./busDeps.ts";
+import type { BusEvent } from "./busEvents.ts";
+import { EventBus } from "./eventBus.ts";
+import { isLiveEvent } from "./events.ts";
+import { WATCHDOG_MS } from "./liveTiming.ts";
+import {
+  postMessage,
+  signIn,
+  standInAvailable,
+  startStandIn,
+  testControl,
+  type NodeWebSocket,
+  type StandIn,
+} from "./testing/standInServer.ts";
+
+const SKIP_NOTE = "devserver/dist is missing: build it with `cd devserver && npm run build` to run these tests";
+if (!standInAvailable) console.warn(`live channel against the stand-in server skipped: ${SKIP_NOTE}`);
+
+const CHANNEL = "c_general";
+const SHORT_WATCHDOG_MS = 300;
+
+function memoryTokenStore(token: string): TokenStore {
+  let stored: string | null = token;
+  return {
+    get: () => stored,
+    set: (next) => (stored = next),
+    clear: () => (stored = null),
+  };
+}
+
+/** A bus in token mode on real sockets, with what its listeners heard and the sockets it made. */
+function liveBus(WebSocket: NodeWebSocket, overrides: Partial<BusDeps> = {}) {
+  const sockets: InstanceType<NodeWebSocket>[] = [];
+  const urls: string[] = [];
+  let gate: Promise<void> = Promise.resolve();
+  const bus = new EventBus({
+    ...defaultBusDeps,
+    url: async (kind) => {
+      await gate;
+      return busAddress(kind, { ...pageAddressSources, sessionMode: () => "token" });
+    },
+    createSocket: (url, protocols) => {
+      const socket = new WebSocket(url, protocols);
+      socket.binaryType = "arraybuffer";
+      sockets.push(socket);
+      urls.push(url);
+      return socket;
+    },
+    onOnline: () => () => {},
+    ...overrides,
+  });
+  const events: BusEvent[] = [];
+  bus.on((event) => events.push(event));
+  return {
+    bus,
+    sockets,
+    urls,
+    events,
+    count: (type: string) => events.filter((event) => event.type === type).length,
+    messageIds: () =>
+      events.flatMap((event) => (isLiveEvent(event, "message.new") ? [event.message.id] : [])),
+    /** Holds every connect attempt until the returned release is called. */
+    holdConnects: () => {
+      let release = (): void => {};
+      gate = new Promise((resolve) => (release = resolve));
+      return release;
+    },
+  };
+}
+
+const SUITE = `the live channel against the stand-in server${standInAvailable ? "" : ` (skipped: ${SKIP_NOTE})`}`;
+
+describe.skipIf(!standInAvailable)(SUITE, () => {
+  let standIn: StandIn;
+  let benToken: string;
+  const buses: EventBus[] = [];
+
+  beforeAll(async () => {
+    standIn = await startStandIn();
+    expect(setServerOrigin(standIn.server.origin)).toBe(true);
+    benToken = await signIn(standIn.server, "ben@example.com");
+  });
+
+  afterEach(async () => {
+    for (const bus of buses.splice(0)) bus.disconnect();
+    await testControl(standIn.server, "silence", { silent: false });
+  });
+
+  afterAll(async () => {
+    setServerOrigin(null);
+    await standIn?.server.close();
+  });
+
+  async function connectedAda(overrides: Partial<BusDeps> = {}) {
+    const adaToken = await signIn(standIn.server, "ada@example.com");
+    setTokenStore(memoryTokenStore(adaToken));
+    const live = liveBus(standIn.WebSocket, overrides);
+    buses.push(live.bus);
+    live.bus.send({ type: "subscribe", conversationId: CHANNEL });
+    live.bus.connect();
+    await vi.waitFor(() => expect(live.count("hello")).toBe(1));
+    return { ...live, adaToken };
+  }
+
+  const post = (text: string) => postMessage(standIn.server, benToken, CHANNEL, text);
+
+  it("replays what was missed while disconnected, each message exactly once", async () => {
+    const live = await connectedAda();
+    const posted = [await post("before the outage")];
+    await vi.waitFor(() => expect(live.messageIds()).toEqual(posted));
+
+    const release = live.holdConnects();
+    await testControl(standIn.server, "drop-sockets");
+    for (let n = 1; n <= 5; n += 1) posted.push(await post(`missed ${n}`));
+    release();
+
+    await vi.waitFor(() => expect(live.count("bus.resumed")).toBe(1));
+    posted.push(await post("after the outage"));
+    await vi.waitFor(() => expect(live.messageIds()).toHaveLength(posted.length));
+    expect(live.messageIds()).toEqual(posted);
+    expect(live.events).toContainEqual({ type: "bus.resumed", replayed: 5 });
+    expect(live.count("bus.resynced")).toBe(0);
+    expect(live.urls[1]).toMatch(/\?ticket=[^&]+&cursor=\d+-\d+$/);
+  });
+
+  it("stops reconnecting when the server ends the session with 4401", async () => {
+    const live = await connectedAda();
+    await testControl(standIn.server, "close-session", { token: live.adaToken });
+    await vi.waitFor(() => expect(live.count("bus.unauthorized")).toBe(1));
+    // Longer than any first back-off wait: a reconnect would have shown by now.
+    await new Promise((resolve) => setTimeout(resolve, 1_000));
+    expect(live.sockets).toHaveLength(1);
+    expect(live.count("bus.unauthorized")).toBe(1);
+  });
+
+  it("notices a silent server within the watchdog and catches up once it speaks again", async () => {
+    const live = await connectedAda({
+      setTimer: (callback, ms) => setTimeout(callback, ms === WATCHDOG_MS ? SHORT_WATCHDOG_MS : ms),
+    });
+    await testControl(standIn.server, "silence", { silent: true });
+    const missed = await post("while silent");
+    await vi.waitFor(() => expect(live.sockets.length).toBeGreaterThan(1), { timeout: 3_000 });
+    expect(live.sockets[0]?.readyState).not.toBe(1);
+    await testControl(standIn.server, "silence", { silent: false });
+    await vi.waitFor(() => expect(live.messageIds()).toEqual([missed]), { timeout: 5_000 });
+    expect(live.count("bus.unauthorized")).toBe(0);
+  });
+
+  it("loses and repeats nothing over 200 forced disconnects while messages flow", async () => {
+    const live = await connectedAda({ random: () => 0 });
+    const posted: string[] = [];
+    let flowing = true;
+    const sender = (async () => {
+      for (let n = 0; flowing; n += 1) posted.push(await post(`soak ${n}`));
+    })();
+    for (let drop = 1; drop <= 200; drop += 1) {
+      await vi.waitFor(() => expect(live.count("hello")).toBe(drop), { timeout: 5_000, interval: 2 });
+      await testControl(standIn.server, "drop-sockets");
+    }
+    flowing = false;
+    await sender;
+    await vi.waitFor(() => expect(live.messageIds().length).toBeGreaterThanOrEqual(posted.length), {
+      timeout: 5_000,
+    });
+    expect(live.messageIds()).toEqual(posted);
+    expect(posted.length).toBeGreaterThan(50);
+    expect(live.sockets.length).toBeGreaterThan(200);
+  }, 20_000);
+});

@@ -1,0 +1,286 @@
+import { isApiError } from "../api/index.ts";
+import { withQueryParameter } from "./busAddress.ts";
+import { defaultBusDeps, type BusDeps } from "./busDeps.ts";
+import {
+  isSubscribeMessage,
+  type BusEvent,
+  type BusListener,
+  type OutgoingMessage,
+} from "./busEvents.ts";
+import {
+  CLOSE_SILENT,
+  CLOSE_UNAUTHORIZED,
+  closeCode,
+  closeQuietly,
+  discardSocket,
+  transmit,
+  type BusSocket,
+} from "./busSocket.ts";
+import { isLiveEvent, type LiveEventMap } from "./events.ts";
+import type { SessionBus, SessionIds } from "./followSession.ts";
+import { decodeIncomingFrame } from "./incomingFrame.ts";
+import { backoffDelay, ONLINE_JITTER_MS, STABLE_CONNECTION_MS, STREAM_REFRESH_MS, WATCHDOG_MS } from "./liveTiming.ts";
+import { ResumeTracker } from "./resume.ts";
+import { TimerSlot } from "./timerSlot.ts";
+import { TransportPolicy, type TransportKind } from "./transportPolicy.ts";
+
+/**
+ * The page's live connection to the chat server. It connects (with a ticket
+ * in token mode and the resume cursor), re-subscribes, watches for silence,
+ * reconnects with jittered back-off and fans every event out to listeners.
+ */
+export class EventBus implements SessionBus {
+  /** The session the connection was started for (see followSession); cleared by `disconnect`. */
+  session: SessionIds | null = null;
+  private ws: BusSocket | null = null;
+  private readonly listeners = new Set<BusListener>();
+  private connected = false;
+  private closed = false;
+  private readonly reconnectTimer: TimerSlot;
+  private readonly watchdog: TimerSlot;
+  private attempt = 0;
+  private openedAt: number | null = null;
+  private disconnectedAt: number | null = null;
+  private helloSeen = false;
+  private opening = false;
+  private generation = 0;
+  private readonly subscribedConvs = new Set<string>();
+  private readonly rt = new ResumeTracker();
+  private gapMs = 0;
+  private readonly policy: TransportPolicy;
+  private socketKind: TransportKind = "ws";
+  private socketGotHello = false;
+  private announced: TransportKind = "ws";
+  private helloSubs = new Set<string>();
+  private readonly refreshTimer: TimerSlot;
+  private removeWakeUp: (() => void) | null = null;
+  private readonly deps: BusDeps;
+
+  constructor(deps: BusDeps = defaultBusDeps) {
+    this.deps = deps;
+    this.policy = new TransportPolicy({ mode: deps.transport });
+    this.reconnectTimer = new TimerSlot(deps);
+    this.watchdog = new TimerSlot(deps);
+    this.refreshTimer = new TimerSlot(deps);
+  }
+
+  /** Starts the connection, or keeps the one that exists or is being set up. */
+  connect(): void {
+    this.closed = false;
+    this.reconnectTimer.cancel();
+    this.removeWakeUp ??= this.deps.onOnline(() => this.wakeUp());
+    if (this.ws !== null || this.opening) return;
+    this.generation += 1;
+    const generation = this.generation;
+    const kind = this.policy.next(this.deps.now());
+    let address: string | Promise<string>;
+    try {
+      address = this.deps.url(kind);
+    } catch (error) {
+      this.onAddressFailure(error);
+      return;
+    }
+    if (typeof address === "string") {
+      this.open(kind, address);
+      return;
+    }
+    this.opening = true;
+    address.then(
+      (resolved) => {
+        if (generation !== this.generation) return;
+        this.opening = false;
+        this.open(kind, resolved);
+      },
+      (error: unknown) => {
+        if (generation !== this.generation) return;
+        this.opening = false;
+        this.onAddressFailure(error);
+      },
+    );
+  }
+
+  /** Stops everything and forgets subscriptions and the resume state. */
+  disconnect(): void {
+    this.closed = true;
+    this.generation += 1;
+    this.opening = false;
+    this.reconnectTimer.cancel();
+    this.watchdog.cancel();
+    this.refreshTimer.cancel();
+    this.removeWakeUp?.();
+    this.removeWakeUp = null;
+    this.subscribedConvs.clear();
+    this.helloSubs = new Set();
+    this.rt.reset();
+    this.policy.reset();
+    this.announced = "ws";
+    this.attempt = 0;
+    this.openedAt = null;
+    this.disconnectedAt = null;
+    this.helloSeen = false;
+    this.session = null;
+    const socket = this.ws;
+    this.ws = null;
+    if (socket !== null) discardSocket(socket);
+    this.connected = false;
+  }
+
+  /** Sends `message` as JSON text; a subscribe is also remembered for every later connection. */
+  send(message: OutgoingMessage): void {
+    if (!isSubscribeMessage(message)) {
+      if (this.connected && this.ws !== null) transmit(this.ws, message);
+      return;
+    }
+    const id = message.conversationId;
+    this.subscribedConvs.add(id);
+    if (this.ws !== null && this.socketKind === "sse") {
+      if (this.socketGotHello && !this.helloSubs.has(id)) this.scheduleStreamRefresh();
+    } else if (this.connected && this.ws !== null) {
+      transmit(this.ws, message);
+    }
+  }
+
+  /** Adds a listener for every delivered and synthetic event; returns its remover. */
+  on(listener: BusListener): () => void {
+    this.listeners.add(listener);
+    return () => {
+      this.listeners.delete(listener);
+    };
+  }
+
+  private onAddressFailure(error: unknown): void {
+    if (isApiError(error) && error.status === 401) {
+      this.emit({ type: "bus.unauthorized" });
+      return;
+    }
+    this.scheduleReconnect();
+  }
+
+  private open(kind: TransportKind, address: string): void {
+    const resume = this.rt.beginConnect();
+    const url = resume === "" ? address : withQueryParameter(address, resume);
+    let socket: BusSocket;
+    try {
+      socket = kind === "sse" ? this.deps.createSseSocket(url) : this.deps.createSocket(url, this.deps.protocols);
+    } catch (error) {
+      this.onAddressFailure(error);
+      return;
+    }
+    this.ws = socket;
+    this.socketKind = kind;
+    this.socketGotHello = false;
+    this.armWatchdog(socket);
+    socket.onopen = () => this.onOpen(socket);
+    socket.onmessage = (event) => this.onMessage(socket, event.data);
+    socket.onclose = (event) => this.handleClose(socket, closeCode(event));
+    socket.onerror = () => closeQuietly(socket);
+  }
+
+  private onOpen(socket: BusSocket): void {
+    if (socket !== this.ws) return;
+    this.connected = true;
+    this.openedAt = this.deps.now();
+    this.armWatchdog(socket);
+    if (this.socketKind !== "ws") return;
+    for (const conversationId of this.subscribedConvs) transmit(socket, { type: "subscribe", conversationId });
+  }
+
+  private onMessage(socket: BusSocket, data: unknown): void {
+    if (socket !== this.ws) return;
+    this.armWatchdog(socket);
+    const frame = decodeIncomingFrame(data);
+    if (frame === null) return;
+    const hello = isLiveEvent(frame, "hello") ? frame : null;
+    const disconnectedAt = this.disconnectedAt;
+    const reconnected = this.helloSeen && disconnectedAt !== null;
+    if (hello !== null && reconnected) this.gapMs = this.deps.now() - disconnectedAt;
+    const decision = this.rt.onFrame(frame, reconnected);
+    if (decision.deliver) this.emit(frame);
+    // A listener may have disconnected the bus while the frame was delivered.
+    if (socket !== this.ws) return;
+    if (hello !== null) this.afterHello(hello);
+    if (decision.resynced) this.emit({ type: "bus.resynced", gapMs: this.gapMs });
+    if (decision.resumed) this.emit({ type: "bus.resumed", replayed: decision.resumed.replayed });
+  }
+
+  private afterHello(hello: LiveEventMap["hello"]): void {
+    this.helloSeen = true;
+    this.disconnectedAt = null;
+    this.socketGotHello = true;
+    this.policy.onSuccess();
+    const listed: unknown = hello.subscribedConversations;
+    this.helloSubs = new Set(Array.isArray(listed) ? listed.filter((id) => typeof id === "string") : []);
+    if (this.socketKind !== this.announced) {
+      this.announced = this.socketKind;
+      this.emit({ type: "bus.transport", transport: this.socketKind });
+    }
+  }
+
+  private handleClose(socket: BusSocket, code: number): void {
+    if (socket !== this.ws) return;
+    this.watchdog.cancel();
+    this.connected = false;
+    this.ws = null;
+    const now = this.deps.now();
+    if (!this.socketGotHello && code !== CLOSE_UNAUTHORIZED) this.policy.onFailure(now);
+    if (this.openedAt !== null && now - this.openedAt >= STABLE_CONNECTION_MS) this.attempt = 0;
+    this.openedAt = null;
+    this.disconnectedAt = now;
+    if (code === CLOSE_UNAUTHORIZED) this.emit({ type: "bus.unauthorized" });
+    else this.scheduleReconnect();
+  }
+
+  private scheduleReconnect(): void {
+    if (this.closed) return;
+    this.setReconnect(backoffDelay(this.attempt, this.deps.random));
+    this.attempt += 1;
+  }
+
+  private setReconnect(delayMs: number): void {
+    this.reconnectTimer.set(() => this.connect(), delayMs);
+  }
+
+  /** Back online or visible again: a pending reconnect need not wait out its back-off. */
+  private wakeUp(): void {
+    if (this.closed || this.ws !== null || this.opening || !this.reconnectTimer.pending) return;
+    this.setReconnect(Math.floor(this.deps.random() * ONLINE_JITTER_MS));
+  }
+
+  private armWatchdog(socket: BusSocket): void {
+    this.watchdog.set(() => {
+      if (socket !== this.ws) return;
+      discardSocket(socket, CLOSE_SILENT);
+      this.handleClose(socket, CLOSE_SILENT);
+    }, WATCHDOG_MS);
+  }
+
+  /** A stream carries its subscriptions from the hello on; new ones need a fresh stream. */
+  private scheduleStreamRefresh(): void {
+    const stream = this.ws;
+    if (stream === null || this.refreshTimer.pending) return;
+    this.refreshTimer.set(() => {
+      if (stream !== this.ws) return;
+      if ([...this.subscribedConvs].every((id) => this.helloSubs.has(id))) return;
+      this.watchdog.cancel();
+      discardSocket(stream);
+      this.ws = null;
+      this.connected = false;
+      this.openedAt = null;
+      this.disconnectedAt = this.deps.now();
+      this.connect();
+    }, STREAM_REFRESH_MS);
+  }
+
+  private emit(event: BusEvent): void {
+    for (const listener of [...this.listeners]) {
+      try {
+        listener(event);
+      } catch {
+        // One failing listener must not keep the event from the others.
+      }
+    }
+  }
+}
+
+/** The page's one live connection. */
+export const eventBus = new EventBus();
