@@ -1,0 +1,33 @@
+import { createContext, useContext } from "react";
+import { api, type Api } from "../api/index.ts";
+import type { BusListener, OutgoingMessage } from "../live/busEvents.ts";
+import { eventBus } from "../live/eventBus.ts";
+
+/** The part of the live channel that the client state uses. */
+export interface LiveBus {
+  /** Adds a listener for every delivered event; returns its remover. */
+  on(listener: BusListener): () => void;
+  send(message: OutgoingMessage): void;
+}
+
+/** The GET verb of the REST helper. */
+export type RestGet = Api["get"];
+
+/** What the client-state hooks talk to; the page's own live channel and REST helper by default. */
+export interface ClientDeps {
+  readonly bus: LiveBus;
+  readonly api: Api;
+}
+
+const ClientDepsContext = createContext<ClientDeps>({ bus: eventBus, api });
+
+/**
+ * Replaces the live channel and REST helper below it (tests use fakes). Give
+ * it a value that stays the same object across renders: the hooks restart
+ * their subscriptions when it changes.
+ */
+export const ClientDepsProvider = ClientDepsContext.Provider;
+
+export function useClientDeps(): ClientDeps {
+  return useContext(ClientDepsContext);
+}

@@ -1,0 +1,35 @@
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { act, renderHook } from "@testing-library/react";
+import { createElement, type ReactNode } from "react";
+import { ClientDepsProvider } from "../clientDeps.ts";
+import { FakeApi } from "./fakeApi.ts";
+import { FakeBus } from "./fakeBus.ts";
+
+/** Lets the cache's batched notifications (a zero-delay timer) reach the rendered hooks. */
+export async function flushRenders(): Promise<void> {
+  await act(() => new Promise<void>((resolve) => setTimeout(resolve, 0)));
+}
+
+/** A real cache (without retries, so failures show at once), a fake REST helper and a fake live channel. */
+export function stateFixture(client = new QueryClient({ defaultOptions: { queries: { retry: false } } })) {
+  const api = new FakeApi();
+  const bus = new FakeBus();
+  const wrapper = ({ children }: { children: ReactNode }) =>
+    createElement(
+      QueryClientProvider,
+      { client },
+      createElement(ClientDepsProvider, { value: { api, bus } }, children),
+    );
+  return {
+    client,
+    api,
+    bus,
+    wrapper,
+    render: <T>(hook: () => T) => renderHook(hook, { wrapper }),
+    /** Delivers a live event and lets the views render what it changed. */
+    live: async (event: object) => {
+      act(() => bus.emit(event as { type: string }));
+      await flushRenders();
+    },
+  };
+}

@@ -1,0 +1,29 @@
+import type { StoreApi } from "zustand/vanilla";
+import { FAILURE_PRUNE_INTERVAL_MS, RUN_PRUNE_INTERVAL_MS } from "./agentRuns.ts";
+import { TYPING_PRUNE_INTERVAL_MS } from "./typingState.ts";
+import { uiStore, type UiState } from "./uiStore.ts";
+
+export interface IntervalTimers {
+  readonly setInterval: (callback: () => void, ms: number) => unknown;
+  readonly clearInterval: (handle: unknown) => void;
+}
+
+// Looked up at every call, so fake timers installed later apply.
+const pageTimers: IntervalTimers = {
+  setInterval: (callback, ms) => globalThis.setInterval(callback, ms),
+  clearInterval: (handle) => globalThis.clearInterval(handle as ReturnType<typeof setInterval>),
+};
+
+/**
+ * Starts the three page-wide prunes of the client state: typing every 2 s,
+ * agent runs every 15 s, run failures every 2 s. The page entry starts them
+ * once at load. Returns the function that stops them.
+ */
+export function startUiPruneTimers(store: StoreApi<UiState> = uiStore, timers: IntervalTimers = pageTimers): () => void {
+  const handles = [
+    timers.setInterval(() => store.getState().pruneTyping(), TYPING_PRUNE_INTERVAL_MS),
+    timers.setInterval(() => store.getState().pruneStaleRuns(), RUN_PRUNE_INTERVAL_MS),
+    timers.setInterval(() => store.getState().pruneRunFailures(), FAILURE_PRUNE_INTERVAL_MS),
+  ];
+  return () => handles.forEach((handle) => timers.clearInterval(handle));
+}

@@ -1,0 +1,59 @@
+import { hashKey, useInfiniteQuery, useQueryClient } from "@tanstack/react-query";
+import { useCallback, useEffect, useMemo } from "react";
+import { useClientDeps } from "./clientDeps.ts";
+import { conversationQueries } from "./conversationQueries.ts";
+import { messageListListener } from "./messageFolding.ts";
+import { flattenMessages } from "./messageEdits.ts";
+import { messagesKey } from "./messagePages.ts";
+import { refreshNewestPage } from "./newestPage.ts";
+import { useSharedBusListener } from "./shareBusListener.ts";
+import type { Message } from "./types.ts";
+
+export interface MessageList {
+  /** The loaded messages, oldest first. */
+  messages: Message[];
+  loadOlder: () => void;
+  hasOlder: boolean;
+  isLoadingOlder: boolean;
+  /** The first page has not arrived yet. */
+  isLoading: boolean;
+}
+
+/**
+ * The message list of a conversation (`parentId` null) or of one thread,
+ * idle without a conversation id. On mount and on every change of list the
+ * newest page is refreshed into the cache and the conversation subscribed.
+ */
+export function useMessages(conversationId: string | undefined, parentId: string | null = null): MessageList {
+  const client = useQueryClient();
+  const { api, bus } = useClientDeps();
+  const query = useInfiniteQuery({
+    ...conversationQueries.messages(conversationId ?? "", parentId, api.get),
+    enabled: conversationId !== undefined,
+  });
+
+  const listName = conversationId === undefined ? null : hashKey(messagesKey(conversationId, parentId));
+  useSharedBusListener(client, bus, listName, () =>
+    bus.on(messageListListener(client, conversationId ?? "", parentId)),
+  );
+
+  useEffect(() => {
+    if (conversationId === undefined) return;
+    void refreshNewestPage(client, api.get, conversationId, parentId);
+    bus.send({ type: "subscribe", conversationId });
+  }, [client, api, bus, conversationId, parentId]);
+
+  const { data, hasPreviousPage, isFetchingPreviousPage, fetchPreviousPage } = query;
+  const messages = useMemo(() => flattenMessages(data), [data]);
+  const loadOlder = useCallback(() => {
+    if (hasPreviousPage && !isFetchingPreviousPage) void fetchPreviousPage();
+  }, [hasPreviousPage, isFetchingPreviousPage, fetchPreviousPage]);
+
+  return {
+    messages,
+    loadOlder,
+    hasOlder: hasPreviousPage,
+    isLoadingOlder: isFetchingPreviousPage,
+    isLoading: query.isLoading,
+  };
+}
