@@ -4,7 +4,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup web devserver native sanitize run test test-native test-sanitize test-web test-devserver fuzz clean
+.PHONY: all setup web devserver native sanitize run test test-native test-gui test-sanitize test-web test-devserver fuzz clean
 
 all: web devserver native
 
@@ -21,17 +21,21 @@ native: setup web
 	cmake --preset default >/dev/null
 	cmake --build build -j $(JOBS)
 
-sanitize: setup
+sanitize: setup web
 	cmake --preset sanitize >/dev/null
 	cmake --build build-sanitize -j $(JOBS)
 
 run: all
-	@echo "Built the shell core and web/dist. The desktop shell is not built yet, so there is nothing to start."
+	scripts/run-local
 
-test: test-native test-sanitize test-web test-devserver
+test: test-native test-gui test-sanitize test-web test-devserver
 
 test-native: native
 	ctest --test-dir build -L unit --output-on-failure -j $(JOBS)
+
+# Tests of the real Linux platform; each runs itself under Xvfb and its own session bus.
+test-gui: native
+	ctest --test-dir build -L gui --output-on-failure -j 4
 
 test-sanitize: sanitize
 	ctest --test-dir build-sanitize -L unit --output-on-failure -j $(JOBS)

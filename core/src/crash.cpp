@@ -52,41 +52,6 @@ std::optional<unsigned> hex_value(char c) {
     return std::nullopt;
 }
 
-// ---- Line fields ----------------------------------------------------------------------------
-
-std::vector<std::string_view> split_at_tabs(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', start);
-        if (tab == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            return fields;
-        }
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-}
-
-// One or more decimal digits, no sign, within 64 bits.
-std::optional<std::uint64_t> parse_decimal(std::string_view text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10) {
-            return std::nullopt;
-        }
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
 void append_escaped_field(std::string& line, std::string_view text) {
     line.push_back('\t');
     line += escape_field(text);
@@ -311,6 +276,38 @@ std::error_code make_error_code(CrashWriteError error) noexcept {
     return {static_cast<int>(error), crash_write_category()};
 }
 
+std::vector<std::string_view> split_record_fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = line.find('\t', start);
+        if (tab == std::string_view::npos) {
+            fields.push_back(line.substr(start));
+            return fields;
+        }
+        fields.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+}
+
+std::optional<std::uint64_t> parse_record_number(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
 std::string escape_field(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -374,12 +371,12 @@ std::string write_panic_record_line(const PanicRecord& record) {
 }
 
 std::optional<PanicRecord> parse_panic_record_line(std::string_view line) {
-    const std::vector<std::string_view> fields = split_at_tabs(line);
+    const std::vector<std::string_view> fields = split_record_fields(line);
     if (fields.size() != kSpoolFieldCount || fields[0] != kSpoolLineTag ||
         fields[kSpoolFieldCount - 1] != kEndMark) {
         return std::nullopt;
     }
-    const auto time_ms = parse_decimal(fields[1]);
+    const auto time_ms = parse_record_number(fields[1]);
     if (!time_ms) {
         return std::nullopt;
     }
@@ -431,13 +428,13 @@ std::string write_run_marker_line(const RunMarker& marker) {
 }
 
 std::optional<RunMarker> parse_run_marker_line(std::string_view line) {
-    const std::vector<std::string_view> fields = split_at_tabs(without_trailing_line_ends(line));
+    const std::vector<std::string_view> fields = split_record_fields(without_trailing_line_ends(line));
     if (fields.size() != kMarkerFieldCount || fields[0] != kMarkerLineTag ||
         fields[kMarkerFieldCount - 1] != kEndMark) {
         return std::nullopt;
     }
-    const auto start_ms = parse_decimal(fields[1]);
-    const auto heartbeat_ms = parse_decimal(fields[2]);
+    const auto start_ms = parse_record_number(fields[1]);
+    const auto heartbeat_ms = parse_record_number(fields[2]);
     auto version = percent_decode_field(fields[3]);
     auto platform = percent_decode_field(fields[4]);
     if (!start_ms || !heartbeat_ms || !version || !platform) {

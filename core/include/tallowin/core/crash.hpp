@@ -109,6 +109,12 @@ std::string write_run_marker_line(const RunMarker& marker);
 // in the spool line's number form, two fields that decode and the end mark ".".
 std::optional<RunMarker> parse_run_marker_line(std::string_view line);
 
+// The tab-separated fields of a spool or marker line.
+std::vector<std::string_view> split_record_fields(std::string_view line);
+
+// A time field: one or more decimal digits that fit 64 bits, no sign.
+std::optional<std::uint64_t> parse_record_number(std::string_view text);
+
 // Tab, line feed, carriage return and '%' become "%09", "%0A", "%0D" and "%25"; every other
 // byte is copied.
 std::string escape_field(std::string_view text);

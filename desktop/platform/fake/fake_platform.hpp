@@ -1,0 +1,201 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+// The platform in memory, for tests. Each fake records what the shell asked of it, answers
+// with what the test set up, and lets the test play the desktop's part: window, tray, webview,
+// deep-link and second-launch events are triggered by calling the fake's methods, and the
+// shell's handlers run synchronously inside those calls.
+//
+// Settings are plain public members, set before the shell runs. Threads: the records of
+// `FakeApp::emit`, `FakeApp::post_to_main` and `FakeLog::line`, which the interface allows from
+// any thread, are locked; everything else belongs to the test's thread, which plays the main
+// thread.
+namespace tallowin::desktop::fake {
+
+// `FakeApp::cleanup_and_exit` cannot return; it throws this instead, for the test to catch.
+struct FakeProcessExit {
+    int code = 0;
+};
+
+class FakeEnvironment final : public platform::Environment {
+  public:
+    FakeEnvironment() = default;
+    FakeEnvironment(std::initializer_list<std::pair<const std::string, std::string>> values);
+
+    void set(std::string name, std::string value);
+    void unset(std::string_view name);
+    std::optional<std::string> get(std::string_view name) const override;
+
+  private:
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+// Records each line, without the "[tallowin] " prefix the real log adds.
+class FakeLog final : public platform::Log {
+  public:
+    void line(std::string_view text) override;
+
+    std::vector<std::string> lines() const;
+    bool has_line(std::string_view text) const;
+    std::size_t count(std::string_view text) const;
+    void clear();
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+class FakeWindow final : public platform::Window {
+  public:
+    FakeWindow(manifest::WindowEntry entry, platform::WebviewHandlers handlers);
+
+    std::string label() const override;
+    platform::Result<> show() override;
+    platform::Result<> hide() override;
+    platform::Result<> unminimize() override;
+    platform::Result<> set_focus() override;
+    platform::Result<> set_badge_label(std::string_view label) override;
+    std::string current_url() const override;
+    void on_event(std::function<void(const platform::WindowEvent&)> handler) override;
+
+    // Settings. When set, show, hide, unminimize and set_focus answer this error (the call is
+    // still recorded).
+    std::optional<std::string> fail_calls;
+    std::string url;
+
+    // Records: "show", "hide", "unminimize" and "set_focus", in call order; the badge labels.
+    std::vector<std::string> calls;
+    std::vector<std::string> badge_labels;
+    const manifest::WindowEntry& entry() const { return entry_; }
+    bool has_event_handler() const { return static_cast<bool>(event_handler_); }
+
+    // The desktop's part: window events, and the webview's requests to its policies.
+    void send_event(const platform::WindowEvent& event);
+    bool navigate(std::string_view target);
+    void request_new_window(std::string_view target);
+    bool request_download(platform::DownloadRequest& request);
+    void finish_download(const platform::DownloadFinished& finished);
+    void load_page(platform::PageLoadEvent event);
+
+  private:
+    platform::Result<> record(std::string call);
+
+    manifest::WindowEntry entry_;
+    platform::WebviewHandlers handlers_;
+    std::function<void(const platform::WindowEvent&)> event_handler_;
+};
+
+class FakeTray final : public platform::Tray {
+  public:
+    explicit FakeTray(platform::TrayConfig config);
+
+    platform::Result<> set_tooltip(std::string_view tooltip) override;
+
+    // The configuration it was built with; `tooltip` follows set_tooltip.
+    const platform::TrayConfig& config() const { return config_; }
+    // Every tooltip set after the build.
+    std::vector<std::string> tooltips;
+
+    // The desktop's part: a chosen menu item, an event on the icon.
+    void choose_menu_item(std::string_view id);
+    void send_icon_event(const platform::TrayIconEvent& event);
+
+  private:
+    platform::TrayConfig config_;
+};
+
+struct EmittedEvent {
+    std::string event;
+    std::string payload;
+
+    bool operator==(const EmittedEvent&) const = default;
+};
+
+class FakeApp final : public platform::App {
+  public:
+    platform::Window* main_window() override;
+    platform::Tray* tray(std::string_view id) override;
+    platform::Result<platform::Window*> build_window(const manifest::WindowEntry& entry,
+                                                     platform::WebviewHandlers handlers) override;
+    platform::Result<platform::Tray*> build_tray(platform::TrayConfig config) override;
+    platform::Result<> request_exit(int code) override;
+    [[noreturn]] void cleanup_and_exit(int code) override;
+    void emit(std::string_view event, std::string json_payload) override;
+    void listen(std::string_view event,
+                std::function<void(std::string_view json_payload)> handler) override;
+    std::optional<std::vector<std::string>> launch_urls() override;
+    std::vector<std::string> preferred_languages() override;
+    platform::Result<std::filesystem::path> app_data_dir() override;
+    platform::Result<std::filesystem::path> downloads_dir() override;
+    bool path_exists(const std::filesystem::path& path) override;
+    bool tray_host_available() override;
+    platform::Result<> open_url(std::string_view url) override;
+    void post_to_main(std::function<void()> task) override;
+
+    // Settings: what the desktop answers.
+    std::optional<std::vector<std::string>> launch;
+    std::vector<std::string> languages;
+    // No application data directory unless a test gives one, so crash recording stays off.
+    platform::Result<std::filesystem::path> app_data =
+        std::unexpected(platform::Error{"no application data directory in the fake"});
+    platform::Result<std::filesystem::path> downloads = std::filesystem::path("/fake/Downloads");
+    std::set<std::filesystem::path> existing_paths;
+    bool tray_host = true;
+    // When set, the operation answers this error.
+    std::optional<std::string> fail_build_window;
+    std::optional<std::string> fail_build_tray;
+    std::optional<std::string> fail_request_exit;
+    std::optional<std::string> fail_open_url;
+
+    // Records.
+    std::vector<int> exit_requests;
+    // Opened addresses, including those whose opening was made to fail.
+    std::vector<std::string> opened_urls;
+    std::vector<EmittedEvent> emitted() const;
+    FakeWindow* fake_main_window();
+    FakeTray* fake_tray(std::string_view id);
+
+    // The desktop's part.
+    // Runs `setup` and keeps the callbacks for the other triggers; answers setup's result.
+    platform::Result<> start(platform::AppCallbacks callbacks);
+    void send_run_event(const platform::RunEvent& event);
+    void hand_over_second_launch(const std::vector<std::string>& args, const std::string& cwd);
+    // Delivers an application event to its native listeners; false when none listens.
+    bool deliver_event(std::string_view event, std::string_view json_payload);
+    // Runs the tasks posted to the main thread so far; answers how many ran.
+    std::size_t run_posted_tasks();
+
+  private:
+    std::vector<std::unique_ptr<FakeWindow>> windows_;
+    std::vector<std::unique_ptr<FakeTray>> trays_;
+    std::multimap<std::string, std::function<void(std::string_view)>, std::less<>> listeners_;
+    platform::AppCallbacks callbacks_;
+    mutable std::mutex mutex_;
+    std::vector<EmittedEvent> emitted_;
+    std::vector<std::function<void()>> posted_;
+};
+
+// Records the manifest it is given and answers `error`: it has no event loop to run.
+class FakeLauncher final : public platform::Launcher {
+  public:
+    platform::Error run(const manifest::HostingManifest& manifest,
+                        platform::AppCallbacks callbacks) override;
+
+    platform::Error error{"the fake launcher runs no event loop"};
+    std::optional<manifest::HostingManifest> manifest;
+};
+
+}  // namespace tallowin::desktop::fake

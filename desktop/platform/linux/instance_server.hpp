@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/linux/instance_handover.hpp"
+#include "platform/linux/instance_lock.hpp"
+#include "platform/linux/unique_fd.hpp"
+#include "platform/platform.hpp"
+
+// The running instance's side of the hand-over: a Unix socket served from the GLib main
+// context. A connection is accepted only from a process of the same user (SO_PEERCRED); it has
+// kHandoverDeadline to deliver one message line of at most kMaxHandoverBytes, which is then
+// acknowledged and handed to `on_handover`. Anything else is closed without an answer.
+//
+// Threads: create, use and destroy it on the thread that runs the default main context (the
+// main thread); `on_handover` is invoked there.
+namespace tallowin::desktop::linux_platform {
+
+class InstanceServer {
+  public:
+    using OnHandover = std::function<void(Handover)>;
+
+    // Listens at `socket`, replacing whatever file a crashed instance left there: holding
+    // `lock` proves no instance is alive to own it.
+    static platform::Result<std::unique_ptr<InstanceServer>> create(
+        InstanceLock lock, const std::filesystem::path& socket, platform::Log& log,
+        OnHandover on_handover);
+
+    ~InstanceServer();
+    InstanceServer(const InstanceServer&) = delete;
+    InstanceServer& operator=(const InstanceServer&) = delete;
+
+    struct Connection;
+
+  private:
+    InstanceServer(InstanceLock lock, std::filesystem::path socket, UniqueFd listener,
+                   platform::Log& log, OnHandover on_handover);
+
+    // The GLib source callbacks, in the implementation file.
+    struct Callbacks;
+    friend struct Callbacks;
+
+    void accept_pending();
+    // Reads what the connection has; true while it should stay open.
+    bool read_from(Connection& connection);
+    void close_connection(int fd);
+
+    InstanceLock lock_;
+    std::filesystem::path socket_;
+    UniqueFd listener_;
+    platform::Log& log_;
+    OnHandover on_handover_;
+    unsigned listener_watch_ = 0;
+    std::map<int, std::unique_ptr<Connection>> connections_;
+};
+
+}  // namespace tallowin::desktop::linux_platform

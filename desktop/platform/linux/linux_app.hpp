@@ -1,0 +1,91 @@
+#pragma once
+
+#include <gio/gio.h>
+#include <glib.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/linux/linux_window.hpp"
+#include "platform/linux/sni_tray.hpp"
+#include "platform/platform.hpp"
+
+// The application on GTK and WebKitGTK: one web context serving the application's own scheme,
+// the windows built on it, the tray icons on the session bus, the page events, the native
+// listeners, and the main loop that request_exit ends.
+//
+// Threads: main thread, except `emit` and `post_to_main`, which any thread may call.
+namespace tallowin::desktop::linux_platform {
+
+class LinuxApp final : public platform::App {
+  public:
+    // `launch_args` are the process's arguments without the program name. Needs an initialised
+    // GTK. `manifest` and `log` must outlive the application.
+    static platform::Result<std::unique_ptr<LinuxApp>> create(
+        const manifest::HostingManifest& manifest, std::vector<std::string> launch_args,
+        platform::Log& log);
+
+    ~LinuxApp() override;
+    LinuxApp(const LinuxApp&) = delete;
+    LinuxApp& operator=(const LinuxApp&) = delete;
+
+    platform::Window* main_window() override;
+    platform::Tray* tray(std::string_view id) override;
+    platform::Result<platform::Window*> build_window(const manifest::WindowEntry& entry,
+                                                     platform::WebviewHandlers handlers) override;
+    platform::Result<platform::Tray*> build_tray(platform::TrayConfig config) override;
+    platform::Result<> request_exit(int code) override;
+    [[noreturn]] void cleanup_and_exit(int code) override;
+    void emit(std::string_view event, std::string json_payload) override;
+    void listen(std::string_view event,
+                std::function<void(std::string_view json_payload)> handler) override;
+    std::optional<std::vector<std::string>> launch_urls() override;
+    std::vector<std::string> preferred_languages() override;
+    platform::Result<std::filesystem::path> app_data_dir() override;
+    platform::Result<std::filesystem::path> downloads_dir() override;
+    bool path_exists(const std::filesystem::path& path) override;
+    bool tray_host_available() override;
+    platform::Result<> open_url(std::string_view url) override;
+    void post_to_main(std::function<void()> task) override;
+
+    // Runs the main loop until request_exit; answers the requested code.
+    int run_loop();
+
+    // Hands an application event to the native listeners of its name.
+    void notify_listeners(std::string_view event, std::string_view json_payload);
+
+    // The window labelled "main" with its GTK and WebKit objects, or nullptr.
+    LinuxWindow* linux_main_window();
+
+  private:
+    LinuxApp(const manifest::HostingManifest& manifest, std::vector<std::string> launch_args,
+             platform::Log& log, WebKitWebContext* context, GDBusConnection* session_bus);
+
+    // Destroys the main window's view and lets WebKit write the page's storage.
+    void close_main_window();
+    void dispatch_to_page(const std::string& event, const std::string& json_payload);
+
+    struct Signals;
+    friend struct Signals;
+
+    const manifest::HostingManifest& manifest_;
+    std::vector<std::string> launch_args_;
+    platform::Log& log_;
+    WebKitWebContext* context_;
+    GDBusConnection* session_bus_;
+    GMainLoop* loop_;
+    int exit_code_ = 0;
+    std::map<std::string, std::unique_ptr<LinuxWindow>, std::less<>> windows_;
+    std::map<std::string, std::unique_ptr<SniTray>, std::less<>> trays_;
+    std::map<std::string, std::vector<std::function<void(std::string_view)>>, std::less<>>
+        listeners_;
+    // Tasks posted by `emit` hold a weak reference, so a task left over after the application
+    // was destroyed does nothing.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};
+
+}  // namespace tallowin::desktop::linux_platform

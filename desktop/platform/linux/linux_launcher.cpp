@@ -1,0 +1,182 @@
+#include "platform/linux/linux_launcher.hpp"
+
+#include <fmt/format.h>
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "panic.hpp"
+#include "platform/linux/desktop_services.hpp"
+#include "platform/linux/instance_client.hpp"
+#include "platform/linux/instance_dir.hpp"
+#include "platform/linux/instance_lock.hpp"
+#include "platform/linux/instance_server.hpp"
+#include "platform/linux/launch_args.hpp"
+#include "platform/linux/linux_app.hpp"
+
+namespace tallowin::desktop::linux_platform {
+
+namespace {
+
+// What the main loop's callbacks share; it lives on `run`'s stack, which the process never
+// leaves.
+struct RunContext {
+    LinuxApp& app;
+    platform::AppCallbacks& callbacks;
+};
+
+std::filesystem::path runtime_dir(const platform::Environment& env) {
+    const auto dir = env.get("XDG_RUNTIME_DIR");
+    if (dir && !dir->empty() && dir->front() == '/') {
+        return *dir;
+    }
+    // Without a runtime directory, the user's cache directory (which may not exist yet).
+    const char* cache = g_get_user_cache_dir();
+    g_mkdir_with_parents(cache, 0700);
+    return cache;
+}
+
+[[noreturn]] void hand_over_and_exit(const std::filesystem::path& socket,
+                                     const std::vector<std::string>& args, platform::Log& log) {
+    std::error_code error;
+    const std::filesystem::path cwd = std::filesystem::current_path(error);
+    const auto handed = hand_over(socket, encode_handover({cwd.string(), args}), kHandoverDeadline);
+    if (handed) {
+        std::exit(0);
+    }
+    log.line(fmt::format("another instance is running but did not take this launch: {}",
+                         handed.error().text));
+    std::exit(1);
+}
+
+// The lock when this launch is the running instance. When another instance holds it, this
+// launch hands itself over and the process ends. When the guard cannot be set up at all, the
+// launch runs without it.
+std::optional<InstanceLock> claim_instance(const InstancePaths& paths,
+                                           const std::vector<std::string>& args,
+                                           platform::Log& log) {
+    if (auto ready = prepare_private_dir(paths.dir); !ready) {
+        log.line(fmt::format("single instance unavailable: {}", ready.error().text));
+        return std::nullopt;
+    }
+    auto lock = InstanceLock::try_acquire(paths.lock);
+    if (!lock) {
+        log.line(fmt::format("single instance unavailable: {}", lock.error().text));
+        return std::nullopt;
+    }
+    if (!*lock) {
+        hand_over_and_exit(paths.socket, args, log);
+    }
+    return std::move(*lock);
+}
+
+// Makes this executable the handler of the application's links, off the main thread: it
+// writes files and runs the desktop's tools.
+void register_url_scheme_in_background(platform::Log& log) {
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        log.line(fmt::format("url scheme not registered: {}", error.message()));
+        return;
+    }
+    std::thread([&log, executable = std::move(executable)] {
+        if (auto registered = register_url_scheme(executable); !registered) {
+            log.line(fmt::format("url scheme not registered: {}", registered.error().text));
+        }
+    }).detach();
+}
+
+void deliver_run_event(RunContext& run, platform::RunEventKind kind, int exit_code = 0) {
+    if (run.callbacks.on_run_event) {
+        run.callbacks.on_run_event(run.app, {kind, exit_code});
+    }
+}
+
+void take_handover(RunContext& run, const Handover& handover) {
+    if (run.callbacks.on_second_instance) {
+        run.callbacks.on_second_instance(run.app, handover.args, handover.cwd);
+    }
+    deliver_run_event(run, platform::RunEventKind::Reopen);
+    const auto links = deep_link_args(handover.args);
+    if (!links.empty()) {
+        const std::string payload =
+            nlohmann::json(links).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+        run.app.notify_listeners(kDeepLinkEvent, payload);
+    }
+}
+
+gboolean run_setup(gpointer data) {
+    auto& run = *static_cast<RunContext*>(data);
+    if (run.callbacks.setup) {
+        if (auto done = run.callbacks.setup(run.app); !done) {
+            panic(done.error().text);
+        }
+    }
+    deliver_run_event(run, platform::RunEventKind::Ready);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean quit_requested(gpointer data) {
+    auto& run = *static_cast<RunContext*>(data);
+    deliver_run_event(run, platform::RunEventKind::ExitRequested);
+    run.app.request_exit(0);
+    return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+LinuxLauncher::LinuxLauncher(std::vector<std::string> args, const platform::Environment& env,
+                             platform::Log& log)
+    : args_(std::move(args)), env_(env), log_(log) {}
+
+platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
+                                   platform::AppCallbacks callbacks) {
+    const std::string& identifier = manifest.package.identifier;
+    // The program name is the window's class, which desktops match with the .desktop file.
+    g_set_prgname(identifier.c_str());
+    const InstancePaths paths = instance_paths(runtime_dir(env_), identifier);
+    std::optional<InstanceLock> lock = claim_instance(paths, args_, log_);
+
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return platform::Error{"cannot open the display"};
+    }
+    g_set_application_name(manifest.package.product_name.c_str());
+    auto app = LinuxApp::create(manifest, args_, log_);
+    if (!app) {
+        return app.error();
+    }
+    RunContext run{**app, callbacks};
+
+    std::unique_ptr<InstanceServer> server;
+    if (lock) {
+        auto listening =
+            InstanceServer::create(std::move(*lock), paths.socket, log_,
+                                   [&run](Handover handover) { take_handover(run, handover); });
+        if (listening) {
+            server = std::move(*listening);
+        } else {
+            log_.line(fmt::format("single instance unavailable: {}", listening.error().text));
+        }
+    }
+    register_url_scheme_in_background(log_);
+
+    g_idle_add(run_setup, &run);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        g_unix_signal_add(signal, quit_requested, &run);
+    }
+    const int code = run.app.run_loop();
+    deliver_run_event(run, platform::RunEventKind::Exit, code);
+    server.reset();
+    std::exit(code);
+}
+
+}  // namespace tallowin::desktop::linux_platform

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+// Starts the application on Linux: the single-instance check (a later launch hands its working
+// directory and arguments to the running instance and ends), GTK, the application and its
+// main loop, the setup callback once the loop runs, and the run events up to the process's
+// end. SIGTERM, SIGINT and SIGHUP are the system's requests to quit: ExitRequested, then the
+// loop ends with code 0 like any other exit.
+//
+// Threads: `run` on the main thread, once.
+namespace tallowin::desktop::linux_platform {
+
+class LinuxLauncher final : public platform::Launcher {
+  public:
+    // `args` are the process's arguments without the program name. `env` and `log` must
+    // outlive the launcher.
+    LinuxLauncher(std::vector<std::string> args, const platform::Environment& env,
+                  platform::Log& log);
+
+    platform::Error run(const manifest::HostingManifest& manifest,
+                        platform::AppCallbacks callbacks) override;
+
+  private:
+    std::vector<std::string> args_;
+    const platform::Environment& env_;
+    platform::Log& log_;
+};
+
+}  // namespace tallowin::desktop::linux_platform

@@ -1,0 +1,281 @@
+#include "platform/linux/linux_window.hpp"
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "platform/linux/app_page_uri.hpp"
+#include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/launcher_badge.hpp"
+
+namespace tallowin::desktop::linux_platform {
+
+namespace {
+
+constexpr const char* kDownloadStateKey = "tallowin-download";
+
+bool is_own_blob_url(std::string_view url) {
+    constexpr std::string_view kBlob = "blob:";
+    return url.starts_with(kBlob) && is_app_page_uri(url.substr(kBlob.size()));
+}
+
+std::string_view url_of(WebKitNavigationAction* action) {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    return uri ? uri : "";
+}
+
+gint logical_pixels(double size) {
+    return size > 0 ? static_cast<gint>(std::lround(size)) : -1;
+}
+
+// What a download carries between its signals. It holds copies of the window's handlers, so
+// a download that outlives its window still reports to the shell.
+struct DownloadState {
+    std::string url;
+    std::function<bool(platform::DownloadRequest&)> on_request;
+    std::function<void(const platform::DownloadFinished&)> on_finished;
+    bool allowed = false;
+    bool failed = false;
+};
+
+DownloadState& download_state(WebKitDownload* download) {
+    return *static_cast<DownloadState*>(g_object_get_data(G_OBJECT(download), kDownloadStateKey));
+}
+
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer) {
+    DownloadState& state = download_state(download);
+    platform::DownloadRequest request{state.url,
+                                      suggested_filename ? suggested_filename : std::string()};
+    if (state.on_request && state.on_request(request) && request.destination.is_absolute()) {
+        GCharPtr uri(g_filename_to_uri(request.destination.c_str(), nullptr, nullptr));
+        if (uri) {
+            state.allowed = true;
+            webkit_download_set_destination(download, uri.get());
+            return TRUE;
+        }
+    }
+    webkit_download_cancel(download);
+    return TRUE;
+}
+
+void on_download_failed(WebKitDownload* download, GError*, gpointer) {
+    download_state(download).failed = true;
+}
+
+void on_download_finished(WebKitDownload* download, gpointer) {
+    DownloadState& state = download_state(download);
+    if (state.allowed && state.on_finished) {
+        state.on_finished({state.url, !state.failed});
+    }
+}
+
+}  // namespace
+
+struct LinuxWindow::Signals {
+    static gboolean delete_event(GtkWidget*, GdkEvent*, gpointer self) {
+        static_cast<LinuxWindow*>(self)->deliver({platform::WindowEventKind::CloseRequested});
+        return TRUE;
+    }
+
+    static gboolean focus_in(GtkWidget*, GdkEvent*, gpointer self) {
+        static_cast<LinuxWindow*>(self)->deliver({platform::WindowEventKind::Focused, true});
+        return FALSE;
+    }
+
+    static gboolean focus_out(GtkWidget*, GdkEvent*, gpointer self) {
+        static_cast<LinuxWindow*>(self)->deliver({platform::WindowEventKind::Focused, false});
+        return FALSE;
+    }
+
+    // WebKitGTK does not say whether a navigation is the main frame's. Every navigation goes to
+    // the policy: the page's policy (frame-src falls back to default-src 'self') stops a
+    // foreign sub-frame before WebKit asks, so only the application's own frames get here.
+    // Nor does it say whether a navigation is a download (a link with a download attribute):
+    // a blob of the page's own origin is the page saving its own data, so it goes ahead to the
+    // download policy instead of the navigation policy.
+    static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                  WebKitPolicyDecisionType type, gpointer self) {
+        auto& handlers = static_cast<LinuxWindow*>(self)->handlers_;
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+            type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            return FALSE;
+        }
+        const std::string_view url = url_of(webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            if (handlers.on_new_window) {
+                handlers.on_new_window(url);
+            }
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (!is_own_blob_url(url) && handlers.on_navigation && !handlers.on_navigation(url)) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+
+    // window.open comes here without a policy decision. No page ever gets a second view.
+    static GtkWidget* create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+        auto& handlers = static_cast<LinuxWindow*>(self)->handlers_;
+        if (handlers.on_new_window) {
+            handlers.on_new_window(url_of(action));
+        }
+        return nullptr;
+    }
+
+    static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+        auto& handlers = static_cast<LinuxWindow*>(self)->handlers_;
+        if (!handlers.on_page_load) {
+            return;
+        }
+        if (event == WEBKIT_LOAD_STARTED) {
+            handlers.on_page_load(platform::PageLoadEvent::Started);
+        } else if (event == WEBKIT_LOAD_FINISHED) {
+            handlers.on_page_load(platform::PageLoadEvent::Finished);
+        }
+    }
+};
+
+LinuxWindow::LinuxWindow(WebKitWebContext* context, const manifest::WindowEntry& entry,
+                         platform::WebviewHandlers handlers, std::string start_url,
+                         GDBusConnection* session_bus, std::string desktop_id)
+    : label_(entry.label),
+      handlers_(std::move(handlers)),
+      session_bus_(session_bus),
+      desktop_id_(std::move(desktop_id)) {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window_), entry.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window_), logical_pixels(entry.width),
+                                logical_pixels(entry.height));
+    webview_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+    gtk_widget_set_size_request(GTK_WIDGET(webview_), logical_pixels(entry.min_width),
+                                logical_pixels(entry.min_height));
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webview_));
+
+    g_signal_connect(window_, "delete-event", G_CALLBACK(Signals::delete_event), this);
+    g_signal_connect(window_, "focus-in-event", G_CALLBACK(Signals::focus_in), this);
+    g_signal_connect(window_, "focus-out-event", G_CALLBACK(Signals::focus_out), this);
+    g_signal_connect(webview_, "decide-policy", G_CALLBACK(Signals::decide_policy), this);
+    g_signal_connect(webview_, "create", G_CALLBACK(Signals::create), this);
+    g_signal_connect(webview_, "load-changed", G_CALLBACK(Signals::load_changed), this);
+
+    webkit_web_view_load_uri(webview_, start_url.c_str());
+    gtk_widget_show_all(window_);
+}
+
+LinuxWindow::~LinuxWindow() {
+    destroy();
+}
+
+GtkWindow* LinuxWindow::gtk_window() const {
+    return window_ ? GTK_WINDOW(window_) : nullptr;
+}
+
+void LinuxWindow::destroy() {
+    if (window_ == nullptr) {
+        return;
+    }
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(webview_, this);
+    GtkWidget* window = std::exchange(window_, nullptr);
+    webview_ = nullptr;
+    gtk_widget_destroy(window);
+}
+
+void LinuxWindow::set_icon(const manifest::Icon& icon) {
+    const std::size_t pixels = std::size_t{icon.width} * icon.height;
+    if (window_ == nullptr || pixels == 0 || icon.rgba.size() != pixels * 4) {
+        return;
+    }
+    GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+    GObjectPtr<GdkPixbuf> image(
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                  static_cast<int>(icon.height), static_cast<int>(icon.width * 4)));
+    g_bytes_unref(bytes);
+    gtk_window_set_icon(GTK_WINDOW(window_), image.get());
+}
+
+void LinuxWindow::deliver(const platform::WindowEvent& event) {
+    if (event_handler_) {
+        event_handler_(event);
+    }
+}
+
+platform::Result<> LinuxWindow::require_window() const {
+    if (window_ == nullptr) {
+        return std::unexpected(platform::Error{"the window " + label_ + " is closed"});
+    }
+    return {};
+}
+
+std::string LinuxWindow::label() const {
+    return label_;
+}
+
+platform::Result<> LinuxWindow::show() {
+    if (auto alive = require_window(); !alive) {
+        return alive;
+    }
+    gtk_widget_show(window_);
+    return {};
+}
+
+platform::Result<> LinuxWindow::hide() {
+    if (auto alive = require_window(); !alive) {
+        return alive;
+    }
+    gtk_widget_hide(window_);
+    return {};
+}
+
+platform::Result<> LinuxWindow::unminimize() {
+    if (auto alive = require_window(); !alive) {
+        return alive;
+    }
+    gtk_window_deiconify(GTK_WINDOW(window_));
+    return {};
+}
+
+platform::Result<> LinuxWindow::set_focus() {
+    if (auto alive = require_window(); !alive) {
+        return alive;
+    }
+    gtk_window_present(GTK_WINDOW(window_));
+    return {};
+}
+
+platform::Result<> LinuxWindow::set_badge_label(std::string_view label) {
+    if (session_bus_ != nullptr) {
+        send_launcher_badge(session_bus_, desktop_id_, label);
+    }
+    return {};
+}
+
+std::string LinuxWindow::current_url() const {
+    const char* uri = webview_ ? webkit_web_view_get_uri(webview_) : nullptr;
+    return uri ? uri : "";
+}
+
+void LinuxWindow::on_event(std::function<void(const platform::WindowEvent&)> handler) {
+    event_handler_ = std::move(handler);
+}
+
+void LinuxWindow::handle_download(WebKitDownload* download) {
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    auto state = std::make_unique<DownloadState>();
+    state->url = uri ? uri : "";
+    state->on_request = handlers_.on_download_request;
+    state->on_finished = handlers_.on_download_finished;
+    g_object_set_data_full(G_OBJECT(download), kDownloadStateKey, state.release(),
+                           [](gpointer data) { delete static_cast<DownloadState*>(data); });
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+    g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+    g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
+}
+
+}  // namespace tallowin::desktop::linux_platform

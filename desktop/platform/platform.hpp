@@ -1,0 +1,227 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "manifest/hosting_manifest.hpp"
+
+// The interface between the desktop shell's decisions and the desktop it runs on. Everything
+// the shell asks of the window system, the tray, the session bus, the keychain and the file
+// system goes through these classes. `linux/` implements them on GTK, WebKitGTK and the
+// freedesktop services; `fake/` implements them in memory for tests. Implementations translate;
+// they never decide policy.
+//
+// Threads: unless a method says otherwise it is called on the main thread (the thread that runs
+// the event loop), and every callback the shell registers is invoked on the main thread.
+namespace tallowin::desktop::platform {
+
+// A failed platform operation, with a human-readable text for logs and error replies.
+struct Error {
+    std::string text;
+};
+
+template <typename T = void>
+using Result = std::expected<T, Error>;
+
+// ---- Window and webview --------------------------------------------------------------------
+
+
+enum class WindowEventKind { CloseRequested, Focused, Other };
+
+struct WindowEvent {
+    WindowEventKind kind = WindowEventKind::Other;
+    // For Focused: true when the window gained the focus, false when it lost it.
+    bool gained_focus = false;
+};
+
+enum class PageLoadEvent { Started, Finished };
+
+// A download the webview is about to start: the handler may replace the destination.
+struct DownloadRequest {
+    std::string url;
+    std::filesystem::path destination;
+};
+struct DownloadFinished {
+    std::string url;
+    bool success = false;
+};
+
+// The webview's policies, attached before the window is built.
+struct WebviewHandlers {
+    // A main-frame navigation: true lets it proceed.
+    std::function<bool(std::string_view url)> on_navigation;
+    // A request for a new window; the window is always refused.
+    std::function<void(std::string_view url)> on_new_window;
+    // True lets the download go on.
+    std::function<bool(DownloadRequest&)> on_download_request;
+    std::function<void(const DownloadFinished&)> on_download_finished;
+    std::function<void(PageLoadEvent)> on_page_load;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual std::string label() const = 0;
+    virtual Result<> show() = 0;
+    virtual Result<> hide() = 0;
+    virtual Result<> unminimize() = 0;
+    virtual Result<> set_focus() = 0;
+    // The dock or launcher badge: an empty label clears it.
+    virtual Result<> set_badge_label(std::string_view label) = 0;
+    // The address the webview shows now ("" before the first load).
+    virtual std::string current_url() const = 0;
+    // Window events, delivered on the main thread; one subscriber.
+    virtual void on_event(std::function<void(const WindowEvent&)> handler) = 0;
+};
+
+// ---- Tray ----------------------------------------------------------------------------------
+
+struct MenuItem {
+    std::string id;
+    std::string text;
+};
+
+enum class MouseButton { Left, Right, Middle };
+enum class ButtonState { Up, Down };
+enum class TrayIconEventKind { Click, DoubleClick, Enter, Move, Leave };
+
+struct TrayIconEvent {
+    TrayIconEventKind kind = TrayIconEventKind::Click;
+    MouseButton button = MouseButton::Left;
+    ButtonState state = ButtonState::Up;
+};
+
+
+struct TrayConfig {
+    std::string id;
+    std::string tooltip;
+    std::vector<MenuItem> menu;
+    bool menu_on_left_click = false;
+    std::optional<manifest::Icon> icon;
+    std::function<void(std::string_view item_id)> on_menu_event;
+    std::function<void(const TrayIconEvent&)> on_icon_event;
+};
+
+class Tray {
+public:
+    virtual ~Tray() = default;
+    virtual Result<> set_tooltip(std::string_view tooltip) = 0;
+};
+
+// ---- Run events ----------------------------------------------------------------------------
+
+enum class RunEventKind {
+    Ready,
+    // The event loop is ending; `exit_code` is the code the process will end with.
+    Exit,
+    ExitRequested,
+    // The user asked for the application again (the dock click, or a second launch here).
+    Reopen,
+    Other,
+};
+
+struct RunEvent {
+    RunEventKind kind = RunEventKind::Other;
+    int exit_code = 0;
+};
+
+// ---- The application handle ----------------------------------------------------------------
+
+// The running application: windows, tray, events to the page, services of the desktop.
+class App {
+public:
+    virtual ~App() = default;
+
+    // The window labelled "main", or nullptr before it is built.
+    virtual Window* main_window() = 0;
+    // The tray icon with this id, or nullptr.
+    virtual Tray* tray(std::string_view id) = 0;
+
+    virtual Result<Window*> build_window(const manifest::WindowEntry& entry, WebviewHandlers handlers) = 0;
+    virtual Result<Tray*> build_tray(TrayConfig config) = 0;
+
+    // Asks the event loop to end with `code`; the Exit run event follows.
+    virtual Result<> request_exit(int code) = 0;
+    // Platform clean-up, then ends the process; used only when request_exit failed.
+    [[noreturn]] virtual void cleanup_and_exit(int code) = 0;
+
+    // Sends a named event with a JSON payload to the page's listeners of that name.
+    // May be called from any thread. A failed emission is dropped.
+    virtual void emit(std::string_view event, std::string json_payload) = 0;
+    // Subscribes a native listener to an application event ("deep-link://new-url").
+    virtual void listen(std::string_view event,
+                        std::function<void(std::string_view json_payload)> handler) = 0;
+
+    // The URLs of the application's own scheme this process was launched with, or nothing
+    // when they cannot be read.
+    virtual std::optional<std::vector<std::string>> launch_urls() = 0;
+
+    // The user's preferred languages, most preferred first (BCP 47-like tags).
+    virtual std::vector<std::string> preferred_languages() = 0;
+
+    virtual Result<std::filesystem::path> app_data_dir() = 0;
+    virtual Result<std::filesystem::path> downloads_dir() = 0;
+    // True when something exists at `path`, that is, when its metadata can be read. The
+    // download policy asks it to find a free name in the Downloads folder.
+    virtual bool path_exists(const std::filesystem::path& path) = 0;
+
+    // True when the desktop shows tray icons (a StatusNotifierItem host is on the session
+    // bus). Without one the tray's "Quit" cannot be reached, so closing the main window ends
+    // the application instead of hiding it.
+    virtual bool tray_host_available() = 0;
+
+    // Opens an address with the desktop's default handler.
+    virtual Result<> open_url(std::string_view url) = 0;
+
+    // Runs `task` on the main thread soon. May be called from any thread.
+    virtual void post_to_main(std::function<void()> task) = 0;
+};
+
+// ---- Process environment and log -----------------------------------------------------------
+
+// Read access to the process environment; values are raw bytes (not necessarily UTF-8).
+class Environment {
+public:
+    virtual ~Environment() = default;
+    virtual std::optional<std::string> get(std::string_view name) const = 0;
+};
+
+// The shell's log: one line per event on standard error, behind the "[tallowin] " prefix.
+// May be called from any thread.
+class Log {
+public:
+    virtual ~Log() = default;
+    virtual void line(std::string_view text) = 0;
+};
+
+// ---- Start-up -----------------------------------------------------------------------------
+
+// What the shell registers with the platform before the event loop starts.
+struct AppCallbacks {
+    // Runs once on the main thread when the event loop is ready. An error stops the process
+    // with a panic carrying its text.
+    std::function<Result<>(App&)> setup;
+    std::function<void(App&, const RunEvent&)> on_run_event;
+    // On the running instance, when another launch handed itself over.
+    std::function<void(App&, const std::vector<std::string>& args, const std::string& cwd)>
+        on_second_instance;
+};
+
+// Builds the application around a hosting manifest and runs its event loop.
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    // Single instance first: when another instance runs, hands this launch's arguments to it
+    // and ends the process with code 0. Otherwise builds the application (an error is
+    // returned) and runs the event loop until the process ends; it returns only on error.
+    virtual Error run(const manifest::HostingManifest& manifest, AppCallbacks callbacks) = 0;
+};
+
+}  // namespace tallowin::desktop::platform

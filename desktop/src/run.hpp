@@ -1,0 +1,23 @@
+#pragma once
+
+#include "context_thread.hpp"
+#include "platform/platform.hpp"
+
+// The desktop shell's entry point, called by the executable on its main thread.
+namespace tallowin::desktop {
+
+// The exit code when the hosting manifest cannot be built.
+inline constexpr int kContextFailureExitCode = 101;
+
+// Chooses the server, builds the Shell, builds the hosting manifest on the context-creation
+// thread and hands the main thread to the launcher's event loop, with the built-in manifest.
+// Returns kContextFailureExitCode, after one line on the log, when the manifest cannot be
+// built; otherwise it does not return: the process ends with the event loop (a second launch
+// ends inside the launcher with code 0), and a launcher error stops it with a panic.
+int run(platform::Launcher& launcher, const platform::Environment& env, platform::Log& log);
+
+// As above, with the manifest from `build_manifest`.
+int run(platform::Launcher& launcher, const platform::Environment& env, platform::Log& log,
+        const ManifestBuilder& build_manifest);
+
+}  // namespace tallowin::desktop

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "guarded.hpp"
+#include "tallowin/core/config.hpp"
+#include "tallowin/core/deeplink.hpp"
+
+// The one state of the desktop shell, built by start-up and shared by every handler, command
+// and task for the rest of the process. Fields that change each have their own lock (see
+// Guarded) or are atomics; `config`, `account` and `started` are read-only after construction.
+// No handler holds two of these locks at once.
+namespace tallowin::desktop {
+
+using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
+using WallClock = std::function<std::chrono::system_clock::time_point()>;
+
+// The last notification's conversation link, taken when the main window gains the focus.
+struct NotifyLink {
+    struct Stored {
+        std::string link;  // full text of a conversation link
+        std::uint64_t at_ms = 0;  // ms_since_start when it was stored
+    };
+    std::optional<Stored> link;
+    std::uint64_t max_age_ms = 15000;
+};
+
+// The session secrets per keychain account: a memory copy, and the keychain behind it.
+struct SecretStore {
+    Guarded<std::map<std::string, std::string>> memory;
+    std::string service = "app.tallowin.desktop";
+    std::chrono::seconds timeout{10};
+    std::atomic<bool> keychain_down{false};
+    std::atomic<bool> notice_given{false};
+};
+
+// A release the update check found, kept for the installation.
+struct AvailableUpdate {
+    std::string version;
+    std::string download_url;
+    std::string signature;
+};
+
+class Shell {
+public:
+    Shell(std::expected<core::ServerConfig, core::ConfigError> server_config, MonotonicClock clock);
+
+    const std::expected<core::ServerConfig, core::ConfigError> config;
+    // "session@{origin}", or "" when the server address was refused.
+    const std::string account;
+    const std::chrono::steady_clock::time_point started;
+    const std::shared_ptr<SecretStore> secrets;
+    Guarded<core::LinkQueue> links;
+    Guarded<NotifyLink> notify_link;
+    Guarded<std::uint32_t> badge;
+    Guarded<std::optional<AvailableUpdate>> pending_update;
+    SetOnce<std::filesystem::path> crash_dir;
+    SetOnce<std::filesystem::path> marker_dir;
+    // Set, with sequentially consistent stores, by every clean exit path; the run-marker
+    // heartbeat skips its rewrite while it is set.
+    std::atomic<bool> CLEAN_EXIT{false};
+
+    // Milliseconds on the monotonic clock since `started`; 0 if the clock went backwards.
+    std::uint64_t ms_since_start() const;
+
+private:
+    MonotonicClock clock_;
+};
+
+}  // namespace tallowin::desktop

@@ -1,0 +1,79 @@
+#include "webview_policies.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "deep_links.hpp"
+#include "download_name.hpp"
+#include "external_links.hpp"
+#include "tallowin/core/external.hpp"
+#include "url_text.hpp"
+
+namespace tallowin::desktop {
+
+namespace {
+
+constexpr std::string_view kBlobPrefix = "blob:";
+
+bool is_admitted_download_source(std::string_view url, std::string_view server_origin) {
+    if (url.starts_with(kBlobPrefix) &&
+        core::is_app_origin(url.substr(kBlobPrefix.size()), std::nullopt)) {
+        return true;
+    }
+    return !server_origin.empty() && url.size() > server_origin.size() &&
+           url.starts_with(server_origin) && url[server_origin.size()] == '/';
+}
+
+}  // namespace
+
+bool on_navigation(const ShellContext& context, std::string_view url) {
+    if (core::is_app_origin(url, std::nullopt)) {
+        return true;
+    }
+    context.log.line("navigation blocked");
+    (void)open_external_url(context, url);
+    return false;
+}
+
+void on_new_window(const ShellContext& context, std::string_view url) {
+    context.log.line("new window blocked");
+    (void)open_external_url(context, url);
+}
+
+bool on_download(const ShellContext& context, std::string_view server_origin,
+                 platform::DownloadRequest& request) {
+    if (has_space_or_control(request.url) ||
+        !is_admitted_download_source(request.url, server_origin)) {
+        context.log.line("download refused");
+        return false;
+    }
+    const platform::Result<std::filesystem::path> folder = context.app.downloads_dir();
+    if (!folder) {
+        context.log.line("download refused: no downloads folder");
+        return false;
+    }
+    const std::string name = download_file_name(request.destination);
+    request.destination = unique_download_destination(
+        *folder, name,
+        [&](const std::filesystem::path& path) { return context.app.path_exists(path); });
+    return true;
+}
+
+platform::WebviewHandlers main_window_handlers(const ShellContext& context,
+                                               std::string server_origin) {
+    return platform::WebviewHandlers{
+        .on_navigation = [context](std::string_view url) { return on_navigation(context, url); },
+        .on_new_window = [context](std::string_view url) { on_new_window(context, url); },
+        .on_download_request =
+            [context, origin = std::move(server_origin)](platform::DownloadRequest& request) {
+                return on_download(context, origin, request);
+            },
+        // A finished download needs nothing more.
+        .on_download_finished = [](const platform::DownloadFinished&) {},
+        .on_page_load =
+            [&shell = context.shell](platform::PageLoadEvent event) { on_page_load(shell, event); },
+    };
+}
+
+}  // namespace tallowin::desktop

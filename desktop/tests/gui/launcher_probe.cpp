@@ -1,0 +1,146 @@
+// A stand-in for the shell over the real Linux launcher, for the tests of start-up, single
+// instance, deep links and exits. It logs what the platform delivers, one line per event:
+//   "probe: launch urls [...]", "probe: page loaded", "probe: run event <kind> <code>",
+//   "probe: second instance args=[...] cwd=<dir>", "probe: deep link <payload>",
+//   "probe: stored <value>".
+// PROBE_STORE=<value> writes the value to the page's localStorage, then exits with code 0;
+// PROBE_READ=1 logs the stored value, then exits; PROBE_SETUP_FAILS=1 makes setup fail.
+#include <fmt/format.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "manifest/hosting_manifest.hpp"
+#include "platform/linux/gobject_ptr.hpp"
+#include "platform/linux/launch_args.hpp"
+#include "platform/linux/linux_app.hpp"
+#include "platform/linux/linux_launcher.hpp"
+#include "platform/linux/process_environment.hpp"
+#include "platform/linux/stderr_log.hpp"
+
+namespace {
+
+using namespace tallowin::desktop;
+using linux_platform::LinuxApp;
+
+const char* kind_name(platform::RunEventKind kind) {
+    switch (kind) {
+        case platform::RunEventKind::Ready:
+            return "ready";
+        case platform::RunEventKind::Exit:
+            return "exit";
+        case platform::RunEventKind::ExitRequested:
+            return "exit-requested";
+        case platform::RunEventKind::Reopen:
+            return "reopen";
+        case platform::RunEventKind::Other:
+            break;
+    }
+    return "other";
+}
+
+struct Probe {
+    platform::Log& log;
+    const platform::Environment& env;
+    const manifest::HostingManifest& manifest;
+    LinuxApp* app = nullptr;
+};
+
+// Runs `script` in the main page and logs its string result under `label`, then exits.
+void evaluate_and_exit(Probe& probe, const std::string& script, const char* label) {
+    struct Request {
+        Probe* probe;
+        std::string label;
+    };
+    webkit_web_view_evaluate_javascript(
+        probe.app->linux_main_window()->webview(), script.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Request> request(static_cast<Request*>(data));
+            JSCValue* value =
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+            std::string text = "<error>";
+            if (value != nullptr) {
+                linux_platform::GCharPtr string(jsc_value_to_string(value));
+                text = string.get();
+                g_object_unref(value);
+            }
+            request->probe->log.line(fmt::format("probe: {} {}", request->label, text));
+            request->probe->app->request_exit(0);
+        },
+        new Request{&probe, label});
+}
+
+void on_page_loaded(Probe& probe) {
+    probe.log.line("probe: page loaded");
+    if (const auto value = probe.env.get("PROBE_STORE")) {
+        evaluate_and_exit(
+            probe,
+            fmt::format("localStorage.setItem('probe', {}); 'done'", nlohmann::json(*value).dump()),
+            "store");
+    } else if (probe.env.get("PROBE_READ")) {
+        evaluate_and_exit(probe, "String(localStorage.getItem('probe'))", "stored");
+    }
+}
+
+platform::Result<> setup(Probe& probe, platform::App& app) {
+    probe.app = &dynamic_cast<LinuxApp&>(app);
+    if (probe.env.get("PROBE_SETUP_FAILS")) {
+        return std::unexpected(platform::Error{"probe setup failed on purpose"});
+    }
+    probe.log.line(fmt::format("probe: launch urls {}", nlohmann::json(*app.launch_urls()).dump()));
+    app.listen(linux_platform::kDeepLinkEvent, [&probe](std::string_view payload) {
+        probe.log.line(fmt::format("probe: deep link {}", payload));
+    });
+
+    platform::WebviewHandlers handlers;
+    handlers.on_navigation = [](std::string_view url) {
+        return url.starts_with("tallowin-app://localhost/");
+    };
+    handlers.on_page_load = [&probe](platform::PageLoadEvent event) {
+        if (event == platform::PageLoadEvent::Finished) {
+            on_page_loaded(probe);
+        }
+    };
+    auto window = app.build_window(probe.manifest.windows.front(), std::move(handlers));
+    if (!window) {
+        return std::unexpected(window.error());
+    }
+    (*window)->on_event([window = *window](const platform::WindowEvent& event) {
+        if (event.kind == platform::WindowEventKind::CloseRequested) {
+            window->hide();
+        }
+    });
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    linux_platform::StderrLog log;
+    linux_platform::ProcessEnvironment env;
+    auto manifest = manifest::build_hosting_manifest();
+    if (!manifest) {
+        log.line("probe: no manifest: " + manifest.error());
+        return 2;
+    }
+    Probe probe{log, env, *manifest};
+    platform::AppCallbacks callbacks;
+    callbacks.setup = [&probe](platform::App& app) { return setup(probe, app); };
+    callbacks.on_run_event = [&log](platform::App&, const platform::RunEvent& event) {
+        log.line(fmt::format("probe: run event {} {}", kind_name(event.kind), event.exit_code));
+    };
+    callbacks.on_second_instance = [&log](platform::App&, const std::vector<std::string>& args,
+                                          const std::string& cwd) {
+        log.line(
+            fmt::format("probe: second instance args={} cwd={}", nlohmann::json(args).dump(), cwd));
+    };
+    linux_platform::LinuxLauncher launcher(std::vector<std::string>(argv + 1, argv + argc), env,
+                                           log);
+    const platform::Error error = launcher.run(*manifest, std::move(callbacks));
+    log.line("probe: launcher failed: " + error.text);
+    return 3;
+}

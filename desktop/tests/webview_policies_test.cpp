@@ -1,0 +1,122 @@
+#include "webview_policies.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "shell_test_support.hpp"
+
+namespace tallowin::desktop {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class WebviewPoliciesTest : public testing::ShellTest {
+  protected:
+    void SetUp() override { set_up_application(); }
+
+    // The destination a download request ends with, or nothing when it was cancelled.
+    std::optional<std::filesystem::path> download(std::string url,
+                                                  std::filesystem::path suggested = "/tmp/a.txt") {
+        platform::DownloadRequest request{std::move(url), std::move(suggested)};
+        if (!window().request_download(request)) {
+            return std::nullopt;
+        }
+        return request.destination;
+    }
+};
+
+TEST_F(WebviewPoliciesTest, NavigationStaysOnTheApplicationsOwnOrigins) {
+    EXPECT_TRUE(window().navigate("tallowin-app://localhost/conversations"));
+    EXPECT_TRUE(window().navigate("about:blank"));
+    EXPECT_THAT(log.lines(), IsEmpty());
+    EXPECT_THAT(app.opened_urls, IsEmpty());
+}
+
+TEST_F(WebviewPoliciesTest, AForeignHttpsNavigationIsStoppedAndOpensInTheBrowser) {
+    EXPECT_FALSE(window().navigate("https://example.org/page"));
+    EXPECT_THAT(log.lines(), ElementsAre("navigation blocked"));
+    EXPECT_THAT(app.opened_urls, ElementsAre("https://example.org/page"));
+}
+
+TEST_F(WebviewPoliciesTest, APlainHttpNavigationIsStoppedAndOpensNothing) {
+    EXPECT_FALSE(window().navigate("http://example.org/"));
+    EXPECT_THAT(log.lines(), ElementsAre("navigation blocked", "external link refused"));
+    EXPECT_THAT(app.opened_urls, IsEmpty());
+}
+
+TEST_F(WebviewPoliciesTest, TheChatServersOwnPagesAreNotTheApplications) {
+    EXPECT_FALSE(window().navigate("https://chat.example/login"));
+    EXPECT_THAT(app.opened_urls, ElementsAre("https://chat.example/login"));
+}
+
+TEST_F(WebviewPoliciesTest, ANewWindowIsNeverOpenedEvenForTheApplicationsOrigin) {
+    window().request_new_window("https://example.org/");
+    window().request_new_window("tallowin-app://localhost/");
+    EXPECT_THAT(log.lines(),
+                ElementsAre("new window blocked", "new window blocked", "external link refused"));
+    EXPECT_THAT(app.opened_urls, ElementsAre("https://example.org/"));
+}
+
+TEST_F(WebviewPoliciesTest, DownloadsComeOnlyFromThePageOrTheChatServer) {
+    struct Case {
+        const char* url;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"blob:tallowin-app://localhost/1b2c", true},
+        {"blob:https://example.org/1b2c", false},
+        {"BLOB:tallowin-app://localhost/1b2c", false},
+        {"https://chat.example/files/report.pdf", true},
+        {"https://chat.example/", true},
+        {"https://chat.example", false},
+        {"https://chat.example.evil/files/a", false},
+        {"https://chat.example:8443/files/a", false},
+        {"https://example.org/files/a", false},
+        {"https://chat.example/files/a b", false},
+        {"https://chat.example/files/a\u00a0b", false},
+        {"https://chat.example/files/a\u0085", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        log.clear();
+        const auto destination = download(c.url);
+        EXPECT_EQ(destination.has_value(), c.admitted);
+        if (!c.admitted) {
+            EXPECT_THAT(log.lines(), ElementsAre("download refused"));
+        }
+    }
+}
+
+TEST_F(WebviewPoliciesTest, ADownloadIsSavedUnderAUniqueCleanedNameInTheDownloadsFolder) {
+    app.downloads = "/home/u/Downloads";
+    app.existing_paths = {"/home/u/Downloads/_con.txt", "/home/u/Downloads/_con (1).txt"};
+    EXPECT_EQ(download("https://chat.example/f/1", "/tmp/x/con.txt"),
+              "/home/u/Downloads/_con (2).txt");
+    EXPECT_EQ(download("https://chat.example/f/2", "/tmp/x/report.pdf"),
+              "/home/u/Downloads/report.pdf");
+}
+
+TEST_F(WebviewPoliciesTest, WithoutADownloadsFolderTheDownloadIsRefused) {
+    app.downloads = std::unexpected(platform::Error{"XDG_DOWNLOAD_DIR not set"});
+    EXPECT_EQ(download("https://chat.example/f/1"), std::nullopt);
+    EXPECT_THAT(log.lines(), ElementsAre("download refused: no downloads folder"));
+}
+
+TEST(DownloadPolicyWithoutServerTest, ARefusedServerAddressAdmitsOnlyTheApplicationsBlobs) {
+    fake::FakeApp app;
+    fake::FakeEnvironment env;
+    fake::FakeLog log;
+    Shell shell(core::parse_server_config("http://chat.example"),
+                [] { return std::chrono::steady_clock::time_point{}; });
+    const ShellContext context{app, shell, env, log};
+    platform::DownloadRequest from_server{"http://chat.example/f", "a"};
+    platform::DownloadRequest blob{"blob:tallowin-app://localhost/x", "a"};
+    platform::DownloadRequest anything{"/f", "a"};
+    EXPECT_FALSE(on_download(context, "", from_server));
+    EXPECT_FALSE(on_download(context, "", anything));
+    EXPECT_TRUE(on_download(context, "", blob));
+}
+
+}  // namespace
+}  // namespace tallowin::desktop
