@@ -1,19 +1,69 @@
 export type { AgentRun, RunFailure } from "./agentRuns.ts";
+export {
+  avatarAltText,
+  checkAvatarFile,
+  sniffImageType,
+  validateAvatar,
+  type AvatarCheck,
+  type AvatarImageType,
+} from "./avatarCheck.ts";
 export { ClientDepsProvider, useClientDeps, type ClientDeps, type LiveBus, type RestGet } from "./clientDeps.ts";
 export { useConversation, useConversations, useMarkUnreadFrom, usePins, useTogglePin } from "./conversationHooks.ts";
 export { conversationQueries } from "./conversationQueries.ts";
+export { dmDirectory, type DirectoryEntry } from "./dmDirectory.ts";
+export { drainPages } from "./drainPages.ts";
+export { useAnalytics, useApprovals, useNeedsYou } from "./inboxHooks.ts";
+export { analyticsQueries, inboxQueries } from "./inboxQueries.ts";
 export { useLiveUiEvents } from "./liveUiEvents.ts";
 export { clearLocallyUnread, markLocallyUnread, useLocalUnread } from "./localUnread.ts";
 export { useAutoMarkRead, useMarkRead } from "./markRead.ts";
+export {
+  activeStatus,
+  MAX_STATUS_TEXT,
+  validateStatus,
+  type MemberStatus,
+  type StatusInput,
+  type StatusValidation,
+} from "./memberStatus.ts";
 export { mergeNewestPage } from "./mergeNewestPage.ts";
 export { appendMessage } from "./messageEdits.ts";
 export { fetchMessagesPage, messagesKey, messagesQueryOptions, olderPageParam } from "./messagePages.ts";
 export { refreshNewestPage, resyncCaches } from "./newestPage.ts";
+export {
+  useMarkAllNotificationsRead,
+  useMarkConversationNotificationsRead,
+  useMarkNotificationsRead,
+  useNotifications,
+} from "./notificationHooks.ts";
+export { notificationQueries } from "./notificationQueries.ts";
 export { readPaneWidth } from "./paneWidth.ts";
+export { useAgent, useAgents, useInvites, useMembers, useWorkspaceMembers } from "./peopleHooks.ts";
+export { agentQueries, memberQueries, type OptionalId } from "./peopleQueries.ts";
 export { useSendMessage, type NewMessage } from "./sendMessage.ts";
+export type {
+  GoalList,
+  IdRecord,
+  MemberRecord,
+  MembersReply,
+  NotificationList,
+  NotificationRecord,
+  StatusFields,
+  TaskDetail,
+  TaskList,
+} from "./serverRecords.ts";
 export { useAccountServiceMode, useIsSpectator, useMe, useRegistrationOpen } from "./sessionHooks.ts";
 export { authConfigQuery, sessionQueries, signupAllowed } from "./sessionQueries.ts";
 export { shareBusListener } from "./shareBusListener.ts";
+export { StatusEmoji, StatusLine, type StatusDisplayProps } from "./StatusDisplay.tsx";
+export { statusErrorText } from "./statusErrorText.ts";
+export {
+  expiryFromPreset,
+  localeWeekStart,
+  statusClearsText,
+  statusExpiryPresets,
+  statusLabel,
+  type StatusExpiryPreset,
+} from "./statusExpiry.ts";
 export type {
   AuthConfig,
   Conversation,
@@ -30,4 +80,14 @@ export type {
 } from "./types.ts";
 export { startUiPruneTimers } from "./uiPruneTimers.ts";
 export { createUiStore, uiStore, useUiStore, type DirectoryMember, type UiState } from "./uiStore.ts";
+export { unknownAuthorIds } from "./unknownAuthors.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
+export {
+  useDeleteTaskArtifact,
+  useGoals,
+  useTask,
+  useTaskArtifacts,
+  useTasks,
+  useUploadTaskArtifact,
+} from "./workHooks.ts";
+export { goalQueries, taskQueries } from "./workQueries.ts";

@@ -1,0 +1,48 @@
+import { queryOptions, skipToken } from "@tanstack/react-query";
+import { api, apiPath } from "../api/index.ts";
+import type { ServerRecord } from "../live/events.ts";
+import type { RestGet } from "./clientDeps.ts";
+import { drainPages } from "./drainPages.ts";
+import { presentId, type OptionalId } from "./peopleQueries.ts";
+import type { GoalList, IdRecord, TaskDetail, TaskList } from "./serverRecords.ts";
+
+/** The task list (every page), one task with its comments, and a task's deliverables. */
+export const taskQueries = {
+  list: (get: RestGet = api.get) =>
+    queryOptions({
+      queryKey: ["tasks"] as const,
+      queryFn: async (): Promise<TaskList> => ({
+        tasks: (await drainPages("/tasks", "tasks", get)).items as IdRecord[],
+      }),
+      staleTime: 15_000,
+    }),
+
+  /** Only with an id. */
+  detail: (taskId: OptionalId, get: RestGet = api.get) =>
+    queryOptions({
+      queryKey: ["task", taskId] as const,
+      queryFn: presentId(taskId) ? () => get<TaskDetail>(apiPath`/tasks/${taskId}`) : skipToken,
+      staleTime: 10_000,
+    }),
+
+  /** Only with an id. */
+  artifacts: (taskId: OptionalId, get: RestGet = api.get) =>
+    queryOptions({
+      queryKey: ["task-artifacts", taskId] as const,
+      queryFn: presentId(taskId) ? () => get<ServerRecord>(apiPath`/tasks/${taskId}/artifacts`) : skipToken,
+      staleTime: 10_000,
+    }),
+};
+
+/** The goals list (every page). */
+export const goalQueries = {
+  list: (get: RestGet = api.get) =>
+    queryOptions({
+      queryKey: ["goals"] as const,
+      queryFn: async (): Promise<GoalList> => {
+        const { items, last } = await drainPages("/goals", "goals", get);
+        return { goals: items as IdRecord[], autoPlan: last["autoPlan"] };
+      },
+      staleTime: 15_000,
+    }),
+};
