@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "manifest/hosting_manifest.hpp"
@@ -132,6 +133,47 @@ struct RunEvent {
     int exit_code = 0;
 };
 
+// ---- Page commands --------------------------------------------------------------------------
+
+// Answers one page command. Exactly one of the two is called, once, from any thread.
+class Responder {
+public:
+    virtual ~Responder() = default;
+    // `json` is the compact JSON text of the reply value ("null", "true", an object...).
+    virtual void resolve(std::string json) = 0;
+    virtual void reject(std::string error_text) = 0;
+};
+
+// Raw bytes instead of a JSON object: no named argument can be read from it.
+struct BytesPayload {
+    std::vector<std::uint8_t> bytes;
+};
+
+// One command call that passed the bridge's gate (invoke key, main window on the app's own
+// origin, capability). `payload` is the JSON text of the arguments object, or raw bytes.
+struct CommandCall {
+    std::string name;
+    std::variant<std::string, BytesPayload> payload;
+    std::unique_ptr<Responder> responder;
+};
+
+// ---- Keychain -----------------------------------------------------------------------------
+
+// Generic passwords addressed by service and account. Calls block (the keychain may prompt or
+// hang): never call them on the main thread. Safe to call from any other thread.
+class Keychain {
+public:
+    virtual ~Keychain() = default;
+    // The stored secret, or nothing when there is no item.
+    virtual Result<std::optional<std::string>> find(std::string_view service,
+                                                    std::string_view account) = 0;
+    // Adds the item or replaces its secret.
+    virtual Result<> store(std::string_view service, std::string_view account,
+                           std::string_view secret) = 0;
+    // Deletes the item; no item is not an error.
+    virtual Result<> remove(std::string_view service, std::string_view account) = 0;
+};
+
 // ---- The application handle ----------------------------------------------------------------
 
 // The running application: windows, tray, events to the page, services of the desktop.
@@ -182,6 +224,15 @@ public:
 
     // Runs `task` on the main thread soon. May be called from any thread.
     virtual void post_to_main(std::function<void()> task) = 0;
+
+    // Posts a desktop notification with a title and a body and returns at once; a click on it
+    // presents the main window (which then gains the focus). Whether it was displayed is never
+    // known.
+    virtual void show_notification(std::string_view title, std::string_view body) = 0;
+
+    // The system keychain. The reference stays valid for the whole run. May be called from
+    // any thread.
+    virtual Keychain& keychain() = 0;
 };
 
 // ---- Process environment and log -----------------------------------------------------------
@@ -212,6 +263,11 @@ struct AppCallbacks {
     // On the running instance, when another launch handed itself over.
     std::function<void(App&, const std::vector<std::string>& args, const std::string& cwd)>
         on_second_instance;
+    // Every page command that passed the gate. True when the name is one of the shell's
+    // commands (the call is then answered by the shell, possibly later and from another
+    // thread); false leaves the call unanswered and the platform replies
+    // "Command {} not found".
+    std::function<bool(App&, CommandCall&)> invoke_handler;
 };
 
 // Builds the application around a hosting manifest and runs its event loop.

@@ -1,27 +1,38 @@
 #include "app_callbacks.hpp"
 
+#include <memory>
 #include <utility>
 
+#include "dispatcher.hpp"
 #include "exits.hpp"
 #include "main_window.hpp"
 
 namespace tallowin::desktop {
 
 platform::AppCallbacks make_app_callbacks(Shell& shell, const platform::Environment& env,
-                                          platform::Log& log,
+                                          platform::Log& log, Runtime& runtime,
                                           const manifest::HostingManifest& manifest,
-                                          UpdateCheckStarter start_update_check) {
+                                          UpdateCheckStarter start_update_check,
+                                          UpdateInstaller installer) {
+    // Shared with the commands' tasks, which may outlive the callbacks' copy that started them.
+    auto kept_installer = std::make_shared<const UpdateInstaller>(std::move(installer));
     return platform::AppCallbacks{
         .setup =
-            [&shell, &env, &log, &manifest,
+            [&shell, &env, &log, &runtime, &manifest,
              start = std::move(start_update_check)](platform::App& app) {
-                return setup(ShellContext{app, shell, env, log}, manifest, start);
+                return setup(ShellContext{app, shell, env, log, runtime}, manifest, start);
             },
         .on_run_event =
-            [&shell, &env, &log](platform::App& app, const platform::RunEvent& event) {
-                on_run_event(ShellContext{app, shell, env, log}, event);
+            [&shell, &env, &log, &runtime](platform::App& app, const platform::RunEvent& event) {
+                on_run_event(ShellContext{app, shell, env, log, runtime}, event);
             },
         .on_second_instance = on_second_instance,
+        .invoke_handler =
+            [&shell, &env, &log, &runtime, kept_installer](platform::App& app,
+                                                           platform::CommandCall& call) {
+                return invoke_handler(ShellContext{app, shell, env, log, runtime}, kept_installer,
+                                      call);
+            },
     };
 }
 

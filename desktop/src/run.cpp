@@ -1,14 +1,38 @@
 #include "run.hpp"
 
 #include <chrono>
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "app_callbacks.hpp"
 #include "panic.hpp"
+#include "runtime.hpp"
 #include "server_choice.hpp"
 
 namespace tallowin::desktop {
+
+namespace {
+
+constexpr std::size_t kRuntimeWorkers = 2;
+constexpr std::size_t kRuntimeBlockingThreads = 4;
+
+// This build has no updater facility yet: every installation fails before a download starts,
+// so `restart` is never reached.
+UpdateInstaller unavailable_update_installer() {
+    return UpdateInstaller{
+        .download_and_install = [](const AvailableUpdate&,
+                                   std::function<void()>) -> platform::Result<> {
+            return std::unexpected(platform::Error{"updates are not available in this build"});
+        },
+        .restart = {},
+    };
+}
+
+}  // namespace
 
 int run(platform::Launcher& launcher, const platform::Environment& env, platform::Log& log) {
     return run(launcher, env, log, manifest::build_hosting_manifest);
@@ -28,9 +52,12 @@ int run(platform::Launcher& launcher, const platform::Environment& env, platform
                              manifest.error().detail));
         return kContextFailureExitCode;
     }
+    Runtime runtime(kRuntimeWorkers, kRuntimeBlockingThreads);
     // The background update check is not part of this build yet: its seam stays empty.
-    const platform::Error error = launcher.run(
-        *manifest, make_app_callbacks(shell, env, log, *manifest, [](platform::App&) {}));
+    platform::AppCallbacks callbacks = make_app_callbacks(shell, env, log, runtime, *manifest,
+                                                          UpdateCheckStarter([](platform::App&) {}),
+                                                          unavailable_update_installer());
+    const platform::Error error = launcher.run(*manifest, std::move(callbacks));
     panic(fmt::format("error while building the tallowin shell: {}", error.text));
 }
 

@@ -35,11 +35,15 @@ struct NotifyLink {
 };
 
 // The session secrets per keychain account: a memory copy, and the keychain behind it.
+// Shared by the Shell and every running secret task (behaviour in secret_store.hpp).
 struct SecretStore {
     Guarded<std::map<std::string, std::string>> memory;
     std::string service = "app.tallowin.desktop";
-    std::chrono::seconds timeout{10};
+    // How long one keychain call is awaited.
+    std::chrono::milliseconds timeout{std::chrono::seconds(10)};
+    // Set (release) by the first failed keychain call, read with acquire; never cleared.
     std::atomic<bool> keychain_down{false};
+    // Changed only by one atomic exchange, so the notice is given once.
     std::atomic<bool> notice_given{false};
 };
 

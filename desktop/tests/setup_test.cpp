@@ -56,7 +56,8 @@ TEST_F(SetupTest, TrayTextsFollowTheFirstPreferredLanguage) {
         SCOPED_TRACE(c.languages.empty() ? "none" : c.languages.front());
         fake::FakeApp fresh;
         fresh.languages = c.languages;
-        ASSERT_TRUE(setup(ShellContext{fresh, shell, env, log}, manifest, [](platform::App&) {}));
+        ASSERT_TRUE(
+            setup(ShellContext{fresh, shell, env, log, runtime}, manifest, [](platform::App&) {}));
         const platform::TrayConfig& config = fresh.fake_tray("main")->config();
         EXPECT_THAT(config.menu, ElementsAre(AllOf(Field(&platform::MenuItem::id, "open"),
                                                    Field(&platform::MenuItem::text, c.open)),

@@ -8,12 +8,14 @@
 #include <string_view>
 
 #include "platform/fake/fake_platform.hpp"
+#include "runtime.hpp"
 #include "setup.hpp"
 #include "shell_context.hpp"
 #include "state.hpp"
 #include "tallowin/core/config.hpp"
 
-// A Shell on the fake platform with a monotonic clock the test moves by hand.
+// A Shell on the fake platform with a monotonic clock the test moves by hand, and a small
+// runtime for the asynchronous commands.
 namespace tallowin::desktop::testing {
 
 inline constexpr std::string_view kTestServer = "https://chat.example";
@@ -37,7 +39,7 @@ class ShellTest : public ::testing::Test {
     explicit ShellTest(std::string_view server = kTestServer)
         : shell(core::parse_server_config(server), [this] { return now; }) {}
 
-    ShellContext context() { return ShellContext{app, shell, env, log}; }
+    ShellContext context() { return ShellContext{app, shell, env, log, runtime}; }
 
     // Runs setup with an empty update check, as start-up does today.
     platform::Result<> run_setup() {
@@ -64,6 +66,9 @@ class ShellTest : public ::testing::Test {
     manifest::HostingManifest manifest = test_manifest();
     int update_checks = 0;
     Shell shell;
+    // Last, so that it is destroyed first: its destructor waits for the tasks, which use the
+    // members above.
+    Runtime runtime{2, 4};
 };
 
 }  // namespace tallowin::desktop::testing

@@ -153,8 +153,9 @@ TEST(RunDeathTest, ALauncherErrorStopsStartUpWithAPanic) {
 class AppCallbacksTest : public ::testing::Test {
   protected:
     platform::AppCallbacks callbacks() {
-        return make_app_callbacks(shell, env, log, manifest,
-                                  [this](platform::App&) { ++update_checks; });
+        return make_app_callbacks(
+            shell, env, log, runtime, manifest, [this](platform::App&) { ++update_checks; },
+            UpdateInstaller{});
     }
 
     fake::FakeApp app;
@@ -163,6 +164,7 @@ class AppCallbacksTest : public ::testing::Test {
     manifest::HostingManifest manifest = testing::test_manifest();
     Shell shell = build_shell(env, fixed_clock);
     int update_checks = 0;
+    Runtime runtime{1, 1};
 };
 
 TEST_F(AppCallbacksTest, ARefusedAddressStillSetsUpTrayWindowAndUpdateCheck) {

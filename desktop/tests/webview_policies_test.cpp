@@ -109,7 +109,8 @@ TEST(DownloadPolicyWithoutServerTest, ARefusedServerAddressAdmitsOnlyTheApplicat
     fake::FakeLog log;
     Shell shell(core::parse_server_config("http://chat.example"),
                 [] { return std::chrono::steady_clock::time_point{}; });
-    const ShellContext context{app, shell, env, log};
+    Runtime runtime(1, 1);
+    const ShellContext context{app, shell, env, log, runtime};
     platform::DownloadRequest from_server{"http://chat.example/f", "a"};
     platform::DownloadRequest blob{"blob:tallowin-app://localhost/x", "a"};
     platform::DownloadRequest anything{"/f", "a"};

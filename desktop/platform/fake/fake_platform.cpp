@@ -65,6 +65,68 @@ void FakeLog::clear() {
     lines_.clear();
 }
 
+// ---- Page commands ------------------------------------------------------------------------
+
+void AnswerRecord::add(CommandAnswer answer) {
+    {
+        std::lock_guard lock(mutex_);
+        answers_.push_back(std::move(answer));
+    }
+    changed_.notify_all();
+}
+
+void AnswerRecord::mark_released() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    changed_.notify_all();
+}
+
+std::vector<CommandAnswer> AnswerRecord::answers() const {
+    std::lock_guard lock(mutex_);
+    return answers_;
+}
+
+bool AnswerRecord::released() const {
+    std::lock_guard lock(mutex_);
+    return released_;
+}
+
+std::optional<CommandAnswer> AnswerRecord::wait(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, limit, [this] { return !answers_.empty() || released_; });
+    if (answers_.empty()) {
+        return std::nullopt;
+    }
+    return answers_.front();
+}
+
+RecordingResponder::RecordingResponder(std::shared_ptr<AnswerRecord> record)
+    : record_(std::move(record)) {}
+
+RecordingResponder::~RecordingResponder() {
+    record_->mark_released();
+}
+
+void RecordingResponder::resolve(std::string json) {
+    record_->add(CommandAnswer::resolved(std::move(json)));
+}
+
+void RecordingResponder::reject(std::string error_text) {
+    record_->add(CommandAnswer::rejected(std::move(error_text)));
+}
+
+RecordedCall make_command_call(std::string name,
+                               std::variant<std::string, platform::BytesPayload> payload) {
+    auto record = std::make_shared<AnswerRecord>();
+    return RecordedCall{
+        .call = platform::CommandCall{std::move(name), std::move(payload),
+                                      std::make_unique<RecordingResponder>(record)},
+        .record = record,
+    };
+}
+
 // ---- FakeWindow ----------------------------------------------------------------------------
 
 FakeWindow::FakeWindow(manifest::WindowEntry entry, platform::WebviewHandlers handlers)
@@ -94,7 +156,7 @@ platform::Result<> FakeWindow::set_focus() {
 
 platform::Result<> FakeWindow::set_badge_label(std::string_view label) {
     badge_labels.emplace_back(label);
-    return {};
+    return answer(fail_badge);
 }
 
 std::string FakeWindow::current_url() const {
@@ -138,7 +200,7 @@ FakeTray::FakeTray(platform::TrayConfig config) : config_(std::move(config)) {}
 platform::Result<> FakeTray::set_tooltip(std::string_view tooltip) {
     config_.tooltip = tooltip;
     tooltips.emplace_back(tooltip);
-    return {};
+    return answer(fail_tooltip);
 }
 
 void FakeTray::choose_menu_item(std::string_view id) {
@@ -270,6 +332,21 @@ std::size_t FakeApp::run_posted_tasks() {
         task();
     }
     return tasks.size();
+}
+
+void FakeApp::show_notification(std::string_view title, std::string_view body) {
+    notifications.push_back({std::string(title), std::string(body)});
+}
+
+platform::Keychain& FakeApp::keychain() {
+    return fake_keychain;
+}
+
+PostedCall FakeApp::post_command(std::string name,
+                                 std::variant<std::string, platform::BytesPayload> payload) {
+    RecordedCall recorded = make_command_call(std::move(name), std::move(payload));
+    const bool handled = callbacks_.invoke_handler(*this, recorded.call);
+    return PostedCall{handled, std::move(recorded.record), std::move(recorded.call)};
 }
 
 platform::Result<> FakeApp::start(platform::AppCallbacks callbacks) {

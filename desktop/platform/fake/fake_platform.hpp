@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fake/fake_keychain.hpp"
 #include "platform/platform.hpp"
 
 // The platform in memory, for tests. Each fake records what the shell asked of it, answers
@@ -20,9 +23,9 @@
 // shell's handlers run synchronously inside those calls.
 //
 // Settings are plain public members, set before the shell runs. Threads: the records of
-// `FakeApp::emit`, `FakeApp::post_to_main` and `FakeLog::line`, which the interface allows from
-// any thread, are locked; everything else belongs to the test's thread, which plays the main
-// thread.
+// `FakeApp::emit`, `FakeApp::post_to_main`, `FakeLog::line` and the command answers, which the
+// interface allows from any thread, are locked, and so is the keychain; everything else belongs
+// to the test's thread, which plays the main thread.
 namespace tallowin::desktop::fake {
 
 // `FakeApp::cleanup_and_exit` cannot return; it throws this instead, for the test to catch.
@@ -74,6 +77,8 @@ class FakeWindow final : public platform::Window {
     // Settings. When set, show, hide, unminimize and set_focus answer this error (the call is
     // still recorded).
     std::optional<std::string> fail_calls;
+    // When set, set_badge_label answers this error (the label is still recorded).
+    std::optional<std::string> fail_badge;
     std::string url;
 
     // Records: "show", "hide", "unminimize" and "set_focus", in call order; the badge labels.
@@ -108,6 +113,8 @@ class FakeTray final : public platform::Tray {
     const platform::TrayConfig& config() const { return config_; }
     // Every tooltip set after the build.
     std::vector<std::string> tooltips;
+    // When set, set_tooltip answers this error (the tooltip is still recorded).
+    std::optional<std::string> fail_tooltip;
 
     // The desktop's part: a chosen menu item, an event on the icon.
     void choose_menu_item(std::string_view id);
@@ -115,6 +122,82 @@ class FakeTray final : public platform::Tray {
 
   private:
     platform::TrayConfig config_;
+};
+
+// ---- Page commands ------------------------------------------------------------------------
+
+// One answer a command call received.
+struct CommandAnswer {
+    enum class Kind { Resolved, Rejected };
+    Kind kind = Kind::Resolved;
+    // The JSON text of a resolved call, the error text of a rejected one.
+    std::string text;
+
+    bool operator==(const CommandAnswer&) const = default;
+    static CommandAnswer resolved(std::string json) { return {Kind::Resolved, std::move(json)}; }
+    static CommandAnswer rejected(std::string text) { return {Kind::Rejected, std::move(text)}; }
+};
+
+// What the responder of one call saw, shared between the responder (which the shell may move
+// to another thread and destroy there) and the test. Any thread.
+class AnswerRecord {
+  public:
+    void add(CommandAnswer answer);
+    void mark_released();
+
+    // Every answer so far, in order (a correct shell gives at most one).
+    std::vector<CommandAnswer> answers() const;
+    // True once the responder was destroyed.
+    bool released() const;
+    // Waits until the call was answered or its responder destroyed, at most `limit`; the first
+    // answer, or nothing when there was none by then.
+    std::optional<CommandAnswer> wait(std::chrono::milliseconds limit) const;
+
+  private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<CommandAnswer> answers_;
+    bool released_ = false;
+};
+
+// Records every resolve and reject into its AnswerRecord, and its own destruction.
+class RecordingResponder final : public platform::Responder {
+  public:
+    explicit RecordingResponder(std::shared_ptr<AnswerRecord> record);
+    ~RecordingResponder() override;
+    RecordingResponder(const RecordingResponder&) = delete;
+    RecordingResponder& operator=(const RecordingResponder&) = delete;
+
+    void resolve(std::string json) override;
+    void reject(std::string error_text) override;
+
+  private:
+    std::shared_ptr<AnswerRecord> record_;
+};
+
+// A call as the bridge's gate hands it over, with a recording responder.
+struct RecordedCall {
+    platform::CommandCall call;
+    std::shared_ptr<AnswerRecord> record;
+};
+
+RecordedCall make_command_call(std::string name,
+                               std::variant<std::string, platform::BytesPayload> payload = "{}");
+
+// What the shell's command handler made of one posted call.
+struct PostedCall {
+    // The handler's answer: true when the name is one of the shell's commands.
+    bool handled = false;
+    std::shared_ptr<AnswerRecord> record;
+    // The call after the handler: moved out when handled, untouched otherwise.
+    platform::CommandCall call;
+};
+
+struct ShownNotification {
+    std::string title;
+    std::string body;
+
+    bool operator==(const ShownNotification&) const = default;
 };
 
 struct EmittedEvent {
@@ -144,6 +227,8 @@ class FakeApp final : public platform::App {
     bool tray_host_available() override;
     platform::Result<> open_url(std::string_view url) override;
     void post_to_main(std::function<void()> task) override;
+    void show_notification(std::string_view title, std::string_view body) override;
+    platform::Keychain& keychain() override;
 
     // Settings: what the desktop answers.
     std::optional<std::vector<std::string>> launch;
@@ -164,6 +249,9 @@ class FakeApp final : public platform::App {
     std::vector<int> exit_requests;
     // Opened addresses, including those whose opening was made to fail.
     std::vector<std::string> opened_urls;
+    std::vector<ShownNotification> notifications;
+    // The keychain behind keychain(); the test sets how it behaves.
+    FakeKeychain fake_keychain;
     std::vector<EmittedEvent> emitted() const;
     FakeWindow* fake_main_window();
     FakeTray* fake_tray(std::string_view id);
@@ -177,6 +265,10 @@ class FakeApp final : public platform::App {
     bool deliver_event(std::string_view event, std::string_view json_payload);
     // Runs the tasks posted to the main thread so far; answers how many ran.
     std::size_t run_posted_tasks();
+    // A page command that passed the gate, handed to the command handler that `start`
+    // registered.
+    PostedCall post_command(std::string name,
+                            std::variant<std::string, platform::BytesPayload> payload = "{}");
 
   private:
     std::vector<std::unique_ptr<FakeWindow>> windows_;

@@ -21,8 +21,8 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
     const auto& manifest = *static_cast<const manifest::HostingManifest*>(data);
     const char* path = webkit_uri_scheme_request_get_path(request);
     // The body's bytes stay in the response, which the stream's GBytes owns from here on. The
-    // shell's own page scripts come with the bridge; until then the list of their hashes is
-    // empty.
+    // shell's own page scripts are user scripts, which the page's policy does not govern, so
+    // the list of their hashes is empty.
     const auto* response =
         new manifest::AssetResponse(manifest::serve_asset(manifest, path ? path : "", {}));
     GBytes* body =

@@ -10,6 +10,7 @@
 #include "platform/linux/desktop_services.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/linux/launch_args.hpp"
+#include "platform/linux/main_thread_task.hpp"
 #include "platform/linux/page_event_script.hpp"
 #include "tallowin/core/app_scheme.hpp"
 
@@ -54,15 +55,6 @@ GDBusConnection* session_bus(platform::Log& log) {
     return bus;
 }
 
-gboolean run_posted_task(gpointer task) {
-    (*static_cast<std::function<void()>*>(task))();
-    return G_SOURCE_REMOVE;
-}
-
-void delete_posted_task(gpointer task) {
-    delete static_cast<std::function<void()>*>(task);
-}
-
 }  // namespace
 
 struct LinuxApp::Signals {
@@ -81,24 +73,32 @@ struct LinuxApp::Signals {
 
 platform::Result<std::unique_ptr<LinuxApp>> LinuxApp::create(
     const manifest::HostingManifest& manifest, std::vector<std::string> launch_args,
-    platform::Log& log) {
+    platform::Log& log, CommandHandler invoke_handler) {
+    auto key = InvokeKey::generate();
+    if (!key) {
+        return std::unexpected(key.error());
+    }
     GObjectPtr<WebKitWebsiteDataManager> data(
         website_data_manager(manifest.package.identifier, log));
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data.get());
     // The web processes run in WebKit's bubblewrap sandbox.
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     register_asset_scheme(context, manifest);
-    return std::unique_ptr<LinuxApp>(
-        new LinuxApp(manifest, std::move(launch_args), log, context, session_bus(log)));
+    return std::unique_ptr<LinuxApp>(new LinuxApp(manifest, std::move(launch_args), log, context,
+                                                  session_bus(log), std::move(*key),
+                                                  std::move(invoke_handler)));
 }
 
 LinuxApp::LinuxApp(const manifest::HostingManifest& manifest, std::vector<std::string> launch_args,
-                   platform::Log& log, WebKitWebContext* context, GDBusConnection* session_bus)
+                   platform::Log& log, WebKitWebContext* context, GDBusConnection* session_bus,
+                   InvokeKey key, CommandHandler invoke_handler)
     : manifest_(manifest),
       launch_args_(std::move(launch_args)),
       log_(log),
       context_(context),
       session_bus_(session_bus),
+      bridge_(manifest, log, *this, std::move(key), std::move(invoke_handler)),
+      notifications_(session_bus, manifest.package.identifier, [this] { present_main_window(); }),
       loop_(g_main_loop_new(nullptr, FALSE)) {
     g_signal_connect(context_, "download-started", G_CALLBACK(Signals::download_started), this);
 }
@@ -134,9 +134,9 @@ platform::Result<platform::Window*> LinuxApp::build_window(const manifest::Windo
         return std::unexpected(
             platform::Error{fmt::format("a window labelled `{}` already exists", entry.label)});
     }
-    auto window = std::make_unique<LinuxWindow>(context_, entry, std::move(handlers),
-                                                start_url_for(entry.page), session_bus_,
-                                                std::string(kDesktopFileName));
+    auto window = std::make_unique<LinuxWindow>(
+        context_, entry, std::move(handlers), start_url_for(entry.page), session_bus_,
+        std::string(kDesktopFileName), bridge_.open_endpoint(entry.label));
     window->set_icon(manifest_.default_icon);
     platform::Window* built = window.get();
     windows_.emplace(entry.label, std::move(window));
@@ -197,14 +197,19 @@ void LinuxApp::emit(std::string_view event, std::string json_payload) {
     });
 }
 
-// Events reach the page only while the main view shows the application's own origin.
+// Events reach the page's listeners of that name only while the main view shows the
+// application's own origin.
 void LinuxApp::dispatch_to_page(const std::string& event, const std::string& json_payload) {
     LinuxWindow* window = linux_main_window();
-    if (window == nullptr || window->webview() == nullptr ||
+    if (window == nullptr || window->webview() == nullptr || window->bridge() == nullptr ||
         !is_app_page_uri(window->current_url())) {
         return;
     }
-    const auto script = page_event_script(event, json_payload);
+    const std::vector<std::uint32_t> listeners = window->bridge()->listeners().ids_for(event);
+    if (listeners.empty()) {
+        return;
+    }
+    const auto script = page_event_script(event, listeners, json_payload);
     if (!script) {
         return;
     }
@@ -259,8 +264,28 @@ platform::Result<> LinuxApp::open_url(std::string_view url) {
 }
 
 void LinuxApp::post_to_main(std::function<void()> task) {
-    g_idle_add_full(G_PRIORITY_DEFAULT, run_posted_task, new std::function<void()>(std::move(task)),
-                    delete_posted_task);
+    post_to_main_thread(std::move(task));
+}
+
+void LinuxApp::show_notification(std::string_view title, std::string_view body) {
+    run_on_main_thread([this, alive = std::weak_ptr<int>(lifetime_), title = std::string(title),
+                        body = std::string(body)] {
+        if (alive.lock()) {
+            notifications_.show(title, body);
+        }
+    });
+}
+
+void LinuxApp::present_main_window() {
+    if (LinuxWindow* window = linux_main_window()) {
+        window->show();
+        window->unminimize();
+        window->set_focus();
+    }
+}
+
+platform::Keychain& LinuxApp::keychain() {
+    return keychain_;
 }
 
 }  // namespace tallowin::desktop::linux_platform

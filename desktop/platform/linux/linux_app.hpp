@@ -10,24 +10,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/bridge.hpp"
 #include "platform/linux/linux_window.hpp"
+#include "platform/linux/notification_service.hpp"
+#include "platform/linux/secret_service_keychain.hpp"
 #include "platform/linux/sni_tray.hpp"
 #include "platform/platform.hpp"
 
 // The application on GTK and WebKitGTK: one web context serving the application's own scheme,
-// the windows built on it, the tray icons on the session bus, the page events, the native
-// listeners, and the main loop that request_exit ends.
+// the windows built on it with the command bridge in their views, the tray icons and the
+// notifications on the session bus, the page events, the native listeners, the keychain, and
+// the main loop that request_exit ends.
 //
-// Threads: main thread, except `emit` and `post_to_main`, which any thread may call.
+// Threads: main thread, except `emit`, `post_to_main`, `show_notification` and `keychain`,
+// which any thread may call.
 namespace tallowin::desktop::linux_platform {
 
 class LinuxApp final : public platform::App {
   public:
     // `launch_args` are the process's arguments without the program name. Needs an initialised
-    // GTK. `manifest` and `log` must outlive the application.
+    // GTK. `manifest` and `log` must outlive the application. The page's commands that pass
+    // the bridge's gate go to `invoke_handler`. Fails when no invoke key can be made.
     static platform::Result<std::unique_ptr<LinuxApp>> create(
         const manifest::HostingManifest& manifest, std::vector<std::string> launch_args,
-        platform::Log& log);
+        platform::Log& log, CommandHandler invoke_handler);
 
     ~LinuxApp() override;
     LinuxApp(const LinuxApp&) = delete;
@@ -51,6 +57,8 @@ class LinuxApp final : public platform::App {
     bool tray_host_available() override;
     platform::Result<> open_url(std::string_view url) override;
     void post_to_main(std::function<void()> task) override;
+    void show_notification(std::string_view title, std::string_view body) override;
+    platform::Keychain& keychain() override;
 
     // Runs the main loop until request_exit; answers the requested code.
     int run_loop();
@@ -63,10 +71,13 @@ class LinuxApp final : public platform::App {
 
   private:
     LinuxApp(const manifest::HostingManifest& manifest, std::vector<std::string> launch_args,
-             platform::Log& log, WebKitWebContext* context, GDBusConnection* session_bus);
+             platform::Log& log, WebKitWebContext* context, GDBusConnection* session_bus,
+             InvokeKey key, CommandHandler invoke_handler);
 
     // Destroys the main window's view and lets WebKit write the page's storage.
     void close_main_window();
+    // Shows the main window and gives it the focus, as a click on a notification asks.
+    void present_main_window();
     void dispatch_to_page(const std::string& event, const std::string& json_payload);
 
     struct Signals;
@@ -77,6 +88,9 @@ class LinuxApp final : public platform::App {
     platform::Log& log_;
     WebKitWebContext* context_;
     GDBusConnection* session_bus_;
+    Bridge bridge_;
+    NotificationService notifications_;
+    SecretServiceKeychain keychain_;
     GMainLoop* loop_;
     int exit_code_ = 0;
     std::map<std::string, std::unique_ptr<LinuxWindow>, std::less<>> windows_;

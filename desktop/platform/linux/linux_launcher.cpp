@@ -150,7 +150,7 @@ platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
         return platform::Error{"cannot open the display"};
     }
     g_set_application_name(manifest.package.product_name.c_str());
-    auto app = LinuxApp::create(manifest, args_, log_);
+    auto app = LinuxApp::create(manifest, args_, log_, callbacks.invoke_handler);
     if (!app) {
         return app.error();
     }

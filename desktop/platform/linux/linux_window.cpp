@@ -128,7 +128,11 @@ struct LinuxWindow::Signals {
     }
 
     static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-        auto& handlers = static_cast<LinuxWindow*>(self)->handlers_;
+        auto& window = *static_cast<LinuxWindow*>(self);
+        if (event == WEBKIT_LOAD_COMMITTED && window.bridge_) {
+            window.bridge_->page_replaced();
+        }
+        auto& handlers = window.handlers_;
         if (!handlers.on_page_load) {
             return;
         }
@@ -142,16 +146,21 @@ struct LinuxWindow::Signals {
 
 LinuxWindow::LinuxWindow(WebKitWebContext* context, const manifest::WindowEntry& entry,
                          platform::WebviewHandlers handlers, std::string start_url,
-                         GDBusConnection* session_bus, std::string desktop_id)
+                         GDBusConnection* session_bus, std::string desktop_id,
+                         std::unique_ptr<BridgeEndpoint> bridge)
     : label_(entry.label),
       handlers_(std::move(handlers)),
       session_bus_(session_bus),
-      desktop_id_(std::move(desktop_id)) {
+      desktop_id_(std::move(desktop_id)),
+      bridge_(std::move(bridge)) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), entry.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window_), logical_pixels(entry.width),
                                 logical_pixels(entry.height));
-    webview_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+    webview_ =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                     "user-content-manager", bridge_->content_manager(), nullptr));
+    bridge_->attach(webview_);
     gtk_widget_set_size_request(GTK_WIDGET(webview_), logical_pixels(entry.min_width),
                                 logical_pixels(entry.min_height));
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webview_));
@@ -168,6 +177,9 @@ LinuxWindow::LinuxWindow(WebKitWebContext* context, const manifest::WindowEntry&
 }
 
 LinuxWindow::~LinuxWindow() {
+    if (badge_source_ != 0) {
+        g_source_remove(badge_source_);
+    }
     destroy();
 }
 
@@ -181,6 +193,7 @@ void LinuxWindow::destroy() {
     }
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(webview_, this);
+    bridge_.reset();
     GtkWidget* window = std::exchange(window_, nullptr);
     webview_ = nullptr;
     gtk_widget_destroy(window);
@@ -249,10 +262,21 @@ platform::Result<> LinuxWindow::set_focus() {
 }
 
 platform::Result<> LinuxWindow::set_badge_label(std::string_view label) {
-    if (session_bus_ != nullptr) {
-        send_launcher_badge(session_bus_, desktop_id_, label);
+    if (session_bus_ == nullptr) {
+        return {};
+    }
+    pending_badge_ = label;
+    if (badge_source_ == 0) {
+        badge_source_ = g_idle_add_full(G_PRIORITY_DEFAULT, send_pending_badge, this, nullptr);
     }
     return {};
+}
+
+gboolean LinuxWindow::send_pending_badge(gpointer self) {
+    auto& window = *static_cast<LinuxWindow*>(self);
+    window.badge_source_ = 0;
+    send_launcher_badge(window.session_bus_, window.desktop_id_, window.pending_badge_);
+    return G_SOURCE_REMOVE;
 }
 
 std::string LinuxWindow::current_url() const {

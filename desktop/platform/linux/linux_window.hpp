@@ -5,13 +5,16 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/linux/bridge.hpp"
 #include "platform/platform.hpp"
 
 // A window of the application: a GtkWindow holding one WebKitWebView, with the shell's webview
-// policies attached to the view's signals. The view's downloads arrive through its context and
-// are handed over by the application (`handle_download`).
+// policies attached to the view's signals and the command bridge in the view's user content.
+// The view's downloads arrive through its context and are handed over by the application
+// (`handle_download`).
 //
 // A close request from the window manager is always prevented and reported as CloseRequested;
 // what follows (hiding the window) is the subscriber's decision.
@@ -22,10 +25,11 @@ namespace tallowin::desktop::linux_platform {
 class LinuxWindow final : public platform::Window {
   public:
     // Builds and shows the window and starts loading `start_url`. `session_bus` (may be null)
-    // carries the launcher badge of `desktop_id`.
+    // carries the launcher badge of `desktop_id`. `bridge` belongs to this window's view.
     LinuxWindow(WebKitWebContext* context, const manifest::WindowEntry& entry,
                 platform::WebviewHandlers handlers, std::string start_url,
-                GDBusConnection* session_bus, std::string desktop_id);
+                GDBusConnection* session_bus, std::string desktop_id,
+                std::unique_ptr<BridgeEndpoint> bridge);
     ~LinuxWindow() override;
     LinuxWindow(const LinuxWindow&) = delete;
     LinuxWindow& operator=(const LinuxWindow&) = delete;
@@ -41,6 +45,8 @@ class LinuxWindow final : public platform::Window {
 
     // The view, or nullptr once the window is destroyed.
     WebKitWebView* webview() const { return webview_; }
+    // The view's bridge, or nullptr once the window is destroyed.
+    const BridgeEndpoint* bridge() const { return bridge_.get(); }
     // The toplevel, or nullptr once the window is destroyed.
     GtkWindow* gtk_window() const;
 
@@ -62,12 +68,18 @@ class LinuxWindow final : public platform::Window {
 
     platform::Result<> require_window() const;
     void deliver(const platform::WindowEvent& event);
+    static gboolean send_pending_badge(gpointer self);
 
     std::string label_;
     platform::WebviewHandlers handlers_;
     GDBusConnection* session_bus_;
     std::string desktop_id_;
+    // The launcher badge goes out from the main loop once the current handler is done, so a
+    // command that sets it answers first; only the latest label of a burst is sent.
+    std::string pending_badge_;
+    guint badge_source_ = 0;
     std::function<void(const platform::WindowEvent&)> event_handler_;
+    std::unique_ptr<BridgeEndpoint> bridge_;
     GtkWidget* window_ = nullptr;
     WebKitWebView* webview_ = nullptr;
 };

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/linux/bridge_scripts.hpp"
+
 namespace tallowin::desktop::linux_platform {
 
 namespace {
@@ -16,14 +18,16 @@ std::string string_literal(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> page_event_script(std::string_view event,
+                                             std::span<const std::uint32_t> listener_ids,
                                              std::string_view json_payload) {
     if (!nlohmann::json::accept(json_payload)) {
         return std::nullopt;
     }
     return fmt::format(
-        "window.dispatchEvent(new CustomEvent({}, {{detail: {{event: {}, payload: "
-        "JSON.parse({})}}}}));",
-        string_literal(kPageEventName), string_literal(event), string_literal(json_payload));
+        "(function (deliver) {{ if (typeof deliver === \"function\") {{ deliver({}, {}, {}); "
+        "}} }})(window[{}]);",
+        string_literal(event), nlohmann::json(listener_ids).dump(), string_literal(json_payload),
+        string_literal(kShellEventsGlobal));
 }
 
 }  // namespace tallowin::desktop::linux_platform

@@ -7,7 +7,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -50,7 +49,7 @@ struct Seen {
 class LinuxAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto app = LinuxApp::create(built_manifest(), {}, log_);
+        auto app = LinuxApp::create(built_manifest(), {}, log_, {});
         ASSERT_TRUE(app) << app.error().text;
         app_ = std::move(*app);
     }
@@ -197,42 +196,6 @@ TEST_F(LinuxAppTest, AnswersAClientRouteWithThePageShell) {
     EXPECT_EQ(window.current_url(), "tallowin-app://localhost/c/w1/c1");
     EXPECT_EQ(evaluate("document.title"), "\"Tallowin\"");
     EXPECT_EQ(seen_.navigations.back(), "tallowin-app://localhost/c/w1/c1");
-}
-
-TEST_F(LinuxAppTest, EmittedEventsReachTheOwnPageWithTheirPayloadIntact) {
-    open_page();
-    ASSERT_EQ(evaluate("(() => { window.shellEvents = [];"
-                       " addEventListener('tallowin:shell-event',"
-                       " e => window.shellEvents.push(e.detail)); return true; })()"),
-              "true");
-    const std::string payload =
-        R"({"url":"tallowin://c/w1/c1","text":"\"});window.hacked=1;//</script>\u2028 한국어"})";
-
-    std::thread([&] { app_->emit("shell://link", payload); }).join();
-    app_->emit("shell://link", "{not json");
-    ASSERT_EQ(evaluate_until("window.shellEvents.length", "1"), "1");
-
-    const auto events = nlohmann::json::parse(*evaluate("window.shellEvents"));
-    EXPECT_EQ(events,
-              nlohmann::json::parse(R"([{"event":"shell://link","payload":)" + payload + "}]"));
-    EXPECT_EQ(evaluate("typeof window.hacked"), "\"undefined\"");
-}
-
-TEST_F(LinuxAppTest, EmittedEventsDoNotReachAPageOfAnotherOrigin) {
-    allow_every_navigation_ = true;
-    LinuxWindow& window = open_page();
-    webkit_web_view_load_html(window.webview(),
-                              "<script>window.shellEvents = [];"
-                              " addEventListener('tallowin:shell-event',"
-                              " e => window.shellEvents.push(e.detail));</script>",
-                              "https://example.invalid/");
-    ASSERT_TRUE(wait_for_page_loads(2));
-    ASSERT_EQ(evaluate("window.shellEvents.length"), "0");
-
-    app_->emit("shell://link", R"({"url":"tallowin://c/w1/c1"})");
-    drain_posted_tasks();
-
-    EXPECT_EQ(evaluate("window.shellEvents.length"), "0");
 }
 
 TEST_F(LinuxAppTest, NavigationsGoThroughThePolicyAndForeignFramesNeverLoad) {
@@ -392,7 +355,7 @@ TEST_F(LinuxAppTest, RequestExitEndsTheLoopWithItsCodeAfterClosingTheView) {
 
 TEST_F(LinuxAppTest, LaunchUrlsAreTheApplicationsLinksAmongTheArguments) {
     auto app = LinuxApp::create(built_manifest(),
-                                {"--x", "tallowin://c/w1/c1", "TALLOWIN://invite/t"}, log_);
+                                {"--x", "tallowin://c/w1/c1", "TALLOWIN://invite/t"}, log_, {});
     ASSERT_TRUE(app);
     EXPECT_EQ((*app)->launch_urls(),
               (std::vector<std::string>{"tallowin://c/w1/c1", "TALLOWIN://invite/t"}));

@@ -48,7 +48,7 @@ TEST(DeepLinkArgs, KeepsTheApplicationsLinksInOrderAndUnchanged) {
                                         "tallowin:", "Tallowin:opaque"}));
 }
 
-// The script's three string literals, decoded as JSON.
+// The script's string literals, decoded as JSON.
 std::vector<std::string> literals_of(const std::string& script) {
     std::vector<std::string> found;
     const std::regex literal(R"("(?:[^"\\]|\\.)*")");
@@ -62,23 +62,25 @@ std::vector<std::string> literals_of(const std::string& script) {
 TEST(PageEventScript, CarriesEventAndPayloadOnlyAsEscapedStringLiterals) {
     const std::string payload =
         R"({"url":"tallowin://c/w1/c1","text":"\"});alert(1);//</script>\u2028x\n"})";
-    const auto script = page_event_script("shell://link\"+alert(2)+\"", payload);
+    const std::vector<std::uint32_t> listeners = {1, 4};
+    const auto script = page_event_script("shell://link\"+alert(2)+\"", listeners, payload);
     ASSERT_TRUE(script);
 
     for (const char c : *script) {
         EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "only printable ASCII in the script";
     }
-    EXPECT_EQ(
-        literals_of(*script),
-        (std::vector<std::string>{"tallowin:shell-event", "shell://link\"+alert(2)+\"", payload}));
-    EXPECT_NE(script->find("JSON.parse("), std::string::npos);
+    EXPECT_EQ(literals_of(*script),
+              (std::vector<std::string>{"function", "shell://link\"+alert(2)+\"", payload,
+                                        "__TALLOWIN_SHELL_EVENTS__"}));
+    EXPECT_NE(script->find(", [1,4], "), std::string::npos) << *script;
 }
 
 TEST(PageEventScript, DropsAPayloadThatIsNotOneJsonValue) {
+    const std::vector<std::uint32_t> listeners = {1};
     for (const std::string_view payload : {"", "{", "{} {}", "undefined", "alert(1)", "\"\xff\""}) {
-        EXPECT_FALSE(page_event_script("shell://link", payload)) << payload;
+        EXPECT_FALSE(page_event_script("shell://link", listeners, payload)) << payload;
     }
-    EXPECT_TRUE(page_event_script("shell://secret-down", "{}"));
+    EXPECT_TRUE(page_event_script("shell://secret-down", listeners, "{}"));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 //
 //   tallowin_window_screenshot TITLE OUT.png SECONDS
 //
-// Waits up to SECONDS for a mapped window titled TITLE whose content has dark pixels (the
-// page's text, drawn over its light background), then writes it as PNG. Exits 0 when such a
+// Waits up to SECONDS for a mapped window titled TITLE whose content is dark pixels (the
+// page's text) over a mostly light background, then writes it as PNG. Exits 0 when such a
 // picture was saved; 1 when the window never showed content (the last picture is still saved
 // when there was a window); 2 on bad usage.
 #include <X11/Xlib.h>
@@ -18,53 +18,34 @@
 #include <string>
 #include <thread>
 
+#include "x11_window_lookup.hpp"
+
 namespace {
 
-std::optional<Window> find_window(Display* display, Window parent, const std::string& title) {
-    Window root = 0;
-    Window ignored = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, parent, &root, &ignored, &children, &count) == 0) {
-        return std::nullopt;
-    }
-    std::optional<Window> found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        XWindowAttributes attributes{};
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (title == name && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable) {
-                found = children[i];
-            }
-            XFree(name);
-        }
-        if (!found) {
-            found = find_window(display, children[i], title);
-        }
-    }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
-}
+using tallowin::desktop::linux_platform::testing::find_mapped_window;
 
-bool has_dark_pixels(GdkPixbuf* picture) {
+// Text drawn over a light background: enough dark pixels and enough light ones. A window that
+// is mapped but not painted yet is all black, which is no page.
+bool shows_text_on_light_background(GdkPixbuf* picture) {
     const int width = gdk_pixbuf_get_width(picture);
     const int height = gdk_pixbuf_get_height(picture);
     const int stride = gdk_pixbuf_get_rowstride(picture);
     const int channels = gdk_pixbuf_get_n_channels(picture);
     const guchar* pixels = gdk_pixbuf_read_pixels(picture);
     int dark = 0;
+    int light = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const guchar* p = pixels + y * stride + x * channels;
-            if (p[0] + p[1] + p[2] < 3 * 96) {
+            const int sum = p[0] + p[1] + p[2];
+            if (sum < 3 * 96) {
                 ++dark;
+            } else if (sum > 3 * 192) {
+                ++light;
             }
         }
     }
-    return dark > 50;
+    return dark > 50 && light > width * height / 2;
 }
 
 }  // namespace
@@ -90,7 +71,7 @@ int main(int argc, char** argv) {
     bool content = false;
     while (!content && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const auto window = find_window(x_display, DefaultRootWindow(x_display), title);
+        const auto window = find_mapped_window(x_display, DefaultRootWindow(x_display), title);
         if (!window) {
             continue;
         }
@@ -104,7 +85,7 @@ int main(int argc, char** argv) {
         picture = gdk_pixbuf_get_from_window(foreign, 0, 0, gdk_window_get_width(foreign),
                                              gdk_window_get_height(foreign));
         g_object_unref(foreign);
-        content = picture != nullptr && has_dark_pixels(picture);
+        content = picture != nullptr && shows_text_on_light_background(picture);
     }
     if (picture == nullptr) {
         std::fprintf(stderr, "no window titled \"%s\" appeared\n", title.c_str());

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.hpp"
+
+// The replies' records and their JSON texts: compact, keys in the records' order, the standard
+// string escapes (an ill-formed UTF-8 byte becomes U+FFFD). Pure; any thread.
+namespace tallowin::desktop {
+
+inline constexpr std::string_view kNullReply = "null";
+
+// The reply of `shell_config`.
+struct ShellConfig {
+    std::string server_origin;
+    std::string api_base;
+    std::string ws_base;
+    std::string version;
+    std::string platform;
+};
+
+// The reply of `shell_ready`: how many held deep links this call delivered.
+struct ReadyReply {
+    std::uint64_t pending_links = 0;
+};
+
+// One element of the `crash_take` reply.
+struct CrashRecord {
+    std::string name;
+    std::string message;
+    std::string stack;
+    std::uint64_t at_ms = 0;
+};
+
+// {"serverOrigin":…,"apiBase":…,"wsBase":…,"version":…,"platform":…}
+std::string write_shell_config(const ShellConfig& config);
+// {"pendingLinks":n}
+std::string write_ready_reply(const ReadyReply& reply);
+// [{"name":…,"message":…,"stack":…,"atMs":n},…]
+std::string write_crash_records(std::span<const CrashRecord> records);
+// A JSON string.
+std::string write_json_string(std::string_view text);
+// "true" or "false".
+std::string write_json_bool(bool value);
+
+// Answers with the ShellConfig object, or with the error text when given one.
+void serialize_shell_config(const std::expected<ShellConfig, std::string>& config,
+                            platform::Responder& responder);
+// Answers with the ReadyReply object for that number of delivered links.
+void serialize_ready_reply(std::uint64_t delivered, platform::Responder& responder);
+
+}  // namespace tallowin::desktop

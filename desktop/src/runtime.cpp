@@ -1,0 +1,31 @@
+#include "runtime.hpp"
+
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
+
+namespace tallowin::desktop {
+
+struct Runtime::Pools {
+    Pools(std::size_t workers, std::size_t blocking_threads)
+        : worker_pool(workers), blocking_pool(blocking_threads) {}
+    asio::thread_pool worker_pool;
+    asio::thread_pool blocking_pool;
+};
+
+Runtime::Runtime(std::size_t workers, std::size_t blocking_threads)
+    : pools_(std::make_unique<Pools>(workers, blocking_threads)) {}
+
+Runtime::~Runtime() {
+    pools_->worker_pool.join();
+    pools_->blocking_pool.join();
+}
+
+void Runtime::spawn(std::function<void()> task) {
+    asio::post(pools_->worker_pool, std::move(task));
+}
+
+void Runtime::spawn_blocking(std::function<void()> task) {
+    asio::post(pools_->blocking_pool, std::move(task));
+}
+
+}  // namespace tallowin::desktop

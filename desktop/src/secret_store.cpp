@@ -1,0 +1,113 @@
+#include "secret_store.hpp"
+
+#include <atomic>
+#include <map>
+#include <utility>
+
+#include "keychain_call.hpp"
+#include "tallowin/core/utf8.hpp"
+
+namespace tallowin::desktop {
+
+namespace {
+
+using Memory = std::map<std::string, std::string>;
+
+bool keychain_is_down(const SecretStore& store) {
+    return store.keychain_down.load(std::memory_order_acquire);
+}
+
+void mark_keychain_down(SecretStore& store) {
+    store.keychain_down.store(true, std::memory_order_release);
+}
+
+// The keychain's answer when it gave a successful one; nothing after a keychain error or a
+// failure of the call, whose details go no further.
+std::optional<std::optional<std::string>> answered(
+    const std::expected<KeychainAnswer, KeychainFailure>& call) {
+    if (!call || !*call) {
+        return std::nullopt;
+    }
+    return **call;
+}
+
+KeychainAnswer no_secret(platform::Result<> done) {
+    if (!done) {
+        return std::unexpected(std::move(done.error()));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view secret_error_text(SecretError error) {
+    switch (error) {
+        case SecretError::Empty:
+            return "secret: empty";
+        case SecretError::TooLong:
+            return "secret: too long";
+    }
+    std::unreachable();
+}
+
+std::optional<std::string> keychain_get_task(SecretStore& store, platform::Keychain& keychain,
+                                             const std::string& account) {
+    if (!keychain_is_down(store)) {
+        const auto read =
+            answered(keychain_call(store.timeout, [&keychain, service = store.service, account] {
+                return keychain.find(service, account);
+            }));
+        if (read) {
+            const std::optional<std::string>& secret = *read;
+            if (!secret || core::is_valid_utf8(*secret)) {
+                return secret;
+            }
+        }
+        mark_keychain_down(store);
+    }
+    return store.memory.with([&account](const Memory& memory) -> std::optional<std::string> {
+        const auto found = memory.find(account);
+        if (found == memory.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    });
+}
+
+std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform::Keychain& keychain,
+                                                   const std::string& account, std::string value) {
+    if (value.empty()) {
+        return std::unexpected(SecretError::Empty);
+    }
+    if (value.size() > kMaxSecretBytes) {
+        return std::unexpected(SecretError::TooLong);
+    }
+    store.memory.with(
+        [&account, &value](Memory& memory) { memory.insert_or_assign(account, value); });
+    if (!keychain_is_down(store)) {
+        const auto written = answered(keychain_call(
+            store.timeout, [&keychain, service = store.service, account, value = std::move(value)] {
+                return no_secret(keychain.store(service, account, value));
+            }));
+        if (!written) {
+            mark_keychain_down(store);
+        }
+    }
+    return {};
+}
+
+void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
+                          const std::string& account) {
+    store.memory.with([&account](Memory& memory) { memory.erase(account); });
+    if (!keychain_is_down(store)) {
+        const auto removed =
+            answered(keychain_call(store.timeout, [&keychain, service = store.service, account] {
+                return no_secret(keychain.remove(service, account));
+            }));
+        if (!removed) {
+            mark_keychain_down(store);
+        }
+    }
+}
+
+}  // namespace tallowin::desktop

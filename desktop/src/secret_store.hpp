@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.hpp"
+#include "state.hpp"
+
+// What the secret commands do with the SecretStore: the keychain is the primary home of a
+// session secret, the store's memory map a copy of every secret set in this run. The first
+// keychain call that fails, errs or hangs past `SecretStore.timeout` marks the keychain down
+// for the rest of the run; from then on no keychain call is made and the memory map alone
+// answers. Nothing of a failure is logged or returned here (give_keychain_notice tells of it).
+//
+// Threads: each task runs on a thread of the runtime's blocking pool and blocks for at most
+// about `SecretStore.timeout`; tasks may run concurrently. The memory map's lock is held only
+// for one lookup, insert or removal, never across a keychain call.
+namespace tallowin::desktop {
+
+inline constexpr std::size_t kMaxSecretBytes = 4096;
+
+// Why `keychain_set_task` refused a value.
+enum class SecretError {
+    // The value has 0 bytes.
+    Empty,
+    // The value has more than kMaxSecretBytes bytes.
+    TooLong,
+};
+
+// "secret: empty" or "secret: too long".
+std::string_view secret_error_text(SecretError error);
+
+// The keychain's secret for `account` when the keychain answers (nothing when it has no item;
+// the memory map is then not consulted); otherwise, once the keychain is down, a copy of the
+// memory map's secret, or nothing. A keychain secret is never copied into memory, and one that
+// is not valid UTF-8 counts as a keychain error.
+std::optional<std::string> keychain_get_task(SecretStore& store, platform::Keychain& keychain,
+                                             const std::string& account);
+
+// Refuses an empty or too long value without touching anything. Otherwise stores the value in
+// memory under `account`, then in the keychain unless it is down; succeeds whether or not the
+// keychain took it.
+std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform::Keychain& keychain,
+                                                   const std::string& account, std::string value);
+
+// Removes the account's secret from memory, then its keychain item unless the keychain is down
+// (a missing item is fine).
+void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
+                          const std::string& account);
+
+}  // namespace tallowin::desktop

@@ -1,0 +1,51 @@
+#include "shell_commands.hpp"
+
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "deep_links.hpp"
+#include "language.hpp"
+#include "tallowin/core/build_info.hpp"
+#include "tallowin/core/external.hpp"
+#include "tray.hpp"
+
+namespace tallowin::desktop {
+
+void badge_set(const ShellContext& context, std::uint32_t count) {
+    context.shell.badge.with([count](std::uint32_t& badge) { badge = count; });
+    if (platform::Window* window = context.app.main_window()) {
+        (void)window->set_badge_label(core::badge_label(count));
+    }
+    if (platform::Tray* tray = context.app.tray(kTrayId)) {
+        const bool english = use_english(context.app.preferred_languages());
+        (void)tray->set_tooltip(core::tray_tooltip(english, count));
+    }
+}
+
+std::expected<ShellConfig, std::string> shell_config(const Shell& shell) {
+    if (!shell.config) {
+        return std::unexpected(
+            fmt::format("config: {}", core::config_error_name(shell.config.error())));
+    }
+    return ShellConfig{
+        .server_origin = shell.config->origin,
+        .api_base = shell.config->api_base,
+        .ws_base = shell.config->ws_base,
+        .version = core::build_info::kVersion,
+        .platform = core::build_info::kPlatformName,
+    };
+}
+
+ReadyReply shell_ready(const ShellContext& context) {
+    const std::vector<core::DeepLink> links = context.shell.links.with(
+        [](core::LinkQueue& queue) { return core::take_pending_links(queue); });
+    context.log.line(
+        fmt::format("ready ms={} held_links={}", context.shell.ms_since_start(), links.size()));
+    for (const core::DeepLink& link : links) {
+        deliver_link(context, link);
+    }
+    return ReadyReply{links.size()};
+}
+
+}  // namespace tallowin::desktop

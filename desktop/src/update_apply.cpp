@@ -1,0 +1,33 @@
+#include "update_apply.hpp"
+
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "exits.hpp"
+
+namespace tallowin::desktop {
+
+void mark_clean_exit(Shell& shell) {
+    begin_clean_exit(shell);
+}
+
+std::expected<void, std::string> update_apply(Shell& shell, const UpdateInstaller& installer) {
+    const std::optional<AvailableUpdate> update = shell.pending_update.with(
+        [](std::optional<AvailableUpdate>& kept) { return std::exchange(kept, std::nullopt); });
+    if (!update) {
+        return std::unexpected(std::string("update: none pending"));
+    }
+    const platform::Result<> installed =
+        installer.download_and_install(*update, [&shell] { mark_clean_exit(shell); });
+    if (!installed) {
+        shell.CLEAN_EXIT.store(false, std::memory_order_seq_cst);
+        return std::unexpected(fmt::format("update: {}", installed.error().text));
+    }
+    mark_clean_exit(shell);
+    installer.restart();
+    return {};
+}
+
+}  // namespace tallowin::desktop

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The Secret Service keychain on real buses: first on a bus where nothing provides the Secret
+# Service (and none can be started on demand), then with gnome-keyring unlocked on the session's
+# bus, its login collection created afresh in the session's data directory.
+set -euo pipefail
+tests=$1
+source "$(dirname "$0")/gui_test_lib.sh"
+
+cat > "$work_dir/bare-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=$work_dir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+timeout 60 dbus-run-session --config-file="$work_dir/bare-bus.conf" -- \
+  "$tests" --gtest_filter='SecretServiceAbsentTest.*' ||
+  fail "the tests without a Secret Service failed"
+
+secrets_owned() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null |
+    grep -q true
+}
+printf 'testpassword' > "$work_dir/password"
+# A background job's standard input is /dev/null unless the job itself redirects it.
+start keyring bash -c \
+  'exec gnome-keyring-daemon --foreground --unlock --components=secrets < "$1"' \
+  unlock "$work_dir/password"
+deadline=$((SECONDS + 10))
+until secrets_owned; do
+  ((SECONDS < deadline)) || fail "gnome-keyring did not take the Secret Service's name within 10s"
+  sleep 0.1
+done
+# A locked collection would prompt, and nobody answers prompts here: bounded by the timeout.
+timeout 60 "$tests" --gtest_filter='SecretServiceKeychainTest.*' || fail "the keychain tests failed"
+echo "ok"

@@ -1,0 +1,295 @@
+#include "secret_store.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/fake/fake_keychain.hpp"
+#include "secret_commands.hpp"
+#include "shell_test_support.hpp"
+
+namespace tallowin::desktop {
+namespace {
+
+using fake::FakeKeychain;
+using Mode = FakeKeychain::Mode;
+using namespace std::chrono_literals;
+
+constexpr std::string_view kNotice = "keychain unavailable: session kept in memory for this run";
+constexpr std::string_view kService = "app.tallowin.desktop";
+constexpr std::string_view kAccount = "session@https://chat.example";
+// Long enough for a keychain thread to answer on a loaded machine, short enough to wait out.
+constexpr std::chrono::milliseconds kShortTimeout{150};
+
+using GetReply = std::expected<std::optional<std::string>, std::string>;
+
+GetReply found(std::string secret) {
+    return GetReply(std::in_place, std::move(secret));
+}
+const GetReply kNothing(std::in_place, std::nullopt);
+
+// A Shell on the fake platform with the three secret commands at hand.
+class SecretBench {
+  public:
+    explicit SecretBench(std::string_view server = testing::kTestServer)
+        : shell(core::parse_server_config(server), std::chrono::steady_clock::now) {}
+
+    std::expected<std::optional<std::string>, std::string> get_secret() {
+        return secret_get(shell, app, log, runtime);
+    }
+    std::expected<void, std::string> set_secret(std::string value) {
+        return secret_set(shell, app, log, runtime, std::move(value));
+    }
+    std::expected<void, std::string> delete_secret() {
+        return secret_delete(shell, app, log, runtime);
+    }
+
+    FakeKeychain& keychain() { return app.fake_keychain; }
+    std::size_t keychain_calls() const {
+        const FakeKeychain::Calls calls = app.fake_keychain.calls();
+        return calls.find + calls.store + calls.remove;
+    }
+    std::map<std::string, std::string> memory() {
+        return shell.secrets->memory.with([](const auto& map) { return map; });
+    }
+
+    void expect_no_notice() {
+        EXPECT_EQ(log.count(kNotice), 0U);
+        EXPECT_TRUE(app.emitted().empty());
+        EXPECT_FALSE(shell.secrets->keychain_down.load());
+    }
+    void expect_one_notice() {
+        EXPECT_EQ(log.count(kNotice), 1U);
+        EXPECT_EQ(app.emitted(), (std::vector<fake::EmittedEvent>{{"shell://secret-down", "{}"}}));
+        EXPECT_TRUE(shell.secrets->keychain_down.load());
+    }
+
+    fake::FakeApp app;
+    fake::FakeLog log;
+    Shell shell;
+    // Last, so that it is destroyed first: its destructor waits for the tasks.
+    Runtime runtime{2, 4};
+};
+
+TEST(SecretStoreTest, AnAnsweringKeychainHoldsTheSecretUnderServiceAndAccount) {
+    SecretBench t;
+    ASSERT_TRUE(t.set_secret("token-1"));
+    EXPECT_EQ(t.keychain().item(kService, kAccount), "token-1");
+    EXPECT_EQ(t.get_secret(), found("token-1"));
+
+    ASSERT_TRUE(t.set_secret("token-2"));
+    EXPECT_EQ(t.get_secret(), found("token-2"));
+
+    ASSERT_TRUE(t.delete_secret());
+    EXPECT_EQ(t.keychain().item(kService, kAccount), std::nullopt);
+    EXPECT_EQ(t.get_secret(), kNothing);
+    EXPECT_TRUE(t.memory().empty());
+
+    const FakeKeychain::Calls calls = t.keychain().calls();
+    EXPECT_EQ(calls.find, 3U);
+    EXPECT_EQ(calls.store, 2U);
+    EXPECT_EQ(calls.remove, 1U);
+    EXPECT_EQ(t.keychain().caller_threads(), std::vector<std::string>(6, "blocking-call"));
+    t.expect_no_notice();
+}
+
+TEST(SecretStoreTest, AReadComesFromTheKeychainAndIsNotCopiedIntoMemory) {
+    SecretBench t;
+    t.keychain().put(std::string(kService), std::string(kAccount), "from-an-earlier-run");
+    EXPECT_EQ(t.get_secret(), found("from-an-earlier-run"));
+    EXPECT_TRUE(t.memory().empty());
+
+    // The keychain fails later in the run: memory holds nothing of the earlier read.
+    t.keychain().set_mode(Mode::Fails);
+    EXPECT_EQ(t.get_secret(), kNothing);
+    t.expect_one_notice();
+}
+
+TEST(SecretStoreTest, NoEntryIsAnAnswerAndKeepsTheKeychainTrusted) {
+    SecretBench t;
+    t.keychain().set_mode(Mode::HasNoEntry);
+    ASSERT_TRUE(t.set_secret("kept-in-memory-too"));
+
+    // The keychain's no-entry answer wins over the memory copy.
+    EXPECT_EQ(t.get_secret(), kNothing);
+    ASSERT_TRUE(t.delete_secret());
+    EXPECT_EQ(t.get_secret(), kNothing);
+
+    EXPECT_EQ(t.keychain().calls().find, 2U);
+    t.expect_no_notice();
+}
+
+TEST(SecretStoreTest, AFailingKeychainIsGivenUpOnceAndTheSessionLivesInMemory) {
+    struct Case {
+        const char* name;
+        Mode mode;
+        // The command that meets the failure first.
+        std::function<void(SecretBench&)> first;
+    };
+    const std::vector<Case> cases = {
+        {"get meets an error", Mode::Fails,
+         [](SecretBench& t) { EXPECT_EQ(t.get_secret(), kNothing); }},
+        {"set meets an error", Mode::Fails,
+         [](SecretBench& t) { EXPECT_TRUE(t.set_secret("first")); }},
+        {"delete meets an error", Mode::Fails,
+         [](SecretBench& t) { EXPECT_TRUE(t.delete_secret()); }},
+        {"get meets a crash", Mode::Throws,
+         [](SecretBench& t) { EXPECT_EQ(t.get_secret(), kNothing); }},
+        {"set meets a crash", Mode::Throws,
+         [](SecretBench& t) { EXPECT_TRUE(t.set_secret("first")); }},
+        {"delete meets a crash", Mode::Throws,
+         [](SecretBench& t) { EXPECT_TRUE(t.delete_secret()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SecretBench t;
+        t.keychain().set_mode(c.mode);
+        c.first(t);
+        t.expect_one_notice();
+        EXPECT_EQ(t.keychain_calls(), 1U);
+
+        // From now on memory alone answers, and the keychain is left alone.
+        t.keychain().set_mode(Mode::Answers);
+        EXPECT_TRUE(t.set_secret("in-memory"));
+        EXPECT_EQ(t.get_secret(), found("in-memory"));
+        EXPECT_TRUE(t.delete_secret());
+        EXPECT_EQ(t.get_secret(), kNothing);
+        EXPECT_EQ(t.keychain_calls(), 1U);
+        EXPECT_EQ(t.keychain().item(kService, kAccount), std::nullopt);
+        t.expect_one_notice();
+    }
+}
+
+TEST(SecretStoreTest, AHangingKeychainIsWaitedForUntilTheDeadlineOnly) {
+    SecretBench t;
+    t.shell.secrets->timeout = kShortTimeout;
+    t.keychain().set_mode(Mode::Hangs);
+
+    ASSERT_TRUE(t.set_secret("token"));
+    t.expect_one_notice();
+
+    // Served from memory at once.
+    EXPECT_EQ(t.get_secret(), found("token"));
+    ASSERT_TRUE(t.delete_secret());
+    EXPECT_EQ(t.get_secret(), kNothing);
+    t.expect_one_notice();
+
+    // The abandoned call finishes on its own thread once the keychain answers; it was the only
+    // keychain call of the run.
+    t.keychain().release();
+    ASSERT_TRUE(t.keychain().wait_until_finished(1, 5s));
+    EXPECT_EQ(t.keychain().item(kService, kAccount), "token");
+    EXPECT_EQ(t.keychain().calls().store, 1U);
+    EXPECT_EQ(t.keychain_calls(), 1U);
+    EXPECT_EQ(t.keychain().caller_threads(), std::vector<std::string>{"blocking-call"});
+}
+
+TEST(SecretStoreTest, AReadThatHangsAnswersFromMemory) {
+    SecretBench t;
+    ASSERT_TRUE(t.set_secret("stored-while-trusted"));
+    t.shell.secrets->timeout = kShortTimeout;
+    t.keychain().set_mode(Mode::Hangs);
+
+    EXPECT_EQ(t.get_secret(), found("stored-while-trusted"));
+    t.expect_one_notice();
+
+    t.keychain().release();
+    ASSERT_TRUE(t.keychain().wait_until_finished(2, 5s));
+}
+
+TEST(SecretStoreTest, ValuesMustHaveOneTo4096Bytes) {
+    std::string korean;
+    for (int i = 0; i < 1366; ++i) {
+        korean += "\xED\x95\x9C";  // U+D55C, three bytes
+    }
+    struct Case {
+        const char* name;
+        std::string value;
+        std::optional<std::string> error;
+    };
+    const std::vector<Case> cases = {
+        {"one byte", "a", std::nullopt},
+        {"4096 bytes", std::string(4096, 'a'), std::nullopt},
+        {"1365 three-byte characters and one ASCII (4096 bytes)", korean.substr(0, 4095) + "a",
+         std::nullopt},
+        {"empty", "", "secret: empty"},
+        {"4097 bytes", std::string(4097, 'a'), "secret: too long"},
+        {"1366 three-byte characters (4098 bytes)", korean, "secret: too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SecretBench t;
+        const auto stored = t.set_secret(c.value);
+        if (c.error) {
+            EXPECT_EQ(stored, std::unexpected(*c.error));
+            EXPECT_TRUE(t.memory().empty());
+            EXPECT_EQ(t.keychain_calls(), 0U);
+        } else {
+            EXPECT_TRUE(stored);
+            EXPECT_EQ(t.memory(),
+                      (std::map<std::string, std::string>{{std::string(kAccount), c.value}}));
+            EXPECT_EQ(t.keychain().item(kService, kAccount), c.value);
+        }
+        t.expect_no_notice();
+    }
+}
+
+TEST(SecretStoreTest, ASecretThatIsNotUtf8IsAKeychainError) {
+    SecretBench t;
+    ASSERT_TRUE(t.set_secret("good"));
+    t.keychain().put(std::string(kService), std::string(kAccount), "bad \xC3\x28");
+
+    EXPECT_EQ(t.get_secret(), found("good"));
+    t.expect_one_notice();
+}
+
+TEST(SecretStoreTest, ConcurrentFailuresGiveTheNoticeOnce) {
+    SecretBench t;
+    t.keychain().set_mode(Mode::Fails);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 8; ++i) {
+        workers.emplace_back([&t] { EXPECT_TRUE(t.get_secret()); });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    t.expect_one_notice();
+}
+
+TEST(SecretStoreTest, NoNoticeWhileTheKeychainIsTrusted) {
+    SecretBench t;
+    t.shell.secrets->keychain_down = false;
+    give_keychain_notice(t.app, t.log, *t.shell.secrets);
+    t.expect_no_notice();
+
+    t.shell.secrets->keychain_down = true;
+    give_keychain_notice(t.app, t.log, *t.shell.secrets);
+    give_keychain_notice(t.app, t.log, *t.shell.secrets);
+    t.expect_one_notice();
+}
+
+TEST(SecretStoreTest, ATimeoutBeyondTheClockWaitsWithoutADeadline) {
+    SecretBench t;
+    t.shell.secrets->timeout = std::chrono::milliseconds::max();
+    ASSERT_TRUE(t.set_secret("token"));
+    EXPECT_EQ(t.get_secret(), found("token"));
+    t.expect_no_notice();
+}
+
+TEST(SecretStoreTest, TheEmptyAccountIsUsedAsItIs) {
+    SecretBench t("http://chat.example");
+    ASSERT_EQ(t.shell.account, "");
+    ASSERT_TRUE(t.set_secret("token"));
+    EXPECT_EQ(t.keychain().item(kService, ""), "token");
+    EXPECT_EQ(t.get_secret(), found("token"));
+}
+
+}  // namespace
+}  // namespace tallowin::desktop

@@ -1,0 +1,160 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <string>
+
+#include "command_test_support.hpp"
+#include "crash_test_support.hpp"
+#include "tallowin/core/crash.hpp"
+#include "update_apply.hpp"
+
+namespace tallowin::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::rejected;
+
+const AvailableUpdate kUpdate{"0.2.0", "https://downloads.example/tallowin-0.2.0.tar.gz", "sig"};
+
+// What the fake installer saw of one installation.
+struct Observed {
+    std::optional<std::string> version;
+    bool clean_exit_after_download = false;
+    bool marker_after_download = true;
+    int restarts = 0;
+};
+
+class UpdateApplyTest : public testing::CommandTest {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tallowin-update-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        shell.marker_dir.set(dir_);
+        core::write_run_marker(dir_, core::RunMarker{"0.1.7", "linux", 1, 2});
+        ASSERT_TRUE(marker_exists());
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    bool marker_exists() const { return fs::exists(dir_ / core::kRunMarkerFileName); }
+
+    void keep_update(AvailableUpdate update = kUpdate) {
+        shell.pending_update.with(
+            [&update](std::optional<AvailableUpdate>& kept) { kept = std::move(update); });
+    }
+
+    std::optional<AvailableUpdate> kept_update() {
+        return shell.pending_update.with(
+            [](const std::optional<AvailableUpdate>& kept) { return kept; });
+    }
+
+    // An installer that finishes the download when `download_completes`, then answers `result`.
+    void use_installer(bool download_completes, platform::Result<> result) {
+        installer = std::make_shared<UpdateInstaller>(UpdateInstaller{
+            .download_and_install =
+                [this, download_completes, result](const AvailableUpdate& update,
+                                                   std::function<void()> on_download_finished) {
+                    observed.version = update.version;
+                    if (download_completes) {
+                        on_download_finished();
+                        observed.clean_exit_after_download = shell.CLEAN_EXIT.load();
+                        observed.marker_after_download = marker_exists();
+                    }
+                    return result;
+                },
+            .restart = [this] { ++observed.restarts; },
+        });
+    }
+
+    Observed observed;
+    fs::path dir_;
+};
+
+TEST_F(UpdateApplyTest, WithoutAKeptUpdateNothingIsInstalled) {
+    use_installer(true, {});
+    EXPECT_EQ(call("update_apply"), rejected("update: none pending"));
+    EXPECT_EQ(observed.version, std::nullopt);
+    EXPECT_FALSE(shell.CLEAN_EXIT.load());
+    EXPECT_TRUE(marker_exists());
+}
+
+TEST_F(UpdateApplyTest, ASuccessfulInstallationEndsCleanlyRestartsAndIsNeverAnswered) {
+    use_installer(true, {});
+    keep_update();
+    const fake::PostedCall posted = invoke("update_apply");
+    ASSERT_TRUE(posted.handled);
+    EXPECT_EQ(posted.record->wait(testing::kAnswerLimit), std::nullopt);
+    EXPECT_TRUE(posted.record->released());
+    EXPECT_THAT(posted.record->answers(), ::testing::IsEmpty());
+    EXPECT_EQ(observed.version, "0.2.0");
+    EXPECT_TRUE(observed.clean_exit_after_download);
+    EXPECT_FALSE(observed.marker_after_download);
+    EXPECT_EQ(observed.restarts, 1);
+    EXPECT_TRUE(shell.CLEAN_EXIT.load());
+    EXPECT_FALSE(marker_exists());
+    EXPECT_EQ(kept_update(), std::nullopt);
+}
+
+TEST_F(UpdateApplyTest, AFailureClearsTheCleanExitAndTheUpdateIsNotKeptAgain) {
+    struct Case {
+        const char* name;
+        bool download_completes;
+        const char* error;
+        bool marker_left;
+    };
+    const Case cases[] = {
+        {"download refused", false, "Download request failed with status: 404", true},
+        {"bad signature", true, "signature mismatch", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::write_run_marker(dir_, core::RunMarker{"0.1.7", "linux", 1, 2});
+        use_installer(c.download_completes, std::unexpected(platform::Error{c.error}));
+        keep_update();
+        EXPECT_EQ(call("update_apply"), rejected(std::string("update: ") + c.error));
+        EXPECT_EQ(observed.clean_exit_after_download, c.download_completes);
+        EXPECT_FALSE(shell.CLEAN_EXIT.load());
+        EXPECT_EQ(marker_exists(), c.marker_left);
+        EXPECT_EQ(observed.restarts, 0);
+        EXPECT_EQ(call("update_apply"), rejected("update: none pending"));
+        observed = {};
+    }
+}
+
+TEST_F(UpdateApplyTest, ASecondCallDuringTheDownloadFindsNothingAndANewerCheckResultStays) {
+    std::promise<void> started;
+    std::promise<void> finish;
+    std::shared_future<void> finishing = finish.get_future().share();
+    installer = std::make_shared<UpdateInstaller>(UpdateInstaller{
+        .download_and_install = [&started, finishing](const AvailableUpdate&,
+                                                      std::function<void()>) -> platform::Result<> {
+            started.set_value();
+            finishing.wait();
+            return std::unexpected(platform::Error{"disk full"});
+        },
+        .restart = [] {},
+    });
+    keep_update();
+    const fake::PostedCall first = invoke("update_apply");
+    ASSERT_EQ(started.get_future().wait_for(testing::kAnswerLimit), std::future_status::ready);
+
+    EXPECT_EQ(call("update_apply"), rejected("update: none pending"));
+    keep_update(AvailableUpdate{"0.3.0", "https://downloads.example/0.3.0", "sig3"});
+    finish.set_value();
+
+    EXPECT_EQ(answer_of(first), rejected("update: disk full"));
+    ASSERT_TRUE(kept_update());
+    EXPECT_EQ(kept_update()->version, "0.3.0");
+}
+
+}  // namespace
+}  // namespace tallowin::desktop
