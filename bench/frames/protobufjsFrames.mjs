@@ -43,7 +43,36 @@ const schema = {
   },
 };
 
-export const FrameType = protobuf.Root.fromJSON(schema).lookupType("live.Frame");
+export const FrameType = protobuf.Root.fromJSON(schema).resolveAll().lookupType("live.Frame");
+
+/**
+ * Where the string fields of an encoded message lie, as start and end offsets
+ * in wire order: the bytes protobufjs turns into strings.
+ */
+export function stringSpans(
+  bytes, type = FrameType, reader = protobuf.Reader.create(bytes), end = bytes.length, spans = [],
+) {
+  while (reader.pos < end) {
+    const tag = reader.uint32();
+    const field = type.fieldsById[tag >>> 3];
+    if (field === undefined || (tag & 7) !== 2) {
+      reader.skipType(tag & 7);
+      continue;
+    }
+    const stop = reader.uint32() + reader.pos;
+    if (field.type === "string") spans.push(reader.pos, stop);
+    else stringSpans(bytes, field.resolvedType, reader, stop, spans);
+    reader.pos = stop;
+  }
+  return spans;
+}
+
+/** Decodes the strings at `spans` with protobufjs's own strict UTF-8 reader, and nothing else. */
+export function decodeStrings(bytes, spans) {
+  let last = "";
+  for (let k = 0; k < spans.length; k += 2) last = protobuf.util.utf8.readStrict(bytes, spans[k], spans[k + 1]);
+  return last;
+}
 
 function jsonList(text) {
   return text === "" || text === "[]" ? [] : JSON.parse(text);

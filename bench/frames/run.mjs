@@ -7,7 +7,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { isDeepStrictEqual } from "node:util";
 import { buildCorpus } from "./corpus.mjs";
-import { FrameType, toEvent } from "./protobufjsFrames.mjs";
+import { decodeStrings, FrameType, stringSpans, toEvent } from "./protobufjsFrames.mjs";
 
 const FRAME_COUNT = 100_000;
 const WARMUP_PASSES = 3;
@@ -34,7 +34,7 @@ async function loadWebClient() {
 function timePass(decode, frames) {
   let seen = 0;
   const start = process.hrtime.bigint();
-  for (let i = 0; i < frames.length; i++) if (decode(frames[i]) !== undefined) seen++;
+  for (let i = 0; i < frames.length; i++) if (decode(frames[i], i) !== undefined) seen++;
   const seconds = Number(process.hrtime.bigint() - start) / 1e9;
   if (seen !== frames.length) throw new Error("a frame decoded to nothing");
   return seconds;
@@ -46,13 +46,18 @@ function median(values) {
 }
 
 const { decodeFrame, msToIso } = await loadWebClient();
+const { frames, bytes } = buildCorpus(FRAME_COUNT);
+const spans = frames.map((frame) => stringSpans(frame));
 const decoders = {
   ours: (bytes) => decodeFrame(bytes),
   "protobufjs": (bytes) => FrameType.decode(bytes).messageNew,
   "protobufjs+conversion": (bytes) => toEvent(FrameType.decode(bytes), msToIso),
+  // Not a decoder: only the frame's strings, decoded as protobufjs decodes
+  // them. A decoder that builds the same strings the same way needs at least
+  // this long.
+  "strings alone": (bytes, index) => decodeStrings(bytes, spans[index]),
 };
 
-const { frames, bytes } = buildCorpus(FRAME_COUNT);
 // Both must read the same events, or the comparison means nothing.
 for (let i = 0; i < frames.length; i += 101) {
   if (!isDeepStrictEqual(decoders.ours(frames[i]), decoders["protobufjs+conversion"](frames[i]))) {
@@ -82,3 +87,4 @@ for (const name of names) {
 }
 console.log(`ratio ours / protobufjs:            ${(rate("ours") / rate("protobufjs")).toFixed(2)} (target >= 1.5)`);
 console.log(`ratio ours / protobufjs+conversion: ${(rate("ours") / rate("protobufjs+conversion")).toFixed(2)}`);
+console.log(`ratio strings alone / protobufjs:   ${(rate("strings alone") / rate("protobufjs")).toFixed(2)} (the ceiling for a strict decoder building the same strings)`);

@@ -1,88 +1,78 @@
 import {
-  decodeBody,
   isJsonObject,
   optionalTimeAt,
+  tableBody,
   timeAt,
-  type BodyCodec,
-  type EventCodec,
+  type BodyDecoder,
 } from "./bodyCodec.ts";
 import { CodecError } from "./codecError.ts";
-import type { HelloResume, LiveEvent, Message, PresenceStatus } from "./events.ts";
+import type { HelloResume, LiveEvent, LiveEventMap, LiveEventType, PresenceStatus } from "./events.ts";
 import { fieldTable, flagAt, numberAt, optionalStringAt, stringAt, stringsAt } from "./fields.ts";
-import { messageBody } from "./messageBody.ts";
+import { readMessageNew } from "./messageBody.ts";
+
+type EventBody<T extends LiveEventType> = BodyDecoder<LiveEventMap[T]>;
 
 const PRESENCE_STATUSES: readonly (PresenceStatus | null)[] = [
   null, "online", "away", "busy", "working", "idle", "offline",
 ];
 
-const helloResume: BodyCodec<HelloResume> = {
-  fields: fieldTable({ 1: "v", 2: "v", 3: "s", 4: "s" }),
-  build: (v) => ({
+const helloResume: BodyDecoder<HelloResume> = tableBody(
+  fieldTable({ 1: "v", 2: "v", 3: "s", 4: "s" }),
+  (v) => ({
     v: numberAt(v, 1),
     resume: flagAt(v, 2),
     workspaceId: stringAt(v, 3),
     cursor: optionalStringAt(v, 4),
   }),
-};
+);
 
-const hello: EventCodec<"hello"> = {
-  fields: fieldTable({ 1: "s", 2: "s", 3: "rs", 4: "m" }),
-  onMessage: (_field, reader) => decodeBody(helloResume, reader),
-  build: (v) => ({
+const hello: EventBody<"hello"> = tableBody(
+  fieldTable({ 1: "s", 2: "s", 3: "rs", 4: "m" }),
+  (v) => ({
     type: "hello",
     memberId: stringAt(v, 1),
     userId: stringAt(v, 2),
     subscribedConversations: stringsAt(v, 3),
     rt: (v[4] as HelloResume | undefined) ?? null,
   }),
-};
+  (_field, reader) => helloResume(reader),
+);
 
-const resumeOk: EventCodec<"resume.ok"> = {
-  fields: fieldTable({ 1: "v", 2: "s" }),
-  build: (v) => ({ type: "resume.ok", replayed: numberAt(v, 1), cursor: stringAt(v, 2) }),
-};
+const resumeOk: EventBody<"resume.ok"> = tableBody(
+  fieldTable({ 1: "v", 2: "s" }),
+  (v) => ({ type: "resume.ok", replayed: numberAt(v, 1), cursor: stringAt(v, 2) }),
+);
 
-const resumeResync: EventCodec<"resume.resync"> = {
-  fields: fieldTable({ 1: "s", 2: "s" }),
-  build: (v) => ({ type: "resume.resync", reason: stringAt(v, 1), cursor: optionalStringAt(v, 2) }),
-};
+const resumeResync: EventBody<"resume.resync"> = tableBody(
+  fieldTable({ 1: "s", 2: "s" }),
+  (v) => ({ type: "resume.resync", reason: stringAt(v, 1), cursor: optionalStringAt(v, 2) }),
+);
 
-const ping: EventCodec<"ping"> = { fields: fieldTable({}), build: () => ({ type: "ping" }) };
+const ping: EventBody<"ping"> = tableBody(fieldTable({}), () => ({ type: "ping" }));
 
-const messageNew: EventCodec<"message.new"> = {
-  fields: fieldTable({ 1: "s", 2: "m" }),
-  onMessage: (_field, reader) => decodeBody(messageBody, reader),
-  build: (v) => ({
-    type: "message.new",
-    conversationId: stringAt(v, 1),
-    // An absent sub-message reads as one with every field absent.
-    message: (v[2] as Message | undefined) ?? messageBody.build([]),
-  }),
-};
-
-const messageEdited: EventCodec<"message.edited"> = {
-  fields: fieldTable({ 1: "s", 2: "s", 3: "s", 4: "v" }),
-  build: (v) => ({
+const messageEdited: EventBody<"message.edited"> = tableBody(
+  fieldTable({ 1: "s", 2: "s", 3: "s", 4: "v" }),
+  (v) => ({
     type: "message.edited",
     conversationId: stringAt(v, 1),
     messageId: stringAt(v, 2),
     bodyMd: stringAt(v, 3),
     editedAt: timeAt(v, 4),
   }),
-};
+);
 
-const messageDeleted: EventCodec<"message.deleted"> = {
-  fields: fieldTable({ 1: "s", 2: "s" }),
-  build: (v) => ({
+const messageDeleted: EventBody<"message.deleted"> = tableBody(
+  fieldTable({ 1: "s", 2: "s" }),
+  (v) => ({
     type: "message.deleted",
     conversationId: stringAt(v, 1),
     messageId: stringAt(v, 2),
   }),
-};
+);
 
-const reactionToggled: EventCodec<"reaction.toggled"> = {
-  fields: fieldTable({ 1: "s", 2: "s", 3: "s", 4: "s", 5: "v" }),
-  build: (v) => ({
+const reactionToggled: EventBody<"reaction.toggled"> = tableBody(
+  fieldTable({ 1: "s", 2: "s", 3: "s", 4: "s", 5: "v" }),
+  (v) => ({
     type: "reaction.toggled",
     conversationId: stringAt(v, 1),
     messageId: stringAt(v, 2),
@@ -90,36 +80,36 @@ const reactionToggled: EventCodec<"reaction.toggled"> = {
     emoji: stringAt(v, 4),
     added: flagAt(v, 5),
   }),
-};
+);
 
-const typing: EventCodec<"typing"> = {
-  fields: fieldTable({ 1: "s", 2: "s" }),
-  build: (v) => ({ type: "typing", conversationId: stringAt(v, 1), memberId: stringAt(v, 2) }),
-};
+const typing: EventBody<"typing"> = tableBody(
+  fieldTable({ 1: "s", 2: "s" }),
+  (v) => ({ type: "typing", conversationId: stringAt(v, 1), memberId: stringAt(v, 2) }),
+);
 
-const presenceUpdate: EventCodec<"presence.update"> = {
-  fields: fieldTable({ 1: "s", 2: "v" }),
-  build: (v) => ({
+const presenceUpdate: EventBody<"presence.update"> = tableBody(
+  fieldTable({ 1: "s", 2: "v" }),
+  (v) => ({
     type: "presence.update",
     memberId: stringAt(v, 1),
     status: PRESENCE_STATUSES[numberAt(v, 2)] ?? null,
   }),
-};
+);
 
-const conversationRead: EventCodec<"conversation.read"> = {
-  fields: fieldTable({ 1: "s", 2: "s", 3: "v", 4: "v" }),
-  build: (v) => ({
+const conversationRead: EventBody<"conversation.read"> = tableBody(
+  fieldTable({ 1: "s", 2: "s", 3: "v", 4: "v" }),
+  (v) => ({
     type: "conversation.read",
     conversationId: stringAt(v, 1),
     memberId: stringAt(v, 2),
     lastReadAt: optionalTimeAt(v, 3),
     unread: flagAt(v, 4),
   }),
-};
+);
 
-const agentRunStarted: EventCodec<"agent.run.started"> = {
-  fields: fieldTable({ 1: "s", 2: "s", 3: "s", 4: "s", 5: "s", 6: "s" }),
-  build: (v) => ({
+const agentRunStarted: EventBody<"agent.run.started"> = tableBody(
+  fieldTable({ 1: "s", 2: "s", 3: "s", 4: "s", 5: "s", 6: "s" }),
+  (v) => ({
     type: "agent.run.started",
     conversationId: optionalStringAt(v, 1),
     agentId: stringAt(v, 2),
@@ -128,23 +118,23 @@ const agentRunStarted: EventCodec<"agent.run.started"> = {
     runId: stringAt(v, 5),
     trigger: stringAt(v, 6),
   }),
-};
+);
 
-const agentRunFinished: EventCodec<"agent.run.finished"> = {
-  fields: fieldTable({ 1: "s", 2: "s", 3: "s", 4: "s" }),
-  build: (v) => ({
+const agentRunFinished: EventBody<"agent.run.finished"> = tableBody(
+  fieldTable({ 1: "s", 2: "s", 3: "s", 4: "s" }),
+  (v) => ({
     type: "agent.run.finished",
     conversationId: optionalStringAt(v, 1),
     agentId: stringAt(v, 2),
     runId: stringAt(v, 3),
     status: stringAt(v, 4),
   }),
-};
+);
 
 /** Any other event: field 2 is the JSON text of the whole event object. */
-const generic: BodyCodec<LiveEvent> = {
-  fields: fieldTable({ 1: "s", 2: "s" }),
-  build: (v) => {
+const generic: BodyDecoder<LiveEvent> = tableBody(
+  fieldTable({ 1: "s", 2: "s" }),
+  (v) => {
     let event: unknown;
     try {
       event = JSON.parse(stringAt(v, 2));
@@ -154,15 +144,15 @@ const generic: BodyCodec<LiveEvent> = {
     if (!isJsonObject(event)) throw new CodecError("bad_json", "generic event is not an object");
     return event as LiveEvent;
   },
-};
+);
 
-/** Body codecs by the outer frame's field number. */
-export const BODY_CODECS: Readonly<Record<number, BodyCodec<LiveEvent>>> = {
+/** Body decoders by the outer frame's field number. */
+export const BODY_DECODERS: Readonly<Record<number, BodyDecoder<LiveEvent>>> = {
   10: hello,
   11: resumeOk,
   12: resumeResync,
   13: ping,
-  20: messageNew,
+  20: readMessageNew,
   21: messageEdited,
   22: messageDeleted,
   23: reactionToggled,

@@ -1,9 +1,7 @@
 import { CodecError } from "./codecError.ts";
-import type { LiveEventMap, LiveEventType } from "./events.ts";
 import {
   numberAt,
   readFields,
-  stringAt,
   type FieldTable,
   type FieldValues,
   type SubMessageReader,
@@ -11,22 +9,20 @@ import {
 import type { ProtoReader } from "./protoReader.ts";
 import { msToIso } from "./time.ts";
 
-/** One binary body: its field table and how its values become the decoded object. */
-export interface BodyCodec<T> {
-  fields: FieldTable;
-  build: (values: FieldValues) => T;
-  onMessage?: SubMessageReader;
-}
+/** Decodes one binary body; `reader` is limited to the body's bytes. */
+export type BodyDecoder<T> = (reader: ProtoReader) => T;
 
-export type EventCodec<T extends LiveEventType> = BodyCodec<LiveEventMap[T]>;
-
-export function decodeBody<T>(codec: BodyCodec<T>, reader: ProtoReader): T {
-  return codec.build(readFields(reader, codec.fields, codec.onMessage));
+/** A body read through a field table, its values then built into the decoded object. */
+export function tableBody<T>(
+  fields: FieldTable,
+  build: (values: FieldValues) => T,
+  onMessage?: SubMessageReader,
+): BodyDecoder<T> {
+  return (reader) => build(readFields(reader, fields, onMessage));
 }
 
 /** A JSON-text list: the empty text is the empty list; other text is parsed and used as it is. */
-export function jsonListAt(values: FieldValues, field: number): unknown {
-  const text = stringAt(values, field);
+export function parseJsonList(text: string): unknown {
   // "[]" is by far the most common list; it needs no parser.
   if (text === "" || text === "[]") return [];
   try {

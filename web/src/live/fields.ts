@@ -1,4 +1,4 @@
-import { malformed } from "./codecError.ts";
+import { malformed, type CodecError } from "./codecError.ts";
 import type { ProtoReader } from "./protoReader.ts";
 
 /** "v" varint, "s" string, "rs" repeated string, "m" sub-message. */
@@ -43,35 +43,35 @@ export function readFields(
       reader.skip(wireType);
       continue;
     }
-    if (wireType !== (kind === "v" ? 0 : 2)) {
-      throw malformed(`field ${field} has wire type ${wireType}`);
-    }
+    if (wireType !== (kind === "v" ? 0 : 2)) throw wrongWireType(tag);
     if (kind === "v") values[field] = reader.varint();
     else if (kind === "s") values[field] = reader.string();
     else if (kind === "rs") appendString(values, field, reader.string());
-    else values[field] = readSubMessage(reader, field, onMessage);
+    else values[field] = reader.message((sub) => onMessage?.(field, sub));
   }
   return values;
+}
+
+/** The fault of a known field that arrived with another wire type than its kind. */
+export function wrongWireType(tag: number): CodecError {
+  return malformed(`field ${Math.floor(tag / 8)} has wire type ${tag % 8}`);
+}
+
+/**
+ * For a tag that no case of a hand-written reader took, in a message whose
+ * fields 1 to `lastField` are all known: such a field came with another wire
+ * type and is refused; any other field is skipped.
+ */
+export function skipOtherField(reader: ProtoReader, tag: number, lastField: number): void {
+  const field = Math.floor(tag / 8);
+  if (field >= 1 && field <= lastField) throw wrongWireType(tag);
+  reader.skip(tag % 8);
 }
 
 function appendString(values: unknown[], field: number, text: string): void {
   const list = values[field];
   if (Array.isArray(list)) list.push(text);
   else values[field] = [text];
-}
-
-function readSubMessage(
-  reader: ProtoReader,
-  field: number,
-  onMessage: SubMessageReader | undefined,
-): unknown {
-  const stop = reader.delimitedEnd();
-  const outerEnd = reader.end;
-  reader.end = stop;
-  const value = onMessage?.(field, reader);
-  reader.pos = stop;
-  reader.end = outerEnd;
-  return value;
 }
 
 /** A string field; the empty text when absent. */

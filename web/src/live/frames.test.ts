@@ -153,6 +153,34 @@ describe("message.new", () => {
   it("refuses a message field with the wrong wire type", () => {
     expect(() => message(str(8, "2024-06-10"))).toThrow(codecError("malformed", "field 8 has wire type 2"));
   });
+
+  it("keeps the last text and number, collects every mention and skips unknown fields", () => {
+    const fixed64: Fill = (w) => w.tag(12, WireType.Bit64).fixed64(1n);
+    const fieldZero: Fill = (w) => w.uint32(5).fixed32(0); // tag 5: field 0, four bytes
+    expect(message(
+      str(1, "m_old"), str(7, "mem_2"), num(8, 5), str(40, "unknown"), num(13, 9), fixed64,
+      fieldZero, str(1, "m_new"), str(7, "mem_3"), num(8, T_MS), str(7, "mem_2"),
+    )).toMatchObject({ id: "m_new", mentions: ["mem_2", "mem_3", "mem_2"], ts: T_ISO });
+  });
+
+  it.each([
+    ["a message id sent as a varint", sub(2, num(1, 5)), "field 1 has wire type 0"],
+    ["mentions sent as a varint", sub(2, num(7, 5)), "field 7 has wire type 0"],
+    ["a sequence number sent as text", sub(2, str(11, "41")), "field 11 has wire type 2"],
+    ["the conversation sent as a varint", num(1, 5), "field 1 has wire type 0"],
+    ["the message sent as a varint", num(2, 5), "field 2 has wire type 0"],
+  ])("refuses %s", (_name, fill, expected) => {
+    expect(() => decodeFrame(frame(20, fill))).toThrow(codecError("malformed", expected));
+  });
+
+  it("decodes every message of the body and keeps the last", () => {
+    const bytes = frame(20, all(sub(2, str(1, "m_1")), str(3, "skipped"), sub(2, str(1, "m_2"))));
+    expect(decodeAs("message.new", bytes).message.id).toBe("m_2");
+    const badText: Fill = (w) => w.tag(5, LengthDelimited).bytes(Uint8Array.of(0xff));
+    expect(() => decodeFrame(frame(20, all(sub(2, badText), sub(2, str(1, "m_2")))))).toThrow(
+      codecError("malformed", "invalid UTF-8"),
+    );
+  });
 });
 
 describe("times", () => {

@@ -1,32 +1,36 @@
-import { BODY_CODECS } from "./bodies.ts";
-import { decodeBody, isJsonObject } from "./bodyCodec.ts";
+import { BODY_DECODERS } from "./bodies.ts";
+import { isJsonObject } from "./bodyCodec.ts";
 import { CodecError } from "./codecError.ts";
 import type { LiveEvent } from "./events.ts";
-import { fieldTable, readFields, stringAt } from "./fields.ts";
+import { wrongWireType } from "./fields.ts";
 import { ProtoReader } from "./protoReader.ts";
 
-/** Field 1 is the resume cursor; every body field is a sub-message. */
-const FRAME_FIELDS = fieldTable({
-  1: "s",
-  10: "m", 11: "m", 12: "m", 13: "m",
-  20: "m", 21: "m", 22: "m", 23: "m", 24: "m", 25: "m", 26: "m", 27: "m", 28: "m",
-  99: "m",
-});
+// Field 1, the resume cursor, as a string (tag = field number × 8 + wire type 2).
+const CURSOR_TAG = 0x0a;
+const LENGTH_DELIMITED = 2;
 
 /**
- * Decodes a binary frame into its event, or throws CodecError. Every body is
- * decoded as it is met, so a faulty one fails the frame even when a later
- * body would win.
+ * Decodes a binary frame into its event, or throws CodecError. Field 1 is the
+ * resume cursor and every body field a sub-message. Every body is decoded as
+ * it is met, so a faulty one fails the frame even when a later body would win.
  */
 export function decodeFrame(frame: Uint8Array | ArrayBuffer): LiveEvent {
-  const bytes = frame instanceof Uint8Array ? frame : new Uint8Array(frame);
-  let event = undefined as LiveEvent | undefined;
-  const values = readFields(new ProtoReader(bytes), FRAME_FIELDS, (field, reader) => {
-    const codec = BODY_CODECS[field];
-    if (codec !== undefined) event = decodeBody(codec, reader);
-  });
+  const reader = new ProtoReader(frame instanceof Uint8Array ? frame : new Uint8Array(frame));
+  let cursor = "";
+  let event: LiveEvent | undefined;
+  while (!reader.exhausted) {
+    const tag = reader.tag();
+    if (tag === CURSOR_TAG) {
+      cursor = reader.string();
+      continue;
+    }
+    const field = Math.floor(tag / 8);
+    const decodeBody = BODY_DECODERS[field];
+    if (decodeBody !== undefined && tag % 8 === LENGTH_DELIMITED) event = reader.message(decodeBody);
+    else if (decodeBody !== undefined || field === 1) throw wrongWireType(tag);
+    else reader.skip(tag % 8);
+  }
   if (event === undefined) throw new CodecError("empty", "frame has no known body");
-  const cursor = stringAt(values, 1);
   if (cursor !== "") event._c = cursor;
   return event;
 }

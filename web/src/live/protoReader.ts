@@ -107,6 +107,20 @@ export class ProtoReader {
     return decodeUtf8(this.bytes, start, stop);
   }
 
+  /**
+   * Reads a length-delimited sub-message with `decode`, which sees only the
+   * sub-message's bytes; reading goes on after them whatever `decode` read.
+   */
+  message<T>(decode: (reader: ProtoReader) => T): T {
+    const stop = this.delimitedEnd();
+    const outerEnd = this.end;
+    this.end = stop;
+    const value = decode(this);
+    this.pos = stop;
+    this.end = outerEnd;
+    return value;
+  }
+
   /** Skips one field's value of the given wire type. */
   skip(wireType: number): void {
     switch (wireType) {
