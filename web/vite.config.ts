@@ -1,16 +1,121 @@
 /// <reference types="vitest/config" />
+import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
-import { defineConfig } from "vite";
+import { defineConfig, type Plugin } from "vite";
+import { iconFiles, type IconFile } from "../tools/brand-mark.mjs";
+
+// The platform libraries, one script module each, so the page shell can preload them and a
+// change of the application's own code leaves their cached copies valid.
+const VENDOR_CHUNKS: readonly (readonly [chunk: string, packages: readonly string[]])[] = [
+  ["vendor-react", ["react", "react-dom", "scheduler"]],
+  ["vendor-router", ["react-router", "cookie", "set-cookie-parser"]],
+  ["vendor-query", ["@tanstack/query-core", "@tanstack/react-query"]],
+  [
+    "vendor-ui",
+    [
+      "@radix-ui",
+      "@floating-ui",
+      "lucide-react",
+      "aria-hidden",
+      "react-remove-scroll",
+      "react-remove-scroll-bar",
+      "react-style-singleton",
+      "use-callback-ref",
+      "use-sidecar",
+      "get-nonce",
+      "detect-node-es",
+      "tslib",
+    ],
+  ],
+  ["vendor-markdown", ["markdown-it", "linkify-it", "mdurl", "uc.micro", "entities", "punycode.js", "dompurify"]],
+  ["vendor-store", ["zustand", "use-sync-external-store"]],
+];
+
+function packageOf(id: string): string | null {
+  const at = id.lastIndexOf("/node_modules/");
+  if (at < 0) return null;
+  const parts = id.slice(at + "/node_modules/".length).split("/");
+  const [first, second] = parts;
+  if (first === undefined) return null;
+  return first.startsWith("@") && second !== undefined ? `${first}/${second}` : first;
+}
+
+function vendorChunk(id: string): string | undefined {
+  const name = packageOf(id);
+  if (name === null) return undefined;
+  // The font faces of the three families form the one vendor style sheet.
+  if (name.startsWith("@fontsource-variable/")) return "vendor";
+  const scope = name.startsWith("@") ? name.split("/")[0] : undefined;
+  for (const [chunk, packages] of VENDOR_CHUNKS) {
+    if (packages.includes(name) || (scope !== undefined && packages.includes(scope))) return chunk;
+  }
+  return undefined;
+}
+
+// The icons are drawn from one description of the brand mark: written into the output
+// directory by the build and answered from memory by the development server.
+function brandIcons(): Plugin {
+  let files: IconFile[] | null = null;
+  const drawn = () => (files ??= iconFiles());
+  return {
+    name: "tallowin-brand-icons",
+    configureServer(server) {
+      server.middlewares.use((request, response, next) => {
+        const file = drawn().find((icon) => request.url === `/${icon.name}`);
+        if (file === undefined) return next();
+        response.setHeader("Content-Type", iconType(file.name));
+        response.end(file.data);
+      });
+    },
+    generateBundle() {
+      for (const file of drawn()) {
+        this.emitFile({ type: "asset", fileName: file.name, source: file.data });
+      }
+    },
+  };
+}
+
+// The font faces come before the application's own sheet, which may refine them. The build
+// lists the style sheet of a chunk without script after its importer's, so it is moved up.
+function fontSheetFirst(): Plugin {
+  const isSheet = (line: string) => line.trimStart().startsWith('<link rel="stylesheet"');
+  const isFontSheet = (line: string) => isSheet(line) && /href="\/assets\/vendor-[^"]*\.css"/.test(line);
+  return {
+    name: "tallowin-font-sheet-first",
+    enforce: "post",
+    transformIndexHtml: {
+      order: "post",
+      handler(html) {
+        const lines = html.split("\n");
+        const fonts = lines.findIndex(isFontSheet);
+        const first = lines.findIndex(isSheet);
+        if (fonts <= first) return html;
+        const [sheet] = lines.splice(fonts, 1);
+        lines.splice(first, 0, sheet ?? "");
+        return lines.join("\n");
+      },
+    },
+  };
+}
+
+function iconType(name: string): string {
+  if (name.endsWith(".svg")) return "image/svg+xml";
+  if (name.endsWith(".ico")) return "image/vnd.microsoft.icon";
+  return "image/png";
+}
 
 // The desktop shell serves dist/ at the root of its own scheme, and the chat
 // server serves it at the root of its origin, so every URL is root-relative.
 export default defineConfig({
   base: "/",
-  plugins: [react()],
+  plugins: [react(), tailwindcss(), brandIcons(), fontSheetFirst()],
+  server: { port: 5183, strictPort: true },
   build: {
     outDir: "dist",
     assetsDir: "assets",
     emptyOutDir: true,
+    sourcemap: false,
+    rollupOptions: { output: { manualChunks: vendorChunk } },
   },
   test: {
     environment: "jsdom",

@@ -2,7 +2,8 @@ import { parseArgs } from "node:util";
 import { err, ok, type Result } from "./result.js";
 import { LOOPBACK_HOST, type ServerOptions } from "./server.js";
 
-export const USAGE = "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--static DIR]";
+export const USAGE =
+  "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--static DIR] [--account-service | --device-login]";
 
 export function parseCommandLine(args: string[]): Result<ServerOptions> {
   let parsed;
@@ -15,6 +16,8 @@ export function parseCommandLine(args: string[]): Result<ServerOptions> {
         host: { type: "string", default: LOOPBACK_HOST },
         "test-controls": { type: "boolean", default: false },
         static: { type: "string" },
+        "account-service": { type: "boolean", default: false },
+        "device-login": { type: "boolean", default: false },
       },
     });
   } catch (error) {
@@ -23,7 +26,15 @@ export function parseCommandLine(args: string[]): Result<ServerOptions> {
   const { port, host, static: staticDir } = parsed.values;
   if (port === undefined || !/^[0-9]{1,5}$/.test(port) || Number(port) > 65535) return err("--port must be 0-65535");
   if (host !== LOOPBACK_HOST) return err(`--host must be ${LOOPBACK_HOST}: this server never listens elsewhere`);
-  const options: ServerOptions = { port: Number(port), host, testControls: parsed.values["test-controls"] };
+  const accountService = parsed.values["account-service"];
+  const deviceLogin = parsed.values["device-login"];
+  if (accountService && deviceLogin) return err("--device-login adds device login to local accounts; --account-service always has it");
+  const options: ServerOptions = {
+    port: Number(port),
+    host,
+    testControls: parsed.values["test-controls"],
+    accounts: { model: accountService ? "account-service" : "local", deviceLogin },
+  };
   if (staticDir !== undefined) options.staticDir = staticDir;
   return ok(options);
 }

@@ -13,7 +13,8 @@ if (!started.ok) {
   process.exit(1);
 }
 const server = started.value;
-console.log(`devserver: listening on ${server.origin}${options.value.testControls ? " (test controls on)" : ""}`);
+const accounts = options.value.accounts?.model === "account-service" ? "account service" : "local accounts";
+console.log(`devserver: listening on ${server.origin} (${accounts}${options.value.testControls ? ", test controls on" : ""})`);
 console.log(`devserver: demo accounts ${demoPeople.map((p) => p.email).join(", ")} (password in devserver/README.md)`);
 for (const signal of ["SIGINT", "SIGTERM"] as const) {
   process.once(signal, () => {

@@ -1,8 +1,10 @@
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import type { Duplex } from "node:stream";
+import { defaultAccountSettings, type AccountSettings } from "./accountModel.js";
 import { AuthService, defaultLifetimes, type Lifetimes } from "./auth.js";
 import { systemClock, type Clock } from "./clock.js";
+import { defaultDeviceTiming, DeviceLogins, type DeviceTiming } from "./deviceLogins.js";
 import { handleApi, type ApiDeps } from "./http/api.js";
 import { FaultRules } from "./http/faults.js";
 import { OriginPolicy } from "./http/origins.js";
@@ -16,6 +18,7 @@ import { err, ok, type Result } from "./result.js";
 import { buildApiRouter } from "./routes/index.js";
 import { seedDemo } from "./seed.js";
 import { Store } from "./store.js";
+import { TelemetryLog } from "./telemetryLog.js";
 import { createTestControls, type TestControlHandler } from "./testControls.js";
 
 export const LOOPBACK_HOST = "127.0.0.1";
@@ -29,6 +32,8 @@ export interface ServerOptions {
   uploadLimitBytes?: number;
   clock?: Clock;
   lifetimes?: Lifetimes;
+  accounts?: AccountSettings;
+  deviceTiming?: DeviceTiming;
 }
 
 export interface RunningServer {
@@ -65,6 +70,9 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
     clock,
     decoyPassword,
     uploadLimitBytes: options.uploadLimitBytes ?? 10 * 1024 * 1024,
+    accounts: options.accounts ?? defaultAccountSettings,
+    deviceLogins: new DeviceLogins(clock, options.deviceTiming ?? defaultDeviceTiming),
+    telemetry: new TelemetryLog(),
   };
   const api: ApiDeps = {
     services,

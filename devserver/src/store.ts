@@ -27,6 +27,8 @@ export class Store {
   readonly goals = new Map<string, GoalRecord>();
   readonly approvals = new Map<string, ApprovalRecord>();
   readonly notifications = new Map<string, NotificationRecord>();
+  // The workspace each person works in, when they chose one; else their first.
+  readonly currentWorkspaces = new Map<string, string>();
   // Messages of each conversation, in `seq` order.
   private readonly messagesByConversation = new Map<string, MessageRecord[]>();
   private readonly messagesById = new Map<string, MessageRecord>();

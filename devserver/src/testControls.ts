@@ -6,7 +6,11 @@ import { failure, jsonReply, noContent, writeReply, type Reply } from "./http/re
 import type { RequestLog } from "./http/requestLog.js";
 import { Router } from "./http/router.js";
 import type { Audience, LiveEvent } from "./live/eventLog.js";
+import type { DecideOutcome } from "./deviceLogins.js";
+import { newId } from "./ids.js";
+import type { UserRecord } from "./records.js";
 import type { Services } from "./routes/context.js";
+import type { Store } from "./store.js";
 import { asObject } from "./routes/validate.js";
 import { DEMO_WORKSPACE_ID } from "./seed.js";
 
@@ -33,6 +37,13 @@ function buildControls(): Router<Control> {
     })
     .add("DELETE", "/faults", (_body, { faults }) => {
       faults.clear();
+      return noContent();
+    })
+    .add("POST", "/device", decideDeviceLogin)
+    .add("GET", "/device", (_body, { services }) => jsonReply(200, { pending: services.deviceLogins.pendingCodes() }))
+    .add("GET", "/telemetry", (_body, { services }) => jsonReply(200, { reports: services.telemetry.list() }))
+    .add("DELETE", "/telemetry", (_body, { services }) => {
+      services.telemetry.clear();
       return noContent();
     })
     .add("GET", "/requests", (_body, { requestLog }) => jsonReply(200, { requests: requestLog.list() }))
@@ -110,6 +121,54 @@ function closeSession(body: unknown, { services: { auth, store } }: TestControlD
   }
   for (const id of sessionIds) auth.endSession(id);
   return jsonReply(200, { endedSessions: sessionIds.length });
+}
+
+// {userCode, action: "approve" | "deny" | "expire", email?, withProof?}: what the account service
+// would decide. "approve" signs in the person with that e-mail (a new person without a workspace
+// when nobody has it); with `withProof` it answers the proof that the approving poll must present.
+function decideDeviceLogin(body: unknown, { services }: TestControlDeps): Reply {
+  const fields = asObject(body);
+  const userCode = fields?.["userCode"];
+  const action = fields?.["action"];
+  if (typeof userCode !== "string") return failure(400, "validation");
+  let outcome: DecideOutcome;
+  if (action === "approve") {
+    const email = fields?.["email"];
+    const withProof = fields?.["withProof"] ?? false;
+    if (typeof email !== "string" || !/^[^@\s]+@[^@\s]+$/.test(email) || typeof withProof !== "boolean") {
+      return failure(400, "validation");
+    }
+    const user = services.store.userByEmail(email) ?? addAccountServicePerson(services.store, email);
+    outcome = services.deviceLogins.approve(userCode, user.id, withProof);
+  } else if (action === "deny") {
+    outcome = services.deviceLogins.deny(userCode);
+  } else if (action === "expire") {
+    outcome = services.deviceLogins.expire(userCode);
+  } else {
+    return failure(400, "validation");
+  }
+  if (!outcome.ok) return failure(outcome.error === "not_found" ? 404 : 409, outcome.error);
+  return jsonReply(200, outcome.proof === undefined ? {} : { proof: outcome.proof });
+}
+
+// Someone who signed up with the account service and has no workspace here yet. They have no
+// password: an empty hash never matches.
+function addAccountServicePerson(store: Store, email: string): UserRecord {
+  const handle = (email.split("@")[0] ?? "").toLowerCase().replace(/[^a-z0-9._-]/g, "") || "person";
+  const user: UserRecord = {
+    id: newId("u"),
+    email: email.trim().toLowerCase(),
+    name: handle,
+    handle,
+    avatarColor: "slate",
+    statusEmoji: null,
+    statusText: null,
+    statusExpiresAt: null,
+    passwordSalt: Buffer.alloc(0),
+    passwordHash: Buffer.alloc(0),
+  };
+  store.users.set(user.id, user);
+  return user;
 }
 
 function setSilence(body: unknown, { services }: TestControlDeps): Reply {

@@ -13,7 +13,9 @@ export interface Viewer {
 export function resolveViewer(store: Store, session: Session): Viewer | undefined {
   const user = store.users.get(session.userId);
   if (!user) return undefined;
-  const member = store.membersOfUser(user.id)[0];
+  const members = store.membersOfUser(user.id);
+  const current = store.currentWorkspaces.get(user.id);
+  const member = members.find((entry) => entry.workspaceId === current) ?? members[0];
   const workspace = member && store.workspaces.get(member.workspaceId);
   return member && workspace ? { session, user, member, workspace } : undefined;
 }

@@ -1,14 +1,6 @@
-import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
-import { App } from "./App";
+import "./styles/fonts.ts";
+import "./styles/index.css";
+import { main, startPage } from "./app/index.ts";
 
-const container = document.getElementById("root");
-if (container === null) {
-  throw new Error("index.html has no #root element to mount the app into");
-}
-
-createRoot(container).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+startPage();
+void main();

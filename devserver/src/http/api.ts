@@ -2,7 +2,7 @@ import type { IncomingMessage, ServerResponse } from "node:http";
 import { setTimeout as sleep } from "node:timers/promises";
 import type { ApiRouter, RequestContext, Services } from "../routes/context.js";
 import { resolveViewer } from "../viewer.js";
-import { readJsonBody, readUploadedFile } from "./body.js";
+import { readJsonBody, readTextJsonBody, readUploadedFile } from "./body.js";
 import { presentedCredential, sessionFor } from "./credentials.js";
 import type { FaultRules, FaultRule } from "./faults.js";
 import type { OriginPolicy } from "./origins.js";
@@ -83,6 +83,13 @@ export async function handleApi(request: IncomingMessage, response: ServerRespon
       });
       return jsonBody;
     },
+    textJson: () => {
+      jsonBody ??= readTextJsonBody(request).then((result) => {
+        if (result.ok) body = result.value;
+        return result;
+      });
+      return jsonBody;
+    },
     upload: () => readUploadedFile(request, deps.services.uploadLimitBytes),
   };
   const { route } = match;
@@ -91,6 +98,11 @@ export async function handleApi(request: IncomingMessage, response: ServerRespon
   if (route.access === "file") credential = presentedCredential(request, url, true);
   const session = sessionFor(deps.services.auth, credential);
   if (!session.ok) return finish(failure(401, session.error));
+  if (route.access === "account") {
+    const user = deps.services.store.users.get(session.value.userId);
+    if (!user) return finish(failure(401, "invalid_token"));
+    return finish(await route.handle(context, { session: session.value, user }));
+  }
   const viewer = resolveViewer(deps.services.store, session.value);
   if (!viewer) return finish(failure(403, "no_workspace"));
   return finish(await route.handle(context, viewer));

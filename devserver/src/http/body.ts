@@ -36,10 +36,19 @@ function mediaType(request: IncomingMessage): string {
 // The JSON body, or undefined when the request has none. A body must be declared as JSON, which
 // also keeps plain cross-site form posts out.
 export async function readJsonBody(request: IncomingMessage): Promise<Result<unknown, Reply>> {
+  return readJsonOf(request, ["application/json"]);
+}
+
+// A JSON body that may also come as plain text, as beacons and keep-alive posts send it.
+export async function readTextJsonBody(request: IncomingMessage): Promise<Result<unknown, Reply>> {
+  return readJsonOf(request, ["application/json", "text/plain"]);
+}
+
+async function readJsonOf(request: IncomingMessage, mediaTypes: string[]): Promise<Result<unknown, Reply>> {
   const raw = await readRaw(request, JSON_LIMIT_BYTES, "payload_too_large");
   if (!raw.ok) return raw;
   if (raw.value.length === 0) return ok(undefined);
-  if (mediaType(request) !== "application/json") return err(failure(415, "unsupported_media_type"));
+  if (!mediaTypes.includes(mediaType(request))) return err(failure(415, "unsupported_media_type"));
   try {
     return ok(JSON.parse(raw.value.toString("utf8")));
   } catch {

@@ -11,7 +11,7 @@ export interface LoggedRequest {
   injected?: true;
 }
 
-const SECRET_KEY = /password|token|secret|ticket|^ft$/i;
+const SECRET_KEY = /password|token|secret|ticket|proof|devicecode|^ft$/i;
 const REDACTED = "<redacted>";
 
 // Requests as the test controls report them. Passwords and tokens never enter the log: values

@@ -1,9 +1,11 @@
+import { authConfig, offersDeviceLogin } from "../accountModel.js";
+import type { SessionMode } from "../auth.js";
 import { clearedSessionCookie, sessionCookie } from "../http/cookies.js";
 import { presentedCredential } from "../http/credentials.js";
 import { failure, jsonReply, noContent } from "../http/reply.js";
 import { verifyPassword } from "../passwords.js";
 import { resolveViewer } from "../viewer.js";
-import { publicRoute, viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
+import { accountRoute, publicRoute, viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
 import { presentUser } from "./present.js";
 import { asObject, isText } from "./validate.js";
 
@@ -14,7 +16,7 @@ export function addAuthRoutes(router: ApiRouter): void {
     .add(
       "GET",
       "/auth/config",
-      publicRoute(() => jsonReply(200, { mode: "local", vorsantaLogin: false })),
+      publicRoute(({ services }) => jsonReply(200, authConfig(services.accounts))),
     )
     .add(
       "GET",
@@ -23,6 +25,8 @@ export function addAuthRoutes(router: ApiRouter): void {
     )
     .add("POST", "/auth/login", publicRoute(login))
     .add("POST", "/auth/logout", publicRoute(logout))
+    .add("POST", "/auth/device/start", publicRoute(startDeviceLogin))
+    .add("POST", "/auth/device/poll", publicRoute(pollDeviceLogin))
     .add(
       "POST",
       "/auth/ws-ticket",
@@ -31,7 +35,7 @@ export function addAuthRoutes(router: ApiRouter): void {
     .add(
       "POST",
       "/auth/file-token",
-      viewerRoute(({ services }, viewer) => jsonReply(200, services.auth.issueFileToken(viewer.session))),
+      accountRoute(({ services }, { session }) => jsonReply(200, services.auth.issueFileToken(session))),
     );
 }
 
@@ -47,22 +51,63 @@ async function login(context: RequestContext) {
   if (!isText(email, 320) || !isText(password, 1024) || (mode !== "token" && mode !== "cookie")) {
     return failure(400, "validation");
   }
-  const { store, auth, decoyPassword } = context.services;
+  const { store, decoyPassword, accounts } = context.services;
+  if (accounts.model === "account-service") return failure(403, "disabled_in_vorsanta_mode");
   const user = store.userByEmail(email);
   const matches = await verifyPassword(
     password,
     user ? { salt: user.passwordSalt, hash: user.passwordHash } : decoyPassword,
   );
   if (!user || !matches) return failure(401, "invalid_credentials");
+  return signedIn(context, user.id, mode, {});
+}
+
+// Opens a session for the person: "token" puts it in the reply, "cookie" in the session cookie.
+function signedIn(context: RequestContext, userId: string, mode: SessionMode, extra: Record<string, unknown>) {
+  const { store, auth } = context.services;
+  const user = store.users.get(userId);
+  if (!user) return failure(401, "invalid_credentials");
   const { token, session } = auth.createSession(user.id, mode);
   const viewer = resolveViewer(store, session);
   const reply = {
+    ...extra,
     user: presentUser(user),
     memberId: viewer?.member.memberId ?? null,
     workspaceId: viewer?.workspace.id ?? null,
   };
   if (mode === "token") return jsonReply(200, { ...reply, sessionToken: token });
   return jsonReply(200, reply, { "set-cookie": sessionCookie(token, SESSION_COOKIE_MAX_AGE_SEC) });
+}
+
+// Device login: a code the person approves in the account service (here: the test controls).
+function startDeviceLogin({ services, url }: RequestContext) {
+  if (!offersDeviceLogin(services.accounts)) return failure(404, "not_found");
+  const started = services.deviceLogins.start();
+  const verifyUrl = new URL("/device", url.origin);
+  verifyUrl.searchParams.set("code", started.userCode);
+  return jsonReply(200, { ...started, verifyUrl: verifyUrl.toString() });
+}
+
+// {deviceCode, proof?, session}: the code's state; an approval signs in like a password would.
+async function pollDeviceLogin(context: RequestContext) {
+  if (!offersDeviceLogin(context.services.accounts)) return failure(404, "not_found");
+  const body = await context.json();
+  if (!body.ok) return body.error;
+  const fields = asObject(body.value);
+  const deviceCode = fields?.["deviceCode"];
+  const proof = fields?.["proof"];
+  const mode = fields?.["session"] ?? "cookie";
+  if (
+    !isText(deviceCode, 256) ||
+    deviceCode === "" ||
+    (proof !== undefined && !isText(proof, 256)) ||
+    (mode !== "token" && mode !== "cookie")
+  ) {
+    return failure(400, "validation");
+  }
+  const outcome = context.services.deviceLogins.poll(deviceCode, proof);
+  if (outcome.status !== "approved") return jsonReply(200, { status: outcome.status });
+  return signedIn(context, outcome.userId, mode, { status: "approved" });
 }
 
 // Ends the presented session (its sockets close with 4401) and clears the cookie either way.

@@ -1,13 +1,17 @@
 import type { IncomingMessage } from "node:http";
-import type { AuthService } from "../auth.js";
+import type { AccountSettings } from "../accountModel.js";
+import type { AuthService, Session } from "../auth.js";
 import type { Clock } from "../clock.js";
+import type { DeviceLogins } from "../deviceLogins.js";
 import type { UploadedFile } from "../http/body.js";
 import type { Reply } from "../http/reply.js";
 import type { Router } from "../http/router.js";
 import type { LiveChannel } from "../live/channel.js";
 import type { PasswordHash } from "../passwords.js";
 import type { Result } from "../result.js";
+import type { UserRecord } from "../records.js";
 import type { Store } from "../store.js";
+import type { TelemetryLog } from "../telemetryLog.js";
 import type { Viewer } from "../viewer.js";
 
 export interface Services {
@@ -17,6 +21,15 @@ export interface Services {
   clock: Clock;
   decoyPassword: PasswordHash;
   uploadLimitBytes: number;
+  accounts: AccountSettings;
+  deviceLogins: DeviceLogins;
+  telemetry: TelemetryLog;
+}
+
+// A signed-in person who may not have a workspace yet.
+export interface Account {
+  session: Session;
+  user: UserRecord;
 }
 
 export interface RequestContext {
@@ -26,21 +39,29 @@ export interface RequestContext {
   services: Services;
   // The JSON body (undefined when there is none); read once and kept.
   json(): Promise<Result<unknown, Reply>>;
+  // The same for a body sent as JSON text under "text/plain" (telemetry posts).
+  textJson(): Promise<Result<unknown, Reply>>;
   upload(): Promise<Result<UploadedFile, Reply>>;
 }
 
 type Answer = Promise<Reply> | Reply;
 
-// "viewer" routes need a session from the bearer token or the cookie; "file" routes also take
-// a file token in the "ft" query parameter.
+// "viewer" routes need a session from the bearer token or the cookie and a workspace; "file"
+// routes also take a file token in the "ft" query parameter; "account" routes need the session
+// only.
 export type ApiRoute =
   | { access: "public"; handle: (context: RequestContext) => Answer }
+  | { access: "account"; handle: (context: RequestContext, account: Account) => Answer }
   | { access: "viewer" | "file"; handle: (context: RequestContext, viewer: Viewer) => Answer };
 
 export type ApiRouter = Router<ApiRoute>;
 
 export function publicRoute(handle: (context: RequestContext) => Answer): ApiRoute {
   return { access: "public", handle };
+}
+
+export function accountRoute(handle: (context: RequestContext, account: Account) => Answer): ApiRoute {
+  return { access: "account", handle };
 }
 
 export function viewerRoute(handle: (context: RequestContext, viewer: Viewer) => Answer): ApiRoute {

@@ -7,7 +7,9 @@ import { addInboxRoutes } from "./inbox.js";
 import { addMessageRoutes } from "./messages.js";
 import { addNotificationRoutes } from "./notifications.js";
 import { addPeopleRoutes } from "./people.js";
+import { addTelemetryRoutes } from "./telemetry.js";
 import { addWorkRoutes } from "./work.js";
+import { addWorkspaceRoutes } from "./workspaces.js";
 
 // Every REST route, by its path below "/api".
 export function buildApiRouter(): ApiRouter {
@@ -20,5 +22,7 @@ export function buildApiRouter(): ApiRouter {
   addWorkRoutes(router);
   addInboxRoutes(router);
   addNotificationRoutes(router);
+  addWorkspaceRoutes(router);
+  addTelemetryRoutes(router);
   return router;
 }

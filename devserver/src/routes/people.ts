@@ -1,7 +1,7 @@
 import { failure, jsonReply } from "../http/reply.js";
 import type { Store } from "../store.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter } from "./context.js";
+import { resolveViewer, type Viewer } from "../viewer.js";
+import { accountRoute, viewerRoute, type ApiRouter } from "./context.js";
 import { presentAgent, presentAgentMember, presentHuman, presentUser } from "./present.js";
 
 export function addPeopleRoutes(router: ApiRouter): void {
@@ -9,18 +9,19 @@ export function addPeopleRoutes(router: ApiRouter): void {
     .add(
       "GET",
       "/me",
-      viewerRoute(({ services: { store } }, viewer) =>
-        jsonReply(200, {
-          user: presentUser(viewer.user),
-          memberId: viewer.member.memberId,
-          workspaceId: viewer.workspace.id,
-          workspaces: store.membersOfUser(viewer.user.id).flatMap((member) => {
+      accountRoute(({ services: { store } }, { session, user }) => {
+        const viewer = resolveViewer(store, session);
+        return jsonReply(200, {
+          user: presentUser(user),
+          memberId: viewer?.member.memberId ?? null,
+          workspaceId: viewer?.workspace.id ?? null,
+          workspaces: store.membersOfUser(user.id).flatMap((member) => {
             const workspace = store.workspaces.get(member.workspaceId);
             return workspace ? [{ id: workspace.id, name: workspace.name, role: member.role }] : [];
           }),
           spectator: false,
-        }),
-      ),
+        });
+      }),
     )
     .add(
       "GET",

@@ -21,6 +21,7 @@ export {
 } from "./pageTelemetry";
 export { beaconPost, type BeaconPostEnv, type TelemetryPost } from "./post";
 export { FIRST_RUN_SENT_KEY, INSTALL_STATE_KEY, pageStorage, USAGE_STATS_KEY, type TelemetryStorage } from "./storageKeys";
+export { UsageStatsToggle } from "./UsageStatsToggle";
 export { useUsageConsent } from "./useUsageConsent";
 export {
   createUsageStats,

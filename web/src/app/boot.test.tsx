@@ -1,0 +1,79 @@
+import { act } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { tokenStore } from "../api/index.ts";
+import { SHELL_GLOBAL, shellBridge, shellStore } from "../shell/index.ts";
+import { main, pageBootOptions, type MainEnv } from "./boot.tsx";
+
+afterEach(() => {
+  document.body.innerHTML = "";
+});
+
+/** The global the desktop shell injects, answering from a table of commands. */
+function shellGlobal(replies: Record<string, () => unknown>) {
+  const log: string[] = [];
+  const listeners = new Map<string, (message: unknown) => void>();
+  const injected = {
+    invoke: async (command: string) => {
+      log.push(command);
+      const reply = replies[command];
+      return reply ? reply() : null;
+    },
+    listen: async (event: string, handler: (message: unknown) => void) => {
+      log.push(`listen ${event}`);
+      listeners.set(event, handler);
+      return () => listeners.delete(event);
+    },
+  };
+  return { global: { [SHELL_GLOBAL]: injected }, log, emit: (event: string, payload: unknown) => listeners.get(event)?.({ event, id: 1, payload }) };
+}
+
+function pageEnv(global: object, app: () => ReactNode): MainEnv & { root: HTMLElement } {
+  const root = document.createElement("div");
+  root.id = "root";
+  document.body.append(root);
+  return { global, container: () => root, locale: () => "en", app, bootOptions: pageBootOptions, root };
+}
+
+const CONFIG = { serverOrigin: "https://chat.example.test", apiBase: "", wsBase: "", version: "1.4.2", platform: "linux" };
+
+describe("main", () => {
+  it("renders only the boot error when the shell handshake fails", async () => {
+    const shell = shellGlobal({
+      shell_config: () => {
+        throw "config: Insecure";
+      },
+    });
+    const app = vi.fn(() => <p>app</p>);
+    const env = pageEnv(shell.global, app);
+
+    await act(() => main(env));
+
+    expect(env.root.textContent).toBe("The server address is not valid: config: Insecure");
+    expect(app).not.toHaveBeenCalled();
+    expect(shell.log).toEqual(["shell_config"]);
+    expect(shellBridge()).not.toBeNull();
+  });
+
+  it("keeps the bridge, reads the stored session and renders the application after a good handshake", async () => {
+    const shell = shellGlobal({ shell_config: () => CONFIG, secret_get: () => "stored-token", crash_take: () => [] });
+    const env = pageEnv(shell.global, () => <p>app</p>);
+
+    await act(() => main(env));
+
+    expect(env.root.textContent).toBe("app");
+    expect(tokenStore.get()).toBe("stored-token");
+    expect(shell.log.indexOf("shell_ready")).toBeGreaterThan(shell.log.indexOf("listen shell://link"));
+
+    act(() => shell.emit("shell://update", { version: "2.0.0" }));
+    act(() => shell.emit("shell://secret-down", {}));
+    expect(shellStore.getState().update).toBe("2.0.0");
+    expect(shellStore.getState().secretDown).toBe(true);
+  });
+
+  it("renders the application without a handshake outside the shell", async () => {
+    const env = pageEnv({}, () => <p>app</p>);
+    await act(() => main(env));
+    expect(env.root.textContent).toBe("app");
+  });
+});

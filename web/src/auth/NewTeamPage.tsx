@@ -1,0 +1,67 @@
+import { useQueryClient } from "@tanstack/react-query";
+import { useState, type FormEvent } from "react";
+import { useNavigate } from "react-router";
+import { currentLocale, translate } from "../i18n";
+import { useClientDeps } from "../state/clientDeps.ts";
+import { BrandLockup } from "../ui";
+import { localizedError } from "./localizedError";
+import { createTeam } from "./newTeam";
+
+const MAX_TEAM_NAME = 100;
+
+/** Where a signed-in person without a workspace creates one. */
+export function NewTeamPage() {
+  const { api } = useClientDeps();
+  const queryClient = useQueryClient();
+  const navigate = useNavigate();
+  const locale = currentLocale();
+  const [name, setName] = useState("");
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    if (busy || name.trim() === "") return;
+    setError(null);
+    setBusy(true);
+    const result = await createTeam(name, api.post);
+    if (!result.ok) {
+      setBusy(false);
+      setError(localizedError(result.error instanceof Error ? result.error.message : "", locale));
+      return;
+    }
+    await Promise.all([
+      queryClient.invalidateQueries({ queryKey: ["me"] }),
+      queryClient.invalidateQueries({ queryKey: ["conversations"] }),
+    ]);
+    void navigate("/", { replace: true });
+  };
+
+  return (
+    <div className="auth-stage">
+      <form className="auth-card" onSubmit={(event) => void submit(event)}>
+        <BrandLockup size={28} />
+        <p className="auth-kicker">{translate(locale, "newteam.kicker")}</p>
+        <h1>{translate(locale, "newteam.title")}</h1>
+        <p className="auth-sub">{translate(locale, "newteam.hint")}</p>
+        <label>
+          {translate(locale, "newteam.name")}
+          <input
+            data-testid="newteam-name"
+            name="name"
+            required
+            maxLength={MAX_TEAM_NAME}
+            autoFocus
+            placeholder={translate(locale, "newteam.placeholder")}
+            value={name}
+            onChange={(e) => setName(e.target.value)}
+          />
+        </label>
+        {error !== null && <p role="alert">{error}</p>}
+        <button type="submit" className="auth-btn primary" data-testid="newteam-create" disabled={busy || name.trim() === ""}>
+          {translate(locale, "newteam.create")}
+        </button>
+      </form>
+    </div>
+  );
+}

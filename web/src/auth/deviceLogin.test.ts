@@ -1,0 +1,256 @@
+import { describe, expect, it, vi } from "vitest";
+import { ApiError } from "../api";
+import { abortableSleep } from "./abortableSleep";
+import { runDeviceLogin, type DeviceLoginDeps, type DeviceLoginPoll, type DeviceLoginStart } from "./deviceLogin";
+import { pollDeviceLogin } from "./deviceLoginCalls";
+import { offerLoginProof, setLoginProofHandler } from "./loginProof";
+import { createProofBox } from "./proofBox";
+
+const START: DeviceLoginStart = {
+  deviceCode: "dev-1",
+  userCode: "ABCD-EFGH",
+  verifyUrl: "https://accounts.example/device",
+  expiresInSec: 600,
+  intervalSec: 1,
+};
+
+type PollStep = DeviceLoginPoll | ApiError;
+
+const waiting: DeviceLoginPoll = { status: "authorization_pending" };
+const failed = (code: string, status = 400) => new ApiError(status, { error: code });
+
+/**
+ * A run against a virtual clock: every sleep advances the clock by its length
+ * and is recorded, polls answer from a script (the last step repeats).
+ */
+function scriptedRun(steps: PollStep[], start: Partial<DeviceLoginStart> = {}) {
+  let clock = 1_000_000;
+  const sleeps: number[] = [];
+  const polls: { deviceCode: string; proof: string | undefined; at: number }[] = [];
+  const deps: DeviceLoginDeps = {
+    start: async () => ({ ...START, ...start }),
+    poll: async (deviceCode, proof) => {
+      polls.push({ deviceCode, proof, at: clock });
+      const step = steps.length > 1 ? steps.shift() : steps[0];
+      if (step === undefined) throw new Error("empty script");
+      if (step instanceof ApiError) throw step;
+      return step;
+    },
+    sleep: async (ms) => {
+      sleeps.push(ms);
+      clock += ms;
+    },
+    now: () => clock,
+  };
+  return { deps, sleeps, polls, startedAt: clock };
+}
+
+const options = (signal = new AbortController().signal) => ({ signal, onCode: vi.fn() });
+
+describe("runDeviceLogin timing", () => {
+  it.each([
+    ["intervalSec 0 polls every 1000 ms", 0, [], [1000, 1000]],
+    ["intervalSec 5 polls every 5000 ms", 5, [], [5000, 5000]],
+    ["two rate limits at 2 s leave the interval at 12000 ms", 2, ["rate_limited", "rate_limited"], [2000, 7000, 12000, 12000]],
+    ["a rate limit at 0 s makes 1000 ms into 6000 ms", 0, ["rate_limited"], [1000, 6000, 6000]],
+  ])("%s", async (_name, intervalSec, limits, expected) => {
+    const steps: PollStep[] = [...limits.map((code) => failed(code, 429)), waiting, { status: "approved" }];
+    const run = scriptedRun(steps, { intervalSec });
+    const result = await runDeviceLogin(run.deps, options());
+    expect(result.status).toBe("approved");
+    expect(run.sleeps).toEqual(expected);
+  });
+
+  it("reports the code with the deadline and polls with the device code", async () => {
+    const run = scriptedRun([{ status: "approved", sessionToken: "t", workspaceId: "ws" }]);
+    const opts = options();
+    const result = await runDeviceLogin(run.deps, opts);
+    expect(opts.onCode).toHaveBeenCalledWith({
+      userCode: START.userCode,
+      verifyUrl: START.verifyUrl,
+      expiresAt: run.startedAt + 600_000,
+    });
+    expect(result).toEqual({ status: "approved", value: { status: "approved", sessionToken: "t", workspaceId: "ws" } });
+    expect(run.polls.map((p) => p.deviceCode)).toEqual(["dev-1"]);
+  });
+
+  it("ends as expired at the deadline without another poll; the last poll may land one interval late", async () => {
+    const run = scriptedRun([waiting], { expiresInSec: 10, intervalSec: 4 });
+    expect(await runDeviceLogin(run.deps, options())).toEqual({ status: "expired" });
+    // Polls at +4 s, +8 s and +12 s (checked at 8 s, before the deadline); at 12 s the run ends.
+    expect(run.polls.map((p) => p.at - run.startedAt)).toEqual([4000, 8000, 12000]);
+  });
+});
+
+describe("runDeviceLogin results", () => {
+  it.each<[string, PollStep[], unknown]>([
+    ["approved", [{ status: "approved" }], { status: "approved", value: { status: "approved" } }],
+    ["expired", [{ status: "expired" }], { status: "expired" }],
+    ["not_found ends as expired", [{ status: "not_found" }], { status: "expired" }],
+    ["denied", [{ status: "denied" }], { status: "denied" }],
+    ["another error code", [failed("invalid_token", 401)], { status: "error", code: "invalid_token" }],
+    ["a failure without a code", [new ApiError(502, {})], { status: "error", code: "http_502" }],
+  ])("%s", async (_name, steps, expected) => {
+    expect(await runDeviceLogin(scriptedRun(steps).deps, options())).toEqual(expected);
+  });
+
+  it("tolerates four billing failures in a row, resets on a reply, and gives up on the fifth", async () => {
+    const billing = () => failed("billing_unavailable", 503);
+    const tolerated = scriptedRun([...Array.from({ length: 4 }, billing), waiting, ...Array.from({ length: 4 }, billing), { status: "approved" }]);
+    expect((await runDeviceLogin(tolerated.deps, options())).status).toBe("approved");
+    expect(tolerated.polls).toHaveLength(10);
+
+    const fatal = scriptedRun([billing()]);
+    expect(await runDeviceLogin(fatal.deps, options())).toEqual({ status: "error", code: "billing_unavailable" });
+    expect(fatal.polls).toHaveLength(5);
+  });
+
+  it("a failed start is an error with its code, or cancelled when aborted meanwhile", async () => {
+    const run = scriptedRun([waiting]);
+    run.deps.start = async () => {
+      throw failed("rate_limited", 429);
+    };
+    expect(await runDeviceLogin(run.deps, options())).toEqual({ status: "error", code: "rate_limited" });
+
+    const controller = new AbortController();
+    run.deps.start = async () => {
+      controller.abort();
+      throw failed("rate_limited", 429);
+    };
+    expect(await runDeviceLogin(run.deps, options(controller.signal))).toEqual({ status: "cancelled" });
+  });
+
+  it("an already aborted signal gives cancelled without starting", async () => {
+    const run = scriptedRun([waiting]);
+    const start = vi.spyOn(run.deps, "start");
+    const controller = new AbortController();
+    controller.abort();
+    expect(await runDeviceLogin(run.deps, options(controller.signal))).toEqual({ status: "cancelled" });
+    expect(start).not.toHaveBeenCalled();
+  });
+
+  it("aborting during a poll that then fails gives cancelled, not error", async () => {
+    const controller = new AbortController();
+    const run = scriptedRun([waiting]);
+    run.deps.poll = async () => {
+      controller.abort();
+      throw failed("invalid_token", 401);
+    };
+    expect(await runDeviceLogin(run.deps, options(controller.signal))).toEqual({ status: "cancelled" });
+  });
+
+  it("a rejected sleep gives cancelled", async () => {
+    const run = scriptedRun([waiting]);
+    run.deps.sleep = () => Promise.reject(new DOMException("aborted", "AbortError"));
+    expect(await runDeviceLogin(run.deps, options())).toEqual({ status: "cancelled" });
+  });
+});
+
+describe("proof hand-over with real timers faked", () => {
+  function timedRun(intervalSec: number) {
+    vi.useFakeTimers();
+    const box = createProofBox(abortableSleep);
+    const polls: { proof: string | undefined; at: number }[] = [];
+    const replies: DeviceLoginPoll[] = [waiting, waiting, { status: "approved" }];
+    const deps: DeviceLoginDeps = {
+      start: async () => ({ ...START, intervalSec }),
+      poll: async (_code, proof) => {
+        polls.push({ proof, at: Date.now() });
+        return replies.shift() ?? waiting;
+      },
+      sleep: box.sleep,
+      now: () => Date.now(),
+    };
+    const controller = new AbortController();
+    const result = runDeviceLogin(deps, { signal: controller.signal, onCode: () => {}, getProof: box.take });
+    return { box, polls, result, controller, t0: Date.now() };
+  }
+
+  it("a proof offered during a 5 s sleep polls at once with it, and later polls carry it too", async () => {
+    const run = timedRun(5);
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(run.polls).toHaveLength(0);
+    run.box.offer("proof-1");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(run.polls).toEqual([{ proof: "proof-1", at: run.t0 + 2000 }]);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(await run.result).toEqual({ status: "approved", value: { status: "approved" } });
+    expect(run.polls.map((p) => [p.proof, p.at - run.t0])).toEqual([
+      ["proof-1", 2000],
+      ["proof-1", 7000],
+      ["proof-1", 12000],
+    ]);
+    vi.useRealTimers();
+  });
+
+  it("a proof offered before the first sleep makes that sleep return at once", async () => {
+    const run = timedRun(5);
+    run.box.offer("proof-2");
+    await vi.advanceTimersByTimeAsync(0);
+    expect(run.polls).toEqual([{ proof: "proof-2", at: run.t0 }]);
+    run.controller.abort();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(await run.result).toEqual({ status: "cancelled" });
+    vi.useRealTimers();
+  });
+
+  it("aborting a sleep ends the run as cancelled at once and leaves no timer behind", async () => {
+    const run = timedRun(5);
+    await vi.advanceTimersByTimeAsync(1000);
+    run.controller.abort();
+    expect(await run.result).toEqual({ status: "cancelled" });
+    expect(vi.getTimerCount()).toBe(0);
+    expect(run.polls).toHaveLength(0);
+    vi.useRealTimers();
+  });
+});
+
+describe("abortableSleep", () => {
+  it("rejects at once with the abort error when the signal is already aborted", async () => {
+    const controller = new AbortController();
+    controller.abort();
+    const error: unknown = await abortableSleep(1000, controller.signal).catch((reason: unknown) => reason);
+    expect(error).toBeInstanceOf(DOMException);
+    expect((error as DOMException).name).toBe("AbortError");
+    expect((error as DOMException).message).toBe("aborted");
+  });
+
+  it("resolves after the time", async () => {
+    vi.useFakeTimers();
+    const done = vi.fn();
+    void abortableSleep(500).then(done);
+    await vi.advanceTimersByTimeAsync(499);
+    expect(done).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(done).toHaveBeenCalled();
+    vi.useRealTimers();
+  });
+});
+
+describe("pollDeviceLogin", () => {
+  it.each([
+    ["token mode with a proof", "token", "p", { deviceCode: "d", proof: "p", session: "token" }],
+    ["cookie mode without a proof", "cookie", undefined, { deviceCode: "d", session: "cookie" }],
+  ] as const)("%s", async (_name, mode, proof, body) => {
+    const post = vi.fn().mockResolvedValue(waiting);
+    await pollDeviceLogin("d", proof, post, mode);
+    expect(post).toHaveBeenCalledWith("/auth/device/poll", body);
+    expect("proof" in (post.mock.calls[0]?.[1] as object)).toBe(proof !== undefined);
+  });
+});
+
+describe("login proof hand-over", () => {
+  it("reaches the installed handler; a stale remover leaves the newer handler in place", () => {
+    const first = vi.fn();
+    const second = vi.fn();
+    const removeFirst = setLoginProofHandler(first);
+    const removeSecond = setLoginProofHandler(second);
+    removeFirst();
+    offerLoginProof("ABCD", "proof");
+    expect(first).not.toHaveBeenCalled();
+    expect(second).toHaveBeenCalledWith("ABCD", "proof");
+    removeSecond();
+    offerLoginProof("ABCD", "proof");
+    expect(second).toHaveBeenCalledTimes(1);
+  });
+});

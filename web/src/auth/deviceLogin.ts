@@ -1,0 +1,114 @@
+import { isApiError } from "../api";
+import type { Sleep } from "./abortableSleep";
+
+/** The server's answer to starting a device login. */
+export interface DeviceLoginStart {
+  readonly deviceCode: string;
+  readonly userCode: string;
+  readonly verifyUrl: string;
+  readonly expiresInSec: number;
+  readonly intervalSec: number;
+}
+
+/** One poll answer: "approved", "expired", "not_found", "denied" or a still-waiting status. */
+export interface DeviceLoginPoll {
+  readonly status: string;
+  readonly sessionToken?: string;
+  readonly workspaceId?: string | null;
+}
+
+export type DeviceLoginResult =
+  | { readonly status: "approved"; readonly value: DeviceLoginPoll }
+  | { readonly status: "expired" }
+  | { readonly status: "denied" }
+  | { readonly status: "cancelled" }
+  | { readonly status: "error"; readonly code: string };
+
+export interface DeviceLoginCode {
+  readonly userCode: string;
+  readonly verifyUrl: string;
+  /** Wall-clock milliseconds after which no further poll starts. */
+  readonly expiresAt: number;
+}
+
+export interface DeviceLoginDeps {
+  start(): Promise<DeviceLoginStart>;
+  poll(deviceCode: string, proof: string | undefined): Promise<DeviceLoginPoll>;
+  sleep: Sleep;
+  now(): number;
+}
+
+export interface DeviceLoginOptions {
+  readonly signal: AbortSignal;
+  readonly onCode: (code: DeviceLoginCode) => void;
+  readonly getProof?: () => string | undefined;
+}
+
+export const MIN_POLL_INTERVAL_MS = 1000;
+export const RATE_LIMIT_PENALTY_MS = 5000;
+/** Consecutive "billing_unavailable" poll failures that end the run. */
+export const MAX_BILLING_FAILURES = 5;
+
+/** The code of a failed call: the server's error code, or "http_" and the status. */
+function failureCode(error: unknown): string {
+  if (isApiError(error)) return error.message;
+  if (error instanceof Error && error.message !== "") return error.message;
+  return String(error);
+}
+
+/** Starts a device login and polls until it is approved, denied, expired, cancelled or fails. */
+export async function runDeviceLogin(deps: DeviceLoginDeps, options: DeviceLoginOptions): Promise<DeviceLoginResult> {
+  const { signal } = options;
+  if (signal.aborted) return { status: "cancelled" };
+
+  let started: DeviceLoginStart;
+  try {
+    started = await deps.start();
+  } catch (error) {
+    return signal.aborted ? { status: "cancelled" } : { status: "error", code: failureCode(error) };
+  }
+  if (signal.aborted) return { status: "cancelled" };
+
+  const deadline = deps.now() + started.expiresInSec * 1000;
+  options.onCode({ userCode: started.userCode, verifyUrl: started.verifyUrl, expiresAt: deadline });
+
+  let intervalMs = Math.max(MIN_POLL_INTERVAL_MS, started.intervalSec * 1000);
+  let billingFailures = 0;
+  for (;;) {
+    if (deps.now() >= deadline) return { status: "expired" };
+    try {
+      await deps.sleep(intervalMs, signal);
+    } catch {
+      return { status: "cancelled" };
+    }
+    if (signal.aborted) return { status: "cancelled" };
+
+    let reply: DeviceLoginPoll;
+    try {
+      reply = await deps.poll(started.deviceCode, options.getProof?.());
+    } catch (error) {
+      if (signal.aborted) return { status: "cancelled" };
+      const code = failureCode(error);
+      if (code === "rate_limited") {
+        intervalMs += RATE_LIMIT_PENALTY_MS;
+        continue;
+      }
+      if (code === "billing_unavailable") {
+        billingFailures += 1;
+        if (billingFailures >= MAX_BILLING_FAILURES) return { status: "error", code };
+        continue;
+      }
+      return { status: "error", code };
+    }
+    billingFailures = 0;
+    switch (reply.status) {
+      case "approved":
+        return { status: "approved", value: reply };
+      case "expired":
+      case "not_found":
+        return { status: "expired" };
+      case "denied":
+        return { status: "denied" };
+    }
+  }
+}

@@ -1,0 +1,42 @@
+import { api, sessionMode, tokenStore, type Api, type SessionMode, type TokenStore } from "../api";
+
+export interface PasswordCredentials {
+  readonly email: string;
+  readonly password: string;
+}
+
+export type PasswordLoginResult = { readonly ok: true } | { readonly ok: false; readonly error: unknown };
+
+export interface PasswordLoginDeps {
+  readonly post: Api["post"];
+  readonly mode: SessionMode;
+  readonly tokenStore: Pick<TokenStore, "set">;
+}
+
+const pageDeps = (): PasswordLoginDeps => ({ post: api.post, mode: sessionMode(), tokenStore });
+
+/**
+ * Signs in by e-mail and password. The session mode goes along so that,
+ * inside the desktop shell, the server answers with a session token, which
+ * is kept in the token store; in a browser the server sets its cookie.
+ */
+export async function signInWithPassword(
+  { email, password }: PasswordCredentials,
+  deps: PasswordLoginDeps = pageDeps(),
+): Promise<PasswordLoginResult> {
+  let reply: unknown;
+  try {
+    reply = await deps.post("/auth/login", { email, password, session: deps.mode });
+  } catch (error) {
+    return { ok: false, error };
+  }
+  const token = sessionTokenOf(reply);
+  if (token !== null) deps.tokenStore.set(token);
+  return { ok: true };
+}
+
+function sessionTokenOf(reply: unknown): string | null {
+  if (typeof reply !== "object" || reply === null) return null;
+  const { sessionToken } = reply as { sessionToken?: unknown };
+  return typeof sessionToken === "string" && sessionToken !== "" ? sessionToken : null;
+}

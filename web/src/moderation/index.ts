@@ -1,0 +1,30 @@
+export {
+  blocksQuery,
+  isHiddenAsBlocked,
+  useBlockedIds,
+  useBlocks,
+  useModerationAvailable,
+  useSetBlocked,
+  withBlockChange,
+  type Block,
+  type BlockChange,
+  type BlocksReply,
+} from "./blocks";
+export { authErrors, errorCode, errorText, moderationError } from "./errorText";
+export { canModerateMessages, currentRole, useCanModerateMessages } from "./messageModeration";
+export { ReportDialog, type ReportDialogProps } from "./ReportDialog";
+export {
+  listReports,
+  MAX_REPORT_NOTE,
+  noteLength,
+  reportReasonLabel,
+  reportReasons,
+  reportResolutionLabel,
+  resolveReport,
+  sendReport,
+  type ModerationCall,
+  type Report,
+  type ReportAction,
+  type ReportReason,
+  type ReportTarget,
+} from "./reports";

@@ -1,0 +1,73 @@
+import { useEffect, type CSSProperties } from "react";
+import type { StoreApi } from "zustand/vanilla";
+import { currentLocale, translate, type Locale } from "../i18n/index.ts";
+import { shellStore, useShellStore, type ShellState } from "./shellStore.ts";
+
+/** How long a transient notice stays after it was set or changed. */
+export const NOTICE_MS = 6000;
+
+// A column fixed at the top centre of the window, above the page.
+const STACK_POSITION: CSSProperties = {
+  position: "fixed",
+  top: 12,
+  left: "50%",
+  transform: "translateX(-50%)",
+  display: "flex",
+  flexDirection: "column",
+  gap: 8,
+  zIndex: 1000,
+};
+
+interface NoticeItem {
+  key: string;
+  text: string;
+  dismiss(): void;
+}
+
+export interface NoticeStackProps {
+  store?: StoreApi<ShellState>;
+  locale?: Locale;
+}
+
+/** The keychain warning (until dismissed) and the current transient notice. */
+export function NoticeStack({ store = shellStore, locale = currentLocale() }: NoticeStackProps) {
+  const secretDown = useShellStore((state) => state.secretDown, store);
+  const notice = useShellStore((state) => state.notice, store);
+
+  useEffect(() => {
+    if (notice === null) return;
+    const timer = setTimeout(() => store.getState().setNotice(null), NOTICE_MS);
+    return () => clearTimeout(timer);
+  }, [notice, store]);
+
+  const items: NoticeItem[] = [];
+  if (secretDown) {
+    items.push({
+      key: "secretDown",
+      text: translate(locale, "shell.secretDown"),
+      dismiss: () => store.getState().setSecretDown(false),
+    });
+  }
+  if (notice !== null) {
+    items.push({
+      key: notice,
+      text: translate(locale, `shell.notice.${notice}`),
+      dismiss: () => store.getState().setNotice(null),
+    });
+  }
+  if (items.length === 0) return null;
+
+  const dismissLabel = translate(locale, "shell.dismiss");
+  return (
+    <div className="shell-notices" role="status" style={STACK_POSITION}>
+      {items.map((item) => (
+        <div key={item.key} className="shell-notice">
+          <span>{item.text}</span>
+          <button type="button" aria-label={dismissLabel} onClick={item.dismiss}>
+            ×
+          </button>
+        </div>
+      ))}
+    </div>
+  );
+}

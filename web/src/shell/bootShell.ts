@@ -1,0 +1,122 @@
+import type { TokenStore } from "../api/tokenStore.ts";
+import { bridgeErrorText, tryInvoke, type ShellBridge } from "./bridge.ts";
+import { keepTokenWrites } from "./bridgeHolder.ts";
+import { createKeychainTokenStore } from "./keychainTokenStore.ts";
+import { forwardNativeCrashes, type NativeCrashRecord } from "./nativeCrashes.ts";
+import type { UpdateErrorEvent } from "./updateErrors.ts";
+
+/** The shell's configuration reply; a member that is not a text reads as "". */
+export interface ShellConfig {
+  serverOrigin: string;
+  apiBase: string;
+  wsBase: string;
+  version: string;
+  platform: string;
+}
+
+export type BootResult =
+  | { shell: false }
+  | { shell: true; ok: false; error: string }
+  | { shell: true; ok: true; config: ShellConfig };
+
+export interface BootShellOptions {
+  /** Null outside the shell. */
+  bridge: ShellBridge | null;
+  /** False when the origin is refused. */
+  setServerOrigin(origin: string): boolean;
+  onConfig(config: ShellConfig): void;
+  setTokenStore(store: TokenStore): void;
+  onLink(url: string): void;
+  onSecretDown(): void;
+  onUpdate(version: string): void;
+  onUpdateError?: (event: UpdateErrorEvent) => void;
+  onNativeCrash?: (record: NativeCrashRecord) => void;
+}
+
+export const ORIGIN_REJECTED = "config: server origin rejected";
+
+function textField(record: Record<string, unknown>, key: string): string {
+  const value = record[key];
+  return typeof value === "string" ? value : "";
+}
+
+function shellConfigOf(reply: unknown): ShellConfig {
+  const record = typeof reply === "object" && reply !== null ? (reply as Record<string, unknown>) : {};
+  return {
+    serverOrigin: textField(record, "serverOrigin"),
+    apiBase: textField(record, "apiBase"),
+    wsBase: textField(record, "wsBase"),
+    version: textField(record, "version"),
+    platform: textField(record, "platform"),
+  };
+}
+
+function field(payload: unknown, key: string): unknown {
+  return typeof payload === "object" && payload !== null ? (payload as Record<string, unknown>)[key] : undefined;
+}
+
+function updateErrorEventOf(payload: unknown): UpdateErrorEvent | null {
+  const kind = field(payload, "kind");
+  if (typeof kind !== "string") return null;
+  const stage = field(payload, "stage");
+  const detail = field(payload, "detail");
+  return { stage: typeof stage === "string" ? stage : "check", kind, detail: typeof detail === "string" ? detail : "" };
+}
+
+async function subscribe(bridge: ShellBridge, options: BootShellOptions): Promise<void> {
+  await bridge.listen("shell://link", (payload) => {
+    const url = field(payload, "url");
+    if (typeof url === "string") options.onLink(url);
+  });
+  await bridge.listen("shell://secret-down", () => options.onSecretDown());
+  await bridge.listen("shell://update", (payload) => {
+    const version = field(payload, "version");
+    if (typeof version === "string") options.onUpdate(version);
+  });
+  const { onUpdateError } = options;
+  if (!onUpdateError) return;
+  await bridge.listen("shell://update-error", (payload) => {
+    const event = updateErrorEventOf(payload);
+    if (!event) return;
+    try {
+      onUpdateError(event);
+    } catch {
+      // A failing report must not disturb the shell's event delivery.
+    }
+  });
+}
+
+/**
+ * The start-up handshake with the desktop shell; the first render waits for it.
+ * It ends once the stored session has been read, so the first request carries it.
+ */
+export async function bootShell(options: BootShellOptions): Promise<BootResult> {
+  const { bridge } = options;
+  if (!bridge) return { shell: false };
+
+  const reply = await tryInvoke(bridge, "shell_config");
+  if (!reply.ok) return { shell: true, ok: false, error: reply.error };
+  const config = shellConfigOf(reply.value);
+  try {
+    options.onConfig(config);
+  } catch {
+    // The version only feeds telemetry; the handshake goes on without it.
+  }
+  if (!options.setServerOrigin(config.serverOrigin)) return { shell: true, ok: false, error: ORIGIN_REJECTED };
+
+  const store = createKeychainTokenStore(bridge, { onDown: () => options.onSecretDown() });
+  await store.flush();
+  options.setTokenStore(store);
+  keepTokenWrites(store.flush);
+
+  try {
+    await subscribe(bridge, options);
+  } catch (error) {
+    // Without the events the page would lose deep links and notices; show the boot error instead.
+    return { shell: true, ok: false, error: bridgeErrorText(error) };
+  }
+
+  await tryInvoke(bridge, "shell_ready");
+  await forwardNativeCrashes(bridge, options.onNativeCrash);
+  return { shell: true, ok: true, config };
+}

@@ -1,0 +1,132 @@
+import { describe, expect, it, vi } from "vitest";
+import { createKeychainTokenStore } from "./keychainTokenStore.ts";
+import { deferred, FakeBridge } from "./testing/fakeBridge.ts";
+
+function writesOf(bridge: FakeBridge): string[] {
+  return bridge.calls
+    .filter(({ command }) => command === "secret_set" || command === "secret_delete")
+    .map(({ command, args }) => (command === "secret_set" ? `set ${String(args?.["value"])}` : "delete"));
+}
+
+describe("keychain token store: the stored session", () => {
+  it.each([
+    ["a token", "tok-1", "tok-1"],
+    ["an empty text", "", null],
+    ["null", null, null],
+    ["a number", 42, null],
+  ])("reads %s as the session", async (_name, reply, token) => {
+    const bridge = new FakeBridge({ secret_get: () => reply });
+    const store = createKeychainTokenStore(bridge, { onDown: vi.fn() });
+    await store.flush();
+    expect(store.get()).toBe(token);
+    expect(store.isDown()).toBe(false);
+  });
+
+  it("lets a token set before the read arrives win over the stored one", async () => {
+    const read = deferred();
+    const bridge = new FakeBridge({ secret_get: () => read.promise });
+    const store = createKeychainTokenStore(bridge, { onDown: vi.fn() });
+    store.set("fresh");
+    read.resolve("stale");
+    await store.flush();
+    expect(store.get()).toBe("fresh");
+    expect(writesOf(bridge)).toEqual(["set fresh"]);
+  });
+
+  it("never asks the shell on get", async () => {
+    const bridge = new FakeBridge({ secret_get: () => "tok" });
+    const store = createKeychainTokenStore(bridge, { onDown: vi.fn() });
+    await store.flush();
+    store.get();
+    store.get();
+    expect(bridge.log).toEqual(["secret_get"]);
+  });
+});
+
+describe("keychain token store: the write queue", () => {
+  it("sends writes one at a time in call order, after the read", async () => {
+    const read = deferred();
+    const firstWrite = deferred();
+    const bridge = new FakeBridge({ secret_get: () => read.promise });
+    bridge.reply("secret_set", (args) => (args?.["value"] === "a" ? firstWrite.promise : null));
+    const store = createKeychainTokenStore(bridge, { onDown: vi.fn() });
+    store.set("a");
+    store.set("b");
+    store.clear();
+    expect(store.get()).toBeNull();
+    expect(bridge.log).toEqual(["secret_get"]);
+    read.resolve(null);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(writesOf(bridge)).toEqual(["set a"]);
+    firstWrite.resolve(null);
+    await store.flush();
+    expect(writesOf(bridge)).toEqual(["set a", "set b", "delete"]);
+  });
+
+  it("treats setting an empty token as clearing it", async () => {
+    const bridge = new FakeBridge({ secret_get: () => "tok" });
+    const store = createKeychainTokenStore(bridge, { onDown: vi.fn() });
+    await store.flush();
+    store.set("");
+    await store.flush();
+    expect(store.get()).toBeNull();
+    expect(writesOf(bridge)).toEqual(["delete"]);
+  });
+
+  it("flush waits for the last queued write", async () => {
+    const write = deferred();
+    const bridge = new FakeBridge({ secret_set: () => write.promise });
+    const store = createKeychainTokenStore(bridge, { onDown: vi.fn() });
+    store.set("a");
+    let flushed = false;
+    const flushing = store.flush().then(() => (flushed = true));
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    expect(flushed).toBe(false);
+    write.resolve(null);
+    await flushing;
+    expect(flushed).toBe(true);
+  });
+});
+
+describe("keychain token store: down state", () => {
+  it("goes down at the first failed write, tells once, and attempts no further writes", async () => {
+    const onDown = vi.fn();
+    const bridge = new FakeBridge({ secret_set: () => Promise.reject("secret: timed out") });
+    const store = createKeychainTokenStore(bridge, { onDown });
+    store.set("a");
+    store.set("b");
+    await store.flush();
+    store.clear();
+    store.set("c");
+    await store.flush();
+    expect(writesOf(bridge)).toEqual(["set a"]);
+    expect(onDown.mock.calls).toEqual([["secret: timed out"]]);
+    expect(store.isDown()).toBe(true);
+    expect(store.get()).toBe("c");
+  });
+
+  it("goes down at once when the read fails", async () => {
+    const onDown = vi.fn();
+    const bridge = new FakeBridge({ secret_get: () => Promise.reject(new Error("secret: locked")) });
+    const store = createKeychainTokenStore(bridge, { onDown });
+    await store.flush();
+    expect(store.isDown()).toBe(true);
+    expect(onDown.mock.calls).toEqual([["secret: locked"]]);
+    store.set("signed-in");
+    await store.flush();
+    expect(store.get()).toBe("signed-in");
+    expect(writesOf(bridge)).toEqual([]);
+  });
+
+  it("keeps working when the down callback throws", async () => {
+    const bridge = new FakeBridge({ secret_get: () => Promise.reject("secret: locked") });
+    const store = createKeychainTokenStore(bridge, {
+      onDown: () => {
+        throw new Error("notice failed");
+      },
+    });
+    await expect(store.flush()).resolves.toBeUndefined();
+    store.set("x");
+    expect(store.get()).toBe("x");
+  });
+});

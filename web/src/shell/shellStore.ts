@@ -1,0 +1,44 @@
+import { useStore } from "zustand";
+import { createStore, type StoreApi } from "zustand/vanilla";
+
+/** The transient notices; each has the text "shell.notice." followed by its kind. */
+export type ShellNotice = "other_workspace" | "not_found" | "update_failed";
+
+interface ShellFields {
+  /** The keychain failed: the session is kept only for this run. */
+  secretDown: boolean;
+  /** The offered update's version, or null. */
+  update: string | null;
+  notice: ShellNotice | null;
+  /** An offered update is being installed. */
+  installing: boolean;
+}
+
+interface ShellActions {
+  setSecretDown(down: boolean): void;
+  setUpdate(version: string | null): void;
+  setNotice(notice: ShellNotice | null): void;
+  setInstalling(installing: boolean): void;
+}
+
+export type ShellState = ShellFields & ShellActions;
+
+export function createShellStore(): StoreApi<ShellState> {
+  return createStore<ShellState>()((set) => ({
+    secretDown: false,
+    update: null,
+    notice: null,
+    installing: false,
+    setSecretDown: (secretDown) => set({ secretDown }),
+    setUpdate: (update) => set({ update }),
+    setNotice: (notice) => set({ notice }),
+    setInstalling: (installing) => set({ installing }),
+  }));
+}
+
+/** The page's one shell store. */
+export const shellStore: StoreApi<ShellState> = createShellStore();
+
+export function useShellStore<T>(selector: (state: ShellState) => T, store: StoreApi<ShellState> = shellStore): T {
+  return useStore(store, selector);
+}

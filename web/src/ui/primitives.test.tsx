@@ -1,0 +1,115 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { BrandLockup } from "./BrandLockup";
+import { Modal } from "./Modal";
+import { OverflowMenu } from "./OverflowMenu";
+import { Tooltip } from "./Tooltip";
+
+class NoResizeObserver {
+  observe(): void {}
+  unobserve(): void {}
+  disconnect(): void {}
+}
+
+beforeEach(() => vi.stubGlobal("ResizeObserver", NoResizeObserver));
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+});
+
+describe("Modal", () => {
+  it("asks its owner to close on Escape and on a backdrop click", async () => {
+    const onClose = vi.fn();
+    render(
+      <Modal onClose={onClose} className="report-dialog" aria-label="Report">
+        <p>Body</p>
+      </Modal>,
+    );
+    const dialog = screen.getByRole("dialog", { name: "Report" });
+    expect(dialog.className).toBe("qd-modal-pop report-dialog");
+    fireEvent.keyDown(dialog, { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(1);
+    // The primitive starts listening for outside presses one tick after it opens.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    const backdrop = document.querySelector(".qd-modal-backdrop")!;
+    fireEvent.pointerDown(backdrop, { pointerType: "mouse" });
+    fireEvent.click(backdrop);
+    await act(() => Promise.resolve());
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it("renders as the given element with its style", () => {
+    render(
+      <Modal onClose={() => {}} render={<form data-testid="as-form" />} style={{ width: 300 }} backdropClassName="dim">
+        <input aria-label="field" />
+      </Modal>,
+    );
+    const form = screen.getByTestId("as-form");
+    expect(form.tagName).toBe("FORM");
+    expect(form.getAttribute("role")).toBe("dialog");
+    expect(form.className).toBe("qd-modal-pop");
+    expect(form.style.width).toBe("300px");
+    expect(form.querySelector("input")).not.toBeNull();
+    expect(document.querySelector(".dim")).not.toBeNull();
+  });
+});
+
+describe("OverflowMenu", () => {
+  it("lists its items and runs the chosen one", () => {
+    const remove = vi.fn();
+    const copy = vi.fn();
+    render(
+      <OverflowMenu
+        items={[
+          { label: "Copy link", onSelect: copy, icon: <span>i</span> },
+          { label: "Delete", onSelect: remove, danger: true },
+          { label: "Archived", onSelect: vi.fn(), disabled: true },
+        ]}
+      />,
+    );
+    const trigger = screen.getByRole("button", { name: "More" });
+    expect(trigger.className).toBe("tb-btn inline-flex items-center gap-1");
+    fireEvent.pointerDown(trigger, { button: 0, ctrlKey: false, pointerType: "mouse" });
+    const items = screen.getAllByRole("menuitem");
+    expect(items.map((item) => item.className)).toEqual(["menu-item", "menu-item danger", "menu-item"]);
+    expect(items[0]?.querySelector(".menu-icon")).not.toBeNull();
+    expect(items[2]?.getAttribute("aria-disabled")).toBe("true");
+    expect(document.querySelector(".qd-z-menu .menu-popover")).not.toBeNull();
+    fireEvent.click(items[1]!);
+    expect(remove).toHaveBeenCalledTimes(1);
+    expect(copy).not.toHaveBeenCalled();
+  });
+});
+
+describe("Tooltip", () => {
+  it("opens after its delay with its classes", () => {
+    vi.useFakeTimers();
+    render(
+      <Tooltip content="Search messages" className="wide" delay={200}>
+        <button type="button">Search</button>
+      </Tooltip>,
+    );
+    const trigger = screen.getByRole("button", { name: "Search" });
+    fireEvent.pointerMove(trigger, { pointerType: "mouse" });
+    act(() => vi.advanceTimersByTime(199));
+    expect(document.querySelector(".tooltip")).toBeNull();
+    act(() => vi.advanceTimersByTime(1));
+    expect(document.querySelector(".qd-z-tip .tooltip.wide")?.textContent).toBe("Search messages");
+  });
+});
+
+describe("BrandLockup", () => {
+  it.each([
+    [undefined, "/logo-mark-sm.svg", "24"],
+    [63, "/logo-mark-sm.svg", "63"],
+    [64, "/logo-mark.svg", "64"],
+  ])("size %s uses %s", (size, src, px) => {
+    const { container } = render(size === undefined ? <BrandLockup /> : <BrandLockup size={size} />);
+    const mark = container.querySelector("img.brand-mark")!;
+    expect(mark.getAttribute("src")).toBe(src);
+    expect(mark.getAttribute("width")).toBe(px);
+    expect(mark.getAttribute("alt")).toBe("");
+    expect(container.querySelector(".brand-lockup .brand")?.textContent).toBe("Tallowin");
+  });
+});
