@@ -3,8 +3,12 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+# Where `make install` puts the application. A system-wide prefix is for packages: the
+# application cannot update itself in a directory its user cannot write, and the system's
+# package manager updates it there.
+PREFIX ?= /usr/local
 
-.PHONY: all setup web devserver native sanitize run test test-native test-gui test-sanitize test-web test-devserver fuzz clean
+.PHONY: all setup web devserver native sanitize run install release test test-native test-gui test-sanitize test-web test-e2e test-devserver fuzz clean
 
 all: web devserver native
 
@@ -28,13 +32,20 @@ sanitize: setup web
 run: all
 	scripts/run-local
 
-test: test-native test-gui test-sanitize test-web test-devserver
+install: native
+	cmake --install build --prefix "$(abspath $(PREFIX))"
+
+# The release archive, build/release/tallowin-<version>-linux-<arch>.tar.gz.
+release: native
+	cmake --build build --target release
+
+test: test-native test-gui test-sanitize test-web test-e2e test-devserver
 
 test-native: native
 	ctest --test-dir build -L unit --output-on-failure -j $(JOBS)
 
 # Tests of the real Linux platform; each runs itself under Xvfb and its own session bus.
-test-gui: native
+test-gui: native devserver
 	ctest --test-dir build -L gui --output-on-failure -j 4
 
 test-sanitize: sanitize
@@ -42,6 +53,10 @@ test-sanitize: sanitize
 
 test-web: web devserver
 	cd web && npm test --silent
+
+# Browser end-to-end: Debian's Chromium against the stand-in server on loopback.
+test-e2e: web devserver
+	cd web && npm run --silent test:e2e
 
 test-devserver: setup
 	cd devserver && npm test --silent

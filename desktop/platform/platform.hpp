@@ -193,6 +193,10 @@ public:
     virtual Result<> request_exit(int code) = 0;
     // Platform clean-up, then ends the process; used only when request_exit failed.
     [[noreturn]] virtual void cleanup_and_exit(int code) = 0;
+    // Ends the event loop the way request_exit(0) does (the Exit run event follows), then
+    // replaces the process with the application's executable, now the installed version,
+    // started with this launch's arguments. May be called from any thread; returns at once.
+    virtual void restart() = 0;
 
     // Sends a named event with a JSON payload to the page's listeners of that name.
     // May be called from any thread. A failed emission is dropped.

@@ -130,7 +130,7 @@ void run_shell_ready(const ShellContext& context, const UpdateInstaller&,
 // A successful installation restarts the application: the call is left unanswered.
 void run_update_apply(const ShellContext& context, const UpdateInstaller& installer,
                       platform::CommandCall& call) {
-    if (const auto applied = update_apply(context.shell, installer); !applied) {
+    if (const auto applied = update_apply(context.shell, context.app, installer); !applied) {
         call.responder->reject(applied.error());
     }
 }

@@ -3,32 +3,78 @@
 #include <chrono>
 #include <cstddef>
 #include <expected>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "app_callbacks.hpp"
 #include "panic.hpp"
+#include "release_update_installer.hpp"
 #include "runtime.hpp"
 #include "server_choice.hpp"
+#include "update_check.hpp"
+#include "updater/archive_install.hpp"
+#include "updater/restart.hpp"
 
 namespace tallowin::desktop {
 
 namespace {
 
-constexpr std::size_t kRuntimeWorkers = 2;
+// One worker is held for good by the update check, which waits there for its sleeps.
+constexpr std::size_t kRuntimeWorkers = 3;
 constexpr std::size_t kRuntimeBlockingThreads = 4;
 
-// This build has no updater facility yet: every installation fails before a download starts,
-// so `restart` is never reached.
-UpdateInstaller unavailable_update_installer() {
+constexpr const char* kUpdateEndpointTemplate =
+    "https://" TALLOWIN_UPDATE_HOST "/tallowin/latest/{{target}}-{{arch}}.json";
+
+// Without the executable's own path there is nothing to replace: every installation fails
+// before a download starts, so `restart` is never reached.
+UpdateInstaller unavailable_update_installer(std::string reason) {
     return UpdateInstaller{
-        .download_and_install = [](const AvailableUpdate&,
-                                   std::function<void()>) -> platform::Result<> {
-            return std::unexpected(platform::Error{"updates are not available in this build"});
-        },
+        .download_and_install = [reason = std::move(reason)](const AvailableUpdate&,
+                                                             std::function<void()>)
+            -> platform::Result<> { return std::unexpected(platform::Error{reason}); },
         .restart = {},
+    };
+}
+
+UpdateInstaller update_installer(
+    const std::expected<std::filesystem::path, std::string>& executable, std::string pubkey) {
+    if (!executable) {
+        return unavailable_update_installer(
+            fmt::format("the installed application cannot be found: {}", executable.error()));
+    }
+    return release_update_installer(updater::ReleaseInstallerSettings{
+        .pubkey = std::move(pubkey),
+        .app_dir = executable->parent_path(),
+        .ca_file = std::nullopt,
+        .rename = updater::rename_file,
+    });
+}
+
+// The end of setup: the directory an update moved aside goes, since this version has
+// started, and the background update check begins.
+UpdateCheckStarter update_check_starter(
+    Shell& shell, const platform::Environment& env, platform::Log& log, Runtime& runtime,
+    const std::expected<std::filesystem::path, std::string>& executable, std::string pubkey) {
+    std::optional<std::filesystem::path> app_dir;
+    if (executable && executable->parent_path().filename() == updater::kAppDirName) {
+        app_dir = executable->parent_path();
+    }
+    return [&shell, &env, &log, &runtime, app_dir, pubkey = std::move(pubkey)](platform::App& app) {
+        if (app_dir) {
+            runtime.spawn_blocking([&log, app_dir] {
+                if (const auto removed = updater::remove_previous_app_dir(*app_dir); !removed) {
+                    log.line(removed.error().text);
+                }
+            });
+        }
+        spawn_update_check(ShellContext{app, shell, env, log, runtime}, kUpdateEndpointTemplate,
+                           pubkey, built_in_update_check_seams(runtime));
     };
 }
 
@@ -53,10 +99,13 @@ int run(platform::Launcher& launcher, const platform::Environment& env, platform
         return kContextFailureExitCode;
     }
     Runtime runtime(kRuntimeWorkers, kRuntimeBlockingThreads);
-    // The background update check is not part of this build yet: its seam stays empty.
-    platform::AppCallbacks callbacks = make_app_callbacks(shell, env, log, runtime, *manifest,
-                                                          UpdateCheckStarter([](platform::App&) {}),
-                                                          unavailable_update_installer());
+    const std::expected<std::filesystem::path, std::string> executable =
+        updater::running_executable();
+    const std::string& pubkey = manifest->services.updater.pubkey;
+    platform::AppCallbacks callbacks =
+        make_app_callbacks(shell, env, log, runtime, *manifest,
+                           update_check_starter(shell, env, log, runtime, executable, pubkey),
+                           update_installer(executable, pubkey));
     const platform::Error error = launcher.run(*manifest, std::move(callbacks));
     panic(fmt::format("error while building the tallowin shell: {}", error.text));
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "guarded.hpp"
 #include "tallowin/core/config.hpp"
@@ -51,7 +53,11 @@ struct SecretStore {
 struct AvailableUpdate {
     std::string version;
     std::string download_url;
+    // The release manifest's signature of the archive.
     std::string signature;
+    // Extra request headers (name, value) for the download; an Accept header among them
+    // replaces the default one.
+    std::vector<std::pair<std::string, std::string>> headers{};
 };
 
 class Shell {

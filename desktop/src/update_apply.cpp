@@ -13,7 +13,8 @@ void mark_clean_exit(Shell& shell) {
     begin_clean_exit(shell);
 }
 
-std::expected<void, std::string> update_apply(Shell& shell, const UpdateInstaller& installer) {
+std::expected<void, std::string> update_apply(Shell& shell, platform::App& app,
+                                              const UpdateInstaller& installer) {
     const std::optional<AvailableUpdate> update = shell.pending_update.with(
         [](std::optional<AvailableUpdate>& kept) { return std::exchange(kept, std::nullopt); });
     if (!update) {
@@ -26,7 +27,7 @@ std::expected<void, std::string> update_apply(Shell& shell, const UpdateInstalle
         return std::unexpected(fmt::format("update: {}", installed.error().text));
     }
     mark_clean_exit(shell);
-    installer.restart();
+    installer.restart(app);
     return {};
 }
 

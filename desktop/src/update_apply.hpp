@@ -20,8 +20,8 @@ struct UpdateInstaller {
     std::function<platform::Result<>(const AvailableUpdate&,
                                      std::function<void()> on_download_finished)>
         download_and_install;
-    // Ends the event loop and starts the installed application.
-    std::function<void()> restart;
+    // Ends the event loop and starts the installed application (`App::restart`).
+    std::function<void(platform::App&)> restart;
 };
 
 // Sets `CLEAN_EXIT` and removes this run's marker when there is one (errors ignored).
@@ -32,6 +32,7 @@ void mark_clean_exit(Shell& shell);
 // is not answered. Fails with "update: none pending" when no update is kept, or with
 // "update: {}" and the installer's text after clearing `CLEAN_EXIT`; a failed update is not
 // kept again.
-std::expected<void, std::string> update_apply(Shell& shell, const UpdateInstaller& installer);
+std::expected<void, std::string> update_apply(Shell& shell, platform::App& app,
+                                              const UpdateInstaller& installer);
 
 }  // namespace tallowin::desktop

@@ -71,7 +71,7 @@ class UpdateApplyTest : public testing::CommandTest {
                     }
                     return result;
                 },
-            .restart = [this] { ++observed.restarts; },
+            .restart = [this](platform::App&) { ++observed.restarts; },
         });
     }
 
@@ -141,7 +141,7 @@ TEST_F(UpdateApplyTest, ASecondCallDuringTheDownloadFindsNothingAndANewerCheckRe
             finishing.wait();
             return std::unexpected(platform::Error{"disk full"});
         },
-        .restart = [] {},
+        .restart = [](platform::App&) {},
     });
     keep_update();
     const fake::PostedCall first = invoke("update_apply");

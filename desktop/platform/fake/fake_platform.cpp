@@ -265,6 +265,16 @@ void FakeApp::cleanup_and_exit(int code) {
     throw FakeProcessExit{code};
 }
 
+void FakeApp::restart() {
+    std::lock_guard lock(mutex_);
+    ++restarts_;
+}
+
+int FakeApp::restarts() const {
+    std::lock_guard lock(mutex_);
+    return restarts_;
+}
+
 void FakeApp::emit(std::string_view event, std::string json_payload) {
     std::lock_guard lock(mutex_);
     emitted_.push_back({std::string(event), std::move(json_payload)});

@@ -216,6 +216,7 @@ class FakeApp final : public platform::App {
     platform::Result<platform::Tray*> build_tray(platform::TrayConfig config) override;
     platform::Result<> request_exit(int code) override;
     [[noreturn]] void cleanup_and_exit(int code) override;
+    void restart() override;
     void emit(std::string_view event, std::string json_payload) override;
     void listen(std::string_view event,
                 std::function<void(std::string_view json_payload)> handler) override;
@@ -253,6 +254,8 @@ class FakeApp final : public platform::App {
     // The keychain behind keychain(); the test sets how it behaves.
     FakeKeychain fake_keychain;
     std::vector<EmittedEvent> emitted() const;
+    // How often restart was asked for (from any thread).
+    int restarts() const;
     FakeWindow* fake_main_window();
     FakeTray* fake_tray(std::string_view id);
 
@@ -278,6 +281,7 @@ class FakeApp final : public platform::App {
     mutable std::mutex mutex_;
     std::vector<EmittedEvent> emitted_;
     std::vector<std::function<void()>> posted_;
+    int restarts_ = 0;
 };
 
 // Records the manifest it is given and answers `error`: it has no event loop to run.

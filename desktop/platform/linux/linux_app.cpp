@@ -183,6 +183,19 @@ void LinuxApp::cleanup_and_exit(int code) {
     std::exit(code);
 }
 
+void LinuxApp::restart() {
+    post_to_main([this, alive = std::weak_ptr<int>(lifetime_)] {
+        if (alive.lock()) {
+            restart_requested_ = true;
+            request_exit(0);
+        }
+    });
+}
+
+bool LinuxApp::restart_requested() const {
+    return restart_requested_;
+}
+
 int LinuxApp::run_loop() {
     g_main_loop_run(loop_);
     return exit_code_;

@@ -22,8 +22,8 @@
 // notifications on the session bus, the page events, the native listeners, the keychain, and
 // the main loop that request_exit ends.
 //
-// Threads: main thread, except `emit`, `post_to_main`, `show_notification` and `keychain`,
-// which any thread may call.
+// Threads: main thread, except `emit`, `post_to_main`, `restart`, `show_notification` and
+// `keychain`, which any thread may call.
 namespace tallowin::desktop::linux_platform {
 
 class LinuxApp final : public platform::App {
@@ -46,6 +46,7 @@ class LinuxApp final : public platform::App {
     platform::Result<platform::Tray*> build_tray(platform::TrayConfig config) override;
     platform::Result<> request_exit(int code) override;
     [[noreturn]] void cleanup_and_exit(int code) override;
+    void restart() override;
     void emit(std::string_view event, std::string json_payload) override;
     void listen(std::string_view event,
                 std::function<void(std::string_view json_payload)> handler) override;
@@ -62,6 +63,8 @@ class LinuxApp final : public platform::App {
 
     // Runs the main loop until request_exit; answers the requested code.
     int run_loop();
+    // True once `restart` ended the loop: the launcher then starts the executable again.
+    bool restart_requested() const;
 
     // Hands an application event to the native listeners of its name.
     void notify_listeners(std::string_view event, std::string_view json_payload);
@@ -93,6 +96,7 @@ class LinuxApp final : public platform::App {
     SecretServiceKeychain keychain_;
     GMainLoop* loop_;
     int exit_code_ = 0;
+    bool restart_requested_ = false;
     std::map<std::string, std::unique_ptr<LinuxWindow>, std::less<>> windows_;
     std::map<std::string, std::unique_ptr<SniTray>, std::less<>> trays_;
     std::map<std::string, std::vector<std::function<void(std::string_view)>>, std::less<>>

@@ -6,9 +6,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -22,6 +24,7 @@
 #include "platform/linux/instance_server.hpp"
 #include "platform/linux/launch_args.hpp"
 #include "platform/linux/linux_app.hpp"
+#include "updater/restart.hpp"
 
 namespace tallowin::desktop::linux_platform {
 
@@ -114,6 +117,18 @@ void take_handover(RunContext& run, const Handover& handover) {
     }
 }
 
+// After an update: the executable at the path this launch started from, now the installed
+// version, with the same arguments. The lock and the socket are released by then, and the
+// descriptors that remain are closed on exec.
+void restart_executable(const std::expected<std::filesystem::path, std::string>& executable,
+                        const std::vector<std::string>& args, platform::Log& log) {
+    if (!executable) {
+        log.line(fmt::format("restart failed: {}", executable.error()));
+        return;
+    }
+    log.line(fmt::format("restart failed: {}", updater::exec_application(*executable, args)));
+}
+
 gboolean run_setup(gpointer data) {
     auto& run = *static_cast<RunContext*>(data);
     if (run.callbacks.setup) {
@@ -143,6 +158,8 @@ platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
     const std::string& identifier = manifest.package.identifier;
     // The program name is the window's class, which desktops match with the .desktop file.
     g_set_prgname(identifier.c_str());
+    // Taken now: an update later moves the running executable's directory aside.
+    const auto executable = updater::running_executable();
     const InstancePaths paths = instance_paths(runtime_dir(env_), identifier);
     std::optional<InstanceLock> lock = claim_instance(paths, args_, log_);
 
@@ -176,6 +193,9 @@ platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
     const int code = run.app.run_loop();
     deliver_run_event(run, platform::RunEventKind::Exit, code);
     server.reset();
+    if (run.app.restart_requested()) {
+        restart_executable(executable, args_, log_);
+    }
     std::exit(code);
 }
 

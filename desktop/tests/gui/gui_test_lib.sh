@@ -1,5 +1,9 @@
 # Helpers for the GUI test scripts, which run inside scripts/gui-session. Every wait is bounded.
 
+# The page asks its chat server for the session as soon as it loads: unless a test names a server,
+# point it at a loopback port where nothing listens, so no test reaches the built-in address.
+export TALLOWIN_SERVER=${TALLOWIN_SERVER:-http://127.0.0.1:9}
+
 work_dir=$(mktemp -d "${TMPDIR:-/tmp}/tallowin-gui-test.XXXXXX")
 started_pids=()
 

@@ -167,9 +167,9 @@ TEST_F(LinuxAppTest, ServesTheEmbeddedPageAsASecureContextUnderItsPolicy) {
     EXPECT_EQ(window.current_url(), "tallowin-app://localhost/");
     EXPECT_EQ(seen_.page_loads.front(), platform::PageLoadEvent::Started);
     EXPECT_EQ(evaluate("document.title"), "\"Tallowin\"");
-    EXPECT_EQ(evaluate_until("document.querySelector('h1')?.textContent", "\"Tallowin\""),
-              "\"Tallowin\"")
-        << "the page's scripts ran and rendered the heading";
+    EXPECT_EQ(evaluate_until("document.documentElement.dataset.theme ?? null", "\"light\""),
+              "\"light\"")
+        << "the page's module script ran and applied its theme";
     EXPECT_EQ(evaluate("window.isSecureContext"), "true");
 
     ASSERT_EQ(evaluate("(() => { fetch('/').then(r => {"
@@ -238,16 +238,18 @@ TEST_F(LinuxAppTest, NewWindowsAreReportedAndNeverOpened) {
     EXPECT_EQ(evaluate("window.open('https://example.invalid/new') === null"), "true");
     EXPECT_EQ(evaluate("window.open('tallowin-app://localhost/settings', '_blank') === null"),
               "true");
+    // The page itself hands clicked https links to other sites to the shell; a plain http link is
+    // left to WebKit, which asks for a new window.
     evaluate(
         "(() => { const a = document.createElement('a'); a.target = '_blank';"
-        " a.href = 'https://example.invalid/link'; document.body.appendChild(a); a.click();"
+        " a.href = 'http://example.invalid/link'; document.body.appendChild(a); a.click();"
         " return true; })()");
     ASSERT_TRUE(pump_until([&] { return seen_.new_windows.size() >= 3; }, kScriptDeadline));
     drain_posted_tasks();
 
     EXPECT_EQ(seen_.new_windows, (std::vector<std::string>{"https://example.invalid/new",
                                                            "tallowin-app://localhost/settings",
-                                                           "https://example.invalid/link"}))
+                                                           "http://example.invalid/link"}))
         << "each request once, whichever way WebKit reports it";
     GList* after = gtk_window_list_toplevels();
     EXPECT_EQ(g_list_length(after), toplevels);

@@ -24,8 +24,9 @@ namespace {
 
 using tallowin::desktop::linux_platform::testing::find_mapped_window;
 
-// Text drawn over a light background: enough dark pixels and enough light ones. A window that
-// is mapped but not painted yet is all black, which is no page.
+// Text drawn over a light background: enough pixels darker than mid-grey (muted text counts)
+// and enough light ones. A window that is mapped but not painted yet is all black, which is no
+// page.
 bool shows_text_on_light_background(GdkPixbuf* picture) {
     const int width = gdk_pixbuf_get_width(picture);
     const int height = gdk_pixbuf_get_height(picture);
@@ -38,7 +39,7 @@ bool shows_text_on_light_background(GdkPixbuf* picture) {
         for (int x = 0; x < width; ++x) {
             const guchar* p = pixels + y * stride + x * channels;
             const int sum = p[0] + p[1] + p[2];
-            if (sum < 3 * 96) {
+            if (sum < 3 * 128) {
                 ++dark;
             } else if (sum > 3 * 192) {
                 ++light;

@@ -1,0 +1,286 @@
+// Start-up benchmark: the desktop application against Chromium in app mode showing the same web
+// client, both signed in beforehand, started alternately. Run through bench/startup/run, which
+// provides the display, the session bus and gnome-keyring.
+//
+//   node bench/startup/startup.mjs --tallowin PATH [--runs N]
+//
+// For each start: the time from spawning the process to the page's first request with a session
+// reaching the stand-in server (the server's own time stamp of that request), then, 5 s later,
+// the proportional set size summed over the process and all its descendants.
+import { spawn } from "node:child_process";
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { fileURLToPath } from "node:url";
+import { parseArgs } from "node:util";
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+const CHROMIUM = "/usr/bin/chromium";
+const EMAIL = "ada@example.com";
+const PASSWORD = "demo-password";
+const KEYCHAIN_SERVICE = "app.tallowin.desktop";
+const KEYCHAIN_SCHEMA = "app.tallowin.desktop.Session";
+const SETTLE_MS = 5000;
+const FIRST_REQUEST_TIMEOUT_MS = 60_000;
+const POLL_MS = 25;
+const EXIT_TIMEOUT_MS = 15_000;
+const TARGET_TIME_RATIO = 0.6;
+const TARGET_MEMORY_RATIO = 0.5;
+
+const { values: options } = parseArgs({
+  options: { tallowin: { type: "string" }, runs: { type: "string", default: "5" } },
+});
+const runs = Number(options.runs);
+if (options.tallowin === undefined || !Number.isInteger(runs) || runs < 1 || runs > 50) {
+  console.error("usage: node bench/startup/startup.mjs --tallowin PATH [--runs 1-50]");
+  process.exit(2);
+}
+const scratch = mkdtempSync(join(tmpdir(), "tallowin-startup-"));
+
+// The stand-in server with the built web client, on a free loopback port.
+async function startServer() {
+  const child = spawn(
+    process.execPath,
+    [join(ROOT, "devserver/dist/main.js"), "--port", "0", "--test-controls", "--static", join(ROOT, "web/dist")],
+    { stdio: ["ignore", "pipe", "inherit"] },
+  );
+  const origin = await new Promise((resolveOrigin, reject) => {
+    let seen = "";
+    const timer = setTimeout(() => reject(new Error("the stand-in server did not start within 30 s")), 30_000);
+    child.stdout.on("data", (chunk) => {
+      seen += chunk.toString();
+      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(seen);
+      if (match) {
+        clearTimeout(timer);
+        resolveOrigin(match[1]);
+      }
+    });
+    child.once("exit", () => reject(new Error("the stand-in server ended early")));
+  });
+  return { child, origin };
+}
+
+async function serverCall(origin, method, path, body) {
+  const response = await fetch(`${origin}${path}`, {
+    method,
+    headers: body === undefined ? {} : { "content-type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(10_000),
+  });
+  if (!response.ok) throw new Error(`${method} ${path} answered ${response.status}`);
+  const text = await response.text();
+  return text === "" ? undefined : JSON.parse(text);
+}
+
+function run(command, args, input) {
+  return new Promise((resolveRun, reject) => {
+    const child = spawn(command, args, { stdio: ["pipe", "ignore", "inherit"] });
+    child.once("error", reject);
+    child.once("exit", (code) => (code === 0 ? resolveRun() : reject(new Error(`${command} ended with ${code}`))));
+    child.stdin.end(input);
+  });
+}
+
+// Ours: the session in the keychain, as a sign-in in an earlier run leaves it.
+async function signInTallowin(origin) {
+  const reply = await serverCall(origin, "POST", "/api/auth/login", { email: EMAIL, password: PASSWORD, session: "token" });
+  await run(
+    "secret-tool",
+    ["store", "--label=Tallowin session", "xdg:schema", KEYCHAIN_SCHEMA, "service", KEYCHAIN_SERVICE, "account", `session@${origin}`],
+    reply.sessionToken,
+  );
+}
+
+function chromiumArgs(profile) {
+  // Chromium refuses to run as root with its sandbox; WebKit keeps its own sandbox either way.
+  const sandbox = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
+  return [`--user-data-dir=${profile}`, "--no-first-run", "--no-default-browser-check", "--password-store=basic", ...sandbox];
+}
+
+// Chromium: a profile signed in once through the page (the session cookie the web client uses in
+// a browser), closed cleanly so the cookie is on disk. Each start gets a fresh copy of it.
+async function prepareChromiumProfile(origin) {
+  const { chromium } = createRequire(join(ROOT, "web/package.json"))("playwright-core");
+  const profile = join(scratch, "chromium-profile");
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: CHROMIUM,
+    headless: false,
+    args: chromiumArgs(profile).slice(1),
+  });
+  try {
+    const page = context.pages()[0] ?? (await context.newPage());
+    await page.goto(`${origin}/`);
+    const status = await page.evaluate(
+      async ({ email, password }) =>
+        (
+          await fetch("/api/auth/login", {
+            method: "POST",
+            headers: { "content-type": "application/json" },
+            body: JSON.stringify({ email, password }),
+          })
+        ).status,
+      { email: EMAIL, password: PASSWORD },
+    );
+    if (status !== 200) throw new Error(`the sign-in in Chromium answered ${status}`);
+  } finally {
+    await context.close();
+  }
+  return profile;
+}
+
+function processTable() {
+  const parents = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const afterName = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      parents.set(Number(name), Number(afterName[1]));
+    } catch {
+      // The process ended while the table was read.
+    }
+  }
+  return parents;
+}
+
+function processTree(rootPid) {
+  const children = new Map();
+  for (const [pid, parent] of processTable()) {
+    if (!children.has(parent)) children.set(parent, []);
+    children.get(parent).push(pid);
+  }
+  const tree = [rootPid];
+  for (let i = 0; i < tree.length; i++) tree.push(...(children.get(tree[i]) ?? []));
+  return tree;
+}
+
+function commandName(pid) {
+  try {
+    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
+  } catch {
+    return "?";
+  }
+}
+
+function pssKiB(pid) {
+  try {
+    const match = /^Pss:\s+(\d+) kB$/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
+    return match ? Number(match[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+async function firstAuthenticatedRequest(origin, child, deadline) {
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`the process ended with ${child.exitCode} before signing in`);
+    const { requests } = await serverCall(origin, "GET", "/__test/requests");
+    const hit = requests.find((r) => r.credential !== "none" && r.status >= 200 && r.status < 300);
+    if (hit) return hit;
+    await sleep(POLL_MS);
+  }
+  throw new Error("no request with a session within 60 s");
+}
+
+// Ends the process and every descendant it left, the whole tree by pid.
+async function stop(child, tree) {
+  if (child.exitCode === null) child.kill("SIGTERM");
+  const deadline = Date.now() + EXIT_TIMEOUT_MS;
+  while (Date.now() < deadline && tree.some(alive)) await sleep(50);
+  for (const pid of tree.filter(alive)) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // Already gone.
+    }
+  }
+}
+
+async function measure(origin, name, command, args, env) {
+  await serverCall(origin, "DELETE", "/__test/requests");
+  const startedAt = Date.now();
+  const child = spawn(command, args, { stdio: ["ignore", "ignore", "ignore"], env });
+  let tree = [child.pid];
+  try {
+    const hit = await firstAuthenticatedRequest(origin, child, startedAt + FIRST_REQUEST_TIMEOUT_MS);
+    const firstRequestMs = Date.parse(hit.at) - startedAt;
+    await sleep(Math.max(0, Date.parse(hit.at) + SETTLE_MS - Date.now()));
+    tree = processTree(child.pid);
+    const byProcess = tree.map((pid) => ({ command: commandName(pid), pssKiB: pssKiB(pid) }));
+    const pss = byProcess.reduce((sum, { pssKiB: kib }) => sum + kib, 0);
+    return { name, firstRequestMs, pssMiB: pss / 1024, byProcess, request: `${hit.method} ${hit.path}` };
+  } finally {
+    await stop(child, [...new Set([...tree, ...processTree(child.pid)])]);
+  }
+}
+
+// Ours keeps one data and cache directory over all its starts, as a person's restarts do.
+function tallowinStart(origin) {
+  const home = join(scratch, "tallowin");
+  const env = { ...process.env, TALLOWIN_SERVER: origin, XDG_DATA_HOME: join(home, "data"), XDG_CACHE_HOME: join(home, "cache") };
+  return ["tallowin", resolve(options.tallowin), [], env];
+}
+
+function chromiumStart(origin, template, index) {
+  const profile = join(scratch, `chromium-${index}`);
+  cpSync(template, profile, { recursive: true });
+  return ["chromium", CHROMIUM, [...chromiumArgs(profile), `--app=${origin}/`], process.env];
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+function verdict(ratio, target) {
+  return `${ratio.toFixed(2)} (target ≤ ${target}: ${ratio <= target ? "met" : "not met"})`;
+}
+
+const server = await startServer();
+try {
+  await signInTallowin(server.origin);
+  const template = await prepareChromiumProfile(server.origin);
+  // One start that is not counted, so ours too starts with what a first run leaves behind.
+  await measure(server.origin, ...tallowinStart(server.origin));
+  const results = [];
+  console.log("run\tapplication\tfirst request with a session\tPSS 5 s later\tprocesses");
+  for (let i = 0; i < runs; i++) {
+    const order = i % 2 === 0 ? ["tallowin", "chromium"] : ["chromium", "tallowin"];
+    for (const which of order) {
+      const [name, command, args, env] =
+        which === "tallowin" ? tallowinStart(server.origin) : chromiumStart(server.origin, template, i);
+      const result = await measure(server.origin, name, command, args, env);
+      results.push(result);
+      console.log(
+        `${i + 1}\t${name}\t${result.firstRequestMs} ms (${result.request})\t${result.pssMiB.toFixed(1)} MiB\t${result.byProcess.length}`,
+      );
+    }
+  }
+  const of = (name, key) => median(results.filter((r) => r.name === name).map((r) => r[key]));
+  const ours = { time: of("tallowin", "firstRequestMs"), memory: of("tallowin", "pssMiB") };
+  const theirs = { time: of("chromium", "firstRequestMs"), memory: of("chromium", "pssMiB") };
+  for (const name of ["tallowin", "chromium"]) {
+    const last = results.filter((r) => r.name === name).at(-1);
+    const parts = last.byProcess.map(({ command, pssKiB: kib }) => `${command} ${(kib / 1024).toFixed(1)}`);
+    console.log(`last ${name} start, PSS by process (MiB): ${parts.join(", ")}`);
+  }
+  console.log(`median tallowin: ${ours.time} ms, ${ours.memory.toFixed(1)} MiB`);
+  console.log(`median chromium: ${theirs.time} ms, ${theirs.memory.toFixed(1)} MiB`);
+  console.log(`time ratio (tallowin / chromium): ${verdict(ours.time / theirs.time, TARGET_TIME_RATIO)}`);
+  console.log(`memory ratio (tallowin / chromium): ${verdict(ours.memory / theirs.memory, TARGET_MEMORY_RATIO)}`);
+} finally {
+  server.child.kill("SIGTERM");
+  rmSync(scratch, { recursive: true, force: true });
+}

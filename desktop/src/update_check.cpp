@@ -1,0 +1,122 @@
+#include "update_check.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tallowin/core/update_report.hpp"
+#include "updater/endpoint.hpp"
+
+namespace tallowin::desktop {
+
+namespace {
+
+UpdateCheckFailure setup_failure(std::string_view step, std::string_view text) {
+    return UpdateCheckFailure{
+        .display = fmt::format("{}: {}", step, text),
+        .debug = fmt::format("Setup({}: {})", step, text),
+    };
+}
+
+std::string json_text(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void offer_update(const ShellContext& context, AvailableUpdate update) {
+    context.log.line(fmt::format("update available: {}", update.version));
+    const std::string payload = json_text({{"version", update.version}});
+    context.shell.pending_update.with(
+        [&update](std::optional<AvailableUpdate>& kept) { kept = std::move(update); });
+    context.app.emit(kUpdateEvent, payload);
+}
+
+void report_failure(const ShellContext& context, const UpdateCheckFailure& failure) {
+    context.log.line(fmt::format("update check failed: {}", failure.display));
+    if (const std::optional<core::UpdateErrorReport> report =
+            core::classify_update_error(failure.debug)) {
+        context.app.emit(
+            kUpdateErrorEvent,
+            json_text({{"stage", "check"}, {"kind", report->kind}, {"detail", report->detail}}));
+    }
+}
+
+}  // namespace
+
+UpdateCheckSeams built_in_update_check_seams(Runtime& runtime) {
+    return UpdateCheckSeams{
+        .facility = updater::built_in_updater_settings(),
+        .sleep =
+            [&runtime](std::uint64_t seconds) { return sleep_secs_blocking(runtime, seconds); },
+    };
+}
+
+std::future<void> sleep_secs_blocking(Runtime& runtime, std::uint64_t seconds) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    runtime.spawn_blocking([done, seconds] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        done->set_value();
+    });
+    return finished;
+}
+
+std::expected<std::optional<AvailableUpdate>, UpdateCheckFailure> check_for_update(
+    std::string_view endpoint_template, std::string_view pubkey,
+    const updater::UpdaterSettings& facility) {
+    updater::UpdaterResult<updater::Endpoint> endpoint = updater::parse_endpoint(endpoint_template);
+    if (!endpoint) {
+        return std::unexpected(setup_failure("endpoint", endpoint.error().text));
+    }
+    updater::UpdateCheckerBuilder builder(facility);
+    builder.version_comparator(core::version_differs);
+    if (const auto set = builder.endpoints({std::move(*endpoint)}); !set) {
+        return std::unexpected(setup_failure("endpoints", set.error().text));
+    }
+    builder.pubkey(std::string(pubkey));
+    const updater::UpdaterResult<updater::UpdateChecker> checker = builder.build();
+    if (!checker) {
+        return std::unexpected(setup_failure("build", checker.error().text));
+    }
+    updater::UpdaterResult<std::optional<AvailableUpdate>> checked = checker->check();
+    if (!checked) {
+        return std::unexpected(
+            UpdateCheckFailure{.display = checked.error().text, .debug = checked.error().debug()});
+    }
+    return std::move(*checked);
+}
+
+void run_update_check(const ShellContext& context, std::string_view endpoint_template,
+                      std::string_view pubkey, const updater::UpdaterSettings& facility) {
+    std::expected<std::optional<AvailableUpdate>, UpdateCheckFailure> checked =
+        check_for_update(endpoint_template, pubkey, facility);
+    if (!checked) {
+        report_failure(context, checked.error());
+    } else if (*checked) {
+        offer_update(context, std::move(**checked));
+    }
+}
+
+void update_check_loop(const ShellContext& context, const std::string& endpoint_template,
+                       const std::string& pubkey, const UpdateCheckSeams& seams) {
+    seams.sleep(kFirstUpdateCheckDelaySecs).wait();
+    for (;;) {
+        run_update_check(context, endpoint_template, pubkey, seams.facility);
+        seams.sleep(kUpdateCheckIntervalSecs).wait();
+    }
+}
+
+void spawn_update_check(const ShellContext& context, std::string endpoint_template,
+                        std::string pubkey, UpdateCheckSeams seams) {
+    context.runtime.spawn([context, endpoint_template = std::move(endpoint_template),
+                           pubkey = std::move(pubkey), seams = std::move(seams)] {
+        update_check_loop(context, endpoint_template, pubkey, seams);
+    });
+}
+
+}  // namespace tallowin::desktop

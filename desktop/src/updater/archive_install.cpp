@@ -1,0 +1,286 @@
+#include "updater/archive_install.hpp"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fmt/format.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace tallowin::desktop::updater {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The member's own path is checked for absoluteness and ".." before it is placed under the
+// staging directory, which makes every extracted path absolute.
+constexpr int kExtractFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
+                              ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT;
+constexpr std::string_view kStagingPrefix = ".tallowin-update-";
+
+struct ReaderDeleter {
+    void operator()(archive* reader) const { archive_read_free(reader); }
+};
+struct WriterDeleter {
+    void operator()(archive* writer) const { archive_write_free(writer); }
+};
+
+std::unexpected<UpdaterError> install_failure(std::string text) {
+    return updater_failure(UpdaterErrorKind::Install, std::move(text));
+}
+
+std::string unreplaceable(const fs::path& app_dir) {
+    return fmt::format(
+        "the application directory {} cannot be replaced by this user; update it with the "
+        "system's package manager",
+        app_dir.string());
+}
+
+std::string archive_text(archive* handle) {
+    const char* text = archive_error_string(handle);
+    return text != nullptr ? text : "unknown error";
+}
+
+// A fresh directory that is removed with everything in it when this object goes.
+class StagingDir {
+  public:
+    static UpdaterResult<StagingDir> create(const fs::path& app_dir) {
+        std::string pattern =
+            (app_dir.parent_path() / fmt::format("{}XXXXXX", kStagingPrefix)).string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            if (errno == EACCES || errno == EPERM || errno == EROFS) {
+                return install_failure(unreplaceable(app_dir));
+            }
+            return install_failure(fmt::format("cannot create a staging directory beside {}: {}",
+                                               app_dir.string(), std::strerror(errno)));
+        }
+        return StagingDir(pattern);
+    }
+
+    StagingDir(StagingDir&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    StagingDir(const StagingDir&) = delete;
+    StagingDir& operator=(const StagingDir&) = delete;
+    StagingDir& operator=(StagingDir&&) = delete;
+    ~StagingDir() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(path_, ignored);
+        }
+    }
+
+    const fs::path& path() const { return path_; }
+
+  private:
+    explicit StagingDir(fs::path path) : path_(std::move(path)) {}
+    fs::path path_;
+};
+
+// A member path lies under the top-level directory: relative, its first component
+// `tallowin`, no "." or ".." components and no empty ones inside.
+bool is_app_member_path(std::string_view path) {
+    if (path.empty() || path.front() == '/') {
+        return false;
+    }
+    if (path.ends_with('/')) {
+        path.remove_suffix(1);
+    }
+    bool first = true;
+    while (true) {
+        const std::size_t slash = path.find('/');
+        const std::string_view component = path.substr(0, slash);
+        if (component.empty() || component == "." || component == "..") {
+            return false;
+        }
+        if (first && component != kAppDirName) {
+            return false;
+        }
+        first = false;
+        if (slash == std::string_view::npos) {
+            return true;
+        }
+        path.remove_prefix(slash + 1);
+    }
+}
+
+bool is_allowed_file_type(mode_t type) {
+    return type == AE_IFREG || type == AE_IFDIR || type == AE_IFLNK;
+}
+
+UpdaterResult<> copy_data(archive* reader, archive* writer, std::string_view member) {
+    for (;;) {
+        const void* block = nullptr;
+        std::size_t size = 0;
+        la_int64_t offset = 0;
+        const int read = archive_read_data_block(reader, &block, &size, &offset);
+        if (read == ARCHIVE_EOF) {
+            return {};
+        }
+        if (read < ARCHIVE_WARN) {
+            return install_failure(
+                fmt::format("the archive is damaged at {}: {}", member, archive_text(reader)));
+        }
+        if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN) {
+            return install_failure(
+                fmt::format("cannot write {}: {}", member, archive_text(writer)));
+        }
+    }
+}
+
+UpdaterResult<> extract_member(archive* reader, archive* writer, archive_entry* entry,
+                               const fs::path& staging) {
+    const char* raw_path = archive_entry_pathname(entry);
+    const std::string member = raw_path != nullptr ? raw_path : "";
+    if (!is_app_member_path(member)) {
+        return install_failure(
+            fmt::format("the archive holds a member outside {}/: {}", kAppDirName, member));
+    }
+    const mode_t type = archive_entry_filetype(entry);
+    const char* hardlink = archive_entry_hardlink(entry);
+    if (hardlink == nullptr && !is_allowed_file_type(type)) {
+        return install_failure(fmt::format("the archive holds a special file: {}", member));
+    }
+    if (hardlink != nullptr) {
+        if (!is_app_member_path(hardlink)) {
+            return install_failure(
+                fmt::format("the archive holds a link to outside {}/: {}", kAppDirName, member));
+        }
+        archive_entry_copy_hardlink(entry, (staging / hardlink).c_str());
+    }
+    archive_entry_copy_pathname(entry, (staging / member).c_str());
+    if (archive_write_header(writer, entry) < ARCHIVE_WARN) {
+        return install_failure(fmt::format("cannot unpack {}: {}", member, archive_text(writer)));
+    }
+    if (archive_entry_size(entry) > 0 && hardlink == nullptr) {
+        if (UpdaterResult<> copied = copy_data(reader, writer, member); !copied) {
+            return copied;
+        }
+    }
+    if (archive_write_finish_entry(writer) < ARCHIVE_WARN) {
+        return install_failure(fmt::format("cannot unpack {}: {}", member, archive_text(writer)));
+    }
+    return {};
+}
+
+UpdaterResult<> extract(std::span<const std::uint8_t> bytes, const fs::path& staging) {
+    const std::unique_ptr<archive, ReaderDeleter> reader(archive_read_new());
+    const std::unique_ptr<archive, WriterDeleter> writer(archive_write_disk_new());
+    if (!reader || !writer) {
+        return install_failure("out of memory");
+    }
+    archive_read_support_filter_gzip(reader.get());
+    archive_read_support_format_tar(reader.get());
+    archive_write_disk_set_options(writer.get(), kExtractFlags);
+    if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+        return install_failure(
+            fmt::format("the archive is not a gzip tar: {}", archive_text(reader.get())));
+    }
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const int next = archive_read_next_header(reader.get(), &entry);
+        if (next == ARCHIVE_EOF) {
+            break;
+        }
+        if (next < ARCHIVE_WARN) {
+            return install_failure(
+                fmt::format("the archive is damaged: {}", archive_text(reader.get())));
+        }
+        if (UpdaterResult<> extracted = extract_member(reader.get(), writer.get(), entry, staging);
+            !extracted) {
+            return extracted;
+        }
+    }
+    if (archive_write_close(writer.get()) != ARCHIVE_OK) {
+        return install_failure(
+            fmt::format("cannot finish unpacking: {}", archive_text(writer.get())));
+    }
+    return {};
+}
+
+UpdaterResult<> check_staged_app(const fs::path& staged_app) {
+    struct stat info {};
+    const fs::path executable = staged_app / kAppDirName;
+    if (::lstat(executable.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        (info.st_mode & S_IXUSR) == 0) {
+        return install_failure(
+            fmt::format("the archive holds no executable {}/{}", kAppDirName, kAppDirName));
+    }
+    return {};
+}
+
+UpdaterResult<> swap_in(const fs::path& staged_app, const fs::path& app_dir,
+                        const RenameFile& rename) {
+    const fs::path previous = previous_app_dir(app_dir);
+    if (UpdaterResult<> removed = remove_previous_app_dir(app_dir); !removed) {
+        return removed;
+    }
+    if (const int error = rename(app_dir, previous); error != 0) {
+        return install_failure(
+            fmt::format("cannot move {} aside: {}", app_dir.string(), std::strerror(error)));
+    }
+    if (const int error = rename(staged_app, app_dir); error != 0) {
+        const int restored = rename(previous, app_dir);
+        return install_failure(fmt::format(
+            "cannot move the new version into {}: {}{}", app_dir.string(), std::strerror(error),
+            restored == 0 ? ""
+                          : fmt::format("; the previous version stays at {}", previous.string())));
+    }
+    return {};
+}
+
+}  // namespace
+
+int rename_file(const fs::path& from, const fs::path& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+fs::path previous_app_dir(const fs::path& app_dir) {
+    fs::path previous = app_dir;
+    previous += ".previous";
+    return previous;
+}
+
+UpdaterResult<> install_archive(std::span<const std::uint8_t> archive, const fs::path& app_dir,
+                                const RenameFile& rename) {
+    if (app_dir.filename() != kAppDirName) {
+        return install_failure(
+            fmt::format("{} is not an installed application directory named {}; update it with the "
+                        "system's package manager",
+                        app_dir.string(), kAppDirName));
+    }
+    if (::access(app_dir.parent_path().c_str(), W_OK | X_OK) != 0) {
+        return install_failure(unreplaceable(app_dir));
+    }
+    UpdaterResult<StagingDir> staging = StagingDir::create(app_dir);
+    if (!staging) {
+        return std::unexpected(staging.error());
+    }
+    if (UpdaterResult<> extracted = extract(archive, staging->path()); !extracted) {
+        return extracted;
+    }
+    const fs::path staged_app = staging->path() / kAppDirName;
+    if (UpdaterResult<> checked = check_staged_app(staged_app); !checked) {
+        return checked;
+    }
+    return swap_in(staged_app, app_dir, rename);
+}
+
+UpdaterResult<> remove_previous_app_dir(const fs::path& app_dir) {
+    std::error_code error;
+    fs::remove_all(previous_app_dir(app_dir), error);
+    if (error) {
+        return install_failure(fmt::format("cannot remove {}: {}",
+                                           previous_app_dir(app_dir).string(), error.message()));
+    }
+    return {};
+}
+
+}  // namespace tallowin::desktop::updater

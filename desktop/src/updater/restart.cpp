@@ -1,0 +1,39 @@
+#include "updater/restart.hpp"
+
+#include <fmt/format.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace tallowin::desktop::updater {
+
+std::expected<std::filesystem::path, std::string> running_executable() {
+    const std::unique_ptr<char, decltype(&::free)> resolved(::realpath("/proc/self/exe", nullptr),
+                                                            &::free);
+    if (!resolved) {
+        return std::unexpected(
+            fmt::format("cannot resolve /proc/self/exe: {}", std::strerror(errno)));
+    }
+    return std::filesystem::path(resolved.get());
+}
+
+std::string exec_application(const std::filesystem::path& executable,
+                             const std::vector<std::string>& args) {
+    std::vector<std::string> owned;
+    owned.reserve(args.size() + 1);
+    owned.push_back(executable.string());
+    owned.insert(owned.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(owned.size() + 1);
+    for (std::string& arg : owned) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    ::execv(executable.c_str(), argv.data());
+    return fmt::format("cannot start {}: {}", executable.string(), std::strerror(errno));
+}
+
+}  // namespace tallowin::desktop::updater

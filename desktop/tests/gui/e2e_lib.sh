@@ -1,0 +1,134 @@
+# Helpers for the end-to-end scripts, sourced after gui_test_lib.sh inside scripts/gui-session:
+# the stand-in chat server, gnome-keyring on the session's bus, the shell's log with the time of
+# each line, and the server's request log. Every wait is bounded.
+#
+# Needs $devserver_main (devserver/dist/main.js) and $devserver_helper (e2e_devserver.mjs).
+
+keychain_service=app.tallowin.desktop
+keychain_schema=app.tallowin.desktop.Session
+
+# now_ms: wall-clock milliseconds since the epoch, the clock of the server's request log too.
+now_ms() {
+  local micros=${EPOCHREALTIME/./}
+  echo "${micros:0:-3}"
+}
+
+# start_server: the stand-in chat server on a free loopback port with its test controls; its
+# origin is left in $server_origin.
+start_server() {
+  node "$devserver_main" --port 0 --test-controls > "$work_dir/devserver.out" \
+    2> "$work_dir/devserver.log" &
+  started_pids+=("$!")
+  local deadline=$((SECONDS + 30))
+  local listening='listening on http://127\.0\.0\.1:[0-9]+'
+  until grep -qE "$listening" "$work_dir/devserver.out" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "the stand-in server did not listen within 30s"
+    sleep 0.1
+  done
+  server_origin=$(grep -oE "$listening" "$work_dir/devserver.out" | sed 's/^listening on //')
+}
+
+# start_keyring: gnome-keyring unlocked on the session's bus, its login collection made afresh
+# in the session's data directory.
+start_keyring() {
+  printf 'testpassword' > "$work_dir/keyring-password"
+  start keyring bash -c \
+    'exec gnome-keyring-daemon --foreground --unlock --components=secrets < "$1"' \
+    unlock "$work_dir/keyring-password"
+  local deadline=$((SECONDS + 10))
+  until gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+          --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null |
+          grep -q true; do
+    ((SECONDS < deadline)) || fail "gnome-keyring did not take the Secret Service's name within 10s"
+    sleep 0.1
+  done
+}
+
+# keychain_account: the account under which the shell keeps the session for this server.
+keychain_account() {
+  echo "session@$server_origin"
+}
+
+# keychain_lookup: the stored session on stdout; fails when there is none.
+keychain_lookup() {
+  timeout 10 secret-tool lookup service "$keychain_service" account "$(keychain_account)"
+}
+
+# keychain_store: stores standard input as the session item, as the shell itself would.
+keychain_store() {
+  timeout 10 secret-tool store --label="Tallowin session" xdg:schema "$keychain_schema" \
+    service "$keychain_service" account "$(keychain_account)"
+}
+
+# start_secret_monitor: notes every call to the Secret Service from now on, with its time.
+start_secret_monitor() {
+  dbus-monitor --session "type='method_call',interface='org.freedesktop.Secret.Service'" \
+    > "$work_dir/secret-calls.txt" 2> "$work_dir/secret-monitor.log" &
+  started_pids+=("$!")
+  local deadline=$((SECONDS + 10))
+  # It gives up its well-known name once it has become a monitor.
+  until grep -q "member=NameLost" "$work_dir/secret-calls.txt" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "dbus-monitor did not start within 10s"
+    sleep 0.1
+  done
+}
+
+# secret_read_ms: the time of the first secret read (GetSecrets) the monitor saw, in ms.
+secret_read_ms() {
+  grep -m1 "member=GetSecrets" "$work_dir/secret-calls.txt" |
+    sed -E 's/.* time=([0-9]+)\.([0-9]{3}).*/\1\2/'
+}
+
+# server_call ARGS...: e2e_devserver.mjs against this run's server.
+server_call() {
+  local command=$1
+  shift
+  node "$devserver_helper" "$command" "$server_origin" "$@"
+}
+
+clear_requests() {
+  curl -sf -X DELETE --max-time 10 "$server_origin/__test/requests" ||
+    fail "the request log could not be cleared"
+}
+
+# wait_for_request SECONDS AWK_CONDITION: waits until the request log has a line matching the
+# condition over $1 ms, $2 method, $3 path, $4 status, $5 credential; that line is left in
+# $request.
+wait_for_request() {
+  local seconds=$1 condition=$2
+  local deadline=$((SECONDS + seconds))
+  while true; do
+    request=$(server_call requests | awk -F'\t' "$condition { print; exit }") ||
+      fail "the request log could not be read"
+    [[ -n $request ]] && return 0
+    ((SECONDS < deadline)) || fail "no request matching $condition within ${seconds}s"
+    sleep 0.2
+  done
+}
+
+# The first request that presented a session and was accepted.
+authenticated='$5 != "none" && $4 >= 200 && $4 < 300'
+
+# start_stamped NAME COMMAND...: as `start`, but each line of NAME.log begins with the
+# milliseconds at which it was written and a tab.
+start_stamped() {
+  local name=$1
+  shift
+  "$@" 2> >(while IFS= read -r line; do printf '%s\t%s\n' "$(now_ms)" "$line"; done \
+              > "$work_dir/$name.log") &
+  started_pid=$!
+  started_pids+=("$started_pid")
+}
+
+# line_ms NAME TEXT: the time of NAME.log's first line containing TEXT.
+line_ms() {
+  grep -F -m1 -- "$2" "$work_dir/$1.log" | cut -f1
+}
+
+# stop_app PID: ends a run of the executable the way a session logout does and checks it ended
+# cleanly.
+stop_app() {
+  kill -TERM "$1"
+  wait_for_exit "$1" 15
+  [[ $exit_status -eq 0 ]] || fail "SIGTERM ended the run with $exit_status"
+}

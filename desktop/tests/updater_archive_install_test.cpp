@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "updater/archive_install.hpp"
+#include "updater_test_support.hpp"
+
+namespace tallowin::desktop::updater {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_text;
+
+class ArchiveInstallTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        parent_ = dir_.path() / "lib";
+        app_dir_ = parent_ / "tallowin";
+        testing::write_fake_app(app_dir_, "old", dir_.path() / "record");
+        testing::write_fake_app(dir_.path() / "new" / "tallowin", "new", dir_.path() / "record");
+        ASSERT_TRUE(testing::pack_app(dir_.path() / "new", good_archive_));
+    }
+
+    UpdaterResult<> install(const fs::path& archive, const RenameFile& rename = rename_file) {
+        return install_archive(testing::read_bytes(archive), app_dir_, rename);
+    }
+
+    // What lies beside the application directory, by name.
+    std::vector<std::string> parent_entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(parent_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::ranges::sort(names);
+        return names;
+    }
+
+    testing::TempDir dir_;
+    fs::path parent_;
+    fs::path app_dir_;
+    fs::path good_archive_ = dir_.path() / "good.tar.gz";
+};
+
+TEST_F(ArchiveInstallTest, TheNewVersionTakesThePlaceAndThePreviousOneIsKept) {
+    ASSERT_TRUE(install(good_archive_));
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "new");
+    EXPECT_EQ(read_text(app_dir_ / "share" / "notes.txt"), "notes");
+    EXPECT_EQ(read_text(previous_app_dir(app_dir_) / "VERSION"), "old");
+    EXPECT_EQ(parent_entries(), (std::vector<std::string>{"tallowin", "tallowin.previous"}));
+
+    // A second update replaces the older previous directory.
+    testing::write_text(dir_.path() / "new" / "tallowin" / "VERSION", "newer");
+    ASSERT_TRUE(testing::pack_app(dir_.path() / "new", good_archive_));
+    ASSERT_TRUE(install(good_archive_));
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "newer");
+    EXPECT_EQ(read_text(previous_app_dir(app_dir_) / "VERSION"), "new");
+
+    ASSERT_TRUE(remove_previous_app_dir(app_dir_));
+    EXPECT_EQ(parent_entries(), (std::vector<std::string>{"tallowin"}));
+}
+
+TEST_F(ArchiveInstallTest, ArchivesWithMembersOutsideTheApplicationDirectoryAreRefused) {
+    const fs::path outside = dir_.path() / "outside";
+    struct Case {
+        const char* name;
+        std::vector<std::string> members;
+        std::string error;
+    };
+    const std::string executable = "exec:tallowin/tallowin:#!/bin/sh\n";
+    const Case cases[] = {
+        {"another top-level directory",
+         {executable, "file:other/evil:x"},
+         "the archive holds a member outside tallowin/: other/evil"},
+        {"dot-dot",
+         {executable, "file:tallowin/../outside:x"},
+         "the archive holds a member outside tallowin/: tallowin/../outside"},
+        {"absolute",
+         {executable, "file:" + outside.string() + ":x"},
+         "the archive holds a member outside tallowin/: " + outside.string()},
+        {"leading dot",
+         {"file:./tallowin/tallowin:x"},
+         "the archive holds a member outside tallowin/: ./tallowin/tallowin"},
+        {"hard link to outside",
+         {executable, "hardlink:tallowin/passwd:/etc/passwd"},
+         "the archive holds a link to outside tallowin/: tallowin/passwd"},
+        {"device",
+         {executable, "chardev:tallowin/null"},
+         "the archive holds a special file: tallowin/null"},
+        {"write through a link",
+         {executable, "symlink:tallowin/up:" + dir_.path().string(), "file:tallowin/up/outside:x"},
+         ""},
+        {"no executable",
+         {"file:tallowin/VERSION:x"},
+         "the archive holds no executable tallowin/tallowin"},
+        {"executable is a link",
+         {"symlink:tallowin/tallowin:/bin/sh"},
+         "the archive holds no executable tallowin/tallowin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path archive = dir_.path() / "bad.tar.gz";
+        ASSERT_TRUE(testing::make_tar(archive, c.members));
+        const UpdaterResult<> installed = install(archive);
+        ASSERT_FALSE(installed);
+        EXPECT_EQ(installed.error().kind, UpdaterErrorKind::Install);
+        if (!c.error.empty()) {
+            EXPECT_EQ(installed.error().text, c.error);
+        }
+        EXPECT_FALSE(fs::exists(outside));
+        EXPECT_EQ(read_text(app_dir_ / "VERSION"), "old");
+        EXPECT_EQ(parent_entries(), (std::vector<std::string>{"tallowin"}));
+    }
+}
+
+TEST_F(ArchiveInstallTest, ADamagedArchiveIsRefused) {
+    std::string bytes = read_text(good_archive_);
+    bytes.resize(bytes.size() / 2);
+    const fs::path archive = dir_.path() / "cut.tar.gz";
+    testing::write_text(archive, bytes);
+    const UpdaterResult<> installed = install(archive);
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error().kind, UpdaterErrorKind::Install);
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "old");
+    EXPECT_EQ(parent_entries(), (std::vector<std::string>{"tallowin"}));
+}
+
+TEST_F(ArchiveInstallTest, AFailedSecondRenameLeavesTheOldVersionInPlace) {
+    const RenameFile fail_into_place = [this](const fs::path& from, const fs::path& to) {
+        if (to == app_dir_ && from != previous_app_dir(app_dir_)) {
+            return EXDEV;
+        }
+        return rename_file(from, to);
+    };
+    const UpdaterResult<> installed = install(good_archive_, fail_into_place);
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error().text, "cannot move the new version into " + app_dir_.string() +
+                                          ": Invalid cross-device link");
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "old");
+    EXPECT_EQ(parent_entries(), (std::vector<std::string>{"tallowin"}));
+    EXPECT_EQ(testing::wait_exit_code(testing::spawn_tool({(app_dir_ / "tallowin").string()})), 0);
+}
+
+TEST_F(ArchiveInstallTest, ADirectoryNotNamedLikeTheApplicationIsNeverReplaced) {
+    const fs::path bin = dir_.path() / "bin";
+    fs::create_directories(bin);
+    const UpdaterResult<> installed = install_archive(testing::read_bytes(good_archive_), bin);
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error().text,
+              bin.string() +
+                  " is not an installed application directory named tallowin; update "
+                  "it with the system's package manager");
+    EXPECT_TRUE(fs::exists(bin));
+    EXPECT_FALSE(fs::exists(previous_app_dir(bin)));
+}
+
+TEST_F(ArchiveInstallTest, AnApplicationDirectoryThisUserCannotReplaceIsReported) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "every directory is writable for root";
+    }
+    fs::permissions(parent_, fs::perms::owner_write, fs::perm_options::remove);
+    const UpdaterResult<> installed = install(good_archive_);
+    fs::permissions(parent_, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error().text,
+              "the application directory " + app_dir_.string() +
+                  " cannot be replaced by this user; update it with the system's package manager");
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "old");
+}
+
+}  // namespace
+}  // namespace tallowin::desktop::updater

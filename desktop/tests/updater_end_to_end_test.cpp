@@ -1,0 +1,140 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "release_update_installer.hpp"
+#include "update_check.hpp"
+#include "update_server_fixture.hpp"
+#include "updater/restart.hpp"
+
+namespace tallowin::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_text;
+using testing::rejected;
+
+class UpdaterEndToEndTest : public testing::UpdateServerTest {
+  protected:
+    void SetUp() override {
+        UpdateServerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        installer = std::make_shared<UpdateInstaller>(release_update_installer(
+            updater::ReleaseInstallerSettings{.pubkey = keys_->pubkey(),
+                                              .app_dir = app_dir_,
+                                              .ca_file = pki_->ca,
+                                              .rename = updater::rename_file}));
+    }
+
+    void check() { run_update_check(context(), endpoint(), keys_->pubkey(), facility()); }
+
+    // Runs the installed executable as the restart does, in a child process.
+    int start_installed(const std::vector<std::string>& args) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            updater::exec_application(app_dir_ / "tallowin", args);
+            ::_exit(127);
+        }
+        return testing::wait_exit_code(child);
+    }
+
+    bool old_version_in_place() const {
+        return read_text(app_dir_ / "VERSION") == "old" &&
+               !fs::exists(app_dir_.string() + ".previous");
+    }
+};
+
+TEST_F(UpdaterEndToEndTest, AFoundUpdateIsInstalledAndTheNewExecutableStartsWithTheSameArguments) {
+    publish("0.2.0");
+    check();
+    ASSERT_THAT(app.emitted(), ::testing::SizeIs(1));
+
+    const fake::PostedCall posted = invoke("update_apply");
+    EXPECT_EQ(posted.record->wait(testing::kAnswerLimit), std::nullopt);
+    EXPECT_TRUE(posted.record->released());
+    EXPECT_EQ(app.restarts(), 1);
+    EXPECT_TRUE(shell.CLEAN_EXIT.load());
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "new");
+    EXPECT_EQ(read_text(app_dir_.string() + ".previous/VERSION"), "old");
+    EXPECT_THAT(server_->requests(),
+                ::testing::HasSubstr(
+                    R"({"path": "/tallowin-0.2.0.tar.gz", "accept": "application/octet-stream"})"));
+
+    EXPECT_EQ(start_installed({"--minimized", "tallowin://invite/abc"}), 0);
+    EXPECT_EQ(read_text(record_), "--minimized\ntallowin://invite/abc\n");
+}
+
+TEST_F(UpdaterEndToEndTest, AFailedDownloadOrVerificationInstallsNothing) {
+    const fs::path other = root_ / "other.bin";
+    testing::write_text(other, "not the archive");
+    const std::optional<std::string> other_signature = keys_->sign(other);
+    ASSERT_TRUE(other_signature);
+    const std::string legacy_signature =
+        keys_->sign(root_ / "tallowin-0.2.0.tar.gz", true).value_or("");
+    struct Case {
+        const char* name;
+        std::optional<std::string> signature;
+        std::string url_path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"not found", std::nullopt, "/missing.tar.gz",
+         "update: Download request failed with status: 404"},
+        {"redirect to http", std::nullopt, "/redirect/http://127.0.0.1:9/tallowin-0.2.0.tar.gz",
+         "update: request failed: Unsupported protocol"},
+        {"another file's signature", other_signature, "",
+         "update: the signature does not match the archive"},
+        {"legacy signature", legacy_signature, "",
+         "update: legacy signatures (not prehashed) are not accepted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        publish("0.2.0", "tallowin-0.2.0.tar.gz", c.signature, c.url_path);
+        check();
+        EXPECT_EQ(call("update_apply"), rejected(c.error));
+        EXPECT_FALSE(shell.CLEAN_EXIT.load());
+        EXPECT_EQ(app.restarts(), 0);
+        EXPECT_TRUE(old_version_in_place());
+        EXPECT_EQ(call("update_apply"), rejected("update: none pending"));
+    }
+}
+
+TEST_F(UpdaterEndToEndTest, ASecondCallWhileTheFirstDownloadsFindsNothingPending) {
+    publish("0.2.0", "tallowin-0.2.0.tar.gz", std::nullopt, "/slow/tallowin-0.2.0.tar.gz");
+    check();
+    const fake::PostedCall first = invoke("update_apply");
+    EXPECT_EQ(call("update_apply"), rejected("update: none pending"));
+    EXPECT_EQ(first.record->wait(testing::kAnswerLimit), std::nullopt);
+    EXPECT_EQ(app.restarts(), 1);
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "new");
+}
+
+TEST_F(UpdaterEndToEndTest, TheUpdatesOwnAcceptHeaderReplacesTheDefault) {
+    const updater::ReleaseInstaller release_installer(
+        updater::ReleaseInstallerSettings{.pubkey = keys_->pubkey(),
+                                          .app_dir = app_dir_,
+                                          .ca_file = pki_->ca,
+                                          .rename = updater::rename_file});
+    const AvailableUpdate update{
+        .version = "0.2.0",
+        .download_url = server_->url("/tallowin-0.2.0.tar.gz"),
+        .signature = keys_->sign(root_ / "tallowin-0.2.0.tar.gz").value_or(""),
+        .headers = {{"accept", "application/gzip"}},
+    };
+    int finished = 0;
+    ASSERT_TRUE(release_installer.download_and_install(
+        update, [](std::span<const std::uint8_t>) {}, [&finished] { ++finished; }));
+    EXPECT_EQ(finished, 1);
+    EXPECT_THAT(server_->requests(), ::testing::HasSubstr(R"("accept": "application/gzip")"));
+    EXPECT_THAT(server_->requests(), ::testing::Not(::testing::HasSubstr("octet-stream")));
+}
+
+}  // namespace
+}  // namespace tallowin::desktop
