@@ -1,22 +1,10 @@
-import { useEffect, type CSSProperties } from "react";
+import { useEffect } from "react";
 import type { StoreApi } from "zustand/vanilla";
 import { currentLocale, translate, type Locale } from "../i18n/index.ts";
 import { shellStore, useShellStore, type ShellState } from "./shellStore.ts";
 
 /** How long a transient notice stays after it was set or changed. */
 export const NOTICE_MS = 6000;
-
-// A column fixed at the top centre of the window, above the page.
-const STACK_POSITION: CSSProperties = {
-  position: "fixed",
-  top: 12,
-  left: "50%",
-  transform: "translateX(-50%)",
-  display: "flex",
-  flexDirection: "column",
-  gap: 8,
-  zIndex: 1000,
-};
 
 interface NoticeItem {
   key: string;
@@ -59,7 +47,7 @@ export function NoticeStack({ store = shellStore, locale = currentLocale() }: No
 
   const dismissLabel = translate(locale, "shell.dismiss");
   return (
-    <div className="shell-notices" role="status" style={STACK_POSITION}>
+    <div className="shell-notices" role="status">
       {items.map((item) => (
         <div key={item.key} className="shell-notice">
           <span>{item.text}</span>
