@@ -1,6 +1,7 @@
 #include "platform/linux/linux_window.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -11,6 +12,19 @@
 namespace tallowin::desktop::linux_platform {
 
 namespace {
+
+// Without a GPU (no DRM render node) WebKit's GL compositing runs on a software rasteriser,
+// which costs the web process about 100 MiB and CPU time for nothing; painting without it is
+// the better path there.
+bool has_gpu_render_node() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().starts_with("renderD")) {
+            return true;
+        }
+    }
+    return false;
+}
 
 constexpr const char* kDownloadStateKey = "tallowin-download";
 
@@ -161,6 +175,10 @@ LinuxWindow::LinuxWindow(WebKitWebContext* context, const manifest::WindowEntry&
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                      "user-content-manager", bridge_->content_manager(), nullptr));
     bridge_->attach(webview_);
+    if (!has_gpu_render_node()) {
+        webkit_settings_set_hardware_acceleration_policy(
+            webkit_web_view_get_settings(webview_), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     gtk_widget_set_size_request(GTK_WIDGET(webview_), logical_pixels(entry.min_width),
                                 logical_pixels(entry.min_height));
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webview_));
