@@ -31,7 +31,7 @@ add_custom_command(
   OUTPUT ${TALLOWIN_THEME_ICONS}
   COMMAND "${TALLOWIN_NODE}" "${PROJECT_SOURCE_DIR}/tools/brand-icon.mjs"
           ${TALLOWIN_THEME_ICON_ARGS}
-  DEPENDS "${PROJECT_SOURCE_DIR}/tools/brand-icon.mjs"
+  DEPENDS "${PROJECT_SOURCE_DIR}/tools/brand-icon.mjs" "${PROJECT_SOURCE_DIR}/tools/brand-mark.mjs"
   COMMENT "Drawing the icon theme's application icons"
   VERBATIM)
 add_custom_target(tallowin_theme_icons ALL DEPENDS ${TALLOWIN_THEME_ICONS})

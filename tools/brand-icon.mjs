@@ -1,5 +1,5 @@
-// Draws the application's icon, a white "T" on a rounded square in the brand's violet accent,
-// as the desktop shell's built-in default window icon and as the bundle's PNG icons.
+// Writes the application's icon, the brand mark on its rounded field, as the desktop shell's
+// built-in default window icon and as the bundle's PNG icons.
 //
 //   node tools/brand-icon.mjs [--rgba-cpp <side> <output.cpp>] [--png <side> <output.png>]...
 //
@@ -7,95 +7,11 @@
 // channel, rows top to bottom. --png writes a PNG image (8-bit RGBA, not premultiplied).
 import { mkdirSync, renameSync, writeFileSync } from "node:fs";
 import { dirname } from "node:path";
-import { crc32, deflateSync } from "node:zlib";
-
-const ACCENT = [0x8b, 0x5c, 0xf6];
-const WHITE = [0xff, 0xff, 0xff];
-// Geometry in units of the icon's side.
-const INSET = 1 / 32;
-const RADIUS = 0.2;
-const CROSSBAR = { left: 0.25, right: 0.75, top: 0.24, bottom: 0.38 };
-const STEM = { left: 0.42, right: 0.58, top: 0.24, bottom: 0.78 };
-// Samples per pixel along each axis, for smooth edges.
-const SAMPLES = 4;
+import { appIconRaster, png } from "./brand-mark.mjs";
 
 function fail(message) {
   console.error(`brand-icon: ${message}`);
   process.exit(1);
-}
-
-function inRect(x, y, rect) {
-  return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-}
-
-function inRoundedSquare(x, y) {
-  const low = INSET + RADIUS;
-  const high = 1 - INSET - RADIUS;
-  const dx = Math.max(low - x, 0, x - high);
-  const dy = Math.max(low - y, 0, y - high);
-  const inside = x >= INSET && x < 1 - INSET && y >= INSET && y < 1 - INSET;
-  return inside && dx * dx + dy * dy <= RADIUS * RADIUS;
-}
-
-// The colour at a point of the unit square, or null where the icon is transparent.
-function colourAt(x, y) {
-  if (!inRoundedSquare(x, y)) {
-    return null;
-  }
-  return inRect(x, y, CROSSBAR) || inRect(x, y, STEM) ? WHITE : ACCENT;
-}
-
-function draw(side) {
-  const rgba = Buffer.alloc(side * side * 4);
-  for (let py = 0; py < side; py++) {
-    for (let px = 0; px < side; px++) {
-      let covered = 0;
-      const sum = [0, 0, 0];
-      for (let sy = 0; sy < SAMPLES; sy++) {
-        for (let sx = 0; sx < SAMPLES; sx++) {
-          const x = (px + (sx + 0.5) / SAMPLES) / side;
-          const y = (py + (sy + 0.5) / SAMPLES) / side;
-          const colour = colourAt(x, y);
-          if (colour) {
-            covered++;
-            colour.forEach((channel, i) => (sum[i] += channel));
-          }
-        }
-      }
-      const at = (py * side + px) * 4;
-      if (covered > 0) {
-        sum.forEach((total, i) => (rgba[at + i] = Math.round(total / covered)));
-        rgba[at + 3] = Math.round((255 * covered) / (SAMPLES * SAMPLES));
-      }
-    }
-  }
-  return rgba;
-}
-
-function pngChunk(type, data) {
-  const length = Buffer.alloc(4);
-  length.writeUInt32BE(data.length);
-  const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(body));
-  return Buffer.concat([length, body, crc]);
-}
-
-function png(side, rgba) {
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(side, 0);
-  header.writeUInt32BE(side, 4);
-  header.set([8, 6, 0, 0, 0], 8); // 8 bits, RGBA, deflate, no filter choice, no interlace
-  const rows = [];
-  for (let y = 0; y < side; y++) {
-    rows.push(Buffer.from([0]), rgba.subarray(y * side * 4, (y + 1) * side * 4));
-  }
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    pngChunk("IHDR", header),
-    pngChunk("IDAT", deflateSync(Buffer.concat(rows), { level: 9 })),
-    pngChunk("IEND", Buffer.alloc(0)),
-  ]);
 }
 
 function rgbaSource(side, rgba) {
@@ -143,7 +59,7 @@ for (let i = 0; i < args.length; i += 3) {
   if (!Number.isInteger(side) || side < 1 || side > 4096) {
     fail(`bad side ${sideText}`);
   }
-  const rgba = draw(side);
+  const rgba = appIconRaster(side);
   if (option === "--rgba-cpp") {
     writeAtomically(output, rgbaSource(side, rgba));
   } else if (option === "--png") {

@@ -5,3 +5,9 @@ export interface IconFile {
 }
 
 export function iconFiles(): IconFile[];
+
+/** The application's own icon as RGBA rows, top to bottom. */
+export function appIconRaster(side: number): Buffer;
+
+/** A PNG image (8-bit RGBA) of a square RGBA raster. */
+export function png(side: number, rgba: Uint8Array): Buffer;

@@ -249,7 +249,7 @@ function pngChunk(type, data) {
   return Buffer.concat([length, body, crc]);
 }
 
-function png(side, rgba) {
+export function png(side, rgba) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(side, 0);
   header.writeUInt32BE(side, 4);
@@ -315,6 +315,14 @@ const SQUARE_HEAVY = { style: "heavy", corner: 0 };
 const SQUARE_FINE = { style: "fine", corner: 0 };
 const ROUNDED_FINE = { style: "fine", corner: 112 };
 const ROUNDED_HEAVY = { style: "heavy", corner: 112 };
+
+/**
+ * The application's own icon at a side in pixels, as RGBA rows top to bottom: the mark on its
+ * rounded field, in the fine style from 64 pixels up and the heavy one below.
+ */
+export function appIconRaster(side) {
+  return raster(side >= 64 ? ROUNDED_FINE : ROUNDED_HEAVY, side);
+}
 
 /** Every icon file of the page: its name in the output directory and its bytes. */
 export function iconFiles() {

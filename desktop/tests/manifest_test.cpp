@@ -184,8 +184,18 @@ TEST(HostingManifestTest, DefaultIconIsTheBrandMark) {
                                 icon.rgba.begin() + static_cast<std::ptrdiff_t>(at + 4));
     };
     EXPECT_EQ(pixel(0, 0)[3], 0) << "the rounded corner is transparent";
-    EXPECT_EQ(pixel(16, 20), (std::vector<int>{255, 255, 255, 255})) << "the stem of the T";
-    EXPECT_EQ(pixel(6, 16), (std::vector<int>{0x8b, 0x5c, 0xf6, 255})) << "the accent field";
+    const std::vector<int> top_left = pixel(2, 16);
+    const std::vector<int> bottom_right = pixel(29, 29);
+    EXPECT_EQ(top_left[3], 255) << "the field is opaque";
+    EXPECT_GT(top_left[2], top_left[0]) << "the field begins indigo";
+    EXPECT_GT(bottom_right[0], bottom_right[2]) << "and ends pink";
+    int white = 0;
+    for (std::size_t at = 0; at < icon.rgba.size(); at += 4) {
+        const bool opaque_white = icon.rgba[at] >= 240 && icon.rgba[at + 1] >= 240 &&
+                                  icon.rgba[at + 2] >= 240 && icon.rgba[at + 3] == 255;
+        white += opaque_white ? 1 : 0;
+    }
+    EXPECT_GT(white, 20) << "the heavy white strokes of the small mark";
 }
 
 TEST(HostingManifestTest, CheckRefusesMalformedBuiltInValues) {

@@ -21,20 +21,10 @@
 namespace {
 
 using tallowin::desktop::linux_platform::testing::find_mapped_window;
+using tallowin::desktop::linux_platform::testing::wait_for_window;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kPollInterval{100};
-
-std::optional<Window> wait_for_window(Display* display, const std::string& title,
-                                      Clock::time_point deadline) {
-    while (Clock::now() < deadline) {
-        if (auto window = find_mapped_window(display, XDefaultRootWindow(display), title)) {
-            return window;
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    return std::nullopt;
-}
 
 bool wait_until_gone(Display* display, const std::string& title, Clock::time_point deadline) {
     while (Clock::now() < deadline) {

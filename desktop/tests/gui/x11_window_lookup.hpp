@@ -2,8 +2,10 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 // Finding a top-level window of the current X display by its title, for the tools that look at
 // the real executable's window.
@@ -39,6 +41,19 @@ inline std::optional<Window> find_mapped_window(Display* display, Window parent,
         XFree(children);
     }
     return found;
+}
+
+// Polls for the window titled `title` until it is mapped or the deadline passes.
+inline std::optional<Window> wait_for_window(Display* display, const std::string& title,
+                                             std::chrono::steady_clock::time_point deadline) {
+    constexpr std::chrono::milliseconds kPollInterval{100};
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto window = find_mapped_window(display, XDefaultRootWindow(display), title)) {
+            return window;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return std::nullopt;
 }
 
 }  // namespace tallowin::desktop::linux_platform::testing
