@@ -14,6 +14,7 @@ import {
   type BootShellOptions,
   type ShellBridge,
 } from "../shell/index.ts";
+import { startUiPruneTimers } from "../state/index.ts";
 import { initTheme } from "../styles/theme.ts";
 import {
   crashReporter,
@@ -33,6 +34,8 @@ export function startPage(): void {
   initTheme();
   crashReporter();
   usageStats();
+  // The client state's typing, run and failure prunes run from page load on.
+  startUiPruneTimers();
 }
 
 /** What the handshake hands to the rest of the page. */
