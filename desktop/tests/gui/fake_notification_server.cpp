@@ -1,6 +1,6 @@
 #include "fake_notification_server.hpp"
 
-#include "bus_test_support.hpp"
+#include <utility>
 
 namespace tallowin::desktop::linux_platform::testing {
 
@@ -70,27 +70,19 @@ ReceivedNotification notification_of(GVariant* parameters) {
 
 FakeNotificationServer::FakeNotificationServer(std::vector<std::string> capabilities)
     : capabilities_(std::move(capabilities)),
-      context_(g_main_context_new()),
-      loop_(g_main_loop_new(context_, FALSE)),
-      thread_([this] { serve(); }) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, kBusTimeout, [this] { return owns_name_; });
-}
+      service_({.name = kServerName,
+                .path = kServerPath,
+                .introspection = kIntrospection,
+                .vtable = &vtable(),
+                .user_data = this}) {}
 
-FakeNotificationServer::~FakeNotificationServer() {
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return started_; });
-    }
-    g_main_loop_quit(loop_);
-    thread_.join();
-    g_main_loop_unref(loop_);
-    g_main_context_unref(context_);
+const GDBusInterfaceVTable& FakeNotificationServer::vtable() {
+    static const GDBusInterfaceVTable handlers = {on_method_call, nullptr, nullptr, {}};
+    return handlers;
 }
 
 bool FakeNotificationServer::owns_name() const {
-    std::lock_guard lock(mutex_);
-    return owns_name_;
+    return service_.owns_name();
 }
 
 std::vector<ReceivedNotification> FakeNotificationServer::received() const {
@@ -99,63 +91,12 @@ std::vector<ReceivedNotification> FakeNotificationServer::received() const {
 }
 
 void FakeNotificationServer::invoke_action(std::uint32_t id, const std::string& action) {
-    emit("ActionInvoked", g_variant_new("(us)", id, action.c_str()));
+    service_.emit_signal(kServerInterface, "ActionInvoked",
+                         g_variant_new("(us)", id, action.c_str()));
 }
 
 void FakeNotificationServer::close(std::uint32_t id) {
-    emit("NotificationClosed", g_variant_new("(uu)", id, 2U));
-}
-
-void FakeNotificationServer::emit(const char* member, GVariant* parameters) {
-    std::lock_guard lock(mutex_);
-    g_dbus_connection_emit_signal(connection_, nullptr, kServerPath, kServerInterface, member,
-                                  parameters, nullptr);
-    g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
-}
-
-void FakeNotificationServer::serve() {
-    g_main_context_push_thread_default(context_);
-    ConnectionPtr connection = open_session_connection();
-    {
-        std::lock_guard lock(mutex_);
-        connection_ = connection.get();
-    }
-    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-    static const GDBusInterfaceVTable vtable = {on_method_call, nullptr, nullptr, {}};
-    const guint registration = g_dbus_connection_register_object(
-        connection.get(), kServerPath, info->interfaces[0], &vtable, this, nullptr, nullptr);
-    const guint owner = g_bus_own_name_on_connection(
-        connection.get(), kServerName, G_BUS_NAME_OWNER_FLAGS_NONE,
-        [](GDBusConnection*, const gchar*, gpointer data) {
-            auto& self = *static_cast<FakeNotificationServer*>(data);
-            std::lock_guard lock(self.mutex_);
-            self.owns_name_ = true;
-            self.changed_.notify_all();
-        },
-        nullptr, this, nullptr);
-    GSource* started = g_idle_source_new();
-    g_source_set_callback(
-        started,
-        [](gpointer data) -> gboolean {
-            auto& self = *static_cast<FakeNotificationServer*>(data);
-            std::lock_guard lock(self.mutex_);
-            self.started_ = true;
-            self.changed_.notify_all();
-            return G_SOURCE_REMOVE;
-        },
-        this, nullptr);
-    g_source_attach(started, context_);
-    g_source_unref(started);
-    g_main_loop_run(loop_);
-    g_bus_unown_name(owner);
-    g_dbus_connection_unregister_object(connection.get(), registration);
-    g_dbus_node_info_unref(info);
-    {
-        std::lock_guard lock(mutex_);
-        connection_ = nullptr;
-    }
-    connection.reset();
-    g_main_context_pop_thread_default(context_);
+    service_.emit_signal(kServerInterface, "NotificationClosed", g_variant_new("(uu)", id, 2U));
 }
 
 void FakeNotificationServer::on_method_call(GDBusConnection*, const gchar*, const gchar*,

@@ -2,12 +2,12 @@
 
 #include <gio/gio.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "bus_service_thread.hpp"
 
 namespace tallowin::desktop::linux_platform::testing {
 
@@ -34,7 +34,6 @@ struct ReceivedNotification {
 class FakeNotificationServer {
   public:
     explicit FakeNotificationServer(std::vector<std::string> capabilities = {"actions", "body"});
-    ~FakeNotificationServer();
     FakeNotificationServer(const FakeNotificationServer&) = delete;
     FakeNotificationServer& operator=(const FakeNotificationServer&) = delete;
 
@@ -46,23 +45,17 @@ class FakeNotificationServer {
     void close(std::uint32_t id);
 
   private:
-    void serve();
-    void emit(const char* member, GVariant* parameters);
+    static const GDBusInterfaceVTable& vtable();
     static void on_method_call(GDBusConnection* connection, const gchar* sender,
                                const gchar* object_path, const gchar* interface_name,
                                const gchar* method_name, GVariant* parameters,
                                GDBusMethodInvocation* invocation, gpointer user_data);
 
     const std::vector<std::string> capabilities_;
-    GMainContext* context_;
-    GMainLoop* loop_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool owns_name_ = false;
-    bool started_ = false;
-    GDBusConnection* connection_ = nullptr;
     std::vector<ReceivedNotification> received_;
-    std::thread thread_;
+    // Last: its thread calls the handlers above once everything else is in place.
+    BusServiceThread service_;
 };
 
 }  // namespace tallowin::desktop::linux_platform::testing

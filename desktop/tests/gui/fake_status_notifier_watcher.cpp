@@ -1,8 +1,6 @@
 #include "fake_status_notifier_watcher.hpp"
 
-#include <chrono>
-
-#include "bus_test_support.hpp"
+#include <string_view>
 
 namespace tallowin::desktop::linux_platform::testing {
 
@@ -33,72 +31,24 @@ constexpr const char* kIntrospection = R"xml(
 
 FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(HostRegistered host)
     : host_registered_(host == HostRegistered::Yes),
-      context_(g_main_context_new()),
-      loop_(g_main_loop_new(context_, FALSE)),
-      thread_([this] { serve(); }) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, kBusTimeout, [this] { return owns_name_; });
-}
+      service_({.name = kWatcherName,
+                .path = "/StatusNotifierWatcher",
+                .introspection = kIntrospection,
+                .vtable = &vtable(),
+                .user_data = this}) {}
 
-FakeStatusNotifierWatcher::~FakeStatusNotifierWatcher() {
-    {
-        // The loop must be running before it can be told to stop.
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return started_; });
-    }
-    g_main_loop_quit(loop_);
-    thread_.join();
-    g_main_loop_unref(loop_);
-    g_main_context_unref(context_);
+const GDBusInterfaceVTable& FakeStatusNotifierWatcher::vtable() {
+    static const GDBusInterfaceVTable handlers = {on_method_call, on_get_property, nullptr, {}};
+    return handlers;
 }
 
 bool FakeStatusNotifierWatcher::owns_name() const {
-    std::lock_guard lock(mutex_);
-    return owns_name_;
+    return service_.owns_name();
 }
 
 std::vector<std::string> FakeStatusNotifierWatcher::registered_items() const {
     std::lock_guard lock(mutex_);
     return items_;
-}
-
-void FakeStatusNotifierWatcher::serve() {
-    g_main_context_push_thread_default(context_);
-    ConnectionPtr connection = open_session_connection();
-    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
-    static const GDBusInterfaceVTable vtable = {on_method_call, on_get_property, nullptr, {}};
-    const guint registration =
-        g_dbus_connection_register_object(connection.get(), "/StatusNotifierWatcher",
-                                          info->interfaces[0], &vtable, this, nullptr, nullptr);
-    const guint owner = g_bus_own_name_on_connection(
-        connection.get(), kWatcherName, G_BUS_NAME_OWNER_FLAGS_NONE,
-        [](GDBusConnection*, const gchar*, gpointer data) {
-            auto& self = *static_cast<FakeStatusNotifierWatcher*>(data);
-            std::lock_guard lock(self.mutex_);
-            self.owns_name_ = true;
-            self.changed_.notify_all();
-        },
-        nullptr, this, nullptr);
-    // Tells the constructor's caller, from inside the running loop, that it may be stopped.
-    GSource* started = g_idle_source_new();
-    g_source_set_callback(
-        started,
-        [](gpointer data) -> gboolean {
-            auto& self = *static_cast<FakeStatusNotifierWatcher*>(data);
-            std::lock_guard lock(self.mutex_);
-            self.started_ = true;
-            self.changed_.notify_all();
-            return G_SOURCE_REMOVE;
-        },
-        this, nullptr);
-    g_source_attach(started, context_);
-    g_source_unref(started);
-    g_main_loop_run(loop_);
-    g_bus_unown_name(owner);
-    g_dbus_connection_unregister_object(connection.get(), registration);
-    g_dbus_node_info_unref(info);
-    connection.reset();
-    g_main_context_pop_thread_default(context_);
 }
 
 void FakeStatusNotifierWatcher::on_method_call(GDBusConnection*, const gchar*, const gchar*,

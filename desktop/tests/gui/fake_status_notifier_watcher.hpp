@@ -2,11 +2,11 @@
 
 #include <gio/gio.h>
 
-#include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "bus_service_thread.hpp"
 
 namespace tallowin::desktop::linux_platform::testing {
 
@@ -22,7 +22,6 @@ enum class HostRegistered { Yes, No };
 class FakeStatusNotifierWatcher {
   public:
     explicit FakeStatusNotifierWatcher(HostRegistered host = HostRegistered::Yes);
-    ~FakeStatusNotifierWatcher();
     FakeStatusNotifierWatcher(const FakeStatusNotifierWatcher&) = delete;
     FakeStatusNotifierWatcher& operator=(const FakeStatusNotifierWatcher&) = delete;
 
@@ -31,7 +30,7 @@ class FakeStatusNotifierWatcher {
     std::vector<std::string> registered_items() const;
 
   private:
-    void serve();
+    static const GDBusInterfaceVTable& vtable();
     static void on_method_call(GDBusConnection* connection, const gchar* sender,
                                const gchar* object_path, const gchar* interface_name,
                                const gchar* method_name, GVariant* parameters,
@@ -42,14 +41,10 @@ class FakeStatusNotifierWatcher {
                                      gpointer user_data);
 
     const bool host_registered_;
-    GMainContext* context_;
-    GMainLoop* loop_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    bool owns_name_ = false;
-    bool started_ = false;
     std::vector<std::string> items_;
-    std::thread thread_;
+    // Last: its thread calls the handlers above once everything else is in place.
+    BusServiceThread service_;
 };
 
 }  // namespace tallowin::desktop::linux_platform::testing
