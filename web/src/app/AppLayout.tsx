@@ -1,6 +1,7 @@
 import { Menu, UserRound, X } from "lucide-react";
 import { useEffect } from "react";
 import { Link, Outlet, useLocation, useNavigate } from "react-router";
+import { FileViewer } from "../messages/index.ts";
 import { UpdateBar, useShellStore } from "../shell/index.ts";
 import { uiStore, useIsSpectator, useMe, useMembers, useUiStore } from "../state/index.ts";
 import { BrandLockup } from "../ui/BrandLockup.tsx";
@@ -97,6 +98,7 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
         </div>
       </main>
       <UpdateBar />
+      <FileViewer />
     </div>
   );
 }
