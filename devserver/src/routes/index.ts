@@ -5,6 +5,7 @@ import { addConversationRoutes } from "./conversations.js";
 import { addFileRoutes } from "./files.js";
 import { addInboxRoutes } from "./inbox.js";
 import { addMessageRoutes } from "./messages.js";
+import { addNavigationRoutes } from "./navigation.js";
 import { addNotificationRoutes } from "./notifications.js";
 import { addPeopleRoutes } from "./people.js";
 import { addTelemetryRoutes } from "./telemetry.js";
@@ -22,6 +23,7 @@ export function buildApiRouter(): ApiRouter {
   addWorkRoutes(router);
   addInboxRoutes(router);
   addNotificationRoutes(router);
+  addNavigationRoutes(router);
   addWorkspaceRoutes(router);
   addTelemetryRoutes(router);
   return router;
