@@ -1,9 +1,10 @@
 import { parseArgs } from "node:util";
 import { err, ok, type Result } from "./result.js";
+import { MAX_LONG_CONVERSATION } from "./seedLongConversation.js";
 import { LOOPBACK_HOST, type ServerOptions } from "./server.js";
 
 export const USAGE =
-  "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--static DIR] [--account-service | --device-login]";
+  "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--static DIR] [--account-service | --device-login] [--long-conversation N]";
 
 export function parseCommandLine(args: string[]): Result<ServerOptions> {
   let parsed;
@@ -18,6 +19,7 @@ export function parseCommandLine(args: string[]): Result<ServerOptions> {
         static: { type: "string" },
         "account-service": { type: "boolean", default: false },
         "device-login": { type: "boolean", default: false },
+        "long-conversation": { type: "string" },
       },
     });
   } catch (error) {
@@ -36,5 +38,12 @@ export function parseCommandLine(args: string[]): Result<ServerOptions> {
     accounts: { model: accountService ? "account-service" : "local", deviceLogin },
   };
   if (staticDir !== undefined) options.staticDir = staticDir;
+  const long = parsed.values["long-conversation"];
+  if (long !== undefined) {
+    if (!/^[1-9][0-9]{0,5}$/.test(long) || Number(long) > MAX_LONG_CONVERSATION) {
+      return err(`--long-conversation must be 1-${MAX_LONG_CONVERSATION}`);
+    }
+    options.longConversation = Number(long);
+  }
   return ok(options);
 }

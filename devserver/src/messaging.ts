@@ -19,10 +19,13 @@ export interface NewMessage {
 
 export type PostError = "empty_message" | "invalid_parent" | "invalid_attachment" | "conversation_archived";
 
+// Who writes: a signed-in person, or an agent answering on its own.
+export type Author = Pick<Viewer, "member" | "workspace">;
+
 // Adds a message (or a thread reply, which also counts on its root) and announces it live.
 export function postMessage(
   deps: { store: Store; live: LiveChannel; clock: Clock },
-  viewer: Viewer,
+  viewer: Author,
   conversation: ConversationRecord,
   input: NewMessage,
 ): Result<MessageRecord, PostError> {

@@ -97,6 +97,16 @@ export class Store {
     this.messagesById.set(message.id, message);
   }
 
+  // Drops a conversation with its messages and read marks.
+  removeConversation(conversationId: string): void {
+    for (const message of this.messagesOf(conversationId)) this.messagesById.delete(message.id);
+    this.messagesByConversation.delete(conversationId);
+    this.conversations.delete(conversationId);
+    for (const key of [...this.reads.keys()]) {
+      if (key.startsWith(`${conversationId}\u0000`)) this.reads.delete(key);
+    }
+  }
+
   readState(conversationId: string, memberId: string): ReadState {
     const key = `${conversationId}\u0000${memberId}`;
     let state = this.reads.get(key);

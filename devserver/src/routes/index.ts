@@ -2,13 +2,16 @@ import { Router } from "../http/router.js";
 import { addAuthRoutes } from "./auth.js";
 import type { ApiRoute, ApiRouter } from "./context.js";
 import { addConversationRoutes } from "./conversations.js";
+import { addConversationSettingsRoutes } from "./conversationSettings.js";
 import { addFileRoutes } from "./files.js";
+import { addImageProxyRoutes } from "./imageProxy.js";
 import { addInboxRoutes } from "./inbox.js";
 import { addMessageRoutes } from "./messages.js";
 import { addNavigationRoutes } from "./navigation.js";
 import { addNotificationRoutes } from "./notifications.js";
 import { addPeopleRoutes } from "./people.js";
 import { addTelemetryRoutes } from "./telemetry.js";
+import { addUploadRoutes } from "./uploads.js";
 import { addWorkRoutes } from "./work.js";
 import { addWorkspaceRoutes } from "./workspaces.js";
 
@@ -18,8 +21,11 @@ export function buildApiRouter(): ApiRouter {
   addAuthRoutes(router);
   addPeopleRoutes(router);
   addConversationRoutes(router);
+  addConversationSettingsRoutes(router);
   addMessageRoutes(router);
   addFileRoutes(router);
+  addUploadRoutes(router);
+  addImageProxyRoutes(router);
   addWorkRoutes(router);
   addInboxRoutes(router);
   addNotificationRoutes(router);
