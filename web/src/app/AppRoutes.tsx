@@ -1,5 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useEffect } from "react";
+import { lazy, Suspense, useEffect } from "react";
 import { Navigate, Route, Routes, useLocation } from "react-router";
 import { useFileTokenReady } from "../api/index.ts";
 import type { FileTokenReadyEnv } from "../api/useFileTokenReady.ts";
@@ -11,6 +11,10 @@ import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "
 import { resyncCaches, useClientDeps, useLiveUiEvents, useMe, useRegistrationOpen, type Me } from "../state/index.ts";
 import { AppLayout, type AppLayoutProps } from "./AppLayout.tsx";
 import { guardRedirect } from "./guards.ts";
+
+// The conversation screens carry the Markdown renderer and sanitiser: their own chunk, loaded on first visit.
+const ChannelPage = lazy(() => import("../conversations/index.ts").then((area) => ({ default: area.ChannelPage })));
+const DmPage = lazy(() => import("../conversations/index.ts").then((area) => ({ default: area.DmPage })));
 
 export interface AppRoutesProps {
   /** The live connection that follows the signed-in session; the page's own by default. */
@@ -79,6 +83,22 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
         <Route path="/login" element={<LoginPage />} />
         <Route path="/new-team" element={<NewTeamPage />} />
         <Route element={<AppLayout {...layout} />}>
+          <Route
+            path="/c/:id"
+            element={
+              <Suspense fallback={<Loading />}>
+                <ChannelPage />
+              </Suspense>
+            }
+          />
+          <Route
+            path="/d/:memberId"
+            element={
+              <Suspense fallback={<Loading />}>
+                <DmPage />
+              </Suspense>
+            }
+          />
           <Route index element={null} />
         </Route>
       </Routes>
