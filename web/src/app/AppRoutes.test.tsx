@@ -153,7 +153,7 @@ describe("AppRoutes", () => {
 
   it("shows the spectator banner without the account menu", async () => {
     const lastMessageAt = new Date(Date.parse("2025-03-10T12:00:00Z") - 50 * 3_600_000).toISOString();
-    renderAt("/", { user: me({ spectator: true }), conversations: [conversation("c1", { lastMessageAt })] });
+    renderAt("/welcome", { user: me({ spectator: true }), conversations: [conversation("c1", { lastMessageAt })] });
     expect(await screen.findByText("You're watching a real Tallowin workspace. Last activity 2d ago.")).toBeTruthy();
     expect(screen.getByText("LIVE")).toBeTruthy();
     expect(screen.queryByRole("button", { name: /^Account/ })).toBeNull();

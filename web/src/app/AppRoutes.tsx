@@ -7,6 +7,7 @@ import { LoginPage, NewTeamPage } from "../auth/index.ts";
 import { resyncListener } from "../live/busEvents.ts";
 import { eventBus } from "../live/eventBus.ts";
 import { followSession, type SessionBus } from "../live/followSession.ts";
+import { HowItWorksPage, IndexRedirect } from "../navigation/index.ts";
 import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "../shell/index.ts";
 import { resyncCaches, useClientDeps, useLiveUiEvents, useMe, useRegistrationOpen, type Me } from "../state/index.ts";
 import { AppLayout, type AppLayoutProps } from "./AppLayout.tsx";
@@ -99,7 +100,8 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
               </Suspense>
             }
           />
-          <Route index element={null} />
+          <Route index element={<IndexRedirect />} />
+          <Route path="/welcome" element={<HowItWorksPage />} />
         </Route>
       </Routes>
     </>
