@@ -12,3 +12,6 @@ export {
 export { FilePreview, type FilePreviewProps } from "./FilePreview";
 export { FileViewer } from "./FileViewer";
 export { useFetchedText, type FetchedText } from "./useFetchedText";
+export { MessageList, type MessageListProps } from "./MessageList.tsx";
+export { MessageRow, type MessageRowProps } from "./MessageRow.tsx";
+export { isGroupedWith, quickReactions } from "./messageRules.ts";
