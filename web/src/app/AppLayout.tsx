@@ -2,7 +2,7 @@ import { Menu, UserRound, X } from "lucide-react";
 import { useEffect } from "react";
 import { Link, Outlet, useLocation, useNavigate } from "react-router";
 import { FileViewer } from "../messages/index.ts";
-import { Sidebar, WorkspaceRail } from "../navigation/index.ts";
+import { SearchBox, Sidebar, WorkspaceRail } from "../navigation/index.ts";
 import { UpdateBar, useShellStore } from "../shell/index.ts";
 import { uiStore, useIsSpectator, useMe, useMembers, useUiStore } from "../state/index.ts";
 import { BrandLockup } from "../ui/BrandLockup.tsx";
@@ -68,6 +68,7 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
         <Link to="/" className="topbar-home" aria-label="Tallowin">
           <BrandLockup />
         </Link>
+        <SearchBox />
         {!spectating && (
           <div className="topbar-end">
             <OverflowMenu

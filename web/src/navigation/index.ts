@@ -1,5 +1,7 @@
 export { HowItWorksPage } from "./HowItWorksPage.tsx";
-export { howItWorksContent, type HowItWorksText } from "./howItWorksContent.ts";
 export { IndexRedirect } from "./IndexRedirect.tsx";
+export { SearchBox } from "./SearchBox.tsx";
 export { Sidebar } from "./Sidebar.tsx";
 export { WorkspaceRail, type WorkspaceRailProps } from "./WorkspaceRail.tsx";
+export { highlightSnippet } from "./highlightSnippet.ts";
+export { howItWorksContent, type HowItWorksText } from "./howItWorksContent.ts";
