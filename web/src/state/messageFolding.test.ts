@@ -185,6 +185,26 @@ describe("events while a page loads", () => {
     expect(seqs(view.result.current.messages)).toEqual(seqs(messages(51, 101)));
     expect(view.result.current.hasOlder).toBe(true);
   });
+
+  it("keeps a live message when the cancelled older-page fetch puts the pages from before it back", async () => {
+    const fixture = stateFixture();
+    fixture.api.handle("GET", MESSAGES_PATH, (call) =>
+      call.query.has("beforeSeq") ? new Promise(() => undefined) : page(messages(51, 100), true),
+    );
+    const view = fixture.render(() => useMessages("c1"));
+    await waitFor(() => expect(view.result.current.hasOlder).toBe(true));
+    const query = fixture.client.getQueryCache().find({ queryKey: ["messages", "c1", "root"], exact: true });
+    const beforeFetch = query?.state;
+
+    act(() => view.result.current.loadOlder());
+    await waitFor(() => expect(view.result.current.isLoadingOlder).toBe(true));
+    await fixture.live({ type: "message.new", conversationId: "c1", message: message(101) });
+    // A cancelled fetch may restore the state from before it started.
+    act(() => query?.setState({ ...beforeFetch!, fetchStatus: "idle" }));
+
+    await waitFor(() => expect(view.result.current.isLoadingOlder).toBe(false));
+    expect(seqs(view.result.current.messages)).toEqual(seqs(messages(51, 101)));
+  });
 });
 
 describe("reply counts while the root list loads", () => {
