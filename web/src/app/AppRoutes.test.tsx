@@ -40,9 +40,14 @@ class FakeRefresher {
 
 class FakeSession implements SessionBus {
   session: SessionIds | null = null;
+  sessionRefused = false;
   readonly log: string[] = [];
   connect() {
     this.log.push("connect");
+  }
+  reconnect() {
+    this.log.push("reconnect");
+    this.sessionRefused = false;
   }
   disconnect() {
     this.log.push("disconnect");
@@ -149,6 +154,15 @@ describe("AppRoutes", () => {
     act(() => page.bus.emit({ type: "bus.unauthorized" }));
     await waitFor(() => expect(page.path()).toBe("/signup"));
     expect(page.session.log).toEqual(["connect", "disconnect"]);
+  });
+
+  it("reconnects the live channel when the server refused its session and the user refetches unchanged", async () => {
+    const page = renderAt("/");
+    await waitFor(() => expect(page.session.log).toEqual(["connect"]));
+    page.session.sessionRefused = true;
+    act(() => page.bus.emit({ type: "bus.unauthorized" }));
+    await waitFor(() => expect(page.session.log).toEqual(["connect", "reconnect"]));
+    expect(page.api.callsTo("GET", "/me")).toHaveLength(2);
   });
 
   it("shows the spectator banner without the account menu", async () => {

@@ -25,13 +25,16 @@ export interface AppRoutesProps {
   layout?: AppLayoutProps;
 }
 
-/** Keeps the live channel connected while a user is signed in; only a change of member or workspace reconnects. */
-function useLiveSession(session: SessionBus, me: Me | null | undefined): void {
+/**
+ * Keeps the live channel connected while a user is signed in; only a change of member or workspace
+ * reconnects, or a refetch of the user after the server refused the channel's session.
+ */
+function useLiveSession(session: SessionBus, me: Me | null | undefined, meFetchedAt: number): void {
   const memberId = me?.memberId ?? null;
   const workspaceId = me?.workspaceId ?? "";
   useEffect(() => {
     followSession(session, memberId === null ? null : { memberId, workspaceId });
-  }, [session, memberId, workspaceId]);
+  }, [session, memberId, workspaceId, meFetchedAt]);
   useEffect(() => () => followSession(session, null), [session]);
 }
 
@@ -63,7 +66,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
   useLiveUiEvents();
   useShellIntegration(me, shellIntegration);
   useResyncListener();
-  useLiveSession(session, me);
+  useLiveSession(session, me, meQuery.dataUpdatedAt);
   const fileTokenSettled = useFileTokenReady(fileTokenReady);
   const { pathname } = useLocation();
 
