@@ -46,6 +46,7 @@ function buildControls(): Router<Control> {
       services.telemetry.clear();
       return noContent();
     })
+    .add("POST", "/planning", setPlanning)
     .add("GET", "/requests", (_body, { requestLog }) => jsonReply(200, { requests: requestLog.list() }))
     .add("DELETE", "/requests", (_body, { requestLog }) => {
       requestLog.clear();
@@ -175,5 +176,18 @@ function setSilence(body: unknown, { services }: TestControlDeps): Reply {
   const silent = asObject(body)?.["silent"];
   if (typeof silent !== "boolean") return failure(400, "validation");
   services.live.setSilent(silent);
+  return noContent();
+}
+
+// {autoPlan?, failNext?}: whether new goals plan themselves ("auto") or wait for a request, and
+// the error code the next plan request fails with (null for none).
+function setPlanning(body: unknown, { services: { store } }: TestControlDeps): Reply {
+  const fields = asObject(body);
+  const autoPlan = fields?.["autoPlan"];
+  const failNext = fields?.["failNext"];
+  if (!fields || (autoPlan !== undefined && typeof autoPlan !== "string")) return failure(400, "validation");
+  if (failNext !== undefined && failNext !== null && typeof failNext !== "string") return failure(400, "validation");
+  if (typeof autoPlan === "string") store.planning.autoPlan = autoPlan;
+  if (failNext !== undefined) store.planning.failNext = failNext;
   return noContent();
 }

@@ -2,7 +2,9 @@ import { Router } from "../http/router.js";
 import { addAuthRoutes } from "./auth.js";
 import type { ApiRoute, ApiRouter } from "./context.js";
 import { addConversationRoutes } from "./conversations.js";
+import { addBoardRoutes } from "./board.js";
 import { addFileRoutes } from "./files.js";
+import { addGoalRoutes } from "./goals.js";
 import { addInboxRoutes } from "./inbox.js";
 import { addMessageRoutes } from "./messages.js";
 import { addNotificationRoutes } from "./notifications.js";
@@ -20,6 +22,8 @@ export function buildApiRouter(): ApiRouter {
   addMessageRoutes(router);
   addFileRoutes(router);
   addWorkRoutes(router);
+  addBoardRoutes(router);
+  addGoalRoutes(router);
   addInboxRoutes(router);
   addNotificationRoutes(router);
   addWorkspaceRoutes(router);

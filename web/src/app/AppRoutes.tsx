@@ -1,5 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useEffect } from "react";
+import { lazy, Suspense, useEffect } from "react";
 import { Navigate, Route, Routes, useLocation } from "react-router";
 import { useFileTokenReady } from "../api/index.ts";
 import type { FileTokenReadyEnv } from "../api/useFileTokenReady.ts";
@@ -46,6 +46,8 @@ function useResyncListener(): void {
   );
 }
 
+const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")).BoardPage }));
+
 function Loading() {
   return <div className="page-centre muted">loading…</div>;
 }
@@ -80,6 +82,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
         <Route path="/new-team" element={<NewTeamPage />} />
         <Route element={<AppLayout {...layout} />}>
           <Route index element={null} />
+          <Route path="/board" element={<Suspense fallback={<Loading />}><BoardPage /></Suspense>} />
         </Route>
       </Routes>
     </>

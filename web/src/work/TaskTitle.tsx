@@ -1,0 +1,4 @@
+/** A task title as text. */
+export function TaskTitle({ title }: { title: string }) {
+  return <>{title}</>;
+}
