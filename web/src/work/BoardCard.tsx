@@ -4,7 +4,7 @@ import { Avatar } from "../ui/index.ts";
 import { isOverdue, dueCardText } from "./dueDates.ts";
 import type { MemberInfo } from "./members.ts";
 import type { Task } from "./task.ts";
-import { TaskTitle } from "./TaskTitle.tsx";
+import { AgentText } from "./AgentText.tsx";
 import { VerificationBadge } from "./VerificationBadge.tsx";
 
 export interface BoardCardProps {
@@ -62,7 +62,7 @@ export function BoardCard({ task, members, draggable, dragging, fresh, now, onOp
       }}
     >
       <div className="kc-title">
-        <TaskTitle title={task.title} />
+        <AgentText text={task.title} />
       </div>
       {blocked > 0 && (
         <span className="kc-blocked" title={`Blocked by ${blocked} unfinished task(s)`}>

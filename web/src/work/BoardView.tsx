@@ -11,6 +11,7 @@ import { boardQueries } from "./boardQueries.ts";
 import { memberList, memberMap } from "./members.ts";
 import { placeCard } from "./positions.ts";
 import { QuickAdd } from "./QuickAdd.tsx";
+import { TaskModal } from "./TaskModal.tsx";
 import type { Task } from "./task.ts";
 import { boardColumns, stagesOf } from "./taskStatuses.ts";
 
@@ -67,11 +68,17 @@ export function BoardView() {
   const columns = boardColumns(stagesOf(stagesQuery.data));
   const people = memberMap(memberList(members));
   const hiddenOlder = olderDoneCount(tasks, now);
+  const openTaskId = params.get(TASK_PARAM);
 
   const openTask = (taskId: string) => {
     const next = new URLSearchParams(params);
     next.set(TASK_PARAM, taskId);
     setParams(next);
+  };
+  const closeTask = () => {
+    const next = new URLSearchParams(params);
+    next.delete(TASK_PARAM);
+    setParams(next, { replace: true });
   };
 
   const closeAdd = () => {
@@ -178,6 +185,7 @@ export function BoardView() {
           );
         })}
       </div>
+      {openTaskId !== null && <TaskModal taskId={openTaskId} onClose={closeTask} />}
     </div>
   );
 }

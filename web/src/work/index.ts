@@ -4,3 +4,4 @@ export { boardQueries } from "./boardQueries.ts";
 export type { Task, TaskActivity, TaskComment, TaskDetail, TaskLink, Verification } from "./task.ts";
 export { boardColumns, statusLabel, taskStatuses, type BoardColumn, type BoardStage, type TaskStatus } from "./taskStatuses.ts";
 export { VerificationBadge, type VerificationBadgeProps } from "./VerificationBadge.tsx";
+export { TaskModal, type TaskModalProps } from "./TaskModal.tsx";

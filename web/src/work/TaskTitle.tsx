@@ -1,4 +1,0 @@
-/** A task title as text. */
-export function TaskTitle({ title }: { title: string }) {
-  return <>{title}</>;
-}
