@@ -47,6 +47,7 @@ function useResyncListener(): void {
 }
 
 const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")).BoardPage }));
+const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")).GoalsPage }));
 
 function Loading() {
   return <div className="page-centre muted">loading…</div>;
@@ -83,6 +84,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
         <Route element={<AppLayout {...layout} />}>
           <Route index element={null} />
           <Route path="/board" element={<Suspense fallback={<Loading />}><BoardPage /></Suspense>} />
+          <Route path="/goals" element={<Suspense fallback={<Loading />}><GoalsPage /></Suspense>} />
         </Route>
       </Routes>
     </>

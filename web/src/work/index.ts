@@ -5,3 +5,5 @@ export type { Task, TaskActivity, TaskComment, TaskDetail, TaskLink, Verificatio
 export { boardColumns, statusLabel, taskStatuses, type BoardColumn, type BoardStage, type TaskStatus } from "./taskStatuses.ts";
 export { VerificationBadge, type VerificationBadgeProps } from "./VerificationBadge.tsx";
 export { TaskModal, type TaskModalProps } from "./TaskModal.tsx";
+export { GoalsPage } from "./GoalsPage.tsx";
+export { goalStates, planErrorTexts, type Goal } from "./goalStates.ts";
