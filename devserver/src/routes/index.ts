@@ -7,6 +7,7 @@ import { addFileRoutes } from "./files.js";
 import { addGoalRoutes } from "./goals.js";
 import { addInboxRoutes } from "./inbox.js";
 import { addMessageRoutes } from "./messages.js";
+import { addNavigationRoutes } from "./navigation.js";
 import { addNotificationRoutes } from "./notifications.js";
 import { addPeopleRoutes } from "./people.js";
 import { addTelemetryRoutes } from "./telemetry.js";
@@ -26,6 +27,7 @@ export function buildApiRouter(): ApiRouter {
   addGoalRoutes(router);
   addInboxRoutes(router);
   addNotificationRoutes(router);
+  addNavigationRoutes(router);
   addWorkspaceRoutes(router);
   addTelemetryRoutes(router);
   return router;

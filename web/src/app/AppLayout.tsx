@@ -1,6 +1,8 @@
 import { Menu, UserRound, X } from "lucide-react";
 import { useEffect } from "react";
 import { Link, Outlet, useLocation, useNavigate } from "react-router";
+import { FileViewer } from "../messages/index.ts";
+import { Sidebar, WorkspaceRail } from "../navigation/index.ts";
 import { UpdateBar, useShellStore } from "../shell/index.ts";
 import { uiStore, useIsSpectator, useMe, useMembers, useUiStore } from "../state/index.ts";
 import { BrandLockup } from "../ui/BrandLockup.tsx";
@@ -83,6 +85,8 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
           </div>
         )}
       </header>
+      {me != null && <WorkspaceRail me={me} />}
+      <Sidebar />
       {drawerOpen && (
         <button
           type="button"
@@ -97,6 +101,7 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
         </div>
       </main>
       <UpdateBar />
+      <FileViewer />
     </div>
   );
 }

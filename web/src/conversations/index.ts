@@ -1,0 +1,2 @@
+export { RunPills, type RunPillsProps } from "./RunPills";
+export { runFailureLabels, runFailureText, runPhaseLabels, runTriggerTexts } from "./runPills";

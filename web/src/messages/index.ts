@@ -1,0 +1,14 @@
+export { AttachmentFile, AttachmentList, type AttachmentFileProps, type AttachmentListProps } from "./AttachmentList";
+export {
+  asAttachment,
+  attachmentsOf,
+  fileKind,
+  formatBytes,
+  viewerKind,
+  type Attachment,
+  type FileKind,
+  type ViewerKind,
+} from "./attachments";
+export { FilePreview, type FilePreviewProps } from "./FilePreview";
+export { FileViewer } from "./FileViewer";
+export { useFetchedText, type FetchedText } from "./useFetchedText";

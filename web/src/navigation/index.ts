@@ -1,0 +1,2 @@
+export { Sidebar } from "./Sidebar.tsx";
+export { WorkspaceRail, type WorkspaceRailProps } from "./WorkspaceRail.tsx";
