@@ -1,4 +1,6 @@
-/** Text written by members or agents, shown as plain text. */
+import { scrubAgentText } from "../render/index.ts";
+
+/** Text written by members or agents, with internal ids, paths and local addresses put in plain words. */
 export function AgentText({ text }: { text: string }) {
-  return <>{text}</>;
+  return <>{scrubAgentText(text)}</>;
 }

@@ -1,11 +1,14 @@
 import { useQuery } from "@tanstack/react-query";
 import { Maximize2, Minimize2, X } from "lucide-react";
 import { useState } from "react";
-import { useClientDeps, useIsSpectator, useMembers, useTask } from "../state/index.ts";
+import { useClientDeps, useIsSpectator, useMe, useMembers, useTask } from "../state/index.ts";
 import { Modal } from "../ui/index.ts";
 import { boardQueries } from "./boardQueries.ts";
 import { memberList, memberMap } from "./members.ts";
 import type { TaskDetail } from "./task.ts";
+import { TaskActivityList } from "./TaskActivityList.tsx";
+import { TaskComments } from "./TaskComments.tsx";
+import { TaskDeliverables } from "./TaskDeliverables.tsx";
 import { TaskRail } from "./TaskRail.tsx";
 import { TaskSubtasks } from "./TaskSubtasks.tsx";
 import { TaskTextFields } from "./TaskTextFields.tsx";
@@ -46,6 +49,7 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
   const { api } = useClientDeps();
   const detailQuery = useTask(taskId);
   const spectator = useIsSpectator();
+  const myMemberId = useMe().data?.memberId ?? null;
   const members = memberList(useMembers().data);
   const stages = stagesOf(useQuery(boardQueries.stages(api.get)).data);
   const actions = useTaskActions(taskId);
@@ -66,6 +70,7 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
   }
 
   const { task } = detail;
+  const byId = memberMap(members);
   const remove = () => {
     if (!window.confirm(`Delete "${task.title}"? All subtasks, comments, and links will be removed.`)) return;
     actions.remove().then(onClose, () => undefined);
@@ -78,12 +83,22 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
         <div className="tm-split">
           <div className="tm-main">
             <TaskTextFields key={task.id} task={task} spectator={spectator} actions={actions} />
+            <TaskDeliverables taskId={task.id} spectator={spectator} />
             <TaskSubtasks subtasks={detail.subtasks ?? []} spectator={spectator} actions={actions} busy={busy} />
+            <TaskComments
+              taskId={task.id}
+              comments={detail.comments ?? []}
+              members={byId}
+              myMemberId={myMemberId}
+              spectator={spectator}
+              busy={busy}
+            />
+            <TaskActivityList activity={detail.activity ?? []} members={byId} />
           </div>
           <TaskRail
             detail={detail}
             members={members}
-            byId={memberMap(members)}
+            byId={byId}
             stages={stages}
             spectator={spectator}
             actions={actions}

@@ -7,3 +7,6 @@ export { VerificationBadge, type VerificationBadgeProps } from "./VerificationBa
 export { TaskModal, type TaskModalProps } from "./TaskModal.tsx";
 export { GoalsPage } from "./GoalsPage.tsx";
 export { goalStates, planErrorTexts, type Goal } from "./goalStates.ts";
+export { activityText } from "./activityText.ts";
+export { MentionTextarea, type MentionTextareaOptions, type MentionTextareaState } from "./MentionTextarea.ts";
+export { TaskDeliverables, type TaskDeliverablesProps } from "./TaskDeliverables.tsx";
