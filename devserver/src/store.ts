@@ -2,11 +2,13 @@ import type {
   AgentRecord,
   ApprovalRecord,
   ArtifactRecord,
+  BoardStageRecord,
   ConversationRecord,
   GoalRecord,
   MemberRecord,
   MessageRecord,
   NotificationRecord,
+  PlanningSettings,
   ReadState,
   StoredFile,
   TaskRecord,
@@ -25,6 +27,8 @@ export class Store {
   readonly tasks = new Map<string, TaskRecord>();
   readonly artifacts = new Map<string, ArtifactRecord>();
   readonly goals = new Map<string, GoalRecord>();
+  readonly boardStages: BoardStageRecord[] = [];
+  readonly planning: PlanningSettings = { autoPlan: "auto", failNext: null };
   readonly approvals = new Map<string, ApprovalRecord>();
   readonly notifications = new Map<string, NotificationRecord>();
   // The workspace each person works in, when they chose one; else their first.

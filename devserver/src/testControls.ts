@@ -50,6 +50,7 @@ function buildControls(): Router<Control> {
     .add("POST", "/agent-runs", configureAgentRuns)
     .add("POST", "/storage-quota", setStorageQuota)
     .add("POST", "/long-conversation", seedLong)
+    .add("POST", "/planning", setPlanning)
     .add("GET", "/requests", (_body, { requestLog }) => jsonReply(200, { requests: requestLog.list() }))
     .add("DELETE", "/requests", (_body, { requestLog }) => {
       requestLog.clear();
@@ -215,4 +216,17 @@ function seedLong(body: unknown, { services }: TestControlDeps): Reply {
   }
   seedLongConversation(services.store, services.clock, count as number);
   return jsonReply(200, { conversationId: LONG_CONVERSATION_ID, count });
+}
+
+// {autoPlan?, failNext?}: whether new goals plan themselves ("auto") or wait for a request, and
+// the error code the next plan request fails with (null for none).
+function setPlanning(body: unknown, { services: { store } }: TestControlDeps): Reply {
+  const fields = asObject(body);
+  const autoPlan = fields?.["autoPlan"];
+  const failNext = fields?.["failNext"];
+  if (!fields || (autoPlan !== undefined && typeof autoPlan !== "string")) return failure(400, "validation");
+  if (failNext !== undefined && failNext !== null && typeof failNext !== "string") return failure(400, "validation");
+  if (typeof autoPlan === "string") store.planning.autoPlan = autoPlan;
+  if (failNext !== undefined) store.planning.failNext = failNext;
+  return noContent();
 }

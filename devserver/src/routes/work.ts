@@ -2,6 +2,7 @@ import { isoAt } from "../clock.js";
 import { newId } from "../ids.js";
 import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
 import type { TaskRecord } from "../records.js";
+import { presentTask, tasksOf } from "../taskModel.js";
 import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
 import { filePath } from "./files.js";
 import { pageOf } from "./paging.js";
@@ -23,8 +24,16 @@ export function addWorkRoutes(router: ApiRouter): void {
     .add(
       "GET",
       "/tasks/:id",
-      withTask((_context, _viewer, task) =>
-        jsonReply(200, { ...presentTask(task), comments: structuredClone(task.comments) }),
+      withTask(({ services: { store } }, _viewer, task) =>
+        jsonReply(200, {
+          task: presentTask(task),
+          subtasks: tasksOf(store, task.workspaceId)
+            .filter((other) => other.parentId === task.id)
+            .map(presentTask),
+          comments: structuredClone(task.comments),
+          activity: structuredClone(task.activity),
+          links: task.links.map((link) => ({ ...link, linked: { title: store.tasks.get(link.linkedTaskId)?.title ?? "" } })),
+        }),
       ),
     )
     .add(
@@ -45,19 +54,6 @@ export function addWorkRoutes(router: ApiRouter): void {
         store.files.delete(artifact.id);
         return noContent();
       }),
-    )
-    .add(
-      "GET",
-      "/goals",
-      viewerRoute(({ url, services: { store } }, viewer) => {
-        const goals = [...store.goals.values()].filter((goal) => goal.workspaceId === viewer.workspace.id);
-        const page = pageOf(
-          goals.map(({ workspaceId: _omit, ...goal }) => goal),
-          url.searchParams.get("cursor"),
-        );
-        if (!page.ok) return failure(400, page.error);
-        return jsonReply(200, { goals: page.value.items, nextCursor: page.value.nextCursor, autoPlan: "auto" });
-      }),
     );
 }
 
@@ -68,11 +64,6 @@ function withTask(handle: TaskHandler) {
     const task = context.services.store.tasks.get(context.params["id"] ?? "");
     return task && task.workspaceId === viewer.workspace.id ? handle(context, viewer, task) : failure(404, "not_found");
   });
-}
-
-function presentTask(task: TaskRecord) {
-  const { workspaceId: _workspace, comments, ...listed } = task;
-  return { ...structuredClone(listed), commentCount: comments.length };
 }
 
 // A new version of a deliverable: the same name uploaded again counts up `version`.

@@ -54,6 +54,9 @@ function useResyncListener(): void {
   );
 }
 
+const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")).BoardPage }));
+const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")).GoalsPage }));
+
 function Loading() {
   return <div className="page-centre muted">loading…</div>;
 }
@@ -105,6 +108,8 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           />
           <Route index element={<IndexRedirect />} />
           <Route path="/welcome" element={<HowItWorksPage />} />
+          <Route path="/board" element={<Suspense fallback={<Loading />}><BoardPage /></Suspense>} />
+          <Route path="/goals" element={<Suspense fallback={<Loading />}><GoalsPage /></Suspense>} />
         </Route>
       </Routes>
     </>
