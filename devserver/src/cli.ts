@@ -3,7 +3,7 @@ import { err, ok, type Result } from "./result.js";
 import { LOOPBACK_HOST, type ServerOptions } from "./server.js";
 
 export const USAGE =
-  "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--static DIR] [--account-service | --device-login]";
+  "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--static DIR] [--account-service | --device-login] [--registration-open]";
 
 export function parseCommandLine(args: string[]): Result<ServerOptions> {
   let parsed;
@@ -18,6 +18,7 @@ export function parseCommandLine(args: string[]): Result<ServerOptions> {
         static: { type: "string" },
         "account-service": { type: "boolean", default: false },
         "device-login": { type: "boolean", default: false },
+        "registration-open": { type: "boolean", default: false },
       },
     });
   } catch (error) {
@@ -34,6 +35,7 @@ export function parseCommandLine(args: string[]): Result<ServerOptions> {
     host,
     testControls: parsed.values["test-controls"],
     accounts: { model: accountService ? "account-service" : "local", deviceLogin },
+    registrationOpen: parsed.values["registration-open"],
   };
   if (staticDir !== undefined) options.staticDir = staticDir;
   return ok(options);

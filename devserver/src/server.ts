@@ -17,6 +17,7 @@ import { createDecoyHash } from "./passwords.js";
 import { err, ok, type Result } from "./result.js";
 import { buildApiRouter } from "./routes/index.js";
 import { seedDemo } from "./seed.js";
+import { seedInvites } from "./seedInvites.js";
 import { Store } from "./store.js";
 import { TelemetryLog } from "./telemetryLog.js";
 import { createTestControls, type TestControlHandler } from "./testControls.js";
@@ -34,6 +35,8 @@ export interface ServerOptions {
   lifetimes?: Lifetimes;
   accounts?: AccountSettings;
   deviceTiming?: DeviceTiming;
+  // Whether people may create a workspace with a new account (local accounts only).
+  registrationOpen?: boolean;
 }
 
 export interface RunningServer {
@@ -54,7 +57,7 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
   }
   const clock = options.clock ?? systemClock;
   const store = new Store();
-  const [decoyPassword] = await Promise.all([createDecoyHash(), seedDemo(store, clock)]);
+  const [decoyPassword] = await Promise.all([createDecoyHash(), seedDemo(store, clock), seedInvites(store, clock)]);
   const auth = new AuthService(clock, options.lifetimes ?? defaultLifetimes);
 
   const server = createServer();
@@ -73,6 +76,7 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
     accounts: options.accounts ?? defaultAccountSettings,
     deviceLogins: new DeviceLogins(clock, options.deviceTiming ?? defaultDeviceTiming),
     telemetry: new TelemetryLog(),
+    registrationOpen: options.registrationOpen ?? false,
   };
   const api: ApiDeps = {
     services,

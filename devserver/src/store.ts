@@ -4,6 +4,7 @@ import type {
   ArtifactRecord,
   ConversationRecord,
   GoalRecord,
+  InviteRecord,
   MemberRecord,
   MessageRecord,
   NotificationRecord,
@@ -27,6 +28,8 @@ export class Store {
   readonly goals = new Map<string, GoalRecord>();
   readonly approvals = new Map<string, ApprovalRecord>();
   readonly notifications = new Map<string, NotificationRecord>();
+  // Invitations by the digest of their token.
+  readonly invites = new Map<string, InviteRecord>();
   // The workspace each person works in, when they chose one; else their first.
   readonly currentWorkspaces = new Map<string, string>();
   // Messages of each conversation, in `seq` order.

@@ -24,6 +24,7 @@ export interface Services {
   accounts: AccountSettings;
   deviceLogins: DeviceLogins;
   telemetry: TelemetryLog;
+  registrationOpen: boolean;
 }
 
 // A signed-in person who may not have a workspace yet.

@@ -7,6 +7,7 @@ import { addInboxRoutes } from "./inbox.js";
 import { addMessageRoutes } from "./messages.js";
 import { addNotificationRoutes } from "./notifications.js";
 import { addPeopleRoutes } from "./people.js";
+import { addSignupRoutes } from "./signup.js";
 import { addTelemetryRoutes } from "./telemetry.js";
 import { addWorkRoutes } from "./work.js";
 import { addWorkspaceRoutes } from "./workspaces.js";
@@ -24,5 +25,6 @@ export function buildApiRouter(): ApiRouter {
   addNotificationRoutes(router);
   addWorkspaceRoutes(router);
   addTelemetryRoutes(router);
+  addSignupRoutes(router);
   return router;
 }

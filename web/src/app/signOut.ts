@@ -22,9 +22,10 @@ const pageEnv: SignOutEnv = {
   load: (path) => window.location.assign(path),
 };
 
-function removeDrafts(env: SignOutEnv): void {
+/** Removes every stored draft; unreadable storage is left alone. */
+export function removeStoredDrafts(readStorage: () => Pick<Storage, "length" | "key" | "removeItem"> | null): void {
   try {
-    const storage = env.storage();
+    const storage = readStorage();
     if (storage === null) return;
     const keys: string[] = [];
     for (let i = 0; i < storage.length; i++) {
@@ -42,7 +43,7 @@ function removeDrafts(env: SignOutEnv): void {
  * completes), the token forgotten and its keychain delete awaited, then "/login" loaded.
  */
 export async function signOut(env: SignOutEnv = pageEnv): Promise<void> {
-  removeDrafts(env);
+  removeStoredDrafts(env.storage);
   try {
     await env.logout();
   } catch {
