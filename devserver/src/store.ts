@@ -30,6 +30,8 @@ export class Store {
   readonly notifications = new Map<string, NotificationRecord>();
   // Invitations by the digest of their token.
   readonly invites = new Map<string, InviteRecord>();
+  // Attached agents' bot tokens: the digest of the token to the agent's id.
+  readonly agentTokens = new Map<string, string>();
   // The workspace each person works in, when they chose one; else their first.
   readonly currentWorkspaces = new Map<string, string>();
   // Messages of each conversation, in `seq` order.

@@ -1,4 +1,5 @@
 import { Router } from "../http/router.js";
+import { addAgentSetupRoutes } from "./agentSetup.js";
 import { addAuthRoutes } from "./auth.js";
 import type { ApiRoute, ApiRouter } from "./context.js";
 import { addConversationRoutes } from "./conversations.js";
@@ -26,5 +27,6 @@ export function buildApiRouter(): ApiRouter {
   addWorkspaceRoutes(router);
   addTelemetryRoutes(router);
   addSignupRoutes(router);
+  addAgentSetupRoutes(router);
   return router;
 }

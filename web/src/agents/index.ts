@@ -35,3 +35,11 @@ export {
   type ProviderId,
   type ProviderPreset,
 } from "./providerPresets";
+export { AddAgentDialog, type AddAgentDialogProps } from "./AddAgentDialog";
+export { AddReportAgentDialog, type OrgManager } from "./AddReportAgentDialog";
+export { AttachAgentForm } from "./AttachAgentForm";
+export type { ChannelOption } from "./ChannelChips";
+export { CopyField } from "./CopyField";
+export { Dialog, type DialogProps } from "./Dialog";
+export { Field } from "./Field";
+export { InstallAgentForm, type AgentFormProps } from "./InstallAgentForm";
