@@ -4,7 +4,7 @@ import { MAX_LONG_CONVERSATION } from "./seedLongConversation.js";
 import { LOOPBACK_HOST, type ServerOptions } from "./server.js";
 
 export const USAGE =
-  "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--static DIR] [--account-service | --device-login] [--long-conversation N]";
+  "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--static DIR] [--account-service | --device-login] [--registration-open] [--long-conversation N]";
 
 export function parseCommandLine(args: string[]): Result<ServerOptions> {
   let parsed;
@@ -20,6 +20,7 @@ export function parseCommandLine(args: string[]): Result<ServerOptions> {
         "account-service": { type: "boolean", default: false },
         "device-login": { type: "boolean", default: false },
         "long-conversation": { type: "string" },
+        "registration-open": { type: "boolean", default: false },
       },
     });
   } catch (error) {
@@ -36,6 +37,7 @@ export function parseCommandLine(args: string[]): Result<ServerOptions> {
     host,
     testControls: parsed.values["test-controls"],
     accounts: { model: accountService ? "account-service" : "local", deviceLogin },
+    registrationOpen: parsed.values["registration-open"],
   };
   if (staticDir !== undefined) options.staticDir = staticDir;
   const long = parsed.values["long-conversation"];

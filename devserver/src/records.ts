@@ -212,3 +212,11 @@ export interface ApprovalRecord {
   expiresAt: string | null;
   createdAt: string;
 }
+
+// An invitation into a workspace for one e-mail address; its token is kept only as a digest.
+export interface InviteRecord {
+  workspaceId: string;
+  email: string;
+  expiresAt: number;
+  acceptedAt: number | null;
+}

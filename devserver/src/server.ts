@@ -20,6 +20,7 @@ import { buildApiRouter } from "./routes/index.js";
 import { seedDemo } from "./seed.js";
 import { seedLongConversation } from "./seedLongConversation.js";
 import { StorageQuota } from "./storageQuota.js";
+import { seedInvites } from "./seedInvites.js";
 import { Store } from "./store.js";
 import { TelemetryLog } from "./telemetryLog.js";
 import { createTestControls, type TestControlHandler } from "./testControls.js";
@@ -41,6 +42,8 @@ export interface ServerOptions {
   storageQuotaBytes?: number;
   // Seeds the conversation "c_long" with this many messages.
   longConversation?: number;
+  // Whether people may create a workspace with a new account (local accounts only).
+  registrationOpen?: boolean;
 }
 
 export interface RunningServer {
@@ -61,7 +64,7 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
   }
   const clock = options.clock ?? systemClock;
   const store = new Store();
-  const [decoyPassword] = await Promise.all([createDecoyHash(), seedDemo(store, clock)]);
+  const [decoyPassword] = await Promise.all([createDecoyHash(), seedDemo(store, clock), seedInvites(store, clock)]);
   if (options.longConversation !== undefined) seedLongConversation(store, clock, options.longConversation);
   const auth = new AuthService(clock, options.lifetimes ?? defaultLifetimes);
 
@@ -83,6 +86,7 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
     telemetry: new TelemetryLog(),
     agentRuns: new AgentRuns({ store, live, clock }, options.agentRuns),
     storageQuota: new StorageQuota(options.storageQuotaBytes),
+    registrationOpen: options.registrationOpen ?? false,
   };
   const api: ApiDeps = {
     services,

@@ -5,6 +5,7 @@ import type {
   BoardStageRecord,
   ConversationRecord,
   GoalRecord,
+  InviteRecord,
   MemberRecord,
   MessageRecord,
   NotificationRecord,
@@ -31,6 +32,10 @@ export class Store {
   readonly planning: PlanningSettings = { autoPlan: "auto", failNext: null };
   readonly approvals = new Map<string, ApprovalRecord>();
   readonly notifications = new Map<string, NotificationRecord>();
+  // Invitations by the digest of their token.
+  readonly invites = new Map<string, InviteRecord>();
+  // Attached agents' bot tokens: the digest of the token to the agent's id.
+  readonly agentTokens = new Map<string, string>();
   // The workspace each person works in, when they chose one; else their first.
   readonly currentWorkspaces = new Map<string, string>();
   // Messages of each conversation, in `seq` order.

@@ -7,7 +7,7 @@ import { presentedCredential, sessionFor } from "./credentials.js";
 import type { FaultRules, FaultRule } from "./faults.js";
 import type { OriginPolicy } from "./origins.js";
 import { failure, noContent, writeReply, type Headers, type Reply } from "./reply.js";
-import { redact, redactedQuery, type RequestLog } from "./requestLog.js";
+import { redact, redactedPath, redactedQuery, type RequestLog } from "./requestLog.js";
 
 const SAFE_METHODS = new Set(["GET", "HEAD"]);
 const CORS_METHODS = "GET, HEAD, POST, PUT, PATCH, DELETE";
@@ -37,7 +37,7 @@ export async function handleApi(request: IncomingMessage, response: ServerRespon
     deps.requestLog.record({
       at: new Date(deps.services.clock()).toISOString(),
       method,
-      path: url.pathname,
+      path: redactedPath(url.pathname),
       query: redactedQuery(url.searchParams),
       status: reply.status,
       credential: credential.kind,

@@ -10,7 +10,7 @@ export interface Credential {
   secret: string;
 }
 
-const BEARER = /^Bearer[ \t]+(\S+)[ \t]*$/i;
+export const BEARER = /^Bearer[ \t]+(\S+)[ \t]*$/i;
 
 // The credential a request presents. An explicit one (bearer header, then a file token where
 // allowed) wins over the ambient cookie; a malformed authorization header counts as a bad bearer.

@@ -11,7 +11,9 @@ export interface LoggedRequest {
   injected?: true;
 }
 
-const SECRET_KEY = /password|token|secret|ticket|proof|devicecode|^ft$/i;
+const SECRET_KEY = /password|token|secret|ticket|proof|devicecode|^ft$|^apikey$/i;
+// Paths whose next segment is a secret (an invitation's token).
+const SECRET_PATH = /^(\/api\/invite\/)[^/]+/;
 const REDACTED = "<redacted>";
 
 // Requests as the test controls report them. Passwords and tokens never enter the log: values
@@ -41,6 +43,10 @@ export function redact(value: unknown): unknown {
   return Object.fromEntries(
     Object.entries(value).map(([key, entry]) => [key, SECRET_KEY.test(key) ? REDACTED : redact(entry)]),
   );
+}
+
+export function redactedPath(path: string): string {
+  return path.replace(SECRET_PATH, `$1${REDACTED}`);
 }
 
 export function redactedQuery(params: URLSearchParams): Record<string, string> {

@@ -21,7 +21,9 @@ export function addAuthRoutes(router: ApiRouter): void {
     .add(
       "GET",
       "/auth/registration-open",
-      publicRoute(() => jsonReply(200, { open: false })),
+      publicRoute(({ services }) =>
+        jsonReply(200, { open: services.registrationOpen && services.accounts.model === "local" }),
+      ),
     )
     .add("POST", "/auth/login", publicRoute(login))
     .add("POST", "/auth/logout", publicRoute(logout))
@@ -63,7 +65,7 @@ async function login(context: RequestContext) {
 }
 
 // Opens a session for the person: "token" puts it in the reply, "cookie" in the session cookie.
-function signedIn(context: RequestContext, userId: string, mode: SessionMode, extra: Record<string, unknown>) {
+export function signedIn(context: RequestContext, userId: string, mode: SessionMode, extra: Record<string, unknown>) {
   const { store, auth } = context.services;
   const user = store.users.get(userId);
   if (!user) return failure(401, "invalid_credentials");

@@ -28,6 +28,7 @@ export interface Services {
   telemetry: TelemetryLog;
   agentRuns: AgentRuns;
   storageQuota: StorageQuota;
+  registrationOpen: boolean;
 }
 
 // A signed-in person who may not have a workspace yet.

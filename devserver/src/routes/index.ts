@@ -1,4 +1,5 @@
 import { Router } from "../http/router.js";
+import { addAgentSetupRoutes } from "./agentSetup.js";
 import { addAuthRoutes } from "./auth.js";
 import type { ApiRoute, ApiRouter } from "./context.js";
 import { addConversationRoutes } from "./conversations.js";
@@ -12,6 +13,7 @@ import { addMessageRoutes } from "./messages.js";
 import { addNavigationRoutes } from "./navigation.js";
 import { addNotificationRoutes } from "./notifications.js";
 import { addPeopleRoutes } from "./people.js";
+import { addSignupRoutes } from "./signup.js";
 import { addTelemetryRoutes } from "./telemetry.js";
 import { addUploadRoutes } from "./uploads.js";
 import { addWorkRoutes } from "./work.js";
@@ -36,5 +38,7 @@ export function buildApiRouter(): ApiRouter {
   addNavigationRoutes(router);
   addWorkspaceRoutes(router);
   addTelemetryRoutes(router);
+  addSignupRoutes(router);
+  addAgentSetupRoutes(router);
   return router;
 }

@@ -4,7 +4,7 @@ export { apiPath, pathSegment } from "./apiPath";
 export { buildSettings, type BuildSettings } from "./buildSettings";
 export { fileToken, withFileToken, type FileTokenOptions } from "./fileToken";
 export { FileTokenRefresher, type FileTokenEnv } from "./fileTokenRefresher";
-export { setServerOrigin } from "./origin";
+export { serverOrigin, setServerOrigin } from "./origin";
 export { apiFetch, apiJson, type RequestOptions } from "./request";
 export { sessionMode, type SessionMode } from "./session";
 export { setTokenStore, tokenStore, type TokenStore } from "./tokenStore";

@@ -15,6 +15,10 @@ vi.mock("../auth/index.ts", () => ({
   LoginPage: () => <p>sign-in screen</p>,
   NewTeamPage: () => <p>new-team screen</p>,
 }));
+vi.mock("../signup/index.ts", () => ({
+  SignupWizard: () => <p>sign-up screen</p>,
+  InvitePage: () => <p>invitation screen</p>,
+}));
 
 afterEach(() => {
   cleanup();

@@ -8,6 +8,7 @@ import { resyncListener } from "../live/busEvents.ts";
 import { eventBus } from "../live/eventBus.ts";
 import { followSession, type SessionBus } from "../live/followSession.ts";
 import { HowItWorksPage, IndexRedirect } from "../navigation/index.ts";
+import { InvitePage, SignupWizard } from "../signup/index.ts";
 import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "../shell/index.ts";
 import { resyncCaches, useClientDeps, useLiveUiEvents, useMe, useRegistrationOpen, type Me } from "../state/index.ts";
 import { AppLayout, type AppLayoutProps } from "./AppLayout.tsx";
@@ -87,7 +88,9 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
     <>
       <NoticeStack />
       <Routes>
+        <Route path="/signup" element={<SignupWizard />} />
         <Route path="/login" element={<LoginPage />} />
+        <Route path="/invite/:token" element={<InvitePage />} />
         <Route path="/new-team" element={<NewTeamPage />} />
         <Route element={<AppLayout {...layout} />}>
           <Route

@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
-import { tokenStore } from "../api";
+import { sessionMode, tokenStore } from "../api";
 import { currentLocale, translate, type Locale } from "../i18n";
 import { shellBridge } from "../shell/bridgeHolder.ts";
 import { openServerAddress } from "../shell/externalLinks.ts";
@@ -12,6 +12,7 @@ import { pollDeviceLogin, startDeviceLogin } from "./deviceLoginCalls";
 import { DeviceLoginFlow, type DeviceLoginView } from "./deviceLoginFlow";
 import { localizedError } from "./localizedError";
 import { setLoginProofHandler } from "./loginProof";
+import { storeSessionToken } from "./sessionToken";
 import { EmailMark, GitHubMark, GoogleMark } from "./ProviderMarks";
 
 export interface DeviceLoginPanelProps {
@@ -127,7 +128,7 @@ function usePageFlow(onDone: DeviceLoginPanelProps["onDone"]): DeviceLoginFlow {
         },
         track: trackFeature,
         reportCrash: (name, message) => reportCrash("error", name, message, ""),
-        storeToken: (token) => tokenStore.set(token),
+        storeToken: (token) => storeSessionToken(token, sessionMode(), tokenStore),
         refreshMe: () => queryClient.invalidateQueries({ queryKey: ["me"] }),
         texts: {
           expired: () => translate(currentLocale(), "login.expired"),

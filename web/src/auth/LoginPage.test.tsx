@@ -103,7 +103,7 @@ describe("password sign-in", () => {
     expect((screen.getByLabelText("Password") as HTMLInputElement).value).toBe("nope");
   });
 
-  it("sends the session mode, keeps a returned session token and goes home", async () => {
+  it("sends the session mode, keeps no token in cookie mode and goes home", async () => {
     const f = renderLogin((fixture) => {
       config({ mode: "local" })(fixture);
       fixture.api.handle("POST", "/auth/login", () => ({ sessionToken: "tok-9" }));
@@ -117,7 +117,7 @@ describe("password sign-in", () => {
       password: "demo-password",
       session: "cookie",
     });
-    expect(tokenStore.get()).toBe("tok-9");
+    expect(tokenStore.get()).toBeNull();
     expect(f.client.getQueryState(["me"])?.isInvalidated).toBe(true);
   });
 });

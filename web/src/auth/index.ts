@@ -20,3 +20,4 @@ export { loginMode, type AuthConfigState, type LoginMode } from "./loginMode";
 export { offerLoginProof, setLoginProofHandler, type LoginProofHandler } from "./loginProof";
 export { NewTeamPage } from "./NewTeamPage";
 export { createProofBox, type ProofBox } from "./proofBox";
+export { keepSessionToken, sessionTokenOf, storeSessionToken } from "./sessionToken";

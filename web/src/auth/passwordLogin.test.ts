@@ -14,6 +14,7 @@ describe("signInWithPassword", () => {
   it.each([
     ["token mode keeps the session token of the reply", "token", { sessionToken: "tok-1", memberId: "m" }, "tok-1"],
     ["cookie mode with a cookie-only reply stores nothing", "cookie", { memberId: "m" }, null],
+    ["cookie mode never stores a token the reply carries", "cookie", { sessionToken: "tok-2" }, null],
     ["an empty token is not stored", "token", { sessionToken: "" }, null],
   ] as const)("%s", async (_name, mode, reply, stored) => {
     const d = deps(mode, async () => reply);

@@ -1,4 +1,5 @@
 import { api, sessionMode, tokenStore, type Api, type SessionMode, type TokenStore } from "../api";
+import { keepSessionToken } from "./sessionToken";
 
 export interface PasswordCredentials {
   readonly email: string;
@@ -18,7 +19,8 @@ const pageDeps = (): PasswordLoginDeps => ({ post: api.post, mode: sessionMode()
 /**
  * Signs in by e-mail and password. The session mode goes along so that,
  * inside the desktop shell, the server answers with a session token, which
- * is kept in the token store; in a browser the server sets its cookie.
+ * is kept in the token store; in a browser the server sets its cookie, and a
+ * token in the reply is not kept.
  */
 export async function signInWithPassword(
   { email, password }: PasswordCredentials,
@@ -30,13 +32,6 @@ export async function signInWithPassword(
   } catch (error) {
     return { ok: false, error };
   }
-  const token = sessionTokenOf(reply);
-  if (token !== null) deps.tokenStore.set(token);
+  keepSessionToken(reply, deps.mode, deps.tokenStore);
   return { ok: true };
-}
-
-function sessionTokenOf(reply: unknown): string | null {
-  if (typeof reply !== "object" || reply === null) return null;
-  const { sessionToken } = reply as { sessionToken?: unknown };
-  return typeof sessionToken === "string" && sessionToken !== "" ? sessionToken : null;
 }

@@ -73,6 +73,7 @@ describe("createCrashReporter body", () => {
   it.each([
     ["/c/abc#m?x", "/c/abc"],
     ["/plain", "/plain"],
+    ["/invite/secret-token?x=1", "/invite/<redacted>"],
   ])("sends the path %s as %s", (path, url) => {
     const { reporter, bodies } = setup({ pathname: () => path });
     reporter.report("error", "E", "m", "");

@@ -1,3 +1,4 @@
+import { reportablePagePath } from "./pagePath";
 import type { TelemetryPost } from "./post";
 import { acceptedVersion, cut, textOrEmpty } from "./text";
 
@@ -19,7 +20,7 @@ export interface CrashReporterEnv {
   /** The crash address, asked at each report so it follows a later server origin. */
   readonly endpoint: () => string;
   readonly post: TelemetryPost;
-  /** The current page path; may include a query and fragment, which are dropped. */
+  /** The current page path; a query and fragment are dropped, and secret segments redacted. */
   readonly pathname: () => string;
   readonly os: string;
   readonly shell: boolean;
@@ -41,11 +42,6 @@ function isIgnored(message: string): boolean {
   return IGNORED_MESSAGES.some((pattern) => pattern.test(message));
 }
 
-function pathWithoutQuery(path: string): string {
-  const end = path.search(/[?#]/);
-  return end === -1 ? path : path.slice(0, end);
-}
-
 export function createCrashReporter(env: CrashReporterEnv): CrashReporter {
   let appVersion = env.appVersion;
   let sent = 0;
@@ -53,7 +49,7 @@ export function createCrashReporter(env: CrashReporterEnv): CrashReporter {
 
   function currentPath(): string {
     try {
-      return pathWithoutQuery(textOrEmpty(env.pathname()));
+      return reportablePagePath(textOrEmpty(env.pathname()));
     } catch {
       return "";
     }

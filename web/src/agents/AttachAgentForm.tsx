@@ -1,0 +1,231 @@
+import { ArrowRight } from "lucide-react";
+import { useState, type FormEvent } from "react";
+import { errorCode } from "../moderation";
+import { useClientDeps } from "../state";
+import { agentHandle } from "./agentHandle";
+import { agentServerOrigin } from "./agentOrigin";
+import {
+  agentAttachRequest,
+  agentRuntimes,
+  attachCommands,
+  type AgentRuntime,
+  type AttachAdapter,
+  type AttachedAgent,
+  type AttachKind,
+} from "./attachCommands";
+import { ChannelChips, toggled } from "./ChannelChips";
+import { CopyField } from "./CopyField";
+import { Dialog } from "./Dialog";
+import { Field } from "./Field";
+import type { AgentFormProps } from "./InstallAgentForm";
+import { clampHeartbeat, defaultAgentBrief } from "./installRequest";
+
+const HEARTBEAT = { min: 5, max: 3600, start: 60 } as const;
+const KIND_TITLES: Readonly<Record<AttachKind, string>> = { hermes: "Hermes", openclaw: "OpenClaw", custom: "custom" };
+
+/** Attaches an agent that runs elsewhere: pick its runtime, describe it, then connect it with the token. */
+export function AttachAgentForm({ channels, onClose, onCreated, onBack }: AgentFormProps) {
+  const [runtime, setRuntime] = useState<AgentRuntime | null>(null);
+  if (runtime === null) {
+    return (
+      <Dialog
+        title="Attach an existing agent"
+        subtitle="Pick the runtime your agent is using. We'll give you a token and a one-line connection command."
+        onClose={onClose}
+        width={560}
+      >
+        <div className="agent-choices">
+          {agentRuntimes.map((option) => (
+            <button key={option.id} type="button" className="agent-choice" onClick={() => setRuntime(option)}>
+              <span className="agent-choice-head">
+                <strong>{option.name}</strong>
+                <span className="agent-tag">{option.adapter}</span>
+              </span>
+              <span className="agent-choice-text">{option.blurb}</span>
+            </button>
+          ))}
+        </div>
+        <div className="agent-actions">
+          <button type="button" className="agent-btn" onClick={onBack}>
+            ← Back
+          </button>
+        </div>
+      </Dialog>
+    );
+  }
+  return (
+    <AttachDetails
+      runtime={runtime}
+      channels={channels}
+      onClose={onClose}
+      onCreated={onCreated}
+      onBack={() => setRuntime(null)}
+    />
+  );
+}
+
+function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentFormProps & { runtime: AgentRuntime }) {
+  const { api } = useClientDeps();
+  const [name, setName] = useState("CEO");
+  const [handle, setHandle] = useState("ceo");
+  const [brief, setBrief] = useState(defaultAgentBrief);
+  const [adapter, setAdapter] = useState<AttachAdapter>(runtime.adapter);
+  const [model, setModel] = useState("");
+  const [heartbeat, setHeartbeat] = useState(String(HEARTBEAT.start));
+  const [callbackUrl, setCallbackUrl] = useState("");
+  const [channelIds, setChannelIds] = useState<string[]>([]);
+  const [error, setError] = useState<string | null>(null);
+  const [running, setRunning] = useState(false);
+  // The one place the bot token lives: this panel's state, gone when the dialog closes.
+  const [attached, setAttached] = useState<AttachedAgent | null>(null);
+
+  if (attached !== null) {
+    const commands = attachCommands(runtime.id, adapter, agentServerOrigin(), attached);
+    return (
+      <Dialog
+        title={`@${attached.handle} provisioned`}
+        subtitle="Connect your runtime below. The agent flips from provisioning → idle once reachable."
+        onClose={onClose}
+        width={640}
+      >
+        <div className="agent-form">
+          {commands.map((command) => (
+            <div key={command.label}>
+              <CopyField label={command.label} text={command.text} />
+              {command.note === "skill" && (
+                <p className="agent-muted">
+                  Runs on the machine where Hermes lives. Drops the Vorsanta skill into{" "}
+                  <code>$HERMES_HOME/skills/quenderlyn/</code>, writes the MCP bridge script, and registers it with{" "}
+                  <code>hermes mcp add</code>.
+                </p>
+              )}
+            </div>
+          ))}
+          <div className="agent-actions">
+            <button type="button" className="agent-btn" onClick={onClose}>
+              Later
+            </button>
+            <button type="button" className="agent-btn primary" onClick={() => onCreated(attached.id)}>
+              Open agent page <ArrowRight size={14} aria-hidden="true" />
+            </button>
+          </div>
+        </div>
+      </Dialog>
+    );
+  }
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    if (running || name === "" || handle === "") return;
+    setError(null);
+    setRunning(true);
+    const body = agentAttachRequest({
+      name,
+      handle,
+      kind: runtime.id,
+      adapter,
+      model,
+      brief,
+      heartbeatIntervalSec: clampHeartbeat(Number(heartbeat), HEARTBEAT.min, HEARTBEAT.max),
+      callbackUrl,
+      channelIds,
+    });
+    try {
+      setAttached(await api.post<AttachedAgent>("/agents", body));
+    } catch (failure) {
+      setError(errorCode(failure));
+    } finally {
+      setRunning(false);
+    }
+  };
+
+  return (
+    <Dialog
+      title={`Configure ${KIND_TITLES[runtime.id]} agent`}
+      subtitle="You can edit all of this later from the agent's page."
+      onClose={onClose}
+      width={560}
+    >
+      <form className="agent-form" onSubmit={(event) => void submit(event)}>
+        <div className="agent-row">
+          <Field label="Name">
+            <input value={name} onChange={(e) => setName(e.target.value)} />
+          </Field>
+          <Field label="Handle">
+            <span className="agent-prefixed">
+              <span aria-hidden="true">@</span>
+              <input aria-label="Handle" value={handle} onChange={(e) => setHandle(agentHandle(e.target.value))} />
+            </span>
+          </Field>
+        </div>
+        <Field label="Brief · what should this agent do?">
+          <textarea rows={3} value={brief} onChange={(e) => setBrief(e.target.value)} />
+        </Field>
+        {runtime.id === "custom" && (
+          <Field label="Adapter" group>
+            <div className="agent-options two">
+              {(
+                [
+                  ["socket", "Socket mode (pull)"],
+                  ["webhook", "Webhook (push)"],
+                ] as const
+              ).map(([id, label]) => (
+                <button
+                  key={id}
+                  type="button"
+                  className={adapter === id ? "agent-option chosen" : "agent-option"}
+                  aria-pressed={adapter === id}
+                  onClick={() => setAdapter(id)}
+                >
+                  {label}
+                </button>
+              ))}
+            </div>
+          </Field>
+        )}
+        <div className="agent-row">
+          <Field label="Model (optional)">
+            <input placeholder="e.g. gemini-2.5-pro" value={model} onChange={(e) => setModel(e.target.value)} />
+          </Field>
+          <Field label="Heartbeat (seconds)">
+            <input
+              type="number"
+              min={HEARTBEAT.min}
+              max={HEARTBEAT.max}
+              value={heartbeat}
+              onChange={(e) => setHeartbeat(e.target.value)}
+            />
+          </Field>
+        </div>
+        {adapter === "webhook" && (
+          <Field label="Webhook URL">
+            <input
+              placeholder="https://your-agent.example.com/webhook"
+              value={callbackUrl}
+              onChange={(e) => setCallbackUrl(e.target.value)}
+            />
+          </Field>
+        )}
+        <Field label="Channels to join" group>
+          <ChannelChips channels={channels} chosen={channelIds} onToggle={(id) => setChannelIds((ids) => toggled(ids, id))} />
+        </Field>
+        {error !== null && (
+          <p className="agent-error" role="alert">
+            {error}
+          </p>
+        )}
+        <div className="agent-actions">
+          <button type="button" className="agent-btn" onClick={onBack}>
+            ← Runtime
+          </button>
+          <button type="button" className="agent-btn" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" className="agent-btn primary" disabled={running || name === "" || handle === ""}>
+            {running ? "Creating…" : "Provision"}
+          </button>
+        </div>
+      </form>
+    </Dialog>
+  );
+}

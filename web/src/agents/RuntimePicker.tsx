@@ -1,0 +1,30 @@
+import { Check } from "lucide-react";
+import type { InstallRuntime } from "./providerPresets";
+
+const OPTIONS: readonly { id: InstallRuntime; label: string; hint: string }[] = [
+  { id: "hermes", label: "Hermes", hint: "Nous Research · Docker" },
+  { id: "openclaw", label: "OpenClaw", hint: "alpine/openclaw · Docker" },
+];
+
+/** The two installable runtimes; the chosen one carries a check. */
+export function RuntimePicker({ value, onChange }: { value: InstallRuntime; onChange: (runtime: InstallRuntime) => void }) {
+  return (
+    <div className="agent-options two">
+      {OPTIONS.map((option) => (
+        <button
+          key={option.id}
+          type="button"
+          className={option.id === value ? "agent-option chosen" : "agent-option"}
+          aria-pressed={option.id === value}
+          onClick={() => onChange(option.id)}
+        >
+          <span className="agent-option-name">
+            {option.label}
+            {option.id === value && <Check size={14} aria-hidden="true" />}
+          </span>
+          <span className="agent-option-hint">{option.hint}</span>
+        </button>
+      ))}
+    </div>
+  );
+}

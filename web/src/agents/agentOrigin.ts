@@ -1,0 +1,6 @@
+import { serverOrigin } from "../api";
+
+/** The chat server's origin as agents reach it: the configured one, else the page's own. */
+export function agentServerOrigin(configured: string | null = serverOrigin(), page: string = globalThis.location.origin): string {
+  return configured ?? page;
+}

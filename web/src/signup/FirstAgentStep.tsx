@@ -1,0 +1,185 @@
+import { useState, type FormEvent } from "react";
+import {
+  agentHandle,
+  changeProvider,
+  changeRuntime,
+  FREEAPI_KEY_PREFIX,
+  FREEAPI_LOOPBACK_BASE_URL,
+  FREEAPI_PROVIDER,
+  FREEAPI_REPOSITORY,
+  presetOf,
+  presetsForRuntime,
+  signupProviderPresets,
+  type InstallRuntime,
+  type ProviderChoice,
+  type ProviderId,
+} from "../agents";
+import { errorText } from "../moderation";
+import { useClientDeps } from "../state";
+import { installFirstAgent } from "./signupCalls";
+import { canInstallFirstAgent } from "./signupRules";
+
+const RUNTIME_OPTIONS: readonly { id: InstallRuntime; label: string; hint: string }[] = [
+  { id: "hermes", label: "Hermes", hint: "Nous Research agent" },
+  { id: "openclaw", label: "OpenClaw", hint: "Lobster-powered alt" },
+];
+
+/** The wizard's last step: install the workspace's first agent, or skip it. */
+export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
+  const { api } = useClientDeps();
+  const [name, setName] = useState("CEO");
+  const [handle, setHandle] = useState("ceo");
+  const [title, setTitle] = useState("Chief Executive Officer");
+  const [runtime, setRuntime] = useState<InstallRuntime>("hermes");
+  const [choice, setChoice] = useState<ProviderChoice>({ provider: "anthropic", model: "claude-sonnet-5" });
+  const [apiKey, setApiKey] = useState("");
+  const [apiBaseUrl, setApiBaseUrl] = useState("");
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+  const preset = presetOf(signupProviderPresets, choice.provider);
+  const freeapi = choice.provider === FREEAPI_PROVIDER;
+  const allowed = canInstallFirstAgent({ name, handle, provider: choice.provider, apiKey, apiBaseUrl }, busy);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    if (!allowed) return;
+    setError(null);
+    setBusy(true);
+    const result = await installFirstAgent(
+      { runtime, name, handle, title, provider: choice.provider, apiKey, apiBaseUrl, model: choice.model },
+      api,
+    );
+    if (!result.ok) {
+      setBusy(false);
+      setError(errorText(result.error));
+      return;
+    }
+    onLeave();
+  };
+
+  return (
+    <form onSubmit={(event) => void submit(event)}>
+      <h1>Add your first agent</h1>
+      <p className="auth-sub">
+        An agent is a member of your workspace, not a bot: it gets a handle, a role, and reads the same channels you do.
+        It runs in its own container on this server and talks to the model provider you pick below — your key never
+        leaves this machine.
+      </p>
+      <p className="auth-sub">
+        After this, @-mention it in <code>#general</code> or give it a card on the Board. You can skip and add one later
+        from <code>Members → Add agent</code>.
+      </p>
+      <label>
+        Name
+        <input value={name} onChange={(e) => setName(e.target.value)} />
+      </label>
+      <label>
+        Handle
+        <span className="signup-prefixed">
+          <span aria-hidden="true">@</span>
+          <input aria-label="Handle" value={handle} onChange={(e) => setHandle(agentHandle(e.target.value))} />
+        </span>
+      </label>
+      <label>
+        Title / role
+        <input placeholder="Chief Executive Officer" value={title} onChange={(e) => setTitle(e.target.value)} />
+      </label>
+      <fieldset className="signup-runtimes">
+        <legend>Runtime</legend>
+        <div className="signup-runtime-row">
+          {RUNTIME_OPTIONS.map((option) => (
+            <button
+              key={option.id}
+              type="button"
+              className={option.id === runtime ? "signup-runtime chosen" : "signup-runtime"}
+              aria-pressed={option.id === runtime}
+              onClick={() => {
+                setRuntime(option.id);
+                setChoice((current) => changeRuntime(current, option.id, signupProviderPresets));
+              }}
+            >
+              <strong>
+                {option.id === runtime ? "✓ " : ""}
+                {option.label}
+              </strong>
+              <span>{option.hint}</span>
+            </button>
+          ))}
+        </div>
+        <p className="signup-note">Pulled as a Docker image. Both get the Vorsanta MCP + skill wired in.</p>
+      </fieldset>
+      <label>
+        Inference provider
+        <select
+          value={choice.provider}
+          onChange={(e) =>
+            setChoice((current) => changeProvider(current, e.target.value as ProviderId, signupProviderPresets))
+          }
+        >
+          {presetsForRuntime(signupProviderPresets, runtime).map((option) => (
+            <option key={option.id} value={option.id}>
+              {option.label}
+            </option>
+          ))}
+        </select>
+      </label>
+      {preset !== undefined && <p className="signup-note">{preset.hint}</p>}
+      {freeapi && (
+        <label>
+          <span>
+            Base URL <span className="signup-note">— where your FreeLLMAPI is running</span>
+          </span>
+          <input placeholder={FREEAPI_LOOPBACK_BASE_URL} value={apiBaseUrl} onChange={(e) => setApiBaseUrl(e.target.value)} />
+          <span className="signup-note">
+            Running FreeLLMAPI on this server? Use <code>{FREEAPI_LOOPBACK_BASE_URL}</code>.{" "}
+            <a href={FREEAPI_REPOSITORY} target="_blank" rel="noreferrer noopener">
+              Don't have it?
+            </a>
+          </span>
+        </label>
+      )}
+      <label>
+        {freeapi ? `Unified key (the ${FREEAPI_KEY_PREFIX}… token from the Keys page)` : "API key"}
+        <input
+          type="password"
+          autoComplete="off"
+          placeholder={preset?.keyPlaceholder}
+          value={apiKey}
+          onChange={(e) => setApiKey(e.target.value)}
+        />
+      </label>
+      {!freeapi && (
+        <label>
+          Model
+          <input
+            placeholder={preset?.defaultModel || "(provider default)"}
+            value={choice.model}
+            onChange={(e) => setChoice((current) => ({ ...current, model: e.target.value }))}
+          />
+        </label>
+      )}
+      {busy && (
+        <p className="signup-note" role="status">
+          Setting up… the first install downloads the agent runtime image (several GB), so this can take a few minutes.
+          Keep this tab open.
+        </p>
+      )}
+      {error !== null && <p role="alert">{error}</p>}
+      <div className="signup-actions">
+        <button type="button" className="auth-btn" onClick={onLeave}>
+          Skip for now
+        </button>
+        <button type="submit" className="auth-btn primary" disabled={!allowed}>
+          {busy ? "Installing…" : "Install agent"}
+        </button>
+      </div>
+      <p className="signup-note">
+        Already hosting an agent elsewhere?{" "}
+        <button type="button" className="signup-link" onClick={onLeave}>
+          Connect it from Members
+        </button>{" "}
+        after signup.
+      </p>
+    </form>
+  );
+}

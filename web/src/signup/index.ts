@@ -1,0 +1,3 @@
+export { InvitePage } from "./InvitePage";
+export { invitePanel, type InvitePanel, type InvitePreview } from "./invitePanel";
+export { SignupWizard } from "./SignupWizard";

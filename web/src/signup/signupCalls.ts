@@ -1,0 +1,83 @@
+import { apiPath, type Api, type SessionMode, type TokenStore } from "../api";
+import { agentInstallRequest, defaultAgentBrief, type AgentInstallInput, type InstalledAgent } from "../agents";
+import { keepSessionToken } from "../auth";
+import type { Conversation } from "../state";
+import type { InvitePreview } from "./invitePanel";
+import { channelIdsOf } from "./signupRules";
+
+export type CallResult<T = undefined> = { readonly ok: true; readonly value: T } | { readonly ok: false; readonly error: unknown };
+
+async function attempt<T>(call: () => Promise<T>): Promise<CallResult<T>> {
+  try {
+    return { ok: true, value: await call() };
+  } catch (error) {
+    return { ok: false, error };
+  }
+}
+
+export interface SessionDeps {
+  readonly post: Api["post"];
+  readonly mode: SessionMode;
+  readonly tokenStore: Pick<TokenStore, "set">;
+}
+
+export interface SignupFields {
+  readonly email: string;
+  readonly password: string;
+  readonly name: string;
+  readonly handle: string;
+  readonly workspaceName: string;
+}
+
+/**
+ * Creates the workspace with its admin. Like password sign-in, the session mode goes along, and
+ * a token in the reply is kept in token mode only.
+ */
+export async function signUp(fields: SignupFields, deps: SessionDeps): Promise<CallResult> {
+  const result = await attempt(() => deps.post("/auth/signup", { ...fields, session: deps.mode }));
+  if (!result.ok) return result;
+  keepSessionToken(result.value, deps.mode, deps.tokenStore);
+  return { ok: true, value: undefined };
+}
+
+/** The wizard's agent: the default brief, a 180 s heartbeat, and every channel of the new workspace. */
+export type FirstAgentInput = Omit<AgentInstallInput, "brief" | "heartbeatIntervalSec" | "channelIds" | "reportsTo">;
+
+export async function installFirstAgent(
+  input: FirstAgentInput,
+  api: Pick<Api, "get" | "post">,
+): Promise<CallResult<InstalledAgent>> {
+  return attempt(async () => {
+    const { conversations } = await api.get<{ conversations: Conversation[] }>("/conversations");
+    const request = agentInstallRequest({
+      ...input,
+      brief: defaultAgentBrief,
+      heartbeatIntervalSec: 180,
+      channelIds: channelIdsOf(conversations),
+    });
+    return api.post<InstalledAgent>(request.path, request.body);
+  });
+}
+
+/** The invitation's preview; the token from the address is one path segment, never more. */
+export function loadInvite(token: string, get: Api["get"]): Promise<InvitePreview> {
+  return get<InvitePreview>(apiPath`/invite/${token}`);
+}
+
+export interface InviteAccount {
+  readonly email: string;
+  readonly name: string;
+  readonly handle: string;
+  readonly password: string;
+}
+
+export async function acceptInvite(token: string, account: InviteAccount, deps: SessionDeps): Promise<CallResult> {
+  const result = await attempt(() => deps.post("/auth/accept-invite", { token, ...account, session: deps.mode }));
+  if (!result.ok) return result;
+  keepSessionToken(result.value, deps.mode, deps.tokenStore);
+  return { ok: true, value: undefined };
+}
+
+export function acceptInviteAsSelf(token: string, post: Api["post"]): Promise<CallResult<unknown>> {
+  return attempt(() => post("/auth/accept-invite-as-self", { token }));
+}
