@@ -2,7 +2,7 @@ import { Menu, UserRound, X } from "lucide-react";
 import { useEffect } from "react";
 import { Link, Outlet, useLocation, useNavigate } from "react-router";
 import { FileViewer } from "../messages/index.ts";
-import { SearchBox, Sidebar, WorkspaceRail } from "../navigation/index.ts";
+import { NotificationBell, SearchBox, Sidebar, WorkspaceRail } from "../navigation/index.ts";
 import { UpdateBar, useShellStore } from "../shell/index.ts";
 import { uiStore, useIsSpectator, useMe, useMembers, useUiStore } from "../state/index.ts";
 import { BrandLockup } from "../ui/BrandLockup.tsx";
@@ -71,6 +71,7 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
         <SearchBox />
         {!spectating && (
           <div className="topbar-end">
+            <NotificationBell />
             <OverflowMenu
               title={`Account · ${handleLabel}`}
               align="end"
