@@ -84,6 +84,11 @@ describe("live exchange", () => {
     await confirmedRow(adaThread, "And one back").waitFor();
     expect(await adaThread.locator(".th-sub").textContent()).toBe("2 replies");
     await shot(ada, "thread");
+    await ada.setViewportSize({ width: 720, height: 820 });
+    // The sidebar slides away into its drawer first.
+    await ada.waitForTimeout(800);
+    await shot(ada, "thread-narrow");
+    await ada.setViewportSize({ width: 1280, height: 820 });
 
     await Promise.all([ada.goto(`${server.origin}/d/m_ben`), ben.goto(`${server.origin}/d/m_ada`)]);
     await send(ada, "Only for you, Ben");

@@ -1,7 +1,6 @@
 import { Menu, UserRound, X } from "lucide-react";
-import { useEffect } from "react";
+import { lazy, Suspense, useEffect } from "react";
 import { Link, Outlet, useLocation, useNavigate } from "react-router";
-import { FileViewer } from "../messages/index.ts";
 import { NotificationBell, SearchBox, Sidebar, WorkspaceRail } from "../navigation/index.ts";
 import { UpdateBar, useShellStore } from "../shell/index.ts";
 import { uiStore, useIsSpectator, useMe, useMembers, useUiStore } from "../state/index.ts";
@@ -9,6 +8,9 @@ import { BrandLockup } from "../ui/BrandLockup.tsx";
 import { OverflowMenu } from "../ui/OverflowMenu.tsx";
 import { signOut } from "./signOut.ts";
 import { SpectatorBanner } from "./SpectatorBanner.tsx";
+
+// The viewer previews Markdown, so it loads with the conversation chunk, on first use.
+const FileViewer = lazy(() => import("../messages/index.ts").then((area) => ({ default: area.FileViewer })));
 
 export interface AppLayoutProps {
   /** Runs the sign-out; the page's own by default. */
@@ -40,6 +42,7 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
   const spectating = useIsSpectator();
   const drawerOpen = useUiStore((state) => state.mobileDrawerOpen);
   const update = useShellStore((state) => state.update);
+  const viewerOpen = useUiStore((state) => state.viewerFile !== null);
   const location = useLocation();
   const navigate = useNavigate();
   useDirectoryFromMembers();
@@ -103,7 +106,11 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
         </div>
       </main>
       <UpdateBar />
-      <FileViewer />
+      {viewerOpen && (
+        <Suspense fallback={null}>
+          <FileViewer />
+        </Suspense>
+      )}
     </div>
   );
 }
