@@ -1,6 +1,7 @@
 import type { Clock } from "./clock.js";
 import { isoAt } from "./clock.js";
 import { newId } from "./ids.js";
+import { notifyMentions } from "./mentionNotifications.js";
 import type { LiveChannel } from "./live/channel.js";
 import type { Attachment, ConversationRecord, MessageRecord } from "./records.js";
 import { err, ok, type Result } from "./result.js";
@@ -65,6 +66,7 @@ export function postMessage(
     { type: "message.new", conversationId: conversation.id, message: liveMessage(message) },
     { kind: "conversation", conversationId: conversation.id },
   );
+  notifyMentions(deps, conversation, message);
   return ok(message);
 }
 

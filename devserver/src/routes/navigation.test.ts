@@ -73,3 +73,53 @@ describe("message search", () => {
       assert.deepEqual(ids((await search(server, ada, "q=%EC%8B%A4%ED%97%98")).body), ["msg_lab_1"]);
     }));
 });
+
+describe("mention notifications", () => {
+  interface Listed {
+    notifications: { id: string; kind: string; title: string; link: string; conversationId: string; readAt: string | null }[];
+  }
+  const listed = async (server: RunningServer, token: string) =>
+    ((await call(server, "/api/notifications?limit=30", { headers: bearer(token) })).body as Listed).notifications;
+
+  it("tell each mentioned person who can read the conversation, with a link to it, until read", () =>
+    withServer({}, async (server) => {
+      const [ada, ben, chen] = await Promise.all([
+        signInWithToken(server),
+        signInWithToken(server, "ben@example.com"),
+        signInWithToken(server, "chen@example.com"),
+      ]);
+      const before = (await listed(server, chen)).length;
+      // Chen is not in #design: a mention there reaches only Ada; the agent and Ben himself get nothing.
+      const posted = await call(
+        server,
+        "/api/conversations/c_design/messages",
+        jsonInit("POST", { bodyMd: "@ada @chen @scout @ben look at the badge" }, bearer(ben)),
+      );
+      assert.equal(posted.status, 201);
+      const [newest] = await listed(server, ada);
+      assert.deepEqual(
+        newest && { kind: newest.kind, title: newest.title, link: newest.link, readAt: newest.readAt },
+        { kind: "mention", title: "Ben Okafor mentioned you", link: "/c/c_design", readAt: null },
+      );
+      assert.equal((await listed(server, chen)).length, before);
+      assert.equal((await listed(server, ben)).length, 0);
+
+      await call(
+        server,
+        "/api/notifications/read-by-conversation",
+        jsonInit("POST", { conversationId: "c_design" }, bearer(ada)),
+      );
+      assert.notEqual((await listed(server, ada)).find((n) => n.id === newest?.id)?.readAt, null);
+    }));
+
+  it("link a mention in a direct conversation to the author's page", () =>
+    withServer({}, async (server) => {
+      const [ada, ben] = await Promise.all([signInWithToken(server), signInWithToken(server, "ben@example.com")]);
+      await call(
+        server,
+        "/api/conversations/c_dm_ada_ben/messages",
+        jsonInit("POST", { bodyMd: "hey @ada" }, bearer(ben)),
+      );
+      assert.equal((await listed(server, ada))[0]?.link, "/d/m_ben");
+    }));
+});

@@ -127,6 +127,16 @@ describe("sending", () => {
     expect(box().value).toBe("waiting in c2");
     expect(loadDraft("c1")).toBeNull();
   });
+
+  it("a send that ends after the composer went away clears its draft", async () => {
+    const gate = deferred<void>();
+    setup({ onSend: () => gate.promise });
+    type("sent, then the page closed");
+    press("Enter");
+    cleanup();
+    await act(async () => gate.resolve());
+    expect(loadDraft("c1")).toBeNull();
+  });
 });
 
 describe("mention suggestions", () => {

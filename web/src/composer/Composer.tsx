@@ -57,6 +57,14 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   const inFlight = useRef(false);
   const scopeRef = useRef(scope);
   scopeRef.current = scope;
+  // A send that ends after the composer went away (the user left the page) counts as sent elsewhere.
+  const mounted = useRef(true);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
   const draftMemory = useRef<DraftMemory | null>(null);
 
   useEffect(() => {
@@ -137,7 +145,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
       text,
       attachments,
       scope,
-      currentScope: () => scopeRef.current,
+      currentScope: () => (mounted.current ? scopeRef.current : null),
       onSend,
     });
     setSending(false);

@@ -14,8 +14,8 @@ export interface SendRequest<A> {
   readonly text: string;
   readonly attachments: readonly A[];
   readonly scope: string;
-  /** The scope when the send has finished. */
-  readonly currentScope: () => string;
+  /** The scope when the send has finished; null when the composer is gone. */
+  readonly currentScope: () => string | null;
   readonly onSend: (text: string, attachments: A[]) => Promise<void>;
 }
 

@@ -22,7 +22,14 @@ export function gettingStartedVisible(state: Pick<GettingStartedState, "ready" |
 
 type Translate = (key: string, values?: Record<string, string>) => string;
 
-function StepAction({ step, state, t, onPrefill }: { step: OnboardingStep; state: GettingStartedState; t: Translate; onPrefill: (text: string) => void }) {
+interface StepActionProps {
+  step: OnboardingStep;
+  state: GettingStartedState;
+  t: Translate;
+  onPrefill: (text: string) => void;
+}
+
+function StepAction({ step, state, t, onPrefill }: StepActionProps) {
   switch (step.id) {
     case "agent":
       return (
@@ -87,7 +94,13 @@ export function GettingStartedCard({ state, onPrefill }: GettingStartedCardProps
         >
           {expanded ? <ChevronUp size={16} aria-hidden="true" /> : <ChevronDown size={16} aria-hidden="true" />}
         </button>
-        <button type="button" className="gs-icon-btn" title={t("gs.hide")} aria-label={t("gs.hide")} onClick={state.dismiss}>
+        <button
+          type="button"
+          className="gs-icon-btn"
+          title={t("gs.hide")}
+          aria-label={t("gs.hide")}
+          onClick={state.dismiss}
+        >
           <X size={16} aria-hidden="true" />
         </button>
       </div>

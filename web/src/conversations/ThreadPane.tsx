@@ -13,7 +13,6 @@ export interface ThreadPaneProps {
 }
 
 const setThreadWidth = (px: number) => uiStore.getState().setThreadWidth(px);
-const noOlderPages = () => {};
 const noThreadInThread = () => {};
 
 /** The root message and its replies in a resizable pane at the right, with a reply composer. */
@@ -54,7 +53,6 @@ export function ThreadPane({ conversationId, rootMessage, onClose }: ThreadPaneP
           onOpenThread={noThreadInThread}
           inThread
           canModerate={false}
-          onLoadOlder={noOlderPages}
           hasOlder={false}
           isLoadingOlder={false}
         />

@@ -1,5 +1,5 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useCallback, useLayoutEffect, useMemo, useRef } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef } from "react";
 import { useIsSpectator, useMarkUnreadFrom, useClientDeps, useTogglePin, type Message } from "../state/index.ts";
 import { toggleReaction } from "./messageCalls.ts";
 import { isGroupedWith, isOwnMessage, visibleMessages } from "./messageRules.ts";
@@ -35,6 +35,8 @@ export function MessageList(props: MessageListProps) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const noted = useRef<RowsSnapshot | null>(null);
   const readerDistance = useRef(0);
+  const firstShowFrame = useRef(0);
+  useEffect(() => () => cancelAnimationFrame(firstShowFrame.current), []);
 
   const virtualizer = useVirtualizer({
     count: rows.length,
@@ -56,7 +58,7 @@ export function MessageList(props: MessageListProps) {
       lastIsOwn: last !== undefined && isOwnMessage(last, meMemberId),
     });
     if (noted.current !== null || now.count > 0) noted.current = now;
-    if (box === null) return undefined;
+    if (box === null) return;
     switch (action.kind) {
       case "firstShow": {
         const toBottom = () => {
@@ -66,26 +68,25 @@ export function MessageList(props: MessageListProps) {
         virtualizer.scrollToIndex(now.count - 1, { align: "end" });
         toBottom();
         let frames = 0;
-        let frame = 0;
         const step = () => {
           toBottom();
           frames += 1;
-          if (frames < scrollRules.firstShowFrames) frame = requestAnimationFrame(step);
+          firstShowFrame.current = frames < scrollRules.firstShowFrames ? requestAnimationFrame(step) : 0;
         };
-        frame = requestAnimationFrame(step);
-        return () => cancelAnimationFrame(frame);
+        firstShowFrame.current = requestAnimationFrame(step);
+        break;
       }
       case "keepPlace": {
         const start = virtualizer.getOffsetForIndex(action.index, "start")?.[0] ?? 0;
         virtualizer.scrollToOffset(start + box.scrollTop);
-        return undefined;
+        break;
       }
       case "toBottom":
         virtualizer.scrollToIndex(now.count - 1, { align: "end" });
         readerDistance.current = 0;
-        return undefined;
+        break;
       case "none":
-        return undefined;
+        break;
     }
   }, [rows]);
 

@@ -34,77 +34,78 @@ export const fileKindStyles: Readonly<Record<FileKind, FileKindStyle>> = {
   generic: { label: "FILE", badge: "bg-slate-100 text-slate-500" },
 };
 
+/** A kind's tests; a file matches when any of them holds. */
 interface KindRule<K> {
   kind: K;
-  matches: (type: string, extension: string) => boolean;
+  typePrefix?: string;
+  typeContains?: readonly string[];
+  types?: readonly string[];
+  extensions?: readonly string[];
+  /** The extension counts only when the content type names nothing. */
+  extensionWithoutType?: boolean;
 }
 
-const oneOf = (values: readonly string[]) => (value: string) => values.includes(value);
-
 const fileKindRules: readonly KindRule<FileKind>[] = [
-  { kind: "image", matches: (type) => type.startsWith("image/") },
-  { kind: "pdf", matches: (type, ext) => type === "application/pdf" || ext === "pdf" },
-  { kind: "video", matches: (type) => type.startsWith("video/") },
-  { kind: "audio", matches: (type) => type.startsWith("audio/") },
+  { kind: "image", typePrefix: "image/" },
+  { kind: "pdf", types: ["application/pdf"], extensions: ["pdf"] },
+  { kind: "video", typePrefix: "video/" },
+  { kind: "audio", typePrefix: "audio/" },
   {
     kind: "sheet",
-    matches: (type, ext) =>
-      type.includes("spreadsheet") ||
-      oneOf(["text/csv", "application/vnd.ms-excel"])(type) ||
-      oneOf(["csv", "xlsx", "xls", "ods"])(ext),
+    typeContains: ["spreadsheet"],
+    types: ["text/csv", "application/vnd.ms-excel"],
+    extensions: ["csv", "xlsx", "xls", "ods"],
   },
   {
     kind: "doc",
-    matches: (type, ext) =>
-      type.includes("msword") ||
-      type.includes("officedocument.wordprocessing") ||
-      oneOf(["doc", "docx", "odt", "rtf"])(ext),
+    typeContains: ["msword", "officedocument.wordprocessing"],
+    extensions: ["doc", "docx", "odt", "rtf"],
   },
   {
     kind: "archive",
-    matches: (type, ext) =>
-      oneOf(["application/zip", "application/x-tar", "application/gzip", "application/x-7z-compressed"])(type) ||
-      oneOf(["zip", "tar", "gz", "7z", "rar"])(ext),
+    types: ["application/zip", "application/x-tar", "application/gzip", "application/x-7z-compressed"],
+    extensions: ["zip", "tar", "gz", "7z", "rar"],
   },
   {
     kind: "code",
-    matches: (type, ext) =>
-      oneOf(["application/json", "application/xml", "text/xml", "application/javascript", "application/x-yaml"])(
-        type,
-      ) ||
-      oneOf(["js", "ts", "tsx", "jsx", "json", "yaml", "yml", "py", "go", "rs", "sh", "rb", "java", "c", "cpp", "h", "hpp", "toml"])(
-        ext,
-      ),
+    types: ["application/json", "application/xml", "text/xml", "application/javascript", "application/x-yaml"],
+    extensions: [
+      "js", "ts", "tsx", "jsx", "json", "yaml", "yml", "py", "go", "rs", "sh", "rb", "java", "c", "cpp", "h", "hpp",
+      "toml",
+    ],
   },
-  { kind: "text", matches: (type, ext) => type.startsWith("text/") || oneOf(["md", "txt", "log"])(ext) },
+  { kind: "text", typePrefix: "text/", extensions: ["md", "txt", "log"] },
 ];
-
-// A type that names nothing lets the file name decide; a named type is believed over the name,
-// so an HTML page called "x.pdf" is never framed as a PDF (which has no sandbox).
-const saysNothing = (type: string) => type === "" || type === "application/octet-stream";
 
 const viewerKindRules: readonly KindRule<ViewerKind>[] = [
-  { kind: "image", matches: (type) => type.startsWith("image/") },
-  { kind: "video", matches: (type) => type.startsWith("video/") },
-  { kind: "audio", matches: (type) => type.startsWith("audio/") },
-  { kind: "pdf", matches: (type, ext) => type === "application/pdf" || (ext === "pdf" && saysNothing(type)) },
-  {
-    kind: "markdown",
-    matches: (type, ext) =>
-      oneOf(["text/markdown", "text/x-markdown"])(type) || oneOf(["md", "mdx", "markdown"])(ext),
-  },
-  { kind: "html", matches: (type, ext) => type === "text/html" || oneOf(["htm", "html"])(ext) },
+  { kind: "image", typePrefix: "image/" },
+  { kind: "video", typePrefix: "video/" },
+  { kind: "audio", typePrefix: "audio/" },
+  // A named type is believed over the file name, so an HTML page called "x.pdf" is never
+  // framed as a PDF (whose frame has no sandbox).
+  { kind: "pdf", types: ["application/pdf"], extensions: ["pdf"], extensionWithoutType: true },
+  { kind: "markdown", types: ["text/markdown", "text/x-markdown"], extensions: ["md", "mdx", "markdown"] },
+  { kind: "html", types: ["text/html"], extensions: ["htm", "html"] },
   {
     kind: "text",
-    matches: (type, ext) =>
-      type.startsWith("text/") ||
-      oneOf(["application/json", "application/xml", "application/javascript", "application/x-yaml"])(type) ||
-      oneOf([
-        "txt", "log", "json", "xml", "yaml", "yml", "js", "jsx", "ts", "tsx", "py", "go", "rs", "sh", "rb", "java",
-        "c", "cpp", "h", "hpp", "toml", "ini", "conf", "csv",
-      ])(ext),
+    typePrefix: "text/",
+    types: ["application/json", "application/xml", "application/javascript", "application/x-yaml"],
+    extensions: [
+      "txt", "log", "json", "xml", "yaml", "yml", "js", "jsx", "ts", "tsx", "py", "go", "rs", "sh", "rb", "java", "c",
+      "cpp", "h", "hpp", "toml", "ini", "conf", "csv",
+    ],
   },
 ];
+
+const namesNothing = (type: string) => type === "" || type === "application/octet-stream";
+
+function ruleMatches<K>(rule: KindRule<K>, type: string, extension: string): boolean {
+  if (rule.typePrefix !== undefined && type.startsWith(rule.typePrefix)) return true;
+  if (rule.typeContains?.some((part) => type.includes(part))) return true;
+  if (rule.types?.includes(type)) return true;
+  if (rule.extensionWithoutType && !namesNothing(type)) return false;
+  return extension !== "" && (rule.extensions?.includes(extension) ?? false);
+}
 
 type KindInput = Pick<Attachment, "name" | "contentType">;
 
@@ -117,7 +118,7 @@ export function fileExtension(name: string): string {
 function firstMatch<K>(rules: readonly KindRule<K>[], file: KindInput, fallback: K): K {
   const type = (file.contentType ?? "").toLowerCase();
   const extension = fileExtension(file.name);
-  return rules.find((rule) => rule.matches(type, extension))?.kind ?? fallback;
+  return rules.find((rule) => ruleMatches(rule, type, extension))?.kind ?? fallback;
 }
 
 /** The kind a file's row shows, from its content type and extension; the first rule that matches wins. */

@@ -20,10 +20,11 @@ export function useSwitchWorkspace(currentId: string | null) {
       console.error("switch failed", error);
       return;
     }
-    await navigate("/", { replace: true });
+    // The lists are fetched again before the index runs, so it picks a channel of the new workspace.
     await client.invalidateQueries({
       predicate: (query) => !String(query.queryKey[0] ?? "").startsWith(MESSAGES_PREFIX),
     });
+    await navigate("/", { replace: true });
   };
 }
 

@@ -1,6 +1,6 @@
 import { codePointLength, firstCodePoints } from "./codePoints.ts";
 import { escapeHtml } from "./escapeHtml.ts";
-import { anyIdPattern, matchedKind, type IdKind } from "./idPatterns.ts";
+import { replaceIds, type IdKind } from "./idPatterns.ts";
 
 export type TaskTitle = (taskId: string) => string | null | undefined;
 
@@ -32,9 +32,7 @@ function chip(kind: IdKind, id: string, taskTitle: TaskTitle | undefined): strin
 
 /** A text run with every id replaced by its chip. */
 export function insertIdChips(text: string, taskTitle?: TaskTitle): string {
-  return text.replace(anyIdPattern(), (id: string, ...groups: unknown[]) =>
-    chip(matchedKind(groups.slice(0, 6) as (string | undefined)[]), id, taskTitle),
-  );
+  return replaceIds(text, (kind, id) => chip(kind, id, taskTitle));
 }
 
 const TAG_OR_TEXT = /<[^>]*>|[^<]+/g;

@@ -10,15 +10,13 @@ export const ID_PATTERNS = {
 
 export type IdKind = keyof typeof ID_PATTERNS;
 
-export const ID_KINDS: readonly IdKind[] = ["task", "approval", "goal", "artifact", "message", "hash"];
+const ID_KINDS: readonly IdKind[] = ["task", "approval", "goal", "artifact", "message", "hash"];
+const ANY_ID = new RegExp(`\\b(?:${ID_KINDS.map((kind) => `(${ID_PATTERNS[kind]})`).join("|")})\\b`, "g");
 
-/** One pass over every kind, so text put in for one id is never scanned for another. */
-export function anyIdPattern(): RegExp {
-  return new RegExp(`\\b(?:${ID_KINDS.map((kind) => `(${ID_PATTERNS[kind]})`).join("|")})\\b`, "g");
-}
-
-/** The kind of the id a match of `anyIdPattern` found. */
-export function matchedKind(groups: readonly (string | undefined)[]): IdKind {
-  const index = groups.findIndex((group) => group !== undefined);
-  return ID_KINDS[index] ?? "hash";
+/** Every id of the text replaced in one pass, so text put in for one id is never scanned for another. */
+export function replaceIds(text: string, replace: (kind: IdKind, id: string) => string): string {
+  return text.replace(new RegExp(ANY_ID), (id: string, ...groups: unknown[]) => {
+    const index = groups.slice(0, ID_KINDS.length).findIndex((group) => group !== undefined);
+    return replace(ID_KINDS[index] ?? "hash", id);
+  });
 }

@@ -68,7 +68,7 @@ describe("createObjectUrlCache", () => {
     for (let n = 0; n < 48; n += 1) await cache.load(`k${n}`, ok);
     await cache.load("k0", ok);
     await cache.load("k48", ok);
-    expect(cache.size()).toBe(48);
+    expect(cache.size).toBe(48);
     expect(urls.revoked).toEqual(["blob:2"]);
     expect(await cache.load("k0", ok)).toEqual({ ok: true, url: "blob:1" });
   });

@@ -9,7 +9,8 @@ export interface ObjectUrls {
 
 export interface ObjectUrlCache {
   load(key: string, producer: () => Promise<ProxiedImage>): Promise<CachedObjectUrl>;
-  size(): number;
+  /** How many object URLs are held. */
+  readonly size: number;
 }
 
 const browserObjectUrls: ObjectUrls = {
@@ -63,6 +64,8 @@ export function createObjectUrlCache(capacity: number, urls: ObjectUrls = browse
       pending.set(key, started);
       return started;
     },
-    size: () => held.size,
+    get size() {
+      return held.size;
+    },
   };
 }

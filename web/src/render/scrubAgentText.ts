@@ -1,4 +1,4 @@
-import { anyIdPattern, matchedKind, type IdKind } from "./idPatterns.ts";
+import { replaceIds, type IdKind } from "./idPatterns.ts";
 
 const ID_WORDS: Record<Exclude<IdKind, "hash">, string> = {
   task: "this card",
@@ -16,10 +16,7 @@ const PORT_PHRASE = /\s+(?:on|at|via)\s+port\s+\d{2,5}(?!\d)/gi;
 const BARE_PORT = /(^|[\s(])::?\d{2,5}(?!\d)/g;
 
 function idWords(text: string): string {
-  return text.replace(anyIdPattern(), (id: string, ...groups: unknown[]) => {
-    const kind = matchedKind(groups.slice(0, 6) as (string | undefined)[]);
-    return kind === "hash" ? `${id.slice(0, HASH_SHOWN)}…` : ID_WORDS[kind];
-  });
+  return replaceIds(text, (kind, id) => (kind === "hash" ? `${id.slice(0, HASH_SHOWN)}…` : ID_WORDS[kind]));
 }
 
 function lastSegment(path: string): string {
