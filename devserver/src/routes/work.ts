@@ -2,7 +2,7 @@ import { isoAt } from "../clock.js";
 import { newId } from "../ids.js";
 import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
 import type { TaskRecord } from "../records.js";
-import { presentTask, tasksOf } from "../taskModel.js";
+import { presentTask, publishChanged, tasksOf } from "../taskModel.js";
 import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
 import { filePath } from "./files.js";
 import { pageOf } from "./paging.js";
@@ -47,11 +47,12 @@ export function addWorkRoutes(router: ApiRouter): void {
     .add(
       "DELETE",
       "/tasks/:id/artifacts/:artifactId",
-      withTask(({ params, services: { store } }, _viewer, task) => {
+      withTask(({ params, services: { store, live, clock } }, _viewer, task) => {
         const artifact = store.artifacts.get(params["artifactId"] ?? "");
         if (!artifact || artifact.taskId !== task.id) return failure(404, "not_found");
         store.artifacts.delete(artifact.id);
         store.files.delete(artifact.id);
+        publishChanged(live, task, clock());
         return noContent();
       }),
     );
@@ -88,5 +89,7 @@ async function uploadArtifact(context: RequestContext, viewer: Viewer, task: Tas
     createdAt: isoAt(clock()),
   };
   store.artifacts.set(id, artifact);
+  // Everyone looking at the task refetches its deliverables.
+  publishChanged(context.services.live, task, clock());
   return jsonReply(201, artifact);
 }

@@ -1,5 +1,5 @@
 import { Upload } from "lucide-react";
-import { useRef, useState, type DragEvent } from "react";
+import { useEffect, useRef, useState, type DragEvent } from "react";
 import { errorText } from "../moderation/index.ts";
 import { uiStore, useDeleteTaskArtifact, useMe, useTaskArtifacts, useUploadTaskArtifact } from "../state/index.ts";
 import { artifactsOf, TaskArtifact } from "./TaskArtifact.tsx";
@@ -7,11 +7,21 @@ import { artifactsOf, TaskArtifact } from "./TaskArtifact.tsx";
 export interface TaskDeliverablesProps {
   taskId: string;
   spectator: boolean;
+  /** The task's last change; a change (an upload elsewhere, say) refetches the list. */
+  changedAt?: string;
 }
 
 /** The files attached to the task itself: upload by button or drop, open in the viewer, delete your own. */
-export function TaskDeliverables({ taskId, spectator }: TaskDeliverablesProps) {
-  const artifacts = artifactsOf(useTaskArtifacts(taskId).data);
+export function TaskDeliverables({ taskId, spectator, changedAt }: TaskDeliverablesProps) {
+  const artifactsQuery = useTaskArtifacts(taskId);
+  const artifacts = artifactsOf(artifactsQuery.data);
+  const { refetch } = artifactsQuery;
+  const seenChange = useRef(changedAt);
+  useEffect(() => {
+    if (seenChange.current === changedAt) return;
+    seenChange.current = changedAt;
+    void refetch();
+  }, [changedAt, refetch]);
   const upload = useUploadTaskArtifact(taskId);
   const remove = useDeleteTaskArtifact(taskId);
   const myMemberId = useMe().data?.memberId ?? null;

@@ -83,7 +83,7 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
         <div className="tm-split">
           <div className="tm-main">
             <TaskTextFields key={task.id} task={task} spectator={spectator} actions={actions} />
-            <TaskDeliverables taskId={task.id} spectator={spectator} />
+            <TaskDeliverables taskId={task.id} spectator={spectator} changedAt={task.updatedAt} />
             <TaskSubtasks subtasks={detail.subtasks ?? []} spectator={spectator} actions={actions} busy={busy} />
             <TaskComments
               taskId={task.id}
