@@ -17,6 +17,7 @@ import { createDecoyHash } from "./passwords.js";
 import { err, ok, type Result } from "./result.js";
 import { buildApiRouter } from "./routes/index.js";
 import { seedDemo } from "./seed.js";
+import { seedBots } from "./seedBots.js";
 import { seedInvites } from "./seedInvites.js";
 import { Store } from "./store.js";
 import { TelemetryLog } from "./telemetryLog.js";
@@ -58,6 +59,8 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
   const clock = options.clock ?? systemClock;
   const store = new Store();
   const [decoyPassword] = await Promise.all([createDecoyHash(), seedDemo(store, clock), seedInvites(store, clock)]);
+  const accounts = options.accounts ?? defaultAccountSettings;
+  if (accounts.model === "account-service") seedBots(store);
   const auth = new AuthService(clock, options.lifetimes ?? defaultLifetimes);
 
   const server = createServer();
@@ -73,7 +76,7 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
     clock,
     decoyPassword,
     uploadLimitBytes: options.uploadLimitBytes ?? 10 * 1024 * 1024,
-    accounts: options.accounts ?? defaultAccountSettings,
+    accounts,
     deviceLogins: new DeviceLogins(clock, options.deviceTiming ?? defaultDeviceTiming),
     telemetry: new TelemetryLog(),
     registrationOpen: options.registrationOpen ?? false,

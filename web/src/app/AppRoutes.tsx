@@ -7,6 +7,7 @@ import { LoginPage, NewTeamPage } from "../auth/index.ts";
 import { resyncListener } from "../live/busEvents.ts";
 import { eventBus } from "../live/eventBus.ts";
 import { followSession, type SessionBus } from "../live/followSession.ts";
+import { LinkedBotsPage } from "../bots/index.ts";
 import { InvitePage, SignupWizard } from "../signup/index.ts";
 import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "../shell/index.ts";
 import { resyncCaches, useClientDeps, useLiveUiEvents, useMe, useRegistrationOpen, type Me } from "../state/index.ts";
@@ -83,6 +84,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
         <Route path="/new-team" element={<NewTeamPage />} />
         <Route element={<AppLayout {...layout} />}>
           <Route index element={null} />
+          <Route path="/bots" element={<LinkedBotsPage />} />
         </Route>
       </Routes>
     </>
