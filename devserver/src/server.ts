@@ -20,6 +20,7 @@ import { buildApiRouter } from "./routes/index.js";
 import { seedDemo } from "./seed.js";
 import { seedLongConversation } from "./seedLongConversation.js";
 import { StorageQuota } from "./storageQuota.js";
+import { seedBots } from "./seedBots.js";
 import { seedInvites } from "./seedInvites.js";
 import { Store } from "./store.js";
 import { TelemetryLog } from "./telemetryLog.js";
@@ -66,6 +67,8 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
   const store = new Store();
   const [decoyPassword] = await Promise.all([createDecoyHash(), seedDemo(store, clock), seedInvites(store, clock)]);
   if (options.longConversation !== undefined) seedLongConversation(store, clock, options.longConversation);
+  const accounts = options.accounts ?? defaultAccountSettings;
+  if (accounts.model === "account-service") seedBots(store);
   const auth = new AuthService(clock, options.lifetimes ?? defaultLifetimes);
 
   const server = createServer();
@@ -81,7 +84,7 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
     clock,
     decoyPassword,
     uploadLimitBytes: options.uploadLimitBytes ?? 10 * 1024 * 1024,
-    accounts: options.accounts ?? defaultAccountSettings,
+    accounts,
     deviceLogins: new DeviceLogins(clock, options.deviceTiming ?? defaultDeviceTiming),
     telemetry: new TelemetryLog(),
     agentRuns: new AgentRuns({ store, live, clock }, options.agentRuns),

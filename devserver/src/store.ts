@@ -1,3 +1,4 @@
+import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -36,6 +37,9 @@ export class Store {
   readonly invites = new Map<string, InviteRecord>();
   // Attached agents' bot tokens: the digest of the token to the agent's id.
   readonly agentTokens = new Map<string, string>();
+  readonly botWorkspaces = new Map<string, BotWorkspaceRecord>();
+  // Linked bots by their agent id.
+  readonly linkedBots = new Map<string, LinkedBotRecord>();
   // The workspace each person works in, when they chose one; else their first.
   readonly currentWorkspaces = new Map<string, string>();
   // Messages of each conversation, in `seq` order.

@@ -14,6 +14,7 @@ import type { Store } from "./store.js";
 import { asObject } from "./routes/validate.js";
 import { DEMO_WORKSPACE_ID } from "./seed.js";
 import { LONG_CONVERSATION_ID, MAX_LONG_CONVERSATION, seedLongConversation } from "./seedLongConversation.js";
+import { setBotState } from "./botControls.js";
 
 export interface TestControlDeps {
   services: Services;
@@ -41,6 +42,7 @@ function buildControls(): Router<Control> {
       return noContent();
     })
     .add("POST", "/device", decideDeviceLogin)
+    .add("POST", "/bots", setBotState)
     .add("GET", "/device", (_body, { services }) => jsonReply(200, { pending: services.deviceLogins.pendingCodes() }))
     .add("GET", "/telemetry", (_body, { services }) => jsonReply(200, { reports: services.telemetry.list() }))
     .add("DELETE", "/telemetry", (_body, { services }) => {

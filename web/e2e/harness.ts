@@ -1,5 +1,5 @@
 import { spawn, type ChildProcess } from "node:child_process";
-import { existsSync } from "node:fs";
+import { existsSync, mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import { chromium, type Browser, type Page } from "playwright-core";
 
@@ -138,4 +138,76 @@ export interface LoggedRequest {
 export async function requestsTo(server: Devserver, method: string, path: string): Promise<LoggedRequest[]> {
   const { requests } = await server.control<{ requests: LoggedRequest[] }>("GET", "/requests");
   return requests.filter((request) => request.method === method && request.path === path);
+}
+
+/** Starts the stand-in server like `startDevserver`, with any of its flags (e.g. "--registration-open"). */
+export async function startDevserverWith(flags: readonly string[]): Promise<Devserver> {
+  for (const [path, build] of [
+    [DEVSERVER_MAIN, "cd devserver && npm run build"],
+    [resolve(WEB_DIST, "index.html"), "cd web && npm run build"],
+  ] as const) {
+    if (!existsSync(path)) throw new Error(`${path} is missing: run ${build} first`);
+  }
+  const args = [DEVSERVER_MAIN, "--port", "0", "--static", WEB_DIST, "--test-controls", ...flags];
+  const child = spawn(process.execPath, args, { stdio: ["ignore", "pipe", "pipe"] });
+  const origin = await listeningOrigin(child);
+  return {
+    origin,
+    async control<T>(method: string, path: string, body?: unknown): Promise<T> {
+      const init: RequestInit = { method };
+      if (body !== undefined) {
+        init.body = JSON.stringify(body);
+        init.headers = { "content-type": "application/json" };
+      }
+      const response = await fetch(`${origin}/__test${path}`, init);
+      const text = await response.text();
+      if (!response.ok) throw new Error(`${method} /__test${path}: ${response.status} ${text}`);
+      return (text === "" ? undefined : JSON.parse(text)) as T;
+    },
+    close: () => stopChild(child),
+  };
+}
+
+export interface SourceServer {
+  readonly origin: string;
+  close(): Promise<void>;
+}
+
+/**
+ * The page's development server on a free loopback port, forwarding "/api" to the stand-in
+ * server. Its pages can import any source module, so a test can mount a component that no
+ * route shows yet (the mount modules under e2e/mount/).
+ */
+export async function startSourceServer(apiOrigin: string): Promise<SourceServer> {
+  const { createServer } = await import("vite");
+  const server = await createServer({
+    configFile: resolve(WEB_DIR, "vite.config.ts"),
+    root: WEB_DIR,
+    logLevel: "error",
+    server: {
+      host: "127.0.0.1",
+      port: 0,
+      strictPort: false,
+      hmr: false,
+      // The stand-in answers only its own host and origin; the forwarded request speaks as the page would there.
+      proxy: {
+        "/api": {
+          target: apiOrigin,
+          changeOrigin: true,
+          configure: (proxy) => proxy.on("proxyReq", (request) => request.setHeader("origin", apiOrigin)),
+        },
+      },
+    },
+  });
+  await server.listen();
+  const address = server.httpServer?.address();
+  if (address === null || address === undefined || typeof address === "string") throw new Error("no dev server address");
+  return { origin: `http://127.0.0.1:${address.port}`, close: () => server.close() };
+}
+
+/** Where a test keeps the screenshots a person looks at: build/screenshots/{area}/{name}.png. */
+export function screenshotPath(area: string, name: string): string {
+  const dir = resolve(WEB_DIR, "..", "build", "screenshots", area);
+  mkdirSync(dir, { recursive: true });
+  return resolve(dir, `${name}.png`);
 }

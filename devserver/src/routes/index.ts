@@ -1,6 +1,7 @@
 import { Router } from "../http/router.js";
 import { addAgentSetupRoutes } from "./agentSetup.js";
 import { addAuthRoutes } from "./auth.js";
+import { addBotRoutes } from "./bots.js";
 import type { ApiRoute, ApiRouter } from "./context.js";
 import { addConversationRoutes } from "./conversations.js";
 import { addBoardRoutes } from "./board.js";
@@ -40,5 +41,6 @@ export function buildApiRouter(): ApiRouter {
   addTelemetryRoutes(router);
   addSignupRoutes(router);
   addAgentSetupRoutes(router);
+  addBotRoutes(router);
   return router;
 }

@@ -8,6 +8,7 @@ import { resyncListener } from "../live/busEvents.ts";
 import { eventBus } from "../live/eventBus.ts";
 import { followSession, type SessionBus } from "../live/followSession.ts";
 import { HowItWorksPage, IndexRedirect } from "../navigation/index.ts";
+import { LinkedBotsPage } from "../bots/index.ts";
 import { InvitePage, SignupWizard } from "../signup/index.ts";
 import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "../shell/index.ts";
 import { resyncCaches, useClientDeps, useLiveUiEvents, useMe, useRegistrationOpen, type Me } from "../state/index.ts";
@@ -113,6 +114,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/welcome" element={<HowItWorksPage />} />
           <Route path="/board" element={<Suspense fallback={<Loading />}><BoardPage /></Suspense>} />
           <Route path="/goals" element={<Suspense fallback={<Loading />}><GoalsPage /></Suspense>} />
+          <Route path="/bots" element={<LinkedBotsPage />} />
         </Route>
       </Routes>
     </>

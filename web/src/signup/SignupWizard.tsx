@@ -21,8 +21,9 @@ export function SignupWizard() {
 
   if (accountService) return <Navigate to={step === 2 ? "/" : "/login"} replace />;
 
-  const leave = () => {
-    void queryClient.invalidateQueries();
+  // The signed-in user is refetched before leaving, or the guards would still see a visitor.
+  const leave = async () => {
+    await queryClient.invalidateQueries();
     void navigate("/", { replace: true });
   };
 
@@ -35,7 +36,7 @@ export function SignupWizard() {
           <WorkspaceStep name={workspaceName} setName={setWorkspaceName} onNext={() => setStep(1)} />
         )}
         {step === 1 && <AccountStep workspaceName={workspaceName} onBack={() => setStep(0)} onDone={() => setStep(2)} />}
-        {step === 2 && <FirstAgentStep onLeave={leave} />}
+        {step === 2 && <FirstAgentStep onLeave={() => void leave()} />}
         <p className="auth-sub">
           Already have an account? <Link to="/login">Sign in</Link>
         </p>

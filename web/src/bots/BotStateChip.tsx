@@ -1,0 +1,11 @@
+import type { Locale } from "../i18n";
+import { runStateChip } from "./botRules";
+
+export function BotStateChip({ state, locale }: { state: string; locale: Locale }) {
+  const chip = runStateChip(state, locale);
+  return (
+    <span className={`bot-badge ${chip.tone}`} data-testid="bot-state">
+      {chip.label}
+    </span>
+  );
+}
