@@ -225,11 +225,17 @@ describe("agents", () => {
     await page.locator(".conv-main .msg").first().waitFor();
     await send(page, "@scout can you **summarise** the launch plan for `v2`?");
     const pill = page.locator(".thinking-pill").filter({ hasText: "Scout" });
-    await pill.waitFor();
-    expect(await pill.textContent()).toMatch(/Scout is (reading the thread|drafting a reply)/);
-    await page.waitForTimeout(1500);
+    await pill.filter({ hasText: /Scout is (reading the thread|drafting a reply)/ }).waitFor();
+    await pill.filter({ hasText: "Scout is thinking" }).waitFor({ timeout: 10_000 });
     await shot(page, "channel");
+    await rowWith(page, "I read the thread and nothing is blocking").waitFor({ timeout: 15_000 });
     await pill.waitFor({ state: "detached", timeout: 15_000 });
+
+    // A run that ends with a blocked reply leaves a failure pill in plain words.
+    await server.control("POST", "/agent-runs", { finishAfterMs: 500, errors: ["output rejected: empty_body"] });
+    await send(page, "@scout one more, please");
+    await page.locator(".thinking-pill").filter({ hasText: "Scout returned an empty reply" }).waitFor();
+    await server.control("POST", "/agent-runs", { finishAfterMs: 4000, errors: [] });
     await closeAll(page);
   }, 120_000);
 });
