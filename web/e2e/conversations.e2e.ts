@@ -96,6 +96,7 @@ describe("live exchange", () => {
     await send(ben, "Thanks, Ada");
     await rowWith(ada, "Thanks, Ada").waitFor();
     expect(await composerOf(ben).getAttribute("placeholder")).toBe("Message Ada Lovelace");
+    await shot(ben, "direct");
     await closeAll(ada, ben);
   }, 120_000);
 });
