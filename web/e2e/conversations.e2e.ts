@@ -186,12 +186,16 @@ describe("attachments and drafts", () => {
     await closeAll(ada, ben);
   });
 
-  it("a draft survives a reload", async () => {
+  it("a draft survives a reload; Control+K in it makes a link instead of searching", async () => {
     const page = await signedIn("ben@example.com", "/c/c_general");
     await composerOf(page).fill("half a thought, kept");
     await page.reload();
     await page.locator(".chan-head").waitFor();
     expect(await composerOf(page).inputValue()).toBe("half a thought, kept");
+    await composerOf(page).press("End");
+    await composerOf(page).press("Control+k");
+    expect(await composerOf(page).inputValue()).toBe("half a thought, kept[text](url)");
+    expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Message");
     await closeAll(page);
   }, 120_000);
 });
