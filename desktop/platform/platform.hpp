@@ -54,10 +54,14 @@ struct DownloadFinished {
     bool success = false;
 };
 
+// Which frame a navigation loads in, as far as the webview can tell when it asks: WebKitGTK
+// knows it only once the response arrives, so it asks first with Unknown and again then.
+enum class NavigationFrame { Main, Sub, Unknown };
+
 // The webview's policies, attached before the window is built.
 struct WebviewHandlers {
-    // A main-frame navigation: true lets it proceed.
-    std::function<bool(std::string_view url)> on_navigation;
+    // A navigation of the main frame or of a frame inside the page: true lets it proceed.
+    std::function<bool(std::string_view url, NavigationFrame frame)> on_navigation;
     // A request for a new window; the window is always refused.
     std::function<void(std::string_view url)> on_new_window;
     // True lets the download go on.

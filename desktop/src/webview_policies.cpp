@@ -16,19 +16,27 @@ namespace {
 
 constexpr std::string_view kBlobPrefix = "blob:";
 
+bool is_under_server(std::string_view url, std::string_view server_origin) {
+    return !server_origin.empty() && url.size() > server_origin.size() &&
+           url.starts_with(server_origin) && url[server_origin.size()] == '/';
+}
+
 bool is_admitted_download_source(std::string_view url, std::string_view server_origin) {
     if (url.starts_with(kBlobPrefix) &&
         core::is_app_origin(url.substr(kBlobPrefix.size()), std::nullopt)) {
         return true;
     }
-    return !server_origin.empty() && url.size() > server_origin.size() &&
-           url.starts_with(server_origin) && url[server_origin.size()] == '/';
+    return is_under_server(url, server_origin);
 }
 
 }  // namespace
 
-bool on_navigation(const ShellContext& context, std::string_view url) {
-    if (core::is_app_origin(url, std::nullopt)) {
+bool on_navigation(const ShellContext& context, std::string_view server_origin,
+                   std::string_view url, platform::NavigationFrame frame) {
+    if (core::is_app_origin(url, std::nullopt) || frame == platform::NavigationFrame::Sub) {
+        return true;
+    }
+    if (frame == platform::NavigationFrame::Unknown && is_under_server(url, server_origin)) {
         return true;
     }
     context.log.line("navigation blocked");
@@ -63,7 +71,10 @@ bool on_download(const ShellContext& context, std::string_view server_origin,
 platform::WebviewHandlers main_window_handlers(const ShellContext& context,
                                                std::string server_origin) {
     return platform::WebviewHandlers{
-        .on_navigation = [context](std::string_view url) { return on_navigation(context, url); },
+        .on_navigation =
+            [context, origin = server_origin](std::string_view url, platform::NavigationFrame frame) {
+                return on_navigation(context, origin, url, frame);
+            },
         .on_new_window = [context](std::string_view url) { on_new_window(context, url); },
         .on_download_request =
             [context, origin = std::move(server_origin)](platform::DownloadRequest& request) {

@@ -26,6 +26,7 @@ constexpr std::string_view kPolicy =
     "font-src 'self' data:; "
     "img-src 'self' data: blob: https: http://127.0.0.1:* http://localhost:*; "
     "media-src 'self' data: blob: https: http://127.0.0.1:* http://localhost:*; "
+    "frame-src 'self' https: http://127.0.0.1:* http://localhost:*; "
     "connect-src 'self' ipc: http://ipc.localhost https: wss: http://127.0.0.1:* "
     "ws://127.0.0.1:* http://localhost:* ws://localhost:*; "
     "object-src 'none'; base-uri 'self'; form-action 'none'; frame-ancestors 'none'";

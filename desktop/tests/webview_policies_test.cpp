@@ -50,6 +50,32 @@ TEST_F(WebviewPoliciesTest, TheChatServersOwnPagesAreNotTheApplications) {
     EXPECT_THAT(app.opened_urls, ElementsAre("https://chat.example/login"));
 }
 
+TEST_F(WebviewPoliciesTest, AFrameInsideThePageLoadsInPlaceAndNeverOpensTheBrowser) {
+    using platform::NavigationFrame;
+    EXPECT_TRUE(window().navigate("https://chat.example/api/files/f1/plan.pdf?ft=t", NavigationFrame::Sub));
+    EXPECT_TRUE(window().navigate("http://127.0.0.1:8787/api/files/f2/page.html", NavigationFrame::Sub));
+    EXPECT_THAT(log.lines(), IsEmpty());
+    EXPECT_THAT(app.opened_urls, IsEmpty());
+}
+
+TEST_F(WebviewPoliciesTest, BeforeTheFrameIsKnownOnlyTheChatServersAddressesGoOn) {
+    using platform::NavigationFrame;
+    EXPECT_TRUE(window().navigate("https://chat.example/api/files/f1/plan.pdf", NavigationFrame::Unknown));
+    EXPECT_TRUE(window().navigate("tallowin-app://localhost/c/c_general", NavigationFrame::Unknown));
+    EXPECT_THAT(app.opened_urls, IsEmpty());
+    for (const char* url : {"https://chat.example.evil/x", "https://chat.example", "https://example.org/"}) {
+        EXPECT_FALSE(window().navigate(url, NavigationFrame::Unknown)) << url;
+    }
+    EXPECT_THAT(app.opened_urls,
+                ElementsAre("https://chat.example.evil/x", "https://chat.example", "https://example.org/"));
+}
+
+TEST_F(WebviewPoliciesTest, TheChatServersFileInTheMainFrameIsStoppedOnceItsFrameIsKnown) {
+    EXPECT_FALSE(window().navigate("https://chat.example/api/files/f1/plan.pdf", platform::NavigationFrame::Main));
+    EXPECT_THAT(log.lines(), ElementsAre("navigation blocked"));
+    EXPECT_THAT(app.opened_urls, ElementsAre("https://chat.example/api/files/f1/plan.pdf"));
+}
+
 TEST_F(WebviewPoliciesTest, ANewWindowIsNeverOpenedEvenForTheApplicationsOrigin) {
     window().request_new_window("https://example.org/");
     window().request_new_window("tallowin-app://localhost/");

@@ -96,6 +96,7 @@ describe("live exchange", () => {
     await send(ben, "Thanks, Ada");
     await rowWith(ada, "Thanks, Ada").waitFor();
     expect(await composerOf(ben).getAttribute("placeholder")).toBe("Message Ada Lovelace");
+    await shot(ben, "direct");
     await closeAll(ada, ben);
   }, 120_000);
 });
@@ -185,12 +186,16 @@ describe("attachments and drafts", () => {
     await closeAll(ada, ben);
   });
 
-  it("a draft survives a reload", async () => {
+  it("a draft survives a reload; Control+K in it makes a link instead of searching", async () => {
     const page = await signedIn("ben@example.com", "/c/c_general");
     await composerOf(page).fill("half a thought, kept");
     await page.reload();
     await page.locator(".chan-head").waitFor();
     expect(await composerOf(page).inputValue()).toBe("half a thought, kept");
+    await composerOf(page).press("End");
+    await composerOf(page).press("Control+k");
+    expect(await composerOf(page).inputValue()).toBe("half a thought, kept[text](url)");
+    expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Message");
     await closeAll(page);
   }, 120_000);
 });
@@ -225,11 +230,17 @@ describe("agents", () => {
     await page.locator(".conv-main .msg").first().waitFor();
     await send(page, "@scout can you **summarise** the launch plan for `v2`?");
     const pill = page.locator(".thinking-pill").filter({ hasText: "Scout" });
-    await pill.waitFor();
-    expect(await pill.textContent()).toMatch(/Scout is (reading the thread|drafting a reply)/);
-    await page.waitForTimeout(1500);
+    await pill.filter({ hasText: /Scout is (reading the thread|drafting a reply)/ }).waitFor();
+    await pill.filter({ hasText: "Scout is thinking" }).waitFor({ timeout: 10_000 });
     await shot(page, "channel");
+    await rowWith(page, "I read the thread and nothing is blocking").waitFor({ timeout: 15_000 });
     await pill.waitFor({ state: "detached", timeout: 15_000 });
+
+    // A run that ends with a blocked reply leaves a failure pill in plain words.
+    await server.control("POST", "/agent-runs", { finishAfterMs: 500, errors: ["output rejected: empty_body"] });
+    await send(page, "@scout one more, please");
+    await page.locator(".thinking-pill").filter({ hasText: "Scout returned an empty reply" }).waitFor();
+    await server.control("POST", "/agent-runs", { finishAfterMs: 4000, errors: [] });
     await closeAll(page);
   }, 120_000);
 });

@@ -173,8 +173,8 @@ void FakeWindow::send_event(const platform::WindowEvent& event) {
     }
 }
 
-bool FakeWindow::navigate(std::string_view target) {
-    return handlers_.on_navigation(target);
+bool FakeWindow::navigate(std::string_view target, platform::NavigationFrame frame) {
+    return handlers_.on_navigation(target, frame);
 }
 
 void FakeWindow::request_new_window(std::string_view target) {

@@ -89,7 +89,8 @@ class FakeWindow final : public platform::Window {
 
     // The desktop's part: window events, and the webview's requests to its policies.
     void send_event(const platform::WindowEvent& event);
-    bool navigate(std::string_view target);
+    bool navigate(std::string_view target,
+                  platform::NavigationFrame frame = platform::NavigationFrame::Main);
     void request_new_window(std::string_view target);
     bool request_download(platform::DownloadRequest& request);
     void finish_download(const platform::DownloadFinished& finished);

@@ -102,15 +102,19 @@ struct LinuxWindow::Signals {
         return FALSE;
     }
 
-    // WebKitGTK does not say whether a navigation is the main frame's. Every navigation goes to
-    // the policy: the page's policy (frame-src falls back to default-src 'self') stops a
-    // foreign sub-frame before WebKit asks, so only the application's own frames get here.
+    // WebKitGTK does not say which frame a navigation is for until its response arrives. So a
+    // navigation goes to the policy first as Unknown, and its response again as the main
+    // frame's or a frame's (a file preview inside the page), which may still stop it; what a
+    // frame may load at all is the page's content-security policy's (frame-src).
     // Nor does it say whether a navigation is a download (a link with a download attribute):
     // a blob of the page's own origin is the page saving its own data, so it goes ahead to the
     // download policy instead of the navigation policy.
     static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                   WebKitPolicyDecisionType type, gpointer self) {
         auto& handlers = static_cast<LinuxWindow*>(self)->handlers_;
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            return decide_response(handlers, WEBKIT_RESPONSE_POLICY_DECISION(decision));
+        }
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
             type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             return FALSE;
@@ -124,11 +128,28 @@ struct LinuxWindow::Signals {
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
-        if (!is_own_blob_url(url) && handlers.on_navigation && !handlers.on_navigation(url)) {
+        if (!is_own_blob_url(url) && handlers.on_navigation &&
+            !handlers.on_navigation(url, platform::NavigationFrame::Unknown)) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
         webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+
+    // A response the policy admits is left to WebKit, which shows it or downloads it.
+    static gboolean decide_response(const platform::WebviewHandlers& handlers,
+                                    WebKitResponsePolicyDecision* decision) {
+        const char* uri =
+            webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
+        const std::string_view url = uri == nullptr ? std::string_view{} : std::string_view{uri};
+        const auto frame = webkit_response_policy_decision_is_main_frame_main_resource(decision)
+                               ? platform::NavigationFrame::Main
+                               : platform::NavigationFrame::Sub;
+        if (is_own_blob_url(url) || !handlers.on_navigation || handlers.on_navigation(url, frame)) {
+            return FALSE;
+        }
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
         return TRUE;
     }
 

@@ -13,10 +13,10 @@ now_ms() {
   echo "${micros:0:-3}"
 }
 
-# start_server: the stand-in chat server on a free loopback port with its test controls; its
-# origin is left in $server_origin.
+# start_server [OPTION...]: the stand-in chat server on a free loopback port with its test
+# controls and the given options; its origin is left in $server_origin.
 start_server() {
-  node "$devserver_main" --port 0 --test-controls > "$work_dir/devserver.out" \
+  node "$devserver_main" --port 0 --test-controls "$@" > "$work_dir/devserver.out" \
     2> "$work_dir/devserver.log" &
   started_pids+=("$!")
   local deadline=$((SECONDS + 30))

@@ -97,7 +97,7 @@ platform::Result<> setup(Probe& probe, platform::App& app) {
     });
 
     platform::WebviewHandlers handlers;
-    handlers.on_navigation = [](std::string_view url) {
+    handlers.on_navigation = [](std::string_view url, platform::NavigationFrame) {
         return url.starts_with("tallowin-app://localhost/");
     };
     handlers.on_page_load = [&probe](platform::PageLoadEvent event) {

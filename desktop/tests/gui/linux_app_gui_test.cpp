@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -39,6 +40,8 @@ const manifest::HostingManifest& built_manifest() {
 // What the window's handlers saw.
 struct Seen {
     std::vector<std::string> navigations;
+    // Each navigation's address with the frame the webview named for it.
+    std::vector<std::pair<std::string, platform::NavigationFrame>> navigation_frames;
     std::vector<std::string> new_windows;
     std::vector<platform::DownloadRequest> download_requests;
     std::vector<platform::DownloadFinished> downloads_finished;
@@ -63,8 +66,9 @@ class LinuxAppTest : public ::testing::Test {
     // downloads into `download_dir_` unless `refuse_downloads_`.
     platform::WebviewHandlers recording_handlers() {
         platform::WebviewHandlers handlers;
-        handlers.on_navigation = [this](std::string_view url) {
+        handlers.on_navigation = [this](std::string_view url, platform::NavigationFrame frame) {
             seen_.navigations.emplace_back(url);
+            seen_.navigation_frames.emplace_back(url, frame);
             return url.starts_with("tallowin-app://localhost/") || allow_every_navigation_;
         };
         handlers.on_new_window = [this](std::string_view url) {
@@ -198,23 +202,31 @@ TEST_F(LinuxAppTest, AnswersAClientRouteWithThePageShell) {
     EXPECT_EQ(seen_.navigations.back(), "tallowin-app://localhost/c/w1/c1");
 }
 
-TEST_F(LinuxAppTest, NavigationsGoThroughThePolicyAndForeignFramesNeverLoad) {
+TEST_F(LinuxAppTest, NavigationsGoThroughThePolicyWithTheirFrameAndFramesOutsideThePagesSourcesNeverLoad) {
+    using platform::NavigationFrame;
     LinuxWindow& window = open_page();
+    const std::pair<std::string, NavigationFrame> page_response{"tallowin-app://localhost/",
+                                                                NavigationFrame::Main};
+    EXPECT_EQ(std::ranges::count(seen_.navigation_frames, page_response), 1)
+        << "the page's own response is put to the policy as the main frame's";
 
     evaluate(
         "(() => { const f = document.createElement('iframe');"
-        " f.src = 'https://example.invalid/frame'; document.body.appendChild(f);"
+        " f.src = 'http://example.invalid/frame'; document.body.appendChild(f);"
         " const g = document.createElement('iframe');"
         " g.src = 'tallowin-app://localhost/robots.txt'; document.body.appendChild(g);"
         " return true; })()");
+    const std::string robots = "tallowin-app://localhost/robots.txt";
     ASSERT_TRUE(pump_until(
         [&] {
-            return std::ranges::count(seen_.navigations, "tallowin-app://localhost/robots.txt");
+            return std::ranges::count(seen_.navigation_frames, std::pair{robots, NavigationFrame::Sub});
         },
         kScriptDeadline))
-        << "the page's own frame asks the policy";
-    EXPECT_EQ(std::ranges::count(seen_.navigations, "https://example.invalid/frame"), 0)
-        << "the page's policy stops a foreign frame before WebKit asks";
+        << "a frame's response is put to the policy as a frame's";
+    EXPECT_EQ(std::ranges::count(seen_.navigation_frames, std::pair{robots, NavigationFrame::Unknown}), 1)
+        << "before its response the frame is not known";
+    EXPECT_EQ(std::ranges::count(seen_.navigations, "http://example.invalid/frame"), 0)
+        << "the page's policy (frame-src) stops a frame outside its sources before WebKit asks";
 
     evaluate("(() => { location.href = 'https://example.invalid/away'; return true; })()");
     ASSERT_TRUE(pump_until(

@@ -216,6 +216,19 @@ describe("formatting", () => {
     expect(box().value).toBe("yay 🎉");
     expect(screen.getByRole("button", { name: "Emoji picker" }).getAttribute("aria-expanded")).toBe("false");
   });
+
+  it.each([
+    ["a press outside", () => fireEvent.mouseDown(document.body)],
+    ["Escape", () => fireEvent.keyDown(document, { key: "Escape" })],
+  ])("%s closes the emoji picker", (_case, dismiss) => {
+    setup();
+    const button = screen.getByRole("button", { name: "Emoji picker" });
+    fireEvent.click(button);
+    fireEvent.mouseDown(button);
+    expect(button.getAttribute("aria-expanded")).toBe("true");
+    act(dismiss);
+    expect(button.getAttribute("aria-expanded")).toBe("false");
+  });
 });
 
 describe("uploads", () => {

@@ -1,5 +1,5 @@
 import { Paperclip, SendHorizontal, Smile } from "lucide-react";
-import { useEffect, useMemo, useRef, useState, type ChangeEvent, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ChangeEvent, type KeyboardEvent } from "react";
 import type { Attachment } from "../messages/index.ts";
 import { insertMention, mentionQueryAt, type MentionQuery } from "../render/index.ts";
 import { useClientDeps, useIsSpectator, useUiStore } from "../state/index.ts";
@@ -54,6 +54,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   const [active, setActive] = useState(0);
   const [emojiOpen, setEmojiOpen] = useState(false);
   const box = useRef<HTMLTextAreaElement>(null);
+  const emojiButton = useRef<HTMLButtonElement>(null);
   const inFlight = useRef(false);
   const scopeRef = useRef(scope);
   scopeRef.current = scope;
@@ -211,6 +212,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
     }
   };
 
+  const closeEmoji = useCallback(() => setEmojiOpen(false), []);
   const pickEmoji = (emoji: string) => {
     applyEdit(insertText(selection(), emoji));
     setEmojiOpen(false);
@@ -256,6 +258,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
           </label>
           <span className="c-emoji">
             <button
+              ref={emojiButton}
               type="button"
               className="c-icon-btn"
               title="Emoji"
@@ -265,7 +268,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
             >
               <Smile size={16} aria-hidden="true" />
             </button>
-            {emojiOpen && <EmojiPicker onPick={pickEmoji} />}
+            {emojiOpen && <EmojiPicker onPick={pickEmoji} onDismiss={closeEmoji} anchor={emojiButton} />}
           </span>
           <button
             type="button"

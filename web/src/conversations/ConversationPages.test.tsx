@@ -123,6 +123,12 @@ describe("channel header", () => {
     expect(await openMenu()).toEqual(items);
   });
 
+  it("an archived channel offers its admin to unarchive it", async () => {
+    show(world({ role: "admin", archived: true }), "/c/c1");
+    await screen.findByText("Team chat");
+    expect(await openMenu()).toContain("Unarchive channel");
+  });
+
   it("a spectator gets no menu", async () => {
     show(world({ spectator: true }), "/c/c1");
     await screen.findByText("Team chat");
@@ -261,6 +267,27 @@ describe("direct-message page", () => {
     await act(async () => created.resolve({ id: "c1" }));
     expect(await screen.findByPlaceholderText("Message Ada")).toBeTruthy();
     expect(f.api.callsTo("POST", "/conversations")).toHaveLength(1);
+  });
+
+  it("a failed creation waits and tries again on the next list change", async () => {
+    const f = world({ conversations: [] });
+    let attempts = 0;
+    f.api.handle("POST", "/conversations", () => {
+      attempts++;
+      return attempts === 1 ? Promise.reject(new Error("http_500")) : { id: "c1" };
+    });
+    show(f, "/d/m_ada");
+    expect(await screen.findByText("opening conversation…")).toBeTruthy();
+    await flushRenders();
+    expect(attempts).toBe(1);
+    f.api.handle("GET", "/conversations", () => ({ conversations: [conversation("c9", { kind: "channel" })] }));
+    await act(() => f.client.refetchQueries({ queryKey: ["conversations"] }));
+    await flushRenders();
+    expect(attempts).toBe(2);
+    // The answer is shown, even before the list holds it, and nothing is created again.
+    expect(await screen.findByPlaceholderText("Message Ada")).toBeTruthy();
+    await act(() => f.client.refetchQueries({ queryKey: ["conversations"] }));
+    expect(attempts).toBe(2);
   });
 
   it("the user's own id opens the note to self", async () => {

@@ -26,14 +26,16 @@ function useDirectConversation(memberId: string): string | null {
   const { data: conversations } = useConversations();
   const [shownId, setShownId] = useState<string | null>(null);
   const creating = useRef(new Set<string>());
+  // What creation answered, for a list that does not show the new conversation yet.
+  const created = useRef(new Map<string, string>());
   const myMemberId = me?.memberId;
 
   useEffect(() => {
     setShownId(null);
     if (myMemberId === undefined || conversations === undefined) return;
-    const found = findDirectConversation(conversations, memberId, myMemberId);
-    if (found !== undefined) {
-      setShownId(found.id);
+    const foundId = findDirectConversation(conversations, memberId, myMemberId)?.id ?? created.current.get(memberId);
+    if (foundId !== undefined) {
+      setShownId(foundId);
       return;
     }
     if (spectator || creating.current.has(memberId)) return;
@@ -42,6 +44,7 @@ function useDirectConversation(memberId: string): string | null {
     void api
       .post<{ id: string }>("/conversations", { kind: "dm", memberIds: [memberId] })
       .then(async (reply) => {
+        created.current.set(memberId, reply.id);
         await client.refetchQueries({ queryKey: conversationQueries.list().queryKey });
         if (current) setShownId(reply.id);
       })

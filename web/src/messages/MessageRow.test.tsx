@@ -142,7 +142,8 @@ describe("MessageRow", () => {
     expect(view.container.querySelector(".msg-hoverbar")).toBeNull();
     const reaction = screen.getByRole("button", { name: "🔥 reacted by you" }) as HTMLButtonElement;
     expect(reaction.disabled).toBe(true);
-    expect(screen.getByRole("button", { name: "me" })).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "me" }));
+    expect(uiStore.getState().detailsMemberId).toBe(ME);
     expect(api.calls.filter((call) => call.method !== "GET")).toEqual([]);
   });
 

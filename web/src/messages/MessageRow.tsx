@@ -86,7 +86,9 @@ export function MessageRow(props: MessageRowProps) {
     pinOffered: props.onTogglePin !== undefined,
   });
   const time = messageTime(msg, (ts) => formatMessageTime(ts));
-  const openProfile = () => openDetails(msg.memberId);
+  // An unconfirmed row's author is "me": its profile is the user's own.
+  const profileId = own && meMemberId !== null ? meMemberId : msg.memberId;
+  const openProfile = () => openDetails(profileId);
   const saveEdit = async (text: string): Promise<string | null> => {
     if (text !== msg.bodyMd) {
       const result = await editMessage(api, msg.id, text);
@@ -115,7 +117,7 @@ export function MessageRow(props: MessageRowProps) {
         {grouped ? (
           <span className="ts-mini">{time}</span>
         ) : (
-          <MemberHoverCard memberId={msg.memberId}>
+          <MemberHoverCard memberId={profileId}>
             <button
               type="button"
               className="msg-avatar"
@@ -131,7 +133,7 @@ export function MessageRow(props: MessageRowProps) {
       <div className="msg-main">
         {!grouped && (
           <div className="msg-head">
-            <MemberHoverCard memberId={msg.memberId}>
+            <MemberHoverCard memberId={profileId}>
               <button type="button" className="name" onClick={openProfile}>
                 {name}
               </button>
