@@ -67,6 +67,8 @@ describe("sign-up with registration open", () => {
     await page.getByText("Add your first agent").waitFor();
     await page.getByLabel("API key").fill("sk-ant-0123456789");
     await shoot(page, "wizard-3-agent");
+    await page.setViewportSize({ width: 380, height: 800 });
+    await shoot(page, "wizard-3-agent-narrow");
     await page.getByRole("button", { name: "Install agent" }).click();
     await page.locator(".shell-topbar").waitFor();
     expect(new URL(page.url()).pathname).toBe("/");
