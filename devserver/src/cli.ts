@@ -1,9 +1,10 @@
 import { parseArgs } from "node:util";
 import { err, ok, type Result } from "./result.js";
+import { MAX_LONG_CONVERSATION } from "./seedLongConversation.js";
 import { LOOPBACK_HOST, type ServerOptions } from "./server.js";
 
 export const USAGE =
-  "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--static DIR] [--account-service | --device-login] [--registration-open]";
+  "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--static DIR] [--account-service | --device-login] [--registration-open] [--long-conversation N]";
 
 export function parseCommandLine(args: string[]): Result<ServerOptions> {
   let parsed;
@@ -18,6 +19,7 @@ export function parseCommandLine(args: string[]): Result<ServerOptions> {
         static: { type: "string" },
         "account-service": { type: "boolean", default: false },
         "device-login": { type: "boolean", default: false },
+        "long-conversation": { type: "string" },
         "registration-open": { type: "boolean", default: false },
       },
     });
@@ -38,5 +40,12 @@ export function parseCommandLine(args: string[]): Result<ServerOptions> {
     registrationOpen: parsed.values["registration-open"],
   };
   if (staticDir !== undefined) options.staticDir = staticDir;
+  const long = parsed.values["long-conversation"];
+  if (long !== undefined) {
+    if (!/^[1-9][0-9]{0,5}$/.test(long) || Number(long) > MAX_LONG_CONVERSATION) {
+      return err(`--long-conversation must be 1-${MAX_LONG_CONVERSATION}`);
+    }
+    options.longConversation = Number(long);
+  }
   return ok(options);
 }

@@ -1,6 +1,7 @@
 import type { Clock } from "./clock.js";
 import { isoAt } from "./clock.js";
 import { newId } from "./ids.js";
+import { notifyMentions } from "./mentionNotifications.js";
 import type { LiveChannel } from "./live/channel.js";
 import type { Attachment, ConversationRecord, MessageRecord } from "./records.js";
 import { err, ok, type Result } from "./result.js";
@@ -19,10 +20,13 @@ export interface NewMessage {
 
 export type PostError = "empty_message" | "invalid_parent" | "invalid_attachment" | "conversation_archived";
 
+// Who writes: a signed-in person, or an agent answering on its own.
+export type Author = Pick<Viewer, "member" | "workspace">;
+
 // Adds a message (or a thread reply, which also counts on its root) and announces it live.
 export function postMessage(
   deps: { store: Store; live: LiveChannel; clock: Clock },
-  viewer: Viewer,
+  viewer: Author,
   conversation: ConversationRecord,
   input: NewMessage,
 ): Result<MessageRecord, PostError> {
@@ -62,6 +66,7 @@ export function postMessage(
     { type: "message.new", conversationId: conversation.id, message: liveMessage(message) },
     { kind: "conversation", conversationId: conversation.id },
   );
+  notifyMentions(deps, conversation, message);
   return ok(message);
 }
 

@@ -113,14 +113,54 @@ export interface TaskRecord {
   labels: string[];
   dueAt: string | null;
   progress: number;
-  verification: null;
+  verification: { verdict: string; score: number | null; rationale: string } | null;
   blockedBy: string[];
   subtaskCount: number;
   commentCount: number;
   linkCount: number;
   createdAt: string;
   updatedAt: string;
-  comments: { id: string; memberId: string; bodyMd: string; createdAt: string }[];
+  comments: TaskCommentRecord[];
+  links: TaskLinkRecord[];
+  activity: TaskActivityRecord[];
+}
+
+export interface TaskCommentRecord {
+  id: string;
+  memberId: string;
+  bodyMd: string;
+  mentions: string[];
+  attachmentsJson: Attachment[];
+  ts: string;
+}
+
+export interface TaskLinkRecord {
+  id: string;
+  kind: string;
+  linkedTaskId: string;
+}
+
+export interface TaskActivityRecord {
+  id: string;
+  kind: string;
+  payload: Record<string, unknown>;
+  actorMemberId: string;
+  ts: string;
+}
+
+// One column of the board when the workspace defines its own.
+export interface BoardStageRecord {
+  workspaceId: string;
+  stage: string;
+  title: string;
+  position: number;
+}
+
+// How goals get planned: by the server on creation ("auto") or only on request, and a failure
+// the next plan request answers with (set by the test controls).
+export interface PlanningSettings {
+  autoPlan: string;
+  failNext: string | null;
 }
 
 export interface ArtifactRecord {

@@ -5,6 +5,8 @@ import { hashPassword } from "./passwords.js";
 import type { AgentRecord, ConversationRecord, MemberRecord } from "./records.js";
 import { filePath } from "./routes/files.js";
 import type { Store } from "./store.js";
+import { seedSecondWorkspace } from "./seedNavigation.js";
+import { seedLaunchChannel } from "./seedConversations.js";
 import { seedWork } from "./seedWork.js";
 
 // The demo workspace. Every person signs in with DEMO_PASSWORD (a local stand-in only).
@@ -219,6 +221,8 @@ export async function seedDemo(store: Store, clock: Clock): Promise<void> {
     });
   }
   seedWork(store, DEMO_WORKSPACE_ID, now);
+  seedLaunchChannel(store, clock, DEMO_WORKSPACE_ID);
+  seedSecondWorkspace(store, now);
 }
 
 function addMember(store: Store, member: Omit<MemberRecord, "workspaceId">): void {

@@ -27,17 +27,25 @@ export function seedWork(store: Store, workspaceId: string, now: number): void {
     createdAt: created,
     updatedAt: created,
     comments: [],
+    links: [],
+    activity: [{ id: `act_${id}`, kind: "created", payload: {}, actorMemberId: "m_ada", ts: created }],
   });
   store.tasks.set("task_checklist", task("task_checklist", "Write the launch checklist", "in_progress", 1, ["m_ben"]));
   store.tasks.set("task_notes", task("task_notes", "Draft the beta release notes", "review", 1, ["m_quill"]));
   store.tasks.set("task_branch", task("task_branch", "Cut the beta branch", "backlog", 1, ["m_chen"]));
+  store.tasks.set("task_pricing", task("task_pricing", "Compare competitor pricing", "done", 1, ["m_scout"]));
+  const checklist = store.tasks.get("task_checklist")!;
+  checklist.labels = ["launch"];
+  checklist.progress = 40;
+  checklist.dueAt = isoAt(Date.UTC(new Date(now).getUTCFullYear() + 1, 0, 15));
+  store.tasks.get("task_notes")!.verification = { verdict: "pass", score: 0.92, rationale: "Covers every change" };
   store.goals.set("goal_beta", {
     id: "goal_beta",
     workspaceId: workspaceId,
     title: "Ship the public beta",
     bodyMd: "Everything needed for the first public build.",
     kind: "project",
-    status: "active",
+    status: "in_progress",
     parentGoalId: null,
     lastPlanError: "",
     taskCounts: { total: 3, done: 0 },

@@ -2,6 +2,7 @@ import { createServer, type IncomingMessage, type ServerResponse } from "node:ht
 import type { AddressInfo } from "node:net";
 import type { Duplex } from "node:stream";
 import { defaultAccountSettings, type AccountSettings } from "./accountModel.js";
+import { AgentRuns, type AgentRunSettings } from "./agentRuns.js";
 import { AuthService, defaultLifetimes, type Lifetimes } from "./auth.js";
 import { systemClock, type Clock } from "./clock.js";
 import { defaultDeviceTiming, DeviceLogins, type DeviceTiming } from "./deviceLogins.js";
@@ -17,6 +18,8 @@ import { createDecoyHash } from "./passwords.js";
 import { err, ok, type Result } from "./result.js";
 import { buildApiRouter } from "./routes/index.js";
 import { seedDemo } from "./seed.js";
+import { seedLongConversation } from "./seedLongConversation.js";
+import { StorageQuota } from "./storageQuota.js";
 import { seedBots } from "./seedBots.js";
 import { seedInvites } from "./seedInvites.js";
 import { Store } from "./store.js";
@@ -36,6 +39,10 @@ export interface ServerOptions {
   lifetimes?: Lifetimes;
   accounts?: AccountSettings;
   deviceTiming?: DeviceTiming;
+  agentRuns?: Partial<AgentRunSettings>;
+  storageQuotaBytes?: number;
+  // Seeds the conversation "c_long" with this many messages.
+  longConversation?: number;
   // Whether people may create a workspace with a new account (local accounts only).
   registrationOpen?: boolean;
 }
@@ -59,6 +66,7 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
   const clock = options.clock ?? systemClock;
   const store = new Store();
   const [decoyPassword] = await Promise.all([createDecoyHash(), seedDemo(store, clock), seedInvites(store, clock)]);
+  if (options.longConversation !== undefined) seedLongConversation(store, clock, options.longConversation);
   const accounts = options.accounts ?? defaultAccountSettings;
   if (accounts.model === "account-service") seedBots(store);
   const auth = new AuthService(clock, options.lifetimes ?? defaultLifetimes);
@@ -79,6 +87,8 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
     accounts,
     deviceLogins: new DeviceLogins(clock, options.deviceTiming ?? defaultDeviceTiming),
     telemetry: new TelemetryLog(),
+    agentRuns: new AgentRuns({ store, live, clock }, options.agentRuns),
+    storageQuota: new StorageQuota(options.storageQuotaBytes),
     registrationOpen: options.registrationOpen ?? false,
   };
   const api: ApiDeps = {
@@ -114,6 +124,7 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
     close: () =>
       new Promise<void>((resolve) => {
         live.close();
+        services.agentRuns.close();
         server.closeAllConnections();
         server.close(() => resolve());
       }),

@@ -3,12 +3,14 @@ import type {
   AgentRecord,
   ApprovalRecord,
   ArtifactRecord,
+  BoardStageRecord,
   ConversationRecord,
   GoalRecord,
   InviteRecord,
   MemberRecord,
   MessageRecord,
   NotificationRecord,
+  PlanningSettings,
   ReadState,
   StoredFile,
   TaskRecord,
@@ -27,6 +29,8 @@ export class Store {
   readonly tasks = new Map<string, TaskRecord>();
   readonly artifacts = new Map<string, ArtifactRecord>();
   readonly goals = new Map<string, GoalRecord>();
+  readonly boardStages: BoardStageRecord[] = [];
+  readonly planning: PlanningSettings = { autoPlan: "auto", failNext: null };
   readonly approvals = new Map<string, ApprovalRecord>();
   readonly notifications = new Map<string, NotificationRecord>();
   // Invitations by the digest of their token.
@@ -104,6 +108,16 @@ export class Store {
     list.push(message);
     this.messagesByConversation.set(message.conversationId, list);
     this.messagesById.set(message.id, message);
+  }
+
+  // Drops a conversation with its messages and read marks.
+  removeConversation(conversationId: string): void {
+    for (const message of this.messagesOf(conversationId)) this.messagesById.delete(message.id);
+    this.messagesByConversation.delete(conversationId);
+    this.conversations.delete(conversationId);
+    for (const key of [...this.reads.keys()]) {
+      if (key.startsWith(`${conversationId}\u0000`)) this.reads.delete(key);
+    }
   }
 
   readState(conversationId: string, memberId: string): ReadState {

@@ -13,6 +13,7 @@ import type { Services } from "./routes/context.js";
 import type { Store } from "./store.js";
 import { asObject } from "./routes/validate.js";
 import { DEMO_WORKSPACE_ID } from "./seed.js";
+import { LONG_CONVERSATION_ID, MAX_LONG_CONVERSATION, seedLongConversation } from "./seedLongConversation.js";
 import { setBotState } from "./botControls.js";
 
 export interface TestControlDeps {
@@ -48,6 +49,10 @@ function buildControls(): Router<Control> {
       services.telemetry.clear();
       return noContent();
     })
+    .add("POST", "/agent-runs", configureAgentRuns)
+    .add("POST", "/storage-quota", setStorageQuota)
+    .add("POST", "/long-conversation", seedLong)
+    .add("POST", "/planning", setPlanning)
     .add("GET", "/requests", (_body, { requestLog }) => jsonReply(200, { requests: requestLog.list() }))
     .add("DELETE", "/requests", (_body, { requestLog }) => {
       requestLog.clear();
@@ -177,5 +182,53 @@ function setSilence(body: unknown, { services }: TestControlDeps): Reply {
   const silent = asObject(body)?.["silent"];
   if (typeof silent !== "boolean") return failure(400, "validation");
   services.live.setSilent(silent);
+  return noContent();
+}
+
+// {finishAfterMs?, errors?, reply?}: how the next agent runs go; answers the settings in force.
+function configureAgentRuns(body: unknown, { services }: TestControlDeps): Reply {
+  const fields = asObject(body) ?? {};
+  const { finishAfterMs, errors, reply } = fields;
+  const validDelay = finishAfterMs === undefined || (Number.isInteger(finishAfterMs) && (finishAfterMs as number) >= 0);
+  const validErrors = errors === undefined || (Array.isArray(errors) && errors.every((e) => typeof e === "string"));
+  if (!validDelay || !validErrors || !(reply === undefined || typeof reply === "boolean")) {
+    return failure(400, "validation");
+  }
+  const settings = services.agentRuns.configure({
+    ...(finishAfterMs === undefined ? {} : { finishAfterMs: finishAfterMs as number }),
+    ...(errors === undefined ? {} : { errors: errors as string[] }),
+    ...(reply === undefined ? {} : { reply }),
+  });
+  return jsonReply(200, settings);
+}
+
+// {bytes}: the storage quota of every workspace; uploads that would pass it are refused.
+function setStorageQuota(body: unknown, { services }: TestControlDeps): Reply {
+  const bytes = asObject(body)?.["bytes"];
+  if (!Number.isSafeInteger(bytes) || (bytes as number) < 0) return failure(400, "validation");
+  services.storageQuota.setLimit(bytes as number);
+  return noContent();
+}
+
+// {count}: (re)seeds the channel "c_long" with that many messages.
+function seedLong(body: unknown, { services }: TestControlDeps): Reply {
+  const count = asObject(body)?.["count"];
+  if (!Number.isSafeInteger(count) || (count as number) < 1 || (count as number) > MAX_LONG_CONVERSATION) {
+    return failure(400, "validation");
+  }
+  seedLongConversation(services.store, services.clock, count as number);
+  return jsonReply(200, { conversationId: LONG_CONVERSATION_ID, count });
+}
+
+// {autoPlan?, failNext?}: whether new goals plan themselves ("auto") or wait for a request, and
+// the error code the next plan request fails with (null for none).
+function setPlanning(body: unknown, { services: { store } }: TestControlDeps): Reply {
+  const fields = asObject(body);
+  const autoPlan = fields?.["autoPlan"];
+  const failNext = fields?.["failNext"];
+  if (!fields || (autoPlan !== undefined && typeof autoPlan !== "string")) return failure(400, "validation");
+  if (failNext !== undefined && failNext !== null && typeof failNext !== "string") return failure(400, "validation");
+  if (typeof autoPlan === "string") store.planning.autoPlan = autoPlan;
+  if (failNext !== undefined) store.planning.failNext = failNext;
   return noContent();
 }

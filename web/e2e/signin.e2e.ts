@@ -50,9 +50,10 @@ async function startDeviceLogin(page: Page, testId: string): Promise<string> {
   return code;
 }
 
+/** The frame shows and the index route sends the person on to their first channel. */
 async function expectSignedInFrame(page: Page): Promise<void> {
   await page.locator(".shell-topbar").waitFor();
-  expect(new URL(page.url()).pathname).toBe("/");
+  await page.waitForURL((url) => /^\/c\/[^/]+$/.test(url.pathname));
 }
 
 describe("local accounts", () => {

@@ -6,4 +6,6 @@ interface ImportMetaEnv {
   readonly VITE_EVENTS_URL?: string;
   readonly VITE_SESSION_MODE?: string;
   readonly VITE_APP_VERSION?: string;
+  readonly VITE_MAKER_SITE_URL?: string;
+  readonly VITE_ACCOUNT_SITE_URL?: string;
 }

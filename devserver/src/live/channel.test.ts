@@ -48,7 +48,7 @@ describe("live channel", () => {
       const hello = await socket.nextDecoded();
       assert.equal(text(hello.body, 1), "m_ada");
       assert.equal(text(hello.body, 2), "u_ada");
-      assert.deepEqual(texts(hello.body, 3).sort(), ["c_design", "c_dm_ada_ben", "c_general", "c_release"]);
+      assert.deepEqual(texts(hello.body, 3).sort(), ["c_design", "c_dm_ada_ben", "c_general", "c_launch", "c_release"]);
       const rt = sub(hello.body, 4);
       assert.deepEqual([varint(rt, 1), varint(rt, 2), text(rt, 3)], [1, 1, "ws_demo"]);
 

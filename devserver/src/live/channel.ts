@@ -69,6 +69,13 @@ export class LiveChannel {
     return entry;
   }
 
+  // Members who just joined a conversation get its events on the sockets they already have.
+  subscribeMembers(conversationId: string, memberIds: readonly string[]): void {
+    for (const connection of this.connections) {
+      if (memberIds.includes(connection.viewer.member.memberId)) connection.subscribed.add(conversationId);
+    }
+  }
+
   headCursor(workspaceId: string): string {
     return this.logFor(workspaceId).headCursor();
   }

@@ -1,5 +1,6 @@
 import type { IncomingMessage } from "node:http";
 import type { AccountSettings } from "../accountModel.js";
+import type { AgentRuns } from "../agentRuns.js";
 import type { AuthService, Session } from "../auth.js";
 import type { Clock } from "../clock.js";
 import type { DeviceLogins } from "../deviceLogins.js";
@@ -10,6 +11,7 @@ import type { LiveChannel } from "../live/channel.js";
 import type { PasswordHash } from "../passwords.js";
 import type { Result } from "../result.js";
 import type { UserRecord } from "../records.js";
+import type { StorageQuota } from "../storageQuota.js";
 import type { Store } from "../store.js";
 import type { TelemetryLog } from "../telemetryLog.js";
 import type { Viewer } from "../viewer.js";
@@ -24,6 +26,8 @@ export interface Services {
   accounts: AccountSettings;
   deviceLogins: DeviceLogins;
   telemetry: TelemetryLog;
+  agentRuns: AgentRuns;
+  storageQuota: StorageQuota;
   registrationOpen: boolean;
 }
 

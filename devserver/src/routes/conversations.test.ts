@@ -35,7 +35,7 @@ describe("conversations", () => {
     withServer({}, async (server) => {
       const ben = await signInWithToken(server, "ben@example.com");
       const listed = await conversations(server, ben);
-      assert.deepEqual(listed.map((c) => c.id).sort(), ["c_design", "c_dm_ada_ben", "c_general"]);
+      assert.deepEqual(listed.map((c) => c.id).sort(), ["c_design", "c_dm_ada_ben", "c_general", "c_launch"]);
       const direct = listed.find((c) => c.kind === "dm");
       assert.equal(direct?.name, "Ada Lovelace");
       const hidden = await call(server, "/api/conversations/c_release", { headers: bearer(ben) });

@@ -1,9 +1,8 @@
 import { failure, type Headers } from "../http/reply.js";
-import type { StoredFile } from "../records.js";
 import { fileRoute, type ApiRouter } from "./context.js";
 
 // Types a browser would run script in; served sandboxed so an uploaded page cannot act as the app.
-const ACTIVE_TYPES = /^(text\/html|application\/xhtml\+xml|image\/svg\+xml|text\/xml|application\/xml)/i;
+const ACTIVE_TYPES = /^(text\/html|application\/xhtml\+xml|image\/svg\+xml|text\/xml|application\/xml|[^/]+\/[^;]*\+xml)/i;
 
 export function filePath(id: string, name: string): string {
   return `/api/files/${encodeURIComponent(id)}/${encodeURIComponent(name)}`;
@@ -16,18 +15,19 @@ export function addFileRoutes(router: ApiRouter): void {
     return {
       status: 200,
       raw: { contentType: file.contentType || "application/octet-stream", data: file.data },
-      headers: fileHeaders(file),
+      headers: userFileHeaders(file.contentType, file.name),
     };
   });
   router.add("GET", "/files/:id", serve).add("GET", "/files/:id/:name", serve);
 }
 
-function fileHeaders(file: StoredFile): Headers {
+// The headers of every file a user or an outside address supplied.
+export function userFileHeaders(contentType: string, name: string): Headers {
   const headers: Headers = {
     "x-content-type-options": "nosniff",
-    "content-disposition": `inline; filename*=UTF-8''${encodeURIComponent(file.name)}`,
+    "content-disposition": `inline; filename*=UTF-8''${encodeURIComponent(name)}`,
     "cache-control": "private, no-store",
   };
-  if (ACTIVE_TYPES.test(file.contentType)) headers["content-security-policy"] = "sandbox";
+  if (ACTIVE_TYPES.test(contentType)) headers["content-security-policy"] = "sandbox";
   return headers;
 }

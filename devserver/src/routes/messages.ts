@@ -1,7 +1,8 @@
 import { isoAt } from "../clock.js";
-import { failure, jsonReply, type Reply } from "../http/reply.js";
+import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
+import { deleteMessage, editMessage, isEmoji, mayDelete, toggleReaction } from "../messageChanges.js";
 import { MAX_BODY_LENGTH, postMessage } from "../messaging.js";
-import type { MessageRecord } from "../records.js";
+import type { ConversationRecord, MessageRecord } from "../records.js";
 import type { Viewer } from "../viewer.js";
 import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
 import { withConversation } from "./conversations.js";
@@ -29,7 +30,42 @@ export function addMessageRoutes(router: ApiRouter): void {
         }
         const posted = postMessage(context.services, viewer, conversation, { bodyMd, parentId, attachments });
         if (!posted.ok) return failure(posted.error === "conversation_archived" ? 403 : 400, posted.error);
+        context.services.agentRuns.onMessage(viewer.workspace.id, conversation, posted.value);
         return jsonReply(201, { message: presentMessage(posted.value) });
+      }),
+    )
+    .add(
+      "PATCH",
+      "/messages/:id",
+      withWritableMessage(async (context, viewer, message) => {
+        const body = await context.json();
+        if (!body.ok) return body.error;
+        const bodyMd = asObject(body.value)?.["bodyMd"];
+        if (!isText(bodyMd, MAX_BODY_LENGTH)) return failure(400, "validation");
+        const edited = editMessage(context.services, viewer, message, bodyMd);
+        if (!edited.ok) return failure(edited.error === "not_author" ? 403 : 400, edited.error);
+        return jsonReply(200, { message: presentMessage(edited.value) });
+      }),
+    )
+    .add(
+      "DELETE",
+      "/messages/:id",
+      withWritableMessage((context, viewer, message, conversation) => {
+        if (!mayDelete(viewer, conversation, message)) return failure(403, "forbidden");
+        deleteMessage(context.services, viewer.workspace.id, message);
+        return noContent();
+      }),
+    )
+    .add(
+      "POST",
+      "/messages/:id/reactions",
+      withWritableMessage(async (context, viewer, message) => {
+        const body = await context.json();
+        if (!body.ok) return body.error;
+        const emoji = asObject(body.value)?.["emoji"];
+        if (!isEmoji(emoji)) return failure(400, "validation");
+        const added = toggleReaction(context.services, viewer, message, emoji);
+        return jsonReply(200, { added, reactions: structuredClone(message.reactions) });
       }),
     )
     .add(
@@ -76,7 +112,12 @@ export function addMessageRoutes(router: ApiRouter): void {
     );
 }
 
-type MessageHandler = (context: RequestContext, viewer: Viewer, message: MessageRecord) => Reply;
+type MessageHandler = (
+  context: RequestContext,
+  viewer: Viewer,
+  message: MessageRecord,
+  conversation: ConversationRecord,
+) => Promise<Reply> | Reply;
 
 // Routes on one message of a conversation the viewer is in; anything else answers 404.
 function withMessage(handle: MessageHandler) {
@@ -87,6 +128,13 @@ function withMessage(handle: MessageHandler) {
       message &&
       message.deletedAt === null &&
       store.visibleConversation(message.conversationId, viewer.member.memberId);
-    return message && visible ? handle(context, viewer, message) : failure(404, "not_found");
+    return message && visible ? handle(context, viewer, message, visible) : failure(404, "not_found");
   });
+}
+
+// The same, for changes: an archived conversation is read-only.
+function withWritableMessage(handle: MessageHandler) {
+  return withMessage((context, viewer, message, conversation) =>
+    conversation.archived ? failure(403, "conversation_archived") : handle(context, viewer, message, conversation),
+  );
 }

@@ -2,6 +2,7 @@ import { isoAt } from "../clock.js";
 import { newId } from "../ids.js";
 import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
 import type { TaskRecord } from "../records.js";
+import { presentTask, publishChanged, tasksOf } from "../taskModel.js";
 import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
 import { filePath } from "./files.js";
 import { pageOf } from "./paging.js";
@@ -23,8 +24,16 @@ export function addWorkRoutes(router: ApiRouter): void {
     .add(
       "GET",
       "/tasks/:id",
-      withTask((_context, _viewer, task) =>
-        jsonReply(200, { ...presentTask(task), comments: structuredClone(task.comments) }),
+      withTask(({ services: { store } }, _viewer, task) =>
+        jsonReply(200, {
+          task: presentTask(task),
+          subtasks: tasksOf(store, task.workspaceId)
+            .filter((other) => other.parentId === task.id)
+            .map(presentTask),
+          comments: structuredClone(task.comments),
+          activity: structuredClone(task.activity),
+          links: task.links.map((link) => ({ ...link, linked: { title: store.tasks.get(link.linkedTaskId)?.title ?? "" } })),
+        }),
       ),
     )
     .add(
@@ -38,25 +47,13 @@ export function addWorkRoutes(router: ApiRouter): void {
     .add(
       "DELETE",
       "/tasks/:id/artifacts/:artifactId",
-      withTask(({ params, services: { store } }, _viewer, task) => {
+      withTask(({ params, services: { store, live, clock } }, _viewer, task) => {
         const artifact = store.artifacts.get(params["artifactId"] ?? "");
         if (!artifact || artifact.taskId !== task.id) return failure(404, "not_found");
         store.artifacts.delete(artifact.id);
         store.files.delete(artifact.id);
+        publishChanged(live, task, clock());
         return noContent();
-      }),
-    )
-    .add(
-      "GET",
-      "/goals",
-      viewerRoute(({ url, services: { store } }, viewer) => {
-        const goals = [...store.goals.values()].filter((goal) => goal.workspaceId === viewer.workspace.id);
-        const page = pageOf(
-          goals.map(({ workspaceId: _omit, ...goal }) => goal),
-          url.searchParams.get("cursor"),
-        );
-        if (!page.ok) return failure(400, page.error);
-        return jsonReply(200, { goals: page.value.items, nextCursor: page.value.nextCursor, autoPlan: "auto" });
       }),
     );
 }
@@ -68,11 +65,6 @@ function withTask(handle: TaskHandler) {
     const task = context.services.store.tasks.get(context.params["id"] ?? "");
     return task && task.workspaceId === viewer.workspace.id ? handle(context, viewer, task) : failure(404, "not_found");
   });
-}
-
-function presentTask(task: TaskRecord) {
-  const { workspaceId: _workspace, comments, ...listed } = task;
-  return { ...structuredClone(listed), commentCount: comments.length };
 }
 
 // A new version of a deliverable: the same name uploaded again counts up `version`.
@@ -97,5 +89,7 @@ async function uploadArtifact(context: RequestContext, viewer: Viewer, task: Tas
     createdAt: isoAt(clock()),
   };
   store.artifacts.set(id, artifact);
+  // Everyone looking at the task refetches its deliverables.
+  publishChanged(context.services.live, task, clock());
   return jsonReply(201, artifact);
 }

@@ -1,12 +1,16 @@
 import { Menu, UserRound, X } from "lucide-react";
-import { useEffect } from "react";
+import { lazy, Suspense, useEffect } from "react";
 import { Link, Outlet, useLocation, useNavigate } from "react-router";
+import { NotificationBell, SearchBox, Sidebar, WorkspaceRail } from "../navigation/index.ts";
 import { UpdateBar, useShellStore } from "../shell/index.ts";
 import { uiStore, useIsSpectator, useMe, useMembers, useUiStore } from "../state/index.ts";
 import { BrandLockup } from "../ui/BrandLockup.tsx";
 import { OverflowMenu } from "../ui/OverflowMenu.tsx";
 import { signOut } from "./signOut.ts";
 import { SpectatorBanner } from "./SpectatorBanner.tsx";
+
+// The viewer previews Markdown, so it loads with the conversation chunk, on first use.
+const FileViewer = lazy(() => import("../messages/index.ts").then((area) => ({ default: area.FileViewer })));
 
 export interface AppLayoutProps {
   /** Runs the sign-out; the page's own by default. */
@@ -38,6 +42,7 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
   const spectating = useIsSpectator();
   const drawerOpen = useUiStore((state) => state.mobileDrawerOpen);
   const update = useShellStore((state) => state.update);
+  const viewerOpen = useUiStore((state) => state.viewerFile !== null);
   const location = useLocation();
   const navigate = useNavigate();
   useDirectoryFromMembers();
@@ -66,8 +71,10 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
         <Link to="/" className="topbar-home" aria-label="Tallowin">
           <BrandLockup />
         </Link>
+        <SearchBox />
         {!spectating && (
           <div className="topbar-end">
+            <NotificationBell />
             <OverflowMenu
               title={`Account · ${handleLabel}`}
               align="end"
@@ -83,6 +90,8 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
           </div>
         )}
       </header>
+      {me != null && <WorkspaceRail me={me} />}
+      <Sidebar />
       {drawerOpen && (
         <button
           type="button"
@@ -97,6 +106,11 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
         </div>
       </main>
       <UpdateBar />
+      {viewerOpen && (
+        <Suspense fallback={null}>
+          <FileViewer />
+        </Suspense>
+      )}
     </div>
   );
 }

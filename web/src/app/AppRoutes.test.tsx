@@ -44,9 +44,14 @@ class FakeRefresher {
 
 class FakeSession implements SessionBus {
   session: SessionIds | null = null;
+  sessionRefused = false;
   readonly log: string[] = [];
   connect() {
     this.log.push("connect");
+  }
+  reconnect() {
+    this.log.push("reconnect");
+    this.sessionRefused = false;
   }
   disconnect() {
     this.log.push("disconnect");
@@ -155,9 +160,18 @@ describe("AppRoutes", () => {
     expect(page.session.log).toEqual(["connect", "disconnect"]);
   });
 
+  it("reconnects the live channel when the server refused its session and the user refetches unchanged", async () => {
+    const page = renderAt("/");
+    await waitFor(() => expect(page.session.log).toEqual(["connect"]));
+    page.session.sessionRefused = true;
+    act(() => page.bus.emit({ type: "bus.unauthorized" }));
+    await waitFor(() => expect(page.session.log).toEqual(["connect", "reconnect"]));
+    expect(page.api.callsTo("GET", "/me")).toHaveLength(2);
+  });
+
   it("shows the spectator banner without the account menu", async () => {
     const lastMessageAt = new Date(Date.parse("2025-03-10T12:00:00Z") - 50 * 3_600_000).toISOString();
-    renderAt("/", { user: me({ spectator: true }), conversations: [conversation("c1", { lastMessageAt })] });
+    renderAt("/welcome", { user: me({ spectator: true }), conversations: [conversation("c1", { lastMessageAt })] });
     expect(await screen.findByText("You're watching a real Tallowin workspace. Last activity 2d ago.")).toBeTruthy();
     expect(screen.getByText("LIVE")).toBeTruthy();
     expect(screen.queryByRole("button", { name: /^Account/ })).toBeNull();

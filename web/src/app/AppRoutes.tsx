@@ -1,5 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useEffect } from "react";
+import { lazy, Suspense, useEffect } from "react";
 import { Navigate, Route, Routes, useLocation } from "react-router";
 import { useFileTokenReady } from "../api/index.ts";
 import type { FileTokenReadyEnv } from "../api/useFileTokenReady.ts";
@@ -7,12 +7,17 @@ import { LoginPage, NewTeamPage } from "../auth/index.ts";
 import { resyncListener } from "../live/busEvents.ts";
 import { eventBus } from "../live/eventBus.ts";
 import { followSession, type SessionBus } from "../live/followSession.ts";
+import { HowItWorksPage, IndexRedirect } from "../navigation/index.ts";
 import { LinkedBotsPage } from "../bots/index.ts";
 import { InvitePage, SignupWizard } from "../signup/index.ts";
 import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "../shell/index.ts";
 import { resyncCaches, useClientDeps, useLiveUiEvents, useMe, useRegistrationOpen, type Me } from "../state/index.ts";
 import { AppLayout, type AppLayoutProps } from "./AppLayout.tsx";
 import { guardRedirect } from "./guards.ts";
+
+// The conversation screens carry the Markdown renderer and sanitiser: their own chunk, loaded on first visit.
+const ChannelPage = lazy(() => import("../conversations/index.ts").then((area) => ({ default: area.ChannelPage })));
+const DmPage = lazy(() => import("../conversations/index.ts").then((area) => ({ default: area.DmPage })));
 
 export interface AppRoutesProps {
   /** The live connection that follows the signed-in session; the page's own by default. */
@@ -22,13 +27,16 @@ export interface AppRoutesProps {
   layout?: AppLayoutProps;
 }
 
-/** Keeps the live channel connected while a user is signed in; only a change of member or workspace reconnects. */
-function useLiveSession(session: SessionBus, me: Me | null | undefined): void {
+/**
+ * Keeps the live channel connected while a user is signed in; only a change of member or workspace
+ * reconnects, or a refetch of the user after the server refused the channel's session.
+ */
+function useLiveSession(session: SessionBus, me: Me | null | undefined, meFetchedAt: number): void {
   const memberId = me?.memberId ?? null;
   const workspaceId = me?.workspaceId ?? "";
   useEffect(() => {
     followSession(session, memberId === null ? null : { memberId, workspaceId });
-  }, [session, memberId, workspaceId]);
+  }, [session, memberId, workspaceId, meFetchedAt]);
   useEffect(() => () => followSession(session, null), [session]);
 }
 
@@ -48,6 +56,9 @@ function useResyncListener(): void {
   );
 }
 
+const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")).BoardPage }));
+const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")).GoalsPage }));
+
 function Loading() {
   return <div className="page-centre muted">loading…</div>;
 }
@@ -60,7 +71,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
   useLiveUiEvents();
   useShellIntegration(me, shellIntegration);
   useResyncListener();
-  useLiveSession(session, me);
+  useLiveSession(session, me, meQuery.dataUpdatedAt);
   const fileTokenSettled = useFileTokenReady(fileTokenReady);
   const { pathname } = useLocation();
 
@@ -83,7 +94,26 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
         <Route path="/invite/:token" element={<InvitePage />} />
         <Route path="/new-team" element={<NewTeamPage />} />
         <Route element={<AppLayout {...layout} />}>
-          <Route index element={null} />
+          <Route
+            path="/c/:id"
+            element={
+              <Suspense fallback={<Loading />}>
+                <ChannelPage />
+              </Suspense>
+            }
+          />
+          <Route
+            path="/d/:memberId"
+            element={
+              <Suspense fallback={<Loading />}>
+                <DmPage />
+              </Suspense>
+            }
+          />
+          <Route index element={<IndexRedirect />} />
+          <Route path="/welcome" element={<HowItWorksPage />} />
+          <Route path="/board" element={<Suspense fallback={<Loading />}><BoardPage /></Suspense>} />
+          <Route path="/goals" element={<Suspense fallback={<Loading />}><GoalsPage /></Suspense>} />
           <Route path="/bots" element={<LinkedBotsPage />} />
         </Route>
       </Routes>

@@ -5,5 +5,5 @@ export { main, pageBootOptions, startPage, type MainEnv } from "./boot.tsx";
 export { boundaryReport, ErrorScreen, type BoundaryReport, type ErrorScreenProps } from "./ErrorScreen.tsx";
 export { guardRedirect, isPublicPath } from "./guards.ts";
 export { createQueryClient, queryClient } from "./queryClient.ts";
-export { DRAFT_KEY_PREFIX, signOut, type SignOutEnv } from "./signOut.ts";
+export { signOut, type SignOutEnv } from "./signOut.ts";
 export { hoursSinceActivity, spectatorBannerText } from "./spectatorBanner.ts";

@@ -5,6 +5,7 @@ import { busAddress, pageAddressSources } from "./busAddress.ts";
 import { defaultBusDeps, type BusDeps } from "./busDeps.ts";
 import type { BusEvent } from "./busEvents.ts";
 import { EventBus } from "./eventBus.ts";
+import { followSession } from "./followSession.ts";
 import { isLiveEvent } from "./events.ts";
 import { WATCHDOG_MS } from "./liveTiming.ts";
 import {
@@ -135,6 +136,21 @@ describe.skipIf(!standInAvailable)(SUITE, () => {
     await new Promise((resolve) => setTimeout(resolve, 1_000));
     expect(live.sockets).toHaveLength(1);
     expect(live.count("bus.unauthorized")).toBe(1);
+  });
+
+  it("reconnects after a 4401 once the refetched user turns out the same member and workspace", async () => {
+    const live = await connectedAda({ random: () => 0 });
+    const ids = { memberId: "m_ada", workspaceId: "ws_demo" };
+    followSession(live.bus, ids);
+    await testControl(standIn.server, "close-session", { token: live.adaToken });
+    await vi.waitFor(() => expect(live.count("bus.unauthorized")).toBe(1));
+    // The page refetches the user: with a fresh session it is the same member of the same workspace.
+    setTokenStore(memoryTokenStore(await signIn(standIn.server, "ada@example.com")));
+    followSession(live.bus, { ...ids });
+    await vi.waitFor(() => expect(live.count("hello")).toBe(2));
+    expect(live.sockets).toHaveLength(2);
+    const posted = await post("after the new session");
+    await vi.waitFor(() => expect(live.messageIds()).toEqual([posted]));
   });
 
   it("notices a silent server within the watchdog and catches up once it speaks again", async () => {

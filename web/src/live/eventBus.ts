@@ -55,6 +55,7 @@ export class EventBus implements SessionBus {
   private readonly refreshTimer: TimerSlot;
   private removeWakeUp: (() => void) | null = null;
   private readonly deps: BusDeps;
+  private refused = false;
 
   constructor(deps: BusDeps = defaultBusDeps) {
     this.deps = deps;
@@ -64,9 +65,22 @@ export class EventBus implements SessionBus {
     this.refreshTimer = new TimerSlot(deps);
   }
 
+  /** The server refused the session (close 4401, or 401 for a ticket); nothing reconnects until `reconnect`. */
+  get sessionRefused(): boolean {
+    return this.refused;
+  }
+
+  /** The refused session turned out valid (the user refetched fine): reconnect after the usual back-off. */
+  reconnect(): void {
+    if (!this.refused || this.closed) return;
+    this.refused = false;
+    this.scheduleReconnect();
+  }
+
   /** Starts the connection, or keeps the one that exists or is being set up. */
   connect(): void {
     this.closed = false;
+    this.refused = false;
     this.reconnectTimer.cancel();
     this.removeWakeUp ??= this.deps.onOnline(() => this.wakeUp());
     if (this.ws !== null || this.opening) return;
@@ -118,6 +132,7 @@ export class EventBus implements SessionBus {
     this.openedAt = null;
     this.disconnectedAt = null;
     this.helloSeen = false;
+    this.refused = false;
     this.session = null;
     const socket = this.ws;
     this.ws = null;
@@ -150,7 +165,7 @@ export class EventBus implements SessionBus {
 
   private onAddressFailure(error: unknown): void {
     if (isApiError(error) && error.status === 401) {
-      this.emit({ type: "bus.unauthorized" });
+      this.refuseSession();
       return;
     }
     this.scheduleReconnect();
@@ -226,8 +241,13 @@ export class EventBus implements SessionBus {
     if (this.openedAt !== null && now - this.openedAt >= STABLE_CONNECTION_MS) this.attempt = 0;
     this.openedAt = null;
     this.disconnectedAt = now;
-    if (code === CLOSE_UNAUTHORIZED) this.emit({ type: "bus.unauthorized" });
+    if (code === CLOSE_UNAUTHORIZED) this.refuseSession();
     else this.scheduleReconnect();
+  }
+
+  private refuseSession(): void {
+    this.refused = true;
+    this.emit({ type: "bus.unauthorized" });
   }
 
   private scheduleReconnect(): void {

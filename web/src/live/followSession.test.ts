@@ -5,12 +5,17 @@ import { createTestBus, EVENTS_URL, hello } from "./testing/testBus.ts";
 const ada: SessionIds = { memberId: "m_ada", workspaceId: "ws_1" };
 
 /** A bus that records its calls and, like the real one, forgets its session on disconnect. */
-function recordingBus(): SessionBus & { calls: string[] } {
+function recordingBus(): SessionBus & { calls: string[]; sessionRefused: boolean } {
   return {
     session: null,
+    sessionRefused: false,
     calls: [],
     connect() {
       this.calls.push("connect");
+    },
+    reconnect() {
+      this.calls.push("reconnect");
+      this.sessionRefused = false;
     },
     disconnect() {
       this.calls.push("disconnect");
@@ -39,6 +44,15 @@ describe("followSession", () => {
     bus.disconnect();
     followSession(bus, ada);
     expect(bus.calls).toEqual(["connect", "disconnect", "connect"]);
+  });
+
+  it("has a bus whose session the server refused reconnect when the same ids come again", () => {
+    const bus = recordingBus();
+    followSession(bus, ada);
+    bus.sessionRefused = true;
+    followSession(bus, { ...ada });
+    followSession(bus, { ...ada });
+    expect(bus.calls).toEqual(["connect", "reconnect"]);
   });
 
   it("keeps no reference to the caller's user object", () => {

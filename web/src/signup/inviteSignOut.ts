@@ -1,5 +1,5 @@
 import type { Api } from "../api";
-import { removeStoredDrafts } from "../app/signOut.ts";
+import { clearAllDrafts } from "../composer/drafts.ts";
 
 export interface InviteSignOutDeps {
   readonly post: Api["post"];
@@ -12,7 +12,7 @@ export interface InviteSignOutDeps {
  * token is left to the REST helper, which drops it on the first refused request.
  */
 export async function signOutForInvite(deps: InviteSignOutDeps): Promise<void> {
-  removeStoredDrafts(deps.storage);
+  clearAllDrafts(deps.storage);
   try {
     await deps.post("/auth/logout");
   } catch {

@@ -1,33 +1,31 @@
 import { hashKey, type QueryClient, type QueryKey } from "@tanstack/react-query";
 import type { MessagesData } from "./types.ts";
 
-/** A change to one message list; it returns the data unchanged when it does not apply. */
+/**
+ * A change to one message list; it returns the data unchanged when it does
+ * not apply. Edits must be idempotent: one may be applied again to data that
+ * already holds it.
+ */
 export type MessagesEdit = (data: MessagesData | undefined) => MessagesData | undefined;
 
-interface PendingEdit {
-  readonly edit: MessagesEdit;
-  /** Already applied to the data that was cached when it arrived. */
-  readonly applied: boolean;
-}
-
 // Per cache, by query hash: edits that a running fetch would overwrite.
-const pendingByCache = new WeakMap<QueryClient, Map<string, PendingEdit[]>>();
+const pendingByCache = new WeakMap<QueryClient, Map<string, MessagesEdit[]>>();
 
-function replay(data: MessagesData | undefined, edits: readonly PendingEdit[]): MessagesData | undefined {
-  return edits.reduce((current, { edit }) => edit(current), data);
+function replay(data: MessagesData | undefined, edits: readonly MessagesEdit[]): MessagesData | undefined {
+  return edits.reduce((current, edit) => edit(current), data);
 }
 
 /**
  * The pending edits of `client`, watched once per cache: when a fetch lands
- * its result is built from the pages as they were when it started, so the
- * edits made meanwhile are applied again to it; when a fetch fails or is
- * cancelled the cached data stays, and only edits that found no data are
- * applied to it.
+ * its result is built from the pages as they were when it started, and when
+ * a fetch is cancelled the cache may go back to the data from before it
+ * started; either way the edits made meanwhile are applied again. A failed
+ * fetch leaves the data as it is, which the edits (idempotent) then leave too.
  */
-function pendingEditsOf(client: QueryClient): Map<string, PendingEdit[]> {
+function pendingEditsOf(client: QueryClient): Map<string, MessagesEdit[]> {
   const known = pendingByCache.get(client);
   if (known !== undefined) return known;
-  const pending = new Map<string, PendingEdit[]>();
+  const pending = new Map<string, MessagesEdit[]>();
   pendingByCache.set(client, pending);
   client.getQueryCache().subscribe((event) => {
     const { query } = event;
@@ -48,8 +46,7 @@ function pendingEditsOf(client: QueryClient): Map<string, PendingEdit[]> {
       query.state.fetchStatus === "idle"
     ) {
       pending.delete(query.queryHash);
-      const unapplied = edits.filter((pendingEdit) => !pendingEdit.applied);
-      if (unapplied.length > 0) client.setQueryData<MessagesData>(query.queryKey, (data) => replay(data, unapplied));
+      client.setQueryData<MessagesData>(query.queryKey, (data) => replay(data, edits));
     }
   });
   return pending;
@@ -69,5 +66,5 @@ export function updateMessages(client: QueryClient, key: QueryKey, edit: Message
   if (loaded && query?.state.fetchStatus === "idle") return;
   const pending = pendingEditsOf(client);
   const hash = hashKey(key);
-  pending.set(hash, [...(pending.get(hash) ?? []), { edit, applied: loaded }]);
+  pending.set(hash, [...(pending.get(hash) ?? []), edit]);
 }

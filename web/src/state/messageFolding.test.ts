@@ -4,7 +4,8 @@ import { usePins } from "./conversationHooks.ts";
 import { deferred } from "./testing/fakeApi.ts";
 import { message, messages, page, seqs } from "./testing/fixtures.ts";
 import { stateFixture } from "./testing/renderState.ts";
-import type { Message, MessagePage } from "./types.ts";
+import { flattenMessages } from "./messageEdits.ts";
+import type { Message, MessagePage, MessagesData } from "./types.ts";
 import { useMessages } from "./useMessages.ts";
 
 afterEach(cleanup);
@@ -183,5 +184,63 @@ describe("events while a page loads", () => {
     await waitFor(() => expect(view.result.current.isLoading).toBe(false));
     expect(seqs(view.result.current.messages)).toEqual(seqs(messages(51, 101)));
     expect(view.result.current.hasOlder).toBe(true);
+  });
+
+  it("keeps a live message when the cancelled older-page fetch puts the pages from before it back", async () => {
+    const fixture = stateFixture();
+    fixture.api.handle("GET", MESSAGES_PATH, (call) =>
+      call.query.has("beforeSeq") ? new Promise(() => undefined) : page(messages(51, 100), true),
+    );
+    const view = fixture.render(() => useMessages("c1"));
+    await waitFor(() => expect(view.result.current.hasOlder).toBe(true));
+    const query = fixture.client.getQueryCache().find({ queryKey: ["messages", "c1", "root"], exact: true });
+    const beforeFetch = query?.state;
+
+    act(() => view.result.current.loadOlder());
+    await waitFor(() => expect(view.result.current.isLoadingOlder).toBe(true));
+    await fixture.live({ type: "message.new", conversationId: "c1", message: message(101) });
+    // A cancelled fetch may restore the state from before it started.
+    act(() => query?.setState({ ...beforeFetch!, fetchStatus: "idle" }));
+
+    await waitFor(() => expect(view.result.current.isLoadingOlder).toBe(false));
+    expect(seqs(view.result.current.messages)).toEqual(seqs(messages(51, 101)));
+  });
+});
+
+describe("reply counts while the root list loads", () => {
+  /** The root list m1..m3 loaded, then refetched with a reply that the test answers by hand. */
+  async function refetching() {
+    const fixture = stateFixture();
+    const refetched = deferred<MessagePage>();
+    let gets = 0;
+    fixture.api.handle("GET", MESSAGES_PATH, () => (++gets === 1 ? page(messages(1, 3)) : refetched.promise));
+    const view = fixture.render(() => useMessages("c1"));
+    await waitFor(() => expect(view.result.current.messages).toHaveLength(3));
+    let refetch!: Promise<unknown>;
+    act(() => {
+      refetch = fixture.client.refetchQueries({ queryKey: ["messages", "c1", "root"] });
+    });
+    await waitFor(() => expect(gets).toBe(2));
+    expect(fixture.client.getQueryState(["messages", "c1", "root"])?.fetchStatus).toBe("fetching");
+    await fixture.live({ type: "message.new", conversationId: "c1", message: message(11, { id: "r11", parentId: "m2" }) });
+    expect(root(view.result.current.messages)?.replyCount).toBe(1);
+    const cachedCount = () =>
+      root(flattenMessages(fixture.client.getQueryData<MessagesData>(["messages", "c1", "root"])))?.replyCount;
+    return { fixture, refetched, refetch, cachedCount };
+  }
+
+  it("keeps the server's count when the refetched page already counts the reply", async () => {
+    const { refetched, refetch, cachedCount } = await refetching();
+    await act(async () => {
+      refetched.resolve(page([message(1), message(2, { replyCount: 1 }), message(3)]));
+      await refetch;
+    });
+    expect(cachedCount()).toBe(1);
+  });
+
+  it("counts the reply once when the refetch is cancelled", async () => {
+    const { fixture, cachedCount } = await refetching();
+    await act(async () => fixture.client.cancelQueries({ queryKey: ["messages", "c1", "root"] }));
+    expect(cachedCount()).toBe(1);
   });
 });

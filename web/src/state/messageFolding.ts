@@ -4,11 +4,27 @@ import { isLiveEvent, type LiveEvent } from "../live/events.ts";
 import { conversationQueries } from "./conversationQueries.ts";
 import { cachedMessage } from "./liveMessage.ts";
 import { updateMessages, type MessagesEdit } from "./messageCache.ts";
-import { appendMessage, editMessage, removeMessage } from "./messageEdits.ts";
+import { appendMessage, editMessage, flattenMessages, removeMessage } from "./messageEdits.ts";
 import { messagesKey } from "./messagePages.ts";
+import type { Message, MessagesData } from "./types.ts";
 
-/** The cache edit that `event` makes to the list of (`conversationId`, `parentId`), or null for none. */
-function listEdit(event: LiveEvent, parentId: string | null): MessagesEdit | null {
+/**
+ * A reply counted on its root once: the count goes up on the root exactly as
+ * it was cached when the reply arrived (also when a cancelled fetch put that
+ * root back). Any other root is left alone: the one already counted, one
+ * changed since, or one fetched meanwhile, whose count the server made.
+ */
+function countReplyOnce(rootId: string, cachedRoot: Message | undefined): MessagesEdit {
+  if (cachedRoot === undefined) return (data) => data;
+  const counted = { ...cachedRoot, replyCount: cachedRoot.replyCount + 1 };
+  return (data) => editMessage(data, rootId, (root) => (root === cachedRoot ? counted : root));
+}
+
+/**
+ * The cache edit that `event` makes to the list of (`conversationId`,
+ * `parentId`), cached as `cached` when it arrived, or null for none.
+ */
+function listEdit(event: LiveEvent, parentId: string | null, cached: MessagesData | undefined): MessagesEdit | null {
   if (isLiveEvent(event, "message.new")) {
     const message = cachedMessage(event.message);
     if (message === null) return null;
@@ -16,7 +32,7 @@ function listEdit(event: LiveEvent, parentId: string | null): MessagesEdit | nul
     if (thread === parentId) return (data) => appendMessage(data, message);
     // A reply shows on the root list as its root's reply count.
     if (parentId === null && thread !== null) {
-      return (data) => editMessage(data, thread, (root) => ({ ...root, replyCount: root.replyCount + 1 }));
+      return countReplyOnce(thread, flattenMessages(cached).find((row) => row.id === thread));
     }
     return null;
   }
@@ -58,7 +74,7 @@ export function messageListListener(client: QueryClient, conversationId: string,
   const key = messagesKey(conversationId, parentId);
   return (event) => {
     if ((event as { conversationId?: unknown }).conversationId !== conversationId) return;
-    const edit = listEdit(event, parentId);
+    const edit = listEdit(event, parentId, client.getQueryData<MessagesData>(key));
     if (edit !== null) updateMessages(client, key, edit);
     if (changesPins(event)) {
       // Root and thread lists both ask; one refetch serves them.

@@ -138,3 +138,30 @@ describe("sending before the first page has arrived", () => {
     expect(seqs(chat.rows())).toEqual(seqs(messages(51, 100)));
   });
 });
+
+describe("sending while an older page loads", () => {
+  it("keeps a message that arrived live during the cancelled older-page fetch", async () => {
+    const fixture = stateFixture();
+    const olderPage = deferred<MessagePage>();
+    fixture.api
+      .handle("GET", MESSAGES_PATH, (call) =>
+        call.query.has("beforeSeq") ? olderPage.promise : page(messages(51, 100), true),
+      )
+      .handle("POST", MESSAGES_PATH, () => new Promise(() => undefined));
+    const view = fixture.render(() => ({ list: useMessages("c1", null), send: useSendMessage("c1", null) }));
+    const rows = () => view.result.current.list.messages;
+    await waitFor(() => expect(seqs(rows())).toEqual(seqs(messages(51, 100))));
+
+    act(() => view.result.current.list.loadOlder());
+    await waitFor(() => expect(view.result.current.list.isLoadingOlder).toBe(true));
+    await fixture.live({ type: "message.new", conversationId: "c1", message: message(101) });
+    await waitFor(() => expect(rows().at(-1)?.id).toBe("m101"));
+
+    act(() => {
+      view.result.current.send.mutateAsync({ bodyMd: "hello" }).catch(() => undefined);
+    });
+    await waitFor(() => expect(rows().at(-1)?.id).toMatch(/^tmp_/));
+    expect(rows().map((row) => row.id).slice(-2, -1)).toEqual(["m101"]);
+    expect(view.result.current.list.isLoadingOlder).toBe(false);
+  });
+});

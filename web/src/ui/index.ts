@@ -7,3 +7,4 @@ export { OverflowMenu, type OverflowMenuItem, type OverflowMenuProps } from "./O
 export { formatMessageTime, relativeTime } from "./timeTexts";
 export { Tooltip, type TooltipProps } from "./Tooltip";
 export { usePaneResize } from "./usePaneResize";
+export { SegmentedControl, type SegmentedControlProps, type SegmentedOption } from "./SegmentedControl";

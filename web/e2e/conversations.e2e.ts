@@ -1,0 +1,235 @@
+import { mkdirSync } from "node:fs";
+import { resolve } from "node:path";
+import type { Browser, Locator, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
+
+const PASSWORD = "demo-password";
+const SHOTS = resolve(__dirname, "../../build/screenshots/conversations");
+
+let browser: Browser;
+let server: Devserver;
+beforeAll(async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  [browser, server] = await Promise.all([launchBrowser(), startDevserver()]);
+});
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+/** A fresh context signed in by password, showing `path`. */
+async function signedIn(email: string, path: string, viewport = { width: 1280, height: 820 }): Promise<Page> {
+  const page = await newPage(browser);
+  await page.setViewportSize(viewport);
+  await page.goto(`${server.origin}/login`);
+  await page.getByLabel("Email").fill(email);
+  await page.getByLabel("Password").fill(PASSWORD);
+  await page.getByRole("button", { name: "Sign in" }).click();
+  await page.locator(".shell-topbar").waitFor();
+  await page.goto(`${server.origin}${path}`);
+  await page.locator(".chan-head").waitFor();
+  return page;
+}
+
+const composerOf = (scope: Page | Locator) => scope.getByLabel("Message", { exact: true });
+
+async function send(scope: Page | Locator, text: string): Promise<void> {
+  const box = composerOf(scope);
+  await box.fill(text);
+  await box.press("Enter");
+}
+
+/** The confirmed row of a message with this text, in the main list (not the thread pane). */
+function rowWith(page: Page, text: string): Locator {
+  return confirmedRow(page.locator(".conv-main"), text);
+}
+
+/** A row the server has confirmed (an unsent copy may show beside it for a moment). */
+function confirmedRow(scope: Locator, text: string): Locator {
+  return scope.locator(".msg:not(.pending)").filter({ hasText: text }).last();
+}
+
+/** Hovers a row and presses one of its hover-bar actions. */
+async function rowAction(page: Page, text: string, action: string): Promise<void> {
+  const row = rowWith(page, text);
+  await row.hover();
+  await row.locator(".msg-hoverbar").getByTitle(action, { exact: true }).click();
+}
+
+const closeAll = (...pages: Page[]) => Promise.all(pages.map((page) => page.context().close()));
+
+const shot = (page: Page, name: string) => page.screenshot({ path: resolve(SHOTS, `${name}.png`) });
+
+describe("live exchange", () => {
+  it("two people talk in a channel, a direct conversation and a thread", async () => {
+    const [ada, ben] = await Promise.all([
+      signedIn("ada@example.com", "/c/c_general"),
+      signedIn("ben@example.com", "/c/c_general"),
+    ]);
+
+    await send(ada, "Morning, Ben — the channel works live");
+    await rowWith(ben, "the channel works live").waitFor();
+    await send(ben, "Seen it, Ada");
+    await rowWith(ada, "Seen it, Ada").waitFor();
+
+    await rowAction(ada, "the channel works live", "Reply in thread");
+    const adaThread = ada.getByRole("complementary", { name: "Thread" });
+    await send(adaThread, "A reply in the thread");
+    await confirmedRow(adaThread, "A reply in the thread").waitFor();
+    await rowWith(ben, "the channel works live").locator(".replychip").click();
+    const benThread = ben.getByRole("complementary", { name: "Thread" });
+    await confirmedRow(benThread, "A reply in the thread").waitFor();
+    await send(benThread, "And one back");
+    await confirmedRow(adaThread, "And one back").waitFor();
+    expect(await adaThread.locator(".th-sub").textContent()).toBe("2 replies");
+    await shot(ada, "thread");
+    await ada.setViewportSize({ width: 720, height: 820 });
+    // The sidebar slides away into its drawer first.
+    await ada.waitForTimeout(800);
+    await shot(ada, "thread-narrow");
+    await ada.setViewportSize({ width: 1280, height: 820 });
+
+    await Promise.all([ada.goto(`${server.origin}/d/m_ben`), ben.goto(`${server.origin}/d/m_ada`)]);
+    await send(ada, "Only for you, Ben");
+    await rowWith(ben, "Only for you, Ben").waitFor();
+    await send(ben, "Thanks, Ada");
+    await rowWith(ada, "Thanks, Ada").waitFor();
+    expect(await composerOf(ben).getAttribute("placeholder")).toBe("Message Ada Lovelace");
+    await closeAll(ada, ben);
+  }, 120_000);
+});
+
+describe("message actions", () => {
+  it("edit, react, pin, delete and mark-unread show in the other context", async () => {
+    const [ada, ben, benElsewhere] = await Promise.all([
+      signedIn("ada@example.com", "/c/c_design"),
+      signedIn("ben@example.com", "/c/c_design"),
+      signedIn("ben@example.com", "/c/c_general"),
+    ]);
+    await send(ada, "A first draft of the plan");
+    await send(ada, "This one will go away");
+    await rowWith(ben, "This one will go away").waitFor();
+
+    await rowAction(ada, "A first draft of the plan", "Edit");
+    const editor = rowWith(ada, "A first draft of the plan").locator("textarea");
+    await editor.fill("The final plan");
+    await rowWith(ada, "The final plan").getByRole("button", { name: "Save" }).click();
+    await rowWith(ben, "The final plan").locator(".edited").waitFor();
+
+    await rowAction(ben, "The final plan", "React 🎉");
+    await rowWith(ada, "The final plan").getByRole("button", { name: "🎉 reacted by Ben Okafor" }).waitFor();
+
+    await rowAction(ada, "The final plan", "Pin to channel");
+    await ben.getByRole("button", { name: "Pinned messages (1)" }).waitFor();
+
+    ada.once("dialog", (dialog) => void dialog.accept());
+    await rowAction(ada, "This one will go away", "Delete");
+    await rowWith(ben, "This one will go away").waitFor({ state: "detached" });
+
+    const unreadBadge = benElsewhere.locator('a[href="/c/c_design"] .sb-badge');
+    expect(await unreadBadge.count()).toBe(0);
+    await rowAction(ben, "The final plan", "Mark unread from here");
+    await unreadBadge.waitFor();
+    await closeAll(ada, ben, benElsewhere);
+  }, 120_000);
+});
+
+describe("older pages", () => {
+  it("scrolling up loads older messages and the first one stays put", async () => {
+    await server.control("POST", "/long-conversation", { count: 160 });
+    const page = await signedIn("ada@example.com", "/c/c_long");
+    const list = page.getByTestId("message-list");
+    await list.locator(".msg").first().waitFor();
+    const loads = async () => (await requestsTo(server, "GET", "/api/conversations/c_long/messages")).length;
+
+    // Just above the trigger line no page is asked for; the oldest loaded message is measured there.
+    await list.evaluate((element) => element.scrollTo({ top: 300 }));
+    await page.waitForTimeout(500);
+    const before = await loads();
+    const oldest = list.locator('.ml-row[data-index="0"] .msg');
+    const oldestId = await oldest.getAttribute("data-message-id");
+    const top = (await oldest.boundingBox())?.y ?? Number.NaN;
+
+    // Past it the older page comes in front; the view keeps still, so the message only moves by the scroll.
+    await list.evaluate((element) => element.scrollBy({ top: -100 }));
+    await expect.poll(loads, { timeout: 10_000 }).toBeGreaterThan(before);
+    await page.locator(".ml-loading-older").waitFor({ state: "detached" });
+    await page.waitForTimeout(300);
+    const same = list.locator(`.msg[data-message-id="${oldestId}"]`);
+    const sameRow = list.locator(".ml-row", { has: page.locator(`.msg[data-message-id="${oldestId}"]`) });
+    expect(Number(await sameRow.getAttribute("data-index"))).toBeGreaterThan(0);
+    expect(Math.abs(((await same.boundingBox())?.y ?? Number.NaN) - (top + 100))).toBeLessThanOrEqual(2);
+    await closeAll(page);
+  }, 120_000);
+});
+
+describe("attachments and drafts", () => {
+  it("an uploaded file goes with the message and opens in the file viewer", async () => {
+    const [ada, ben] = await Promise.all([
+      signedIn("ada@example.com", "/c/c_release"),
+      signedIn("chen@example.com", "/c/c_release"),
+    ]);
+    await ada.getByLabel("Attach files").setInputFiles({
+      name: "release-notes.md",
+      mimeType: "text/markdown",
+      buffer: Buffer.from("# Release notes\n\n- faster start\n- **fewer** crashes\n"),
+    });
+    await ada.locator(".c-chip").filter({ hasText: "release-notes.md" }).waitFor();
+    await send(ada, "Notes for the release");
+    await rowWith(ben, "Notes for the release").locator(".att-file").click();
+    const viewer = ben.locator(".fv");
+    await viewer.getByText("release-notes.md").first().waitFor();
+    await viewer.getByText("fewer").waitFor();
+    await shot(ben, "file-viewer");
+    await closeAll(ada, ben);
+  });
+
+  it("a draft survives a reload", async () => {
+    const page = await signedIn("ben@example.com", "/c/c_general");
+    await composerOf(page).fill("half a thought, kept");
+    await page.reload();
+    await page.locator(".chan-head").waitFor();
+    expect(await composerOf(page).inputValue()).toBe("half a thought, kept");
+    await closeAll(page);
+  }, 120_000);
+});
+
+describe("channel dialogs", () => {
+  it("settings rename the topic, members add an agent, the pins panel lists the pins", async () => {
+    const page = await signedIn("ada@example.com", "/c/c_design");
+    await page.getByRole("button", { name: "Channel actions" }).click();
+    await page.getByRole("menuitem", { name: "Rename channel" }).click();
+    await page.getByLabel("Topic").fill("Screens and the flows between them");
+    await page.getByRole("button", { name: "Save" }).click();
+    await page.locator(".ch-meta").filter({ hasText: "Screens and the flows between them" }).waitFor();
+
+    await page.locator(".ch-right").getByRole("button", { name: /members$/ }).click();
+    await page.getByText("Agents you can add").waitFor();
+    await page.getByRole("button", { name: "Add", exact: true }).first().click();
+    await page.getByText("Agents you can add").waitFor({ state: "detached" });
+    await page.getByRole("button", { name: "Close", exact: true }).click();
+    await page.locator(".ch-right").getByRole("button", { name: "4 members" }).waitFor();
+
+    await page.getByRole("button", { name: /^Pinned messages \(\d+\)$/ }).click();
+    await page.getByRole("dialog", { name: "Pinned messages" }).getByText("The final plan").waitFor();
+    await shot(page, "pins");
+    await closeAll(page);
+  }, 120_000);
+});
+
+describe("agents", () => {
+  it("a mention of an agent shows its run pill, then the agent's reply", async () => {
+    await server.control("POST", "/agent-runs", { finishAfterMs: 6000, errors: [], reply: true });
+    const page = await signedIn("ada@example.com", "/c/c_launch", { width: 1280, height: 1500 });
+    await page.locator(".conv-main .msg").first().waitFor();
+    await send(page, "@scout can you **summarise** the launch plan for `v2`?");
+    const pill = page.locator(".thinking-pill").filter({ hasText: "Scout" });
+    await pill.waitFor();
+    expect(await pill.textContent()).toMatch(/Scout is (reading the thread|drafting a reply)/);
+    await page.waitForTimeout(1500);
+    await shot(page, "channel");
+    await pill.waitFor({ state: "detached", timeout: 15_000 });
+    await closeAll(page);
+  }, 120_000);
+});

@@ -1,0 +1,224 @@
+import { mkdirSync } from "node:fs";
+import { resolve } from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
+
+const SHOTS = resolve(__dirname, "../../build/screenshots/work");
+const PASSWORD = "demo-password";
+
+let browser: Browser;
+let server: Devserver;
+let ada: Page;
+let ben: Page;
+
+async function signedIn(email: string): Promise<Page> {
+  const page = await newPage(browser);
+  await page.setViewportSize({ width: 1440, height: 900 });
+  await page.goto(`${server.origin}/login`);
+  await page.getByLabel("Email").fill(email);
+  await page.getByLabel("Password").fill(PASSWORD);
+  await page.getByRole("button", { name: "Sign in" }).click();
+  await page.locator(".shell-topbar").waitFor();
+  return page;
+}
+
+/** The card ids of a column, top to bottom. */
+function lane(page: Page, column: string): Promise<string[]> {
+  return page
+    .locator(`[data-column="${column}"] .kcard[data-task-id]`)
+    .evaluateAll((cards) => cards.map((card) => card.getAttribute("data-task-id") ?? ""));
+}
+
+async function expectLane(page: Page, column: string, ids: string[]): Promise<void> {
+  await expect.poll(() => lane(page, column), { timeout: 5000 }).toEqual(ids);
+}
+
+/** Loads the page at `path` and waits until its live channel has opened and said hello. */
+async function openLive(page: Page, path: string): Promise<void> {
+  const hello = new Promise<void>((resolve) => {
+    page.once("websocket", (socket) => socket.once("framereceived", () => resolve()));
+  });
+  await page.goto(`${server.origin}${path}`);
+  await hello;
+}
+
+/** Moves inside the running page, as its own links do, so the live channel stays connected. */
+async function goInApp(page: Page, path: string): Promise<void> {
+  await page.evaluate((to) => {
+    history.pushState(null, "", to);
+    dispatchEvent(new PopStateEvent("popstate"));
+  }, path);
+}
+
+const card = (page: Page, id: string) => page.locator(`.kcard[data-task-id="${id}"]`);
+const shot = (page: Page, name: string) => page.screenshot({ path: resolve(SHOTS, `${name}.png`) });
+
+beforeAll(async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  browser = await launchBrowser();
+  server = await startDevserver();
+  ada = await signedIn("ada@example.com");
+  ben = await signedIn("ben@example.com");
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+describe("the board", () => {
+  it("moves cards across lanes and within a lane, live in a second browser", async () => {
+    await openLive(ada, "/board");
+    await openLive(ben, "/board");
+    await expectLane(ada, "in_progress", ["task_checklist"]);
+    await shot(ada, "board");
+
+    // Across lanes: the branch card goes before the checklist.
+    await card(ada, "task_branch").dragTo(card(ada, "task_checklist"));
+    await expectLane(ada, "in_progress", ["task_branch", "task_checklist"]);
+    await expectLane(ben, "in_progress", ["task_branch", "task_checklist"]);
+    await expectLane(ben, "backlog", []);
+
+    // Within the lane: the checklist back to the top.
+    await card(ada, "task_checklist").dragTo(card(ada, "task_branch"));
+    await expectLane(ada, "in_progress", ["task_checklist", "task_branch"]);
+    await expectLane(ben, "in_progress", ["task_checklist", "task_branch"]);
+
+    // Onto the free area of a lane: its end.
+    await card(ada, "task_checklist").dragTo(ada.locator('[data-column="review"] .kanban-col-add'));
+    await expectLane(ben, "review", ["task_notes", "task_checklist"]);
+    const moves = await requestsTo(server, "PATCH", "/api/tasks/task_checklist");
+    expect(moves.map((request) => request.body)).toEqual([
+      { status: "in_progress", position: -1 },
+      { status: "review", position: 2 },
+    ]);
+  });
+
+  it("adds a task in place, arriving live for everyone", async () => {
+    await ada.locator('[data-column="backlog"] [title="Add task"]').click();
+    await ada.getByPlaceholder("Task title…").fill("Record the demo video");
+    await ada.keyboard.press("Enter");
+    await expect.poll(() => ben.locator('[data-column="backlog"] .kc-title').allTextContents()).toEqual(["Record the demo video"]);
+  });
+});
+
+describe("the task modal", () => {
+  it("opens by its address and edits fields, subtasks, links, labels and assignees, live", async () => {
+    await goInApp(ada, "/board?task=task_notes");
+    await goInApp(ben, "/board?task=task_notes");
+    const title = ada.getByLabel("Title");
+    await expect.poll(() => title.inputValue()).toBe("Draft the beta release notes");
+
+    await title.fill("Draft the public beta release notes");
+    await title.press("Enter");
+    await expect.poll(() => ben.getByLabel("Title").inputValue()).toBe("Draft the public beta release notes");
+
+    await ada.getByLabel("Description").fill("Everything that changed since the alpha.");
+    await ada.getByLabel("Title").click();
+    await expect.poll(() => ben.getByLabel("Description").inputValue()).toBe("Everything that changed since the alpha.");
+
+    await ada.getByPlaceholder("+ subtask").fill("List the fixes");
+    await ada.getByPlaceholder("+ subtask").press("Enter");
+    await ben.getByText("List the fixes").waitFor();
+
+    await ada.getByPlaceholder("task_id to link").fill("task_branch");
+    await ada.getByRole("button", { name: "Link", exact: true }).click();
+    await ben.locator(".tm-link-title", { hasText: "Cut the beta branch" }).waitFor();
+
+    await ada.getByPlaceholder("+ label").fill("docs");
+    await ada.getByPlaceholder("+ label").press("Enter");
+    await ben.locator(".tm-rail .kc-label", { hasText: "docs" }).waitFor();
+
+    await ada.getByLabel("Add assignee").click();
+    await ada.getByPlaceholder("Filter…").fill("ben");
+    await ada.locator(".tm-popover-item", { hasText: "Ben Okafor" }).click();
+    await ben.locator(".tm-chip-label", { hasText: "ben" }).waitFor();
+
+    await ada.getByLabel("Due date").fill("2027-03-03");
+    await expect.poll(() => ben.getByLabel("Due date").inputValue()).toBe("2027-03-03");
+
+    await ada.getByRole("button", { name: "Status" }).click();
+    await ada.getByRole("option", { name: "In progress" }).click();
+    await ben.locator(".tm-rail-status", { hasText: "In progress" }).waitFor();
+  });
+
+  it("takes a comment with a mention and a deliverable, live", async () => {
+    await ada.getByText("Add a comment…").click();
+    const box = ada.getByLabel("Comment");
+    await box.pressSequentially("Please review @be");
+    await ada.locator(".mention-item", { hasText: "@ben" }).waitFor();
+    await box.press("Enter");
+    await box.pressSequentially("by Friday");
+    expect(await box.inputValue()).toBe("Please review @ben by Friday");
+    await box.press("Control+Enter");
+    await ben.locator(".tm-comment-msg", { hasText: "by Friday" }).waitFor();
+    const posted = await requestsTo(server, "POST", "/api/tasks/task_notes/comments");
+    expect(posted.map((request) => request.body)).toEqual([{ bodyMd: "Please review @ben by Friday", mentions: ["m_ben"] }]);
+
+    await ada.getByLabel("Upload deliverables").setInputFiles({
+      name: "release-notes.md",
+      mimeType: "text/markdown",
+      buffer: Buffer.from("# Beta\n\nEverything new.\n"),
+    });
+    await ada.locator(".tm-deliverable", { hasText: "release-notes.md" }).waitFor();
+    await ben.locator(".tm-deliverable", { hasText: "release-notes.md" }).waitFor();
+    await ada.locator(".tm-activity-row").first().waitFor();
+    await shot(ada, "modal");
+  });
+
+  it("closes back to the board and shows the changes on the card", async () => {
+    await ada.getByRole("button", { name: "Close" }).click();
+    await expect.poll(() => new URL(ada.url()).search).toBe("");
+    const notes = card(ada, "task_notes");
+    await expect.poll(() => notes.locator(".kc-title").textContent()).toBe("Draft the public beta release notes");
+    expect(await notes.locator(".kc-due").textContent()).toBe("Mar 3");
+    await shot(ada, "board-after");
+    await ada.setViewportSize({ width: 390, height: 780 });
+    // The frame slides its drawer out when the window narrows; shoot once it has settled.
+    await ada.waitForTimeout(600);
+    await shot(ada, "board-narrow");
+    await ada.setViewportSize({ width: 1440, height: 900 });
+  });
+});
+
+describe("goals", () => {
+  it("creates a goal and plans it into tasks, live", async () => {
+    await server.control("POST", "/planning", { autoPlan: "manual" });
+    await goInApp(ada, "/goals");
+    await goInApp(ben, "/goals");
+    await ada.getByText("Ship the public beta").waitFor();
+
+    await ada.getByRole("button", { name: "New goal" }).click();
+    await ada.getByLabel("Goal title").fill("Launch video");
+    await ada.getByLabel("Goal detail").fill("Two minutes, for the landing page.");
+    await ada.getByLabel("Parent").selectOption({ label: "◇ Project: Ship the public beta" });
+    await ada.getByRole("button", { name: "Create goal" }).click();
+    const goal = (page: Page) => page.locator(".goal-card", { hasText: "Launch video" });
+    await goal(ben).waitFor();
+    expect(await goal(ben).locator(".goal-meta").textContent()).toBe("in project “Ship the public beta” · Open");
+
+    await goal(ada).getByRole("button", { name: "Plan" }).click();
+    await ada.getByText("Planned “Launch video” → 3 tasks, 1 started.").waitFor();
+    await goal(ada).locator(".goal-task", { hasText: "Scope: Launch video" }).waitFor();
+    await expect.poll(() => goal(ben).locator(".goal-meta").textContent()).toContain("0/3 tasks done");
+    await shot(ada, "goals");
+
+    await goal(ada).locator(".goal-task", { hasText: "Scope: Launch video" }).click();
+    await expect.poll(() => new URL(ada.url()).pathname).toBe("/board");
+    await ada.locator(".task-modal").waitFor();
+  });
+
+  it("reports a plan failure the server was told to produce", async () => {
+    await server.control("POST", "/planning", { failNext: "no_roster" });
+    await goInApp(ada, "/goals");
+    await ada.getByRole("button", { name: "New goal" }).click();
+    await ada.getByLabel("Goal title").fill("Press kit");
+    await ada.getByLabel("Goal title").press("Enter");
+    const goal = ada.locator(".goal-card", { hasText: "Press kit" });
+    await goal.getByRole("button", { name: "Plan" }).click();
+    await ada.getByText("No teammates to route work to. Add agents first.").waitFor();
+    await goal.getByRole("button", { name: "Retry" }).waitFor();
+    expect(await goal.locator(".goal-failed").textContent()).toBe(" · couldn't plan (no_roster)");
+  });
+});

@@ -1,0 +1,98 @@
+import DOMPurify from "dompurify";
+import { Download } from "lucide-react";
+import { useMemo, type ReactNode } from "react";
+import { renderMarkdown } from "../render/index.ts";
+import { fileUrl } from "../ui/index.ts";
+import { viewerKind, type Attachment } from "./attachments";
+import { useFetchedText, type FetchedText, type FetchFile } from "./useFetchedText";
+
+export interface FilePreviewProps {
+  file: Attachment;
+  /** Fetches Markdown and text files; the page's own fetch by default. */
+  fetchFile?: FetchFile | undefined;
+}
+
+function FetchedView({ fetched, children }: { fetched: FetchedText; children: (text: string) => ReactNode }) {
+  if (fetched.loading) {
+    return (
+      <div className="fv-loading">
+        <span className="fv-spin" aria-label="Loading" />
+      </div>
+    );
+  }
+  if (fetched.text === null) {
+    return (
+      <div className="fv-error" role="alert">
+        <div>Couldn't load file</div>
+        <div className="fv-error-detail">{fetched.error}</div>
+      </div>
+    );
+  }
+  return <div className="fv-scroll">{children(fetched.text)}</div>;
+}
+
+function MarkdownBody({ text }: { text: string }) {
+  // The renderer's output is sanitised again with the default settings before it reaches the page.
+  const html = useMemo(() => DOMPurify.sanitize(renderMarkdown(text)), [text]);
+  return <article className="fv-md markdown" dangerouslySetInnerHTML={{ __html: html }} />;
+}
+
+function FetchedPreview({ src, markdown, fetchFile }: { src: string; markdown: boolean; fetchFile: FetchFile | undefined }) {
+  const fetched = useFetchedText(src, fetchFile);
+  return (
+    <FetchedView fetched={fetched}>
+      {(text) => (markdown ? <MarkdownBody text={text} /> : <pre className="fv-text">{text}</pre>)}
+    </FetchedView>
+  );
+}
+
+function Unsupported({ file, src }: { file: Attachment; src: string }) {
+  return (
+    <div className="fv-center fv-unsup">
+      <div className="fv-unsup-title">Preview not available</div>
+      <p className="fv-unsup-body">
+        This file type ({file.contentType || "unknown"}) can't be previewed in the browser. Download it to open
+        locally.
+      </p>
+      <a className="btn primary sm" href={src} download={file.name}>
+        <Download size={14} aria-hidden="true" /> Download
+      </a>
+    </div>
+  );
+}
+
+/** A file shown in place by its preview kind. */
+export function FilePreview({ file, fetchFile }: FilePreviewProps) {
+  const src = fileUrl(file.url);
+  switch (viewerKind(file)) {
+    case "image":
+      return (
+        <div className="fv-center">
+          <img className="fv-image" src={src} alt={file.name} />
+        </div>
+      );
+    case "video":
+      return (
+        <div className="fv-center">
+          <video className="fv-video" src={src} controls />
+        </div>
+      );
+    case "audio":
+      return (
+        <div className="fv-center">
+          <audio className="fv-audio" src={src} controls />
+        </div>
+      );
+    case "pdf":
+      return <iframe className="fv-iframe" src={src} title={file.name} />;
+    case "html":
+      // Every restriction of an empty sandbox applies: no scripts, no same origin, no forms.
+      return <iframe className="fv-iframe" src={src} title={file.name} sandbox="" />;
+    case "markdown":
+      return <FetchedPreview src={src} markdown fetchFile={fetchFile} />;
+    case "text":
+      return <FetchedPreview src={src} markdown={false} fetchFile={fetchFile} />;
+    case "binary":
+      return <Unsupported file={file} src={src} />;
+  }
+}

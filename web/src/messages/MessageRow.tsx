@@ -1,0 +1,185 @@
+import { Pin } from "lucide-react";
+import { useState } from "react";
+import { isHiddenAsBlocked, ReportDialog, errorText, useBlockedIds, useModerationAvailable } from "../moderation/index.ts";
+import { StatusEmoji, useClientDeps, useUiStore, type Message, type StatusFields } from "../state/index.ts";
+import { Avatar, formatMessageTime, MemberHoverCard } from "../ui/index.ts";
+import { AttachmentList } from "./AttachmentList";
+import { attachmentsOf } from "./attachments";
+import { MessageBody } from "./MessageBody.tsx";
+import { deleteMessage, editMessage } from "./messageCalls.ts";
+import { HoverBar } from "./HoverBar.tsx";
+import { MessageEditor } from "./MessageEditor.tsx";
+import {
+  authorName,
+  hoverActions,
+  isOwnMessage,
+  isUnconfirmed,
+  messageTime,
+  replyChipText,
+  type RowDirectory,
+  type RowMember,
+} from "./messageRules.ts";
+import { Reactions } from "./Reactions.tsx";
+import { useMessageRenderer } from "./useMessageRenderer.ts";
+
+export interface MessageRowProps {
+  msg: Message;
+  grouped: boolean;
+  meMemberId: string | null;
+  onReact: (emoji: string) => void;
+  /** Absent when pinning is not offered. */
+  onTogglePin?: (() => void) | undefined;
+  /** Absent when marking unread is not offered. */
+  onMarkUnread?: (() => void) | undefined;
+  onOpenThread: (messageId: string) => void;
+  inThread: boolean;
+  canModerate: boolean;
+  spectator: boolean;
+}
+
+const DELETE_QUESTION = "Delete this message?";
+
+/** One message: author, time, body, attachments, reactions, thread chip and the hover bar. */
+export function MessageRow(props: MessageRowProps) {
+  const { msg, grouped, meMemberId, inThread, spectator } = props;
+  const { api } = useClientDeps();
+  const directory = useUiStore((state) => state.directory) as RowDirectory;
+  const openDetails = useUiStore((state) => state.openDetails);
+  const blocked = useBlockedIds();
+  const moderationAvailable = useModerationAvailable();
+  const render = useMessageRenderer();
+  const [hovered, setHovered] = useState(false);
+  const [editing, setEditing] = useState(false);
+  const [reporting, setReporting] = useState(false);
+  const [revealed, setRevealed] = useState(false);
+
+  if (isHiddenAsBlocked(msg.memberId, blocked, meMemberId, revealed)) {
+    return (
+      <div className="msg continued blocked-msg">
+        <div className="msg-gutter" />
+        <div className="msg-main">
+          <span className="blocked-note">Message from a blocked person</span>{" "}
+          <button type="button" className="btn sm" onClick={() => setRevealed(true)}>
+            Show
+          </button>
+        </div>
+      </div>
+    );
+  }
+
+  const member = directory[msg.memberId] as (RowMember & StatusFields) | undefined;
+  const name = authorName(msg.memberId, directory, meMemberId);
+  const agent = member?.kind === "agent";
+  const own = isOwnMessage(msg, meMemberId);
+  const unconfirmed = isUnconfirmed(msg);
+  const pinned = Boolean(msg.pinnedAt);
+  const files = attachmentsOf(msg.attachmentsJson);
+  const actions = hoverActions({
+    own,
+    unconfirmed,
+    editing,
+    spectator,
+    inThread,
+    canModerate: props.canModerate,
+    moderationAvailable,
+    markUnreadOffered: props.onMarkUnread !== undefined,
+    pinOffered: props.onTogglePin !== undefined,
+  });
+  const time = messageTime(msg, (ts) => formatMessageTime(ts));
+  const openProfile = () => openDetails(msg.memberId);
+  const saveEdit = async (text: string): Promise<string | null> => {
+    if (text !== msg.bodyMd) {
+      const result = await editMessage(api, msg.id, text);
+      if (!result.ok) return errorText(result.error);
+    }
+    setEditing(false);
+    return null;
+  };
+  const remove = () => {
+    if (window.confirm(DELETE_QUESTION)) void deleteMessage(api, msg.id);
+  };
+  const pinLine = (
+    <span className="msg-pinned" title="Pinned message">
+      <Pin size={12} aria-hidden="true" /> pinned
+    </span>
+  );
+
+  return (
+    <div
+      className={`msg ${grouped ? "continued" : "first"}${agent ? " agent" : ""}${unconfirmed ? " pending" : ""}`}
+      data-message-id={msg.id}
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
+    >
+      <div className="msg-gutter">
+        {grouped ? (
+          <span className="ts-mini">{time}</span>
+        ) : (
+          <MemberHoverCard memberId={msg.memberId}>
+            <button
+              type="button"
+              className="msg-avatar"
+              title={`Profile · @${member?.handle || msg.memberId}`}
+              aria-label={`Open ${name}'s profile`}
+              onClick={openProfile}
+            >
+              <Avatar name={name} agent={agent} size="md" photoUrl={agent ? null : member?.avatarUrl} />
+            </button>
+          </MemberHoverCard>
+        )}
+      </div>
+      <div className="msg-main">
+        {!grouped && (
+          <div className="msg-head">
+            <MemberHoverCard memberId={msg.memberId}>
+              <button type="button" className="name" onClick={openProfile}>
+                {name}
+              </button>
+            </MemberHoverCard>
+            <StatusEmoji user={member} />
+            {member?.handle && <span className="handle">@{member.handle}</span>}
+            {member?.title && <span className="member-title">· {member.title}</span>}
+            <span className="time">{time}</span>
+            {msg.editedAt && <span className="edited">(edited)</span>}
+            {pinned && pinLine}
+          </div>
+        )}
+        {grouped && pinned && <div className="msg-pinline">{pinLine}</div>}
+        {editing ? (
+          <MessageEditor initial={msg.bodyMd} onSave={saveEdit} onCancel={() => setEditing(false)} />
+        ) : (
+          <MessageBody bodyMd={msg.bodyMd} render={render} />
+        )}
+        {files.length > 0 && <AttachmentList files={files} />}
+        <Reactions
+          reactions={msg.reactions}
+          directory={directory}
+          meMemberId={meMemberId}
+          onReact={unconfirmed || spectator ? undefined : props.onReact}
+        />
+        {!inThread && msg.replyCount > 0 && (
+          <button type="button" className="replychip" onClick={() => props.onOpenThread(msg.id)}>
+            {replyChipText(msg.replyCount)}
+          </button>
+        )}
+      </div>
+      {hovered && (
+        <HoverBar
+          actions={actions}
+          pinned={pinned}
+          own={own}
+          onReact={props.onReact}
+          onReply={() => props.onOpenThread(msg.id)}
+          onMarkUnread={() => props.onMarkUnread?.()}
+          onTogglePin={() => props.onTogglePin?.()}
+          onReport={() => setReporting(true)}
+          onEdit={() => setEditing(true)}
+          onDelete={remove}
+        />
+      )}
+      {reporting && (
+        <ReportDialog target={{ kind: "message", id: msg.id, label: `${name}'s message` }} onClose={() => setReporting(false)} />
+      )}
+    </div>
+  );
+}

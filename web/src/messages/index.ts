@@ -1,0 +1,17 @@
+export { AttachmentFile, AttachmentList, type AttachmentFileProps, type AttachmentListProps } from "./AttachmentList";
+export {
+  asAttachment,
+  attachmentsOf,
+  fileKind,
+  formatBytes,
+  viewerKind,
+  type Attachment,
+  type FileKind,
+  type ViewerKind,
+} from "./attachments";
+export { FilePreview, type FilePreviewProps } from "./FilePreview";
+export { FileViewer } from "./FileViewer";
+export { useFetchedText, type FetchedText } from "./useFetchedText";
+export { MessageList, type MessageListProps } from "./MessageList.tsx";
+export { MessageRow, type MessageRowProps } from "./MessageRow.tsx";
+export { isGroupedWith, quickReactions } from "./messageRules.ts";

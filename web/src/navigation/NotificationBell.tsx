@@ -1,0 +1,106 @@
+import * as Dialog from "@radix-ui/react-dialog";
+import { AtSign, Bell, CheckCheck, Info, MessageCircle, ShieldQuestion, SquareCheck, X, type LucideIcon } from "lucide-react";
+import { useState } from "react";
+import { useNavigate } from "react-router";
+import {
+  useMarkAllNotificationsRead,
+  useMarkConversationNotificationsRead,
+  useMarkNotificationsRead,
+  useNotifications,
+} from "../state/index.ts";
+import { relativeTime } from "../ui/index.ts";
+import { appPath, bellBadge, groupNotifications, readCallFor, type NotificationGroup } from "./notificationGroups.ts";
+
+const kindIcons: Readonly<Record<string, LucideIcon>> = {
+  mention: AtSign,
+  dm: MessageCircle,
+  task_assigned: SquareCheck,
+  task_comment: SquareCheck,
+  approval: ShieldQuestion,
+};
+
+function text(value: unknown): string | null {
+  return typeof value === "string" && value !== "" ? value : null;
+}
+
+function GroupItem({ group, onOpen }: { group: NotificationGroup; onOpen: (group: NotificationGroup) => void }) {
+  const { latest } = group;
+  const Icon = kindIcons[text(latest["kind"]) ?? ""] ?? Info;
+  const body = text(latest["body"]);
+  const link = text(latest["link"]);
+  const created = text(latest["createdAt"]);
+  return (
+    <button type="button" className={group.unread > 0 ? "notif-item unread" : "notif-item"} onClick={() => onOpen(group)}>
+      <span className="notif-item-icon" aria-hidden="true">
+        <Icon size={15} />
+      </span>
+      <span className="notif-item-main">
+        <span className="notif-item-title">
+          {text(latest["title"]) ?? ""}
+          {group.total > 1 && <span className="notif-count-pill">{group.total}</span>}
+        </span>
+        {body !== null && <span className="notif-item-text">{body}</span>}
+        {link !== null && appPath(link) === null && <span className="notif-item-link">{link}</span>}
+      </span>
+      {created !== null && <span className="notif-item-time">{relativeTime(created)}</span>}
+    </button>
+  );
+}
+
+/** The bell with the count of unread groups, and the drawer that lists the groups. */
+export function NotificationBell() {
+  const [open, setOpen] = useState(false);
+  const navigate = useNavigate();
+  const notifications = useNotifications().data?.notifications ?? [];
+  const markItems = useMarkNotificationsRead();
+  const markConversation = useMarkConversationNotificationsRead();
+  const markAll = useMarkAllNotificationsRead();
+  const groups = groupNotifications(notifications);
+  const badge = bellBadge(groups);
+
+  const openGroup = (group: NotificationGroup) => {
+    const call = readCallFor(group);
+    if (call?.kind === "conversation") markConversation.mutate(call.conversationId);
+    else if (call?.kind === "items") markItems.mutate(call.ids);
+    setOpen(false);
+    // Only a path inside the application is followed; any other address stays text in the entry.
+    const target = appPath(group.latest["link"]);
+    if (target !== null) void navigate(target);
+  };
+
+  return (
+    <Dialog.Root open={open} onOpenChange={setOpen}>
+      <Dialog.Trigger asChild>
+        <button type="button" className="tb-btn notif-bell" title="Notifications" aria-label="Notifications">
+          <Bell size={16} aria-hidden="true" />
+          {badge !== "" && <span className="notif-badge">{badge}</span>}
+        </button>
+      </Dialog.Trigger>
+      <Dialog.Portal>
+        <Dialog.Overlay className="qd-notif-backdrop" />
+        <Dialog.Content className="qd-notif-drawer" aria-describedby={undefined} asChild>
+          <aside aria-label="Notifications">
+            <div className="qd-notif-drawer-head">
+              <Dialog.Title className="notif-title">Notifications</Dialog.Title>
+              {groups.some((group) => group.unread > 0) && (
+                <button type="button" className="notif-readall" title="Mark all as read" onClick={() => markAll.mutate()}>
+                  <CheckCheck size={14} aria-hidden="true" /> Mark all read
+                </button>
+              )}
+              <Dialog.Close className="qd-notif-close" title="Close" aria-label="Close notifications">
+                <X size={16} aria-hidden="true" />
+              </Dialog.Close>
+            </div>
+            <div className="qd-notif-drawer-list">
+              {groups.length === 0 ? (
+                <p className="notif-empty">You're all caught up.</p>
+              ) : (
+                groups.map((group) => <GroupItem key={group.key} group={group} onOpen={openGroup} />)
+              )}
+            </div>
+          </aside>
+        </Dialog.Content>
+      </Dialog.Portal>
+    </Dialog.Root>
+  );
+}

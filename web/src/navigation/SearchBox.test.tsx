@@ -1,0 +1,118 @@
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { MemoryRouter, useLocation } from "react-router";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ApiError } from "../api/index.ts";
+import { ClientDepsProvider } from "../state/index.ts";
+import { FakeApi } from "../state/testing/fakeApi.ts";
+import { FakeBus } from "../state/testing/fakeBus.ts";
+import { me } from "../state/testing/fixtures.ts";
+import { SearchBox } from "./SearchBox.tsx";
+import type { SearchMatch } from "./searchMatch.ts";
+
+function Location() {
+  return <output data-testid="path">{useLocation().pathname}</output>;
+}
+
+const launch: SearchMatch = {
+  id: "msg_1",
+  bodyMd: "Cutting the <b>beta</b> branch on Thursday.",
+  ts: "2026-03-05T10:00:00Z",
+  conversation: { id: "c_release", kind: "channel", name: "release", otherMemberId: null },
+  author: { name: "Chen Wei", handle: "chen" },
+};
+const direct: SearchMatch = {
+  ...launch,
+  id: "msg_2",
+  bodyMd: "the beta copy",
+  conversation: { id: "d_1", kind: "dm", name: "Ben", otherMemberId: "m_ben" },
+  author: null,
+};
+
+function setup(reply: (query: string) => unknown) {
+  const api = new FakeApi()
+    .handle("GET", "/me", () => me())
+    .handle("GET", "/search", (call) => reply(call.query.get("q") ?? ""));
+  const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+  const deps = { api, bus: new FakeBus() };
+  render(
+    <QueryClientProvider client={client}>
+      <ClientDepsProvider value={deps}>
+        <MemoryRouter initialEntries={["/board"]}>
+          <SearchBox />
+          <div className="composer">
+            <textarea aria-label="composer" />
+          </div>
+          <Location />
+        </MemoryRouter>
+      </ClientDepsProvider>
+    </QueryClientProvider>,
+  );
+  const input = screen.getByRole("searchbox", { name: "Search messages" });
+  const type = async (text: string) => {
+    fireEvent.focus(input);
+    fireEvent.change(input, { target: { value: text } });
+    await act(() => vi.advanceTimersByTimeAsync(220));
+  };
+  return { api, input, type };
+}
+
+describe("SearchBox", () => {
+  beforeEach(() => vi.useFakeTimers({ shouldAdvanceTime: true }));
+  afterEach(() => {
+    cleanup();
+    vi.useRealTimers();
+  });
+
+  it("asks for a short text to be longer and sends nothing", async () => {
+    const { api, type } = setup(() => ({ matches: [] }));
+    await type("b");
+    expect(screen.getByText("Type at least 2 characters…")).toBeTruthy();
+    expect(api.callsTo("GET", "/search")).toHaveLength(0);
+  });
+
+  it("shows matches with the snippet marked and escaped, and opens the chosen one with Enter", async () => {
+    const { api, input, type } = setup(() => ({ matches: [launch, direct] }));
+    await type(" beta ");
+    expect(api.callsTo("GET", "/search").map((call) => call.query.toString())).toEqual(["q=beta&limit=12"]);
+    const rows = document.querySelectorAll(".search-row");
+    expect(rows).toHaveLength(2);
+    expect(rows[0]?.className).toBe("search-row active");
+    expect(rows[0]?.querySelector(".search-row-conv")?.textContent).toBe("#release");
+    expect(rows[0]?.querySelector(".search-row-handle")?.textContent).toBe(" @chen");
+    expect(rows[0]?.querySelector(".search-row-body")?.innerHTML).toBe(
+      "Cutting the &lt;b&gt;<mark>beta</mark>&lt;/b&gt; branch on Thursday.",
+    );
+    expect(rows[1]?.querySelector(".search-row-conv")?.textContent).toBe("Direct message");
+    expect(rows[1]?.querySelector(".search-row-author")?.textContent).toBe("unknown");
+
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    fireEvent.keyDown(input, { key: "Enter" });
+    expect(screen.getByTestId("path").textContent).toBe("/d/m_ben");
+    expect((input as HTMLInputElement).value).toBe("");
+    expect(document.querySelector(".search-panel")).toBeNull();
+  });
+
+  it("says when nothing matched, and shows a failure while keeping the typed text", async () => {
+    const { type, input } = setup((query) => {
+      if (query === "nothing") return { matches: [] };
+      throw new ApiError(500, { error: "http_500" });
+    });
+    await type("nothing");
+    expect(screen.getByText("No matches for “nothing”.")).toBeTruthy();
+    await type("broken");
+    expect(screen.getByRole("alert").textContent).toBe("Server error (500). Try again.");
+    expect((input as HTMLInputElement).value).toBe("broken");
+  });
+
+  it("takes the focus on Command or Control with K, except inside the composer", () => {
+    const { input } = setup(() => ({ matches: [] }));
+    const composer = screen.getByRole("textbox", { name: "composer" });
+    composer.focus();
+    composer.addEventListener("keydown", (event) => event.preventDefault());
+    fireEvent.keyDown(composer, { key: "k", metaKey: true });
+    expect(document.activeElement).toBe(composer);
+    fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
+    expect(document.activeElement).toBe(input);
+  });
+});

@@ -1,0 +1,83 @@
+import { useQueryClient } from "@tanstack/react-query";
+import { useState } from "react";
+import { useNavigate } from "react-router";
+import { apiPath } from "../api/index.ts";
+import { errorText } from "../moderation/index.ts";
+import { conversationQueries, useClientDeps } from "../state/index.ts";
+
+const MESSAGES_PREFIX = "messages";
+
+/** Switches to another workspace: every cache but the message pages refetches, then the index opens. */
+export function useSwitchWorkspace(currentId: string | null) {
+  const client = useQueryClient();
+  const { api } = useClientDeps();
+  const navigate = useNavigate();
+  return async (workspaceId: string): Promise<void> => {
+    if (workspaceId === currentId) return;
+    try {
+      await api.post(apiPath`/workspaces/${workspaceId}/switch`, {});
+    } catch (error) {
+      console.error("switch failed", error);
+      return;
+    }
+    // The lists are fetched again before the index runs, so it picks a channel of the new workspace.
+    await client.invalidateQueries({
+      predicate: (query) => !String(query.queryKey[0] ?? "").startsWith(MESSAGES_PREFIX),
+    });
+    await navigate("/", { replace: true });
+  };
+}
+
+export interface CreateWorkspace {
+  busy: boolean;
+  error: string | null;
+  /** True once created. */
+  create(name: string): Promise<boolean>;
+  clearError(): void;
+}
+
+/** Creates a workspace; on success every cache refetches, on failure the sentence for the error shows. */
+export function useCreateWorkspace(): CreateWorkspace {
+  const client = useQueryClient();
+  const { api } = useClientDeps();
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  return {
+    busy,
+    error,
+    clearError: () => setError(null),
+    create: async (name) => {
+      setBusy(true);
+      setError(null);
+      try {
+        await api.post("/workspaces", { name });
+        await client.invalidateQueries();
+        return true;
+      } catch (failure) {
+        setError(errorText(failure));
+        return false;
+      } finally {
+        setBusy(false);
+      }
+    },
+  };
+}
+
+/** Creates a channel by name; answers its id, or null when the server refused (nothing changes then). */
+export function useCreateChannel() {
+  const client = useQueryClient();
+  const { api } = useClientDeps();
+  return async (name: string): Promise<string | null> => {
+    try {
+      const reply = await api.post<{ id?: unknown; conversation?: { id?: unknown } }>("/conversations", {
+        kind: "channel",
+        name,
+      });
+      const id = typeof reply.id === "string" ? reply.id : reply.conversation?.id;
+      await client.invalidateQueries({ queryKey: conversationQueries.list().queryKey });
+      return typeof id === "string" ? id : null;
+    } catch {
+      return null;
+    }
+  };
+}

@@ -1,0 +1,43 @@
+import { useEffect, useState } from "react";
+import { apiBase, sessionMode, tokenStore } from "../api";
+import { imageCardLimits } from "./imageCards.ts";
+import { fetchProxiedImage, imageProxyUrl } from "./imageProxy.ts";
+import { createObjectUrlCache, type ObjectUrlCache } from "./objectUrlCache.ts";
+
+export type CardState = "loading" | "ok" | "failed";
+
+let pageCache: ObjectUrlCache | null = null;
+
+// One cache of fetched pictures for the life of the page.
+function objectUrlCache(): ObjectUrlCache {
+  pageCache ??= createObjectUrlCache(imageCardLimits.objectUrlCacheSize);
+  return pageCache;
+}
+
+/**
+ * The picture source of a card: the proxy address itself when the browser's cookie signs in,
+ * else an object URL of the picture fetched with the bearer token ("" until it is there).
+ */
+export function useCardSource(address: string, onFailed: () => void): string {
+  const cookieMode = sessionMode() === "cookie";
+  const [fetched, setFetched] = useState("");
+
+  useEffect(() => {
+    if (cookieMode) return undefined;
+    let current = true;
+    setFetched("");
+    void objectUrlCache()
+      .load(address, () => fetchProxiedImage(address, { base: apiBase(), token: tokenStore.get() }))
+      .then((result) => {
+        if (!current) return;
+        if (result.ok) setFetched(result.url);
+        else onFailed();
+      });
+    return () => {
+      current = false;
+    };
+    // `onFailed` only sets the card's state; a new one must not start another load.
+  }, [address, cookieMode]);
+
+  return cookieMode ? imageProxyUrl(apiBase(), address) : fetched;
+}

@@ -1,0 +1,71 @@
+import { Plus } from "lucide-react";
+import type { ReactNode } from "react";
+import type { BoardColumn } from "./taskStatuses.ts";
+
+export interface BoardColumnViewProps {
+  column: BoardColumn;
+  count: number;
+  dragOver: boolean;
+  canAdd: boolean;
+  /** The "+<n> older" toggle of the done column, when it has one. */
+  older?: ReactNode;
+  onAdd: () => void;
+  onDragOver: () => void;
+  onDragLeave: () => void;
+  onDropAtEnd: () => void;
+  children: ReactNode;
+}
+
+/** One column: its head, its cards and the add button at its foot. */
+export function BoardColumnView({
+  column,
+  count,
+  dragOver,
+  canAdd,
+  older,
+  onAdd,
+  onDragOver,
+  onDragLeave,
+  onDropAtEnd,
+  children,
+}: BoardColumnViewProps) {
+  return (
+    <section
+      className={dragOver ? "kanban-col drag-over" : "kanban-col"}
+      data-column={column.id}
+      aria-label={column.title}
+      onDragOver={(event) => {
+        event.preventDefault();
+        onDragOver();
+      }}
+      onDragLeave={onDragLeave}
+      onDrop={(event) => {
+        event.preventDefault();
+        onDropAtEnd();
+      }}
+    >
+      <header className="kanban-col-head">
+        <span className="kh-glyph" aria-hidden="true">
+          {column.glyph}
+        </span>
+        <span className="kh-title">{column.title}</span>
+        <span className="kh-count">{count}</span>
+        {older}
+        <span className="kh-spacer" />
+        {canAdd && (
+          <button type="button" className="kh-menu" title="Add task" aria-label="Add task" onClick={onAdd}>
+            <Plus size={14} aria-hidden="true" />
+          </button>
+        )}
+      </header>
+      <div className="kanban-col-body">
+        {children}
+        {canAdd && (
+          <button type="button" className="kanban-col-add" onClick={onAdd}>
+            <Plus size={12} aria-hidden="true" /> add task
+          </button>
+        )}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,191 @@
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useRef, useState } from "react";
+import { useSearchParams } from "react-router";
+import { apiPath } from "../api/index.ts";
+import { errorText } from "../moderation/index.ts";
+import { taskQueries, useClientDeps, useIsSpectator, useMe, useMembers, useTasks, type TaskList } from "../state/index.ts";
+import { BoardCard } from "./BoardCard.tsx";
+import { BoardColumnView } from "./BoardColumnView.tsx";
+import { isFresh, laneCards, lastSeenAt, lastSeenKey, olderDoneCount } from "./boardLanes.ts";
+import { boardQueries } from "./boardQueries.ts";
+import { memberList, memberMap } from "./members.ts";
+import { placeCard } from "./positions.ts";
+import { QuickAdd } from "./QuickAdd.tsx";
+import { TaskModal } from "./TaskModal.tsx";
+import type { Task } from "./task.ts";
+import { boardColumns, stagesOf } from "./taskStatuses.ts";
+
+const TASK_PARAM = "task";
+
+function readLastSeen(workspaceId: string | null | undefined): number {
+  if (!workspaceId) return 0;
+  try {
+    return lastSeenAt(window.localStorage.getItem(lastSeenKey(workspaceId)));
+  } catch {
+    return 0;
+  }
+}
+
+/** Writes the moved cards' new places into the cached list at once. */
+function withPlacement(list: TaskList | undefined, moved: string, status: string, positions: ReadonlyMap<string, number>) {
+  if (list === undefined) return list;
+  return {
+    ...list,
+    tasks: list.tasks.map((task) => {
+      const position = positions.get(task.id);
+      if (position === undefined) return task;
+      return task.id === moved ? { ...task, status, position } : { ...task, position };
+    }),
+  };
+}
+
+/** The workspace's kanban: columns by status, drag and drop, quick add, and the task modal by address. */
+export function BoardView() {
+  const client = useQueryClient();
+  const { api } = useClientDeps();
+  const tasksQuery = useTasks();
+  const me = useMe().data;
+  const members = useMembers().data;
+  const spectator = useIsSpectator();
+  const stagesQuery = useQuery(boardQueries.stages(api.get));
+  const [params, setParams] = useSearchParams();
+
+  // Read once, in the first draw that knows the member: the sidebar rewrites the marker while
+  // the board is open.
+  const seen = useRef<number | null>(null);
+  if (seen.current === null && me !== undefined) seen.current = readLastSeen(me?.workspaceId);
+  const seenAt = seen.current ?? 0;
+  const [adding, setAdding] = useState<string | null>(null);
+  const [addText, setAddText] = useState("");
+  const [creating, setCreating] = useState(false);
+  const creatingRef = useRef(false);
+  const [draggedId, setDraggedId] = useState<string | null>(null);
+  const [overColumn, setOverColumn] = useState<string | null>(null);
+  const [showOlder, setShowOlder] = useState(false);
+
+  const now = Date.now();
+  const tasks = (tasksQuery.data?.tasks ?? []) as unknown as Task[];
+  const columns = boardColumns(stagesOf(stagesQuery.data));
+  const people = memberMap(memberList(members));
+  const hiddenOlder = olderDoneCount(tasks, now);
+  const openTaskId = params.get(TASK_PARAM);
+
+  const openTask = (taskId: string) => {
+    const next = new URLSearchParams(params);
+    next.set(TASK_PARAM, taskId);
+    setParams(next);
+  };
+  const closeTask = () => {
+    const next = new URLSearchParams(params);
+    next.delete(TASK_PARAM);
+    setParams(next, { replace: true });
+  };
+
+  const closeAdd = () => {
+    setAdding(null);
+    setAddText("");
+  };
+  const create = async (status: string) => {
+    const title = addText.trim();
+    if (title === "" || creatingRef.current) return;
+    creatingRef.current = true;
+    setCreating(true);
+    try {
+      await api.post("/tasks", { title, status, assignees: me?.memberId ? [me.memberId] : [] });
+      closeAdd();
+    } catch (error) {
+      window.alert(`Create failed: ${errorText(error)}`);
+    } finally {
+      creatingRef.current = false;
+      setCreating(false);
+    }
+  };
+
+  const move = async (columnId: string, beforeId: string | null) => {
+    const taskId = draggedId;
+    setDraggedId(null);
+    setOverColumn(null);
+    if (taskId === null || taskId === beforeId) return;
+    const lane = laneCards(tasks, columnId, now, showOlder);
+    const index = beforeId === null ? lane.length : lane.findIndex((task) => task.id === beforeId);
+    if (index < 0) return;
+    const placement = placeCard(lane, taskId, index);
+    const positions = new Map(placement.map(({ id, position }) => [id, position]));
+    const key = taskQueries.list().queryKey;
+    client.setQueryData(key, (list) => withPlacement(list, taskId, columnId, positions));
+    try {
+      await Promise.all(
+        placement.map(({ id, position }) =>
+          api.patch(apiPath`/tasks/${id}`, id === taskId ? { status: columnId, position } : { position }),
+        ),
+      );
+    } catch (error) {
+      window.alert(`Move failed: ${errorText(error)}`);
+      void client.invalidateQueries({ queryKey: key });
+    }
+  };
+
+  return (
+    <div className="board-wrap">
+      <div className="kanban">
+        {columns.map((column) => {
+          const cards = laneCards(tasks, column.id, now, showOlder);
+          const older =
+            column.id === "done" && hiddenOlder > 0 ? (
+              <button type="button" className="kh-older" onClick={() => setShowOlder((shown) => !shown)}>
+                {showOlder ? "hide older" : `+${hiddenOlder} older`}
+              </button>
+            ) : undefined;
+          return (
+            <BoardColumnView
+              key={column.id}
+              column={column}
+              count={cards.length}
+              dragOver={overColumn === column.id}
+              canAdd={!spectator}
+              older={older}
+              onAdd={() => {
+                setAdding(column.id);
+                setAddText("");
+              }}
+              onDragOver={() => {
+                if (draggedId !== null) setOverColumn(column.id);
+              }}
+              onDragLeave={() => setOverColumn((current) => (current === column.id ? null : current))}
+              onDropAtEnd={() => void move(column.id, null)}
+            >
+              {adding === column.id && (
+                <QuickAdd
+                  text={addText}
+                  busy={creating}
+                  onText={setAddText}
+                  onAdd={() => void create(column.id)}
+                  onCancel={closeAdd}
+                />
+              )}
+              {cards.map((task) => (
+                <BoardCard
+                  key={task.id}
+                  task={task}
+                  members={people}
+                  draggable={!spectator}
+                  dragging={draggedId === task.id}
+                  fresh={isFresh(task, seenAt)}
+                  now={now}
+                  onOpen={openTask}
+                  onDragStart={setDraggedId}
+                  onDragEnd={() => {
+                    setDraggedId(null);
+                    setOverColumn(null);
+                  }}
+                  onDropOn={(target) => void move(column.id, target.id)}
+                />
+              ))}
+            </BoardColumnView>
+          );
+        })}
+      </div>
+      {openTaskId !== null && <TaskModal taskId={openTaskId} onClose={closeTask} />}
+    </div>
+  );
+}

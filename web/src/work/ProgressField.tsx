@@ -1,0 +1,40 @@
+import { useEffect, useState } from "react";
+
+export interface ProgressFieldProps {
+  progress: number;
+  spectator: boolean;
+  onCommit: (progress: number) => void;
+}
+
+/**
+ * The progress slider. The value follows the drag locally and is sent once,
+ * when the drag (or the key press) ends, so updates cannot land out of
+ * order; it returns to the stored value whenever that changes.
+ */
+export function ProgressField({ progress, spectator, onCommit }: ProgressFieldProps) {
+  const [value, setValue] = useState(progress);
+  useEffect(() => setValue(progress), [progress]);
+  const commit = () => {
+    if (value !== progress) onCommit(value);
+  };
+  return (
+    <div className="tm-rail-progress">
+      {!spectator && (
+        <input
+          type="range"
+          className="tm-slider"
+          aria-label="Progress"
+          min={0}
+          max={100}
+          step={5}
+          value={value}
+          onChange={(event) => setValue(Number(event.target.value))}
+          onPointerUp={commit}
+          onKeyUp={commit}
+          onBlur={commit}
+        />
+      )}
+      <span className="tm-rail-progress-num">{value}%</span>
+    </div>
+  );
+}

@@ -1,0 +1,44 @@
+import { useEffect, useRef } from "react";
+
+export interface QuickAddProps {
+  text: string;
+  busy: boolean;
+  onText: (text: string) => void;
+  onAdd: () => void;
+  onCancel: () => void;
+}
+
+/** The add card at the top of a column: Enter adds, Escape closes. */
+export function QuickAdd({ text, busy, onText, onAdd, onCancel }: QuickAddProps) {
+  const input = useRef<HTMLInputElement>(null);
+  useEffect(() => input.current?.focus(), []);
+  return (
+    <div className="kcard adding">
+      <input
+        ref={input}
+        className="kadd-input"
+        placeholder="Task title…"
+        aria-label="Task title"
+        value={text}
+        onChange={(event) => onText(event.target.value)}
+        onKeyDown={(event) => {
+          if (event.key === "Enter") {
+            event.preventDefault();
+            onAdd();
+          } else if (event.key === "Escape") {
+            event.preventDefault();
+            onCancel();
+          }
+        }}
+      />
+      <div className="kadd-actions">
+        <button type="button" className="btn sm" onClick={onCancel}>
+          Cancel
+        </button>
+        <button type="button" className="btn primary sm" disabled={text.trim() === "" || busy} onClick={onAdd}>
+          Add
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,66 @@
+import * as Popover from "@radix-ui/react-popover";
+import { useState } from "react";
+import { builtInStatus, statusLabel, taskStatuses, type BoardStage } from "./taskStatuses.ts";
+
+export interface StatusPickerProps {
+  status: string;
+  stages: readonly BoardStage[];
+  spectator: boolean;
+  onChoose: (status: string) => void;
+}
+
+function StatusChip({ status, stages }: { status: string; stages: readonly BoardStage[] }) {
+  return (
+    <>
+      <span className="tm-status-dot" style={{ background: builtInStatus(status)?.dot ?? "var(--color-muted-2)" }} />
+      {statusLabel(status, stages)}
+    </>
+  );
+}
+
+/** The status chip; members who may write choose one of the five built-in statuses from it. */
+export function StatusPicker({ status, stages, spectator, onChoose }: StatusPickerProps) {
+  const [open, setOpen] = useState(false);
+  const chipClass = `tm-rail-status s-${status}`;
+  if (spectator) {
+    return (
+      <span className={chipClass}>
+        <StatusChip status={status} stages={stages} />
+      </span>
+    );
+  }
+  return (
+    <Popover.Root open={open} onOpenChange={setOpen}>
+      <Popover.Trigger asChild>
+        <button type="button" className={chipClass} aria-label="Status">
+          <StatusChip status={status} stages={stages} />
+        </button>
+      </Popover.Trigger>
+      <Popover.Portal>
+        <Popover.Content className="qd-z-pop" side="bottom" align="start" sideOffset={4} collisionPadding={8}>
+          <div className="tm-popover tm-status-popover">
+            <ul className="tm-popover-list" role="listbox" aria-label="Status">
+              {taskStatuses.map((option) => (
+                <li key={option.id}>
+                  <button
+                    type="button"
+                    role="option"
+                    aria-selected={option.id === status}
+                    className={option.id === status ? "tm-popover-item tm-status-item on" : "tm-popover-item tm-status-item"}
+                    onClick={() => {
+                      setOpen(false);
+                      onChoose(option.id);
+                    }}
+                  >
+                    <span className="tm-status-dot" style={{ background: option.dot }} />
+                    {option.label}
+                  </button>
+                </li>
+              ))}
+            </ul>
+          </div>
+        </Popover.Content>
+      </Popover.Portal>
+    </Popover.Root>
+  );
+}

@@ -1,0 +1,115 @@
+import { Upload } from "lucide-react";
+import { useEffect, useRef, useState, type DragEvent } from "react";
+import { errorText } from "../moderation/index.ts";
+import { uiStore, useDeleteTaskArtifact, useMe, useTaskArtifacts, useUploadTaskArtifact } from "../state/index.ts";
+import { artifactsOf, TaskArtifact } from "./TaskArtifact.tsx";
+
+export interface TaskDeliverablesProps {
+  taskId: string;
+  spectator: boolean;
+  /** The task's last change; a change (an upload elsewhere, say) refetches the list. */
+  changedAt?: string;
+}
+
+/** The files attached to the task itself: upload by button or drop, open in the viewer, delete your own. */
+export function TaskDeliverables({ taskId, spectator, changedAt }: TaskDeliverablesProps) {
+  const artifactsQuery = useTaskArtifacts(taskId);
+  const artifacts = artifactsOf(artifactsQuery.data);
+  const { refetch } = artifactsQuery;
+  const seenChange = useRef(changedAt);
+  useEffect(() => {
+    if (seenChange.current === changedAt) return;
+    seenChange.current = changedAt;
+    void refetch();
+  }, [changedAt, refetch]);
+  const upload = useUploadTaskArtifact(taskId);
+  const remove = useDeleteTaskArtifact(taskId);
+  const myMemberId = useMe().data?.memberId ?? null;
+  const chooser = useRef<HTMLInputElement>(null);
+  const [uploading, setUploading] = useState(false);
+  // Counted, so moving over the zone's own children does not flicker the mark.
+  const [overDepth, setOverDepth] = useState(0);
+
+  const uploadAll = async (files: readonly File[]) => {
+    if (files.length === 0) return;
+    setUploading(true);
+    for (const file of files) {
+      try {
+        await upload.mutateAsync(file);
+      } catch (error) {
+        window.alert(`Upload failed (${file.name}): ${errorText(error)}`);
+      }
+    }
+    setUploading(false);
+  };
+
+  const hasFiles = (event: DragEvent) => Array.from(event.dataTransfer?.types ?? []).includes("Files");
+
+  return (
+    <section className="tm-section">
+      <header className="tm-section-head">
+        <span className="tm-section-title">Deliverables</span>
+        {artifacts.length > 0 && <span className="tm-section-count">{artifacts.length}</span>}
+        <span className="kh-spacer" />
+        {!spectator && (
+          <>
+            <button type="button" className="btn sm" disabled={uploading} onClick={() => chooser.current?.click()}>
+              <Upload size={12} aria-hidden="true" /> {uploading ? "Uploading…" : "Upload"}
+            </button>
+            <input
+              ref={chooser}
+              type="file"
+              multiple
+              hidden
+              aria-label="Upload deliverables"
+              onChange={(event) => {
+                const files = Array.from(event.target.files ?? []);
+                event.target.value = "";
+                void uploadAll(files);
+              }}
+            />
+          </>
+        )}
+      </header>
+      <div
+        className={overDepth > 0 ? "tm-deliverables-drop over" : "tm-deliverables-drop"}
+        onDragEnter={(event) => {
+          if (hasFiles(event)) setOverDepth((depth) => depth + 1);
+        }}
+        onDragLeave={(event) => {
+          if (hasFiles(event)) setOverDepth((depth) => Math.max(0, depth - 1));
+        }}
+        onDragOver={(event) => event.preventDefault()}
+        onDrop={(event) => {
+          // Always taken, so the webview never navigates to a dropped file.
+          event.preventDefault();
+          event.stopPropagation();
+          setOverDepth(0);
+          if (!spectator) void uploadAll(Array.from(event.dataTransfer.files));
+        }}
+      >
+        {artifacts.length === 0 ? (
+          <p className="tm-rail-empty">
+            {spectator
+              ? "No deliverables yet."
+              : "No deliverables yet. Drop a file here or use Upload — agents land theirs here too."}
+          </p>
+        ) : (
+          <ul className="tm-deliverable-list">
+            {artifacts.map((artifact) => (
+              <TaskArtifact
+                key={artifact.id}
+                artifact={artifact}
+                own={artifact.createdBy === myMemberId}
+                onOpen={() => uiStore.getState().openViewer(artifact, artifacts)}
+                onDelete={() => {
+                  if (window.confirm(`Delete deliverable "${artifact.name}"?`)) remove.mutate(artifact.id);
+                }}
+              />
+            ))}
+          </ul>
+        )}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,169 @@
+import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ApiError } from "../api/index.ts";
+import { uiStore } from "../state/index.ts";
+import { TaskModal } from "./TaskModal.tsx";
+import type { TaskDetail } from "./task.ts";
+import { MEMBERS, renderWork, task } from "./workFixture.tsx";
+
+beforeEach(() => {
+  uiStore.getState().setDirectory([...MEMBERS.humans, ...MEMBERS.agents]);
+});
+
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  uiStore.getState().closeViewer();
+});
+
+const COMMENT = { id: "c1", memberId: "m_ada", bodyMd: "Looks good @scout", ts: "2027-03-01T09:05:00.000Z", attachmentsJson: [] };
+
+function detail(): TaskDetail {
+  return {
+    task: task({ id: "t1", title: "Write docs" }),
+    subtasks: [],
+    comments: [COMMENT],
+    activity: [
+      { id: "a2", kind: "status_changed", payload: { to: "review" }, actorMemberId: "m_ada", ts: "2027-03-01T09:00:00.000Z" },
+      { id: "a1", kind: "created", payload: {}, actorMemberId: "m_unknown_person", ts: "2027-03-01T08:00:00.000Z" },
+    ],
+    links: [],
+  };
+}
+
+async function modal(artifacts: unknown[] = []) {
+  const fixture = renderWork(<TaskModal taskId="t1" onClose={() => undefined} />);
+  fixture.api
+    .handle("GET", "/tasks/t1", () => detail())
+    .handle("GET", "/tasks/t1/artifacts", () => ({ artifacts }))
+    .handle("POST", "/tasks/t1/comments", () => ({}));
+  fixture.mount();
+  await screen.findByText("Comments");
+  return fixture;
+}
+
+async function compose(value: string) {
+  fireEvent.click(screen.getByText("Add a comment…"));
+  const box = await screen.findByLabelText<HTMLTextAreaElement>("Comment");
+  fireEvent.change(box, { target: { value, selectionStart: value.length } });
+  return box;
+}
+
+describe("comments", () => {
+  it("show the author, the time and the rendered body", async () => {
+    await modal();
+    const row = document.querySelector('[data-comment-id="c1"]')!;
+    expect(row.querySelector(".name")?.textContent).toBe("Ada Lovelace");
+    expect(row.querySelector(".handle")?.textContent).toBe("@ada");
+    expect(row.querySelector(".time")?.textContent).toMatch(/^\d\d:\d\d$/);
+    expect(row.querySelector(".msg-body")?.innerHTML).toContain("scout");
+    expect(row.querySelector('[title="Delete"]')).toBeNull();
+  });
+
+  it("show a comment delivered twice once", async () => {
+    const { live } = await modal();
+    const comment = { ...COMMENT, id: "c2", memberId: "m_me", bodyMd: "twice" };
+    await live({ type: "task.comment.new", taskId: "t1", comment });
+    await live({ type: "task.comment.new", taskId: "t1", comment });
+    expect(screen.getAllByText("twice")).toHaveLength(1);
+    expect(document.querySelector(".tm-comments .tm-section-count")?.textContent).toBe("2");
+  });
+
+  it("suggest members at an at sign, everyone first and never the writer", async () => {
+    await modal();
+    await compose("@");
+    const items = screen.getAllByRole("option").map((item) => item.querySelector(".mi-handle")?.textContent);
+    expect(items).toEqual(["@everyone", "@ada", "@scout"]);
+    expect(screen.getByText("agent")).toBeTruthy();
+  });
+
+  it("pick with Enter without saving, wrap with ArrowUp, and save with Ctrl+Enter", async () => {
+    const { api } = await modal();
+    const box = await compose("Ping @");
+    fireEvent.keyDown(box, { key: "ArrowUp" });
+    expect(screen.getAllByRole("option")[2]?.getAttribute("aria-selected")).toBe("true");
+    fireEvent.keyDown(box, { key: "Enter" });
+    expect(box.value).toBe("Ping @scout ");
+    expect(api.callsTo("POST", "/tasks/t1/comments")).toEqual([]);
+    fireEvent.change(box, { target: { value: "Ping @scout and @everyone ", selectionStart: 26 } });
+    fireEvent.keyDown(box, { key: "Enter", ctrlKey: true });
+    await waitFor(() => expect(api.callsTo("POST", "/tasks/t1/comments")).toHaveLength(1));
+    expect(api.callsTo("POST", "/tasks/t1/comments")[0]?.body).toEqual({
+      bodyMd: "Ping @scout and @everyone",
+      mentions: ["m_scout", "m_ada"],
+    });
+    await waitFor(() => expect(screen.queryByLabelText("Comment")).toBeNull());
+  });
+
+  it("keep the text after a failed post, for the next opening", async () => {
+    const { api } = await modal();
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    api.handle("POST", "/tasks/t1/comments", () => {
+      throw new ApiError(500, {});
+    });
+    await compose("Not lost");
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Comment failed: Server error (500). Try again."));
+    fireEvent.click(await screen.findByText("Add a comment…"));
+    expect((await screen.findByLabelText<HTMLTextAreaElement>("Comment")).value).toBe("Not lost");
+  });
+});
+
+describe("deliverables", () => {
+  const file = (name: string) => new File(["x"], name, { type: "text/plain" });
+
+  it("upload a dropped set one by one, going on after a failure", async () => {
+    const { api } = await modal();
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    let count = 0;
+    api.handle("POST", "/tasks/t1/artifacts", () => {
+      count += 1;
+      if (count === 2) throw new ApiError(413, { error: "too_large" });
+      return {};
+    });
+    const zone = document.querySelector(".tm-deliverables-drop")!;
+    fireEvent.drop(zone, { dataTransfer: { files: [file("a.txt"), file("b.txt"), file("c.txt")], types: ["Files"] } });
+    await waitFor(() => expect(api.callsTo("POST", "/tasks/t1/artifacts")).toHaveLength(3));
+    expect(alert).toHaveBeenCalledTimes(1);
+    expect(alert).toHaveBeenCalledWith("Upload failed (b.txt): Something went wrong. Try again.");
+  });
+
+  it("show versions above 1, sizes and uploaders, and open the viewer", async () => {
+    await modal([
+      { id: "f1", name: "plan.pdf", contentType: "application/pdf", size: 1536, version: 1, createdBy: "m_me", createdByHandle: "me", url: "/api/files/f1/plan.pdf" },
+      { id: "f2", name: "plan.pdf", contentType: "", size: 0, version: 2, createdBy: "m_ada", url: "/api/files/f2/plan.pdf" },
+    ]);
+    const rows = await waitFor(() => {
+      const found = [...document.querySelectorAll(".tm-deliverable")];
+      expect(found).toHaveLength(2);
+      return found;
+    });
+    expect(rows[0]?.textContent).toBe("plan.pdf2 KB · @me");
+    expect(rows[1]?.textContent).toBe("plan.pdfv2");
+    expect(rows[0]?.querySelector('[title="Delete deliverable"]')).not.toBeNull();
+    expect(rows[1]?.querySelector('[title="Delete deliverable"]')).toBeNull();
+    fireEvent.click(rows[1]!.querySelector("button")!);
+    expect(uiStore.getState().viewerFile).toMatchObject({ id: "f2", key: "f2" });
+    expect(uiStore.getState().viewerSiblings).toHaveLength(2);
+  });
+
+  it("delete your own only after the confirmation", async () => {
+    const { api } = await modal([
+      { id: "f1", name: "plan.pdf", contentType: "application/pdf", size: 10, version: 1, createdBy: "m_me", url: "/u" },
+    ]);
+    api.handle("DELETE", "/tasks/t1/artifacts/f1", () => undefined);
+    const confirm = vi.spyOn(window, "confirm").mockReturnValueOnce(false).mockReturnValueOnce(true);
+    const button = await screen.findByTitle("Delete deliverable");
+    fireEvent.click(button);
+    fireEvent.click(button);
+    expect(confirm).toHaveBeenCalledWith('Delete deliverable "plan.pdf"?');
+    await act(async () => undefined);
+    expect(api.callsTo("DELETE", "/tasks/t1/artifacts/f1")).toHaveLength(1);
+  });
+});
+
+it("lists the activity with times and actors", async () => {
+  await modal();
+  const rows = [...document.querySelectorAll(".tm-activity-row")].map((row) => row.textContent?.replace(/^\d\d:\d\d/, "HH:MM"));
+  expect(rows).toEqual(["HH:MM · status → review · by @ada", "HH:MM · created · by @m_unkn"]);
+});

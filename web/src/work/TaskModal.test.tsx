@@ -1,0 +1,201 @@
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { ApiError } from "../api/index.ts";
+import { deferred } from "../state/testing/fakeApi.ts";
+import { TaskModal } from "./TaskModal.tsx";
+import type { TaskDetail } from "./task.ts";
+import { renderWork, task } from "./workFixture.tsx";
+
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+function detail(fields: Partial<TaskDetail["task"]> = {}): TaskDetail {
+  return {
+    task: task({ id: "t1", title: "Write docs", labels: ["docs"], assignees: ["m_ada"], ...fields }),
+    subtasks: [task({ id: "s1", title: "Outline", parentId: "t1", status: "done" }), task({ id: "s2", title: "Draft", parentId: "t1" })],
+    comments: [],
+    activity: [],
+    links: [],
+  };
+}
+
+async function modal(options: { spectator?: boolean; fields?: Partial<TaskDetail["task"]> } = {}) {
+  const onClose = vi.fn();
+  const fixture = renderWork(<TaskModal taskId="t1" onClose={onClose} />, options);
+  let current = detail(options.fields);
+  fixture.api
+    .handle("GET", "/tasks/t1", () => current)
+    .handle("PATCH", "/tasks/t1", () => ({}))
+    .handle("PUT", "/tasks/t1/labels", () => ({}))
+    .handle("GET", "/tasks", () => ({ tasks: [], nextCursor: null }));
+  fixture.mount();
+  await screen.findByText("Outline");
+  return { ...fixture, onClose, serve: (next: TaskDetail) => (current = next) };
+}
+
+const patches = (api: Awaited<ReturnType<typeof modal>>["api"]) => api.callsTo("PATCH", "/tasks/t1").map((call) => call.body);
+
+describe("TaskModal title and description", () => {
+  it.each([
+    { typed: "   ", sent: [] },
+    { typed: "Write docs", sent: [] },
+    { typed: "  Write the docs  ", sent: [{ title: "Write the docs" }] },
+  ])("leaving the title with $typed sends $sent", async ({ typed, sent }) => {
+    const { api } = await modal();
+    const title = screen.getByLabelText("Title");
+    fireEvent.change(title, { target: { value: typed } });
+    fireEvent.blur(title);
+    expect(patches(api)).toEqual(sent);
+  });
+
+  it("sends the description untouched, and nothing for an untouched empty one", async () => {
+    const { api } = await modal();
+    const body = screen.getByLabelText("Description");
+    fireEvent.blur(body);
+    expect(patches(api)).toEqual([]);
+    fireEvent.change(body, { target: { value: " spaced " } });
+    fireEvent.blur(body);
+    expect(patches(api)).toEqual([{ bodyMd: " spaced " }]);
+  });
+
+  it("keeps the typed title and shows the error when the save fails, through a refetch", async () => {
+    const { api, live, serve } = await modal();
+    api.handle("PATCH", "/tasks/t1", () => {
+      throw new ApiError(500, {});
+    });
+    const title = screen.getByLabelText<HTMLInputElement>("Title");
+    fireEvent.change(title, { target: { value: "Unsaved" } });
+    fireEvent.blur(title);
+    expect(await screen.findByRole("alert")).toHaveProperty("textContent", "Couldn't save the title: Server error (500). Try again.");
+    serve(detail({ title: "Changed elsewhere" }));
+    await live({ type: "task.updated", taskId: "t1" });
+    await waitFor(() => expect(api.callsTo("GET", "/tasks/t1").length).toBe(2));
+    expect(title.value).toBe("Unsaved");
+  });
+
+  it("refills a draft that is not being edited when the task changes", async () => {
+    const { live, serve } = await modal();
+    serve(detail({ title: "Renamed by Ada" }));
+    await live({ type: "task.updated", taskId: "t1" });
+    await waitFor(() => expect(screen.getByLabelText<HTMLInputElement>("Title").value).toBe("Renamed by Ada"));
+  });
+});
+
+describe("TaskModal rail", () => {
+  it("sends the whole label list, unchanged when the label is there already", async () => {
+    const { api } = await modal();
+    const input = screen.getByPlaceholderText("+ label");
+    fireEvent.change(input, { target: { value: "docs" } });
+    fireEvent.keyDown(input, { key: "Enter" });
+    fireEvent.change(input, { target: { value: " beta " } });
+    fireEvent.keyDown(input, { key: "Enter" });
+    fireEvent.click(screen.getByLabelText("Remove label docs"));
+    expect(api.callsTo("PUT", "/tasks/t1/labels").map((call) => call.body)).toEqual([
+      { labels: ["docs"] },
+      { labels: ["docs", "beta"] },
+      { labels: [] },
+    ]);
+  });
+
+  it.each([
+    ["2027-03-03", { dueAt: "2027-03-03T00:00:00.000Z" }],
+    ["", { dueAt: null }],
+  ])("due day %j sends %j", async (day, sent) => {
+    const { api } = await modal({ fields: { dueAt: "2027-01-01T00:00:00.000Z" } });
+    fireEvent.change(screen.getByLabelText("Due date"), { target: { value: day } });
+    expect(patches(api)).toEqual([sent]);
+  });
+
+  it("sends progress once, when the drag ends", async () => {
+    const { api } = await modal();
+    const slider = screen.getByLabelText("Progress");
+    for (const value of ["5", "10", "15", "20"]) fireEvent.change(slider, { target: { value } });
+    expect(screen.getByText("20%")).toBeTruthy();
+    expect(patches(api)).toEqual([]);
+    fireEvent.pointerUp(slider);
+    expect(patches(api)).toEqual([{ progress: 20 }]);
+  });
+
+  it("offers only the five built-in statuses, also for a stage status", async () => {
+    const { api } = await modal({ fields: { status: "qa" } });
+    api.handle("GET", "/board-stages", () => ({ stages: [{ stage: "qa", title: "QA", position: 1 }] }));
+    fireEvent.click(screen.getByRole("button", { name: "Status" }));
+    const options = within(await screen.findByRole("listbox")).getAllByRole("option");
+    expect(options.map((option) => option.textContent)).toEqual(["Backlog", "In progress", "Blocked", "Review", "Done"]);
+    fireEvent.click(options[3]!);
+    expect(patches(api)).toEqual([{ status: "review" }]);
+  });
+
+  it("assigns from a picker that leaves out who is assigned", async () => {
+    const { api } = await modal();
+    api.handle("POST", "/tasks/t1/assignees", () => ({}));
+    fireEvent.click(screen.getByLabelText("Add assignee"));
+    const picker = await screen.findByPlaceholderText("Filter…");
+    expect(screen.queryByText("Ada Lovelace")).toBeNull();
+    fireEvent.change(picker, { target: { value: "SCO" } });
+    fireEvent.click(screen.getByText("Scout"));
+    expect(api.callsTo("POST", "/tasks/t1/assignees").map((call) => call.body)).toEqual([{ memberId: "m_scout" }]);
+  });
+
+  it("creates no subtask while a link is being created", async () => {
+    const { api } = await modal();
+    const linking = deferred<unknown>();
+    api.handle("POST", "/tasks/t1/links", () => linking.promise).handle("POST", "/tasks", () => ({}));
+    const link = screen.getByPlaceholderText("task_id to link");
+    fireEvent.change(link, { target: { value: " t9 " } });
+    fireEvent.click(screen.getByRole("button", { name: "Link" }));
+    const subtask = screen.getByPlaceholderText("+ subtask");
+    fireEvent.change(subtask, { target: { value: "Proofread" } });
+    fireEvent.keyDown(subtask, { key: "Enter" });
+    expect(api.callsTo("POST", "/tasks")).toEqual([]);
+    expect(api.callsTo("POST", "/tasks/t1/links").map((call) => call.body)).toEqual([{ linkedTaskId: "t9", kind: "relates" }]);
+    await act(async () => linking.resolve({}));
+    fireEvent.keyDown(subtask, { key: "Enter" });
+    await waitFor(() => expect(api.callsTo("POST", "/tasks").map((call) => call.body)).toEqual([{ title: "Proofread", parentId: "t1" }]));
+  });
+
+  it("ticks and unticks subtasks", async () => {
+    const { api } = await modal();
+    api.handle("PATCH", "/tasks/s1", () => ({})).handle("PATCH", "/tasks/s2", () => ({}));
+    const [outline, draft] = screen.getAllByRole("checkbox");
+    fireEvent.click(outline!);
+    fireEvent.click(draft!);
+    expect(api.callsTo("PATCH", "/tasks/s1")[0]?.body).toEqual({ status: "backlog" });
+    expect(api.callsTo("PATCH", "/tasks/s2")[0]?.body).toEqual({ status: "done" });
+    expect(screen.getByText("1/2")).toBeTruthy();
+  });
+
+  it("deletes only after the confirmation, then closes", async () => {
+    const { api, client, onClose } = await modal();
+    client.setQueryData(["tasks"], { tasks: [] });
+    api.handle("DELETE", "/tasks/t1", () => undefined);
+    const confirm = vi.spyOn(window, "confirm").mockReturnValueOnce(false).mockReturnValueOnce(true);
+    fireEvent.click(screen.getByText("Delete task"));
+    expect(api.callsTo("DELETE", "/tasks/t1")).toEqual([]);
+    fireEvent.click(screen.getByText("Delete task"));
+    expect(confirm).toHaveBeenLastCalledWith('Delete "Write docs"? All subtasks, comments, and links will be removed.');
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(client.getQueryState(["tasks"])?.isInvalidated).toBe(true);
+  });
+
+  it("gives a spectator no inputs, pickers or remove buttons", async () => {
+    await modal({ spectator: true, fields: { dueAt: "2027-03-03T00:00:00.000Z" } });
+    await waitFor(() => expect(screen.queryByLabelText("Title")).toBeNull());
+    expect(document.querySelectorAll("input:not([type=checkbox]), textarea").length).toBe(0);
+    expect(screen.queryByLabelText("Add assignee")).toBeNull();
+    expect(screen.queryByTitle("Unassign")).toBeNull();
+    expect(screen.queryByText("Delete task")).toBeNull();
+    expect(screen.getByText("Write docs").tagName).toBe("H2");
+  });
+
+  it("stays loading, and closable, when the task cannot be loaded", async () => {
+    const onClose = vi.fn();
+    const fixture = renderWork(<TaskModal taskId="gone" onClose={onClose} />);
+    fixture.mount();
+    expect(await screen.findByText("loading…")).toBeTruthy();
+    fireEvent.click(screen.getByLabelText("Close"));
+    expect(onClose).toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,112 @@
+import { useQuery } from "@tanstack/react-query";
+import { Maximize2, Minimize2, X } from "lucide-react";
+import { useState } from "react";
+import { useClientDeps, useIsSpectator, useMe, useMembers, useTask } from "../state/index.ts";
+import { Modal } from "../ui/index.ts";
+import { boardQueries } from "./boardQueries.ts";
+import { memberList, memberMap } from "./members.ts";
+import type { TaskDetail } from "./task.ts";
+import { TaskActivityList } from "./TaskActivityList.tsx";
+import { TaskComments } from "./TaskComments.tsx";
+import { TaskDeliverables } from "./TaskDeliverables.tsx";
+import { TaskRail } from "./TaskRail.tsx";
+import { TaskSubtasks } from "./TaskSubtasks.tsx";
+import { TaskTextFields } from "./TaskTextFields.tsx";
+import { stagesOf } from "./taskStatuses.ts";
+import { useBusyFlag } from "./useBusyFlag.ts";
+import { useTaskActions } from "./useTaskActions.ts";
+
+export interface TaskModalProps {
+  taskId: string;
+  onClose: () => void;
+}
+
+function ModalHead({ taskId, maximised, onToggle, onClose }: { taskId: string; maximised?: boolean; onToggle?: () => void; onClose: () => void }) {
+  return (
+    <header className="task-modal-head">
+      <span className="mono">{taskId}</span>
+      <span className="tm-head-spacer" />
+      {onToggle && (
+        <button
+          type="button"
+          className="tb-btn"
+          title={maximised ? "Restore size" : "Maximize"}
+          aria-label={maximised ? "Restore size" : "Maximize"}
+          onClick={onToggle}
+        >
+          {maximised ? <Minimize2 size={14} aria-hidden="true" /> : <Maximize2 size={14} aria-hidden="true" />}
+        </button>
+      )}
+      <button type="button" className="tb-btn" title="Close" aria-label="Close" onClick={onClose}>
+        <X size={14} aria-hidden="true" />
+      </button>
+    </header>
+  );
+}
+
+/** One task in full: its fields, subtasks and links, edited in place. */
+export function TaskModal({ taskId, onClose }: TaskModalProps) {
+  const { api } = useClientDeps();
+  const detailQuery = useTask(taskId);
+  const spectator = useIsSpectator();
+  const myMemberId = useMe().data?.memberId ?? null;
+  const members = memberList(useMembers().data);
+  const stages = stagesOf(useQuery(boardQueries.stages(api.get)).data);
+  const actions = useTaskActions(taskId);
+  const busy = useBusyFlag();
+  const [maximised, setMaximised] = useState(false);
+  const detail = detailQuery.data as unknown as TaskDetail | undefined;
+  const className = maximised ? "modal task-modal task-modal--max" : "modal task-modal";
+
+  if (detail?.task === undefined) {
+    return (
+      <Modal onClose={onClose} className={className} aria-label="Task">
+        <ModalHead taskId={taskId} onClose={onClose} />
+        <div className="task-modal-body">
+          <p className="muted">loading…</p>
+        </div>
+      </Modal>
+    );
+  }
+
+  const { task } = detail;
+  const byId = memberMap(members);
+  const remove = () => {
+    if (!window.confirm(`Delete "${task.title}"? All subtasks, comments, and links will be removed.`)) return;
+    actions.remove().then(onClose, () => undefined);
+  };
+
+  return (
+    <Modal onClose={onClose} className={className} aria-label={task.title}>
+      <ModalHead taskId={task.id} maximised={maximised} onToggle={() => setMaximised((on) => !on)} onClose={onClose} />
+      <div className="task-modal-body">
+        <div className="tm-split">
+          <div className="tm-main">
+            <TaskTextFields key={task.id} task={task} spectator={spectator} actions={actions} />
+            <TaskDeliverables taskId={task.id} spectator={spectator} changedAt={task.updatedAt} />
+            <TaskSubtasks subtasks={detail.subtasks ?? []} spectator={spectator} actions={actions} busy={busy} />
+            <TaskComments
+              taskId={task.id}
+              comments={detail.comments ?? []}
+              members={byId}
+              myMemberId={myMemberId}
+              spectator={spectator}
+              busy={busy}
+            />
+            <TaskActivityList activity={detail.activity ?? []} members={byId} />
+          </div>
+          <TaskRail
+            detail={detail}
+            members={members}
+            byId={byId}
+            stages={stages}
+            spectator={spectator}
+            actions={actions}
+            busy={busy}
+            onDelete={remove}
+          />
+        </div>
+      </div>
+    </Modal>
+  );
+}

@@ -1,0 +1,107 @@
+import { useEffect, useState } from "react";
+import { errorText } from "../moderation/index.ts";
+import type { Task } from "./task.ts";
+import { descriptionToSend, titleToSend } from "./taskEdits.ts";
+import { AgentText } from "./AgentText.tsx";
+import type { TaskActions } from "./useTaskActions.ts";
+
+interface Draft {
+  text: string;
+  editing: boolean;
+  error: string | null;
+}
+
+/**
+ * A draft that refills from the stored value whenever that changes, except
+ * while the member is editing it. A failed save keeps the typed text and
+ * stays in editing, so a refetch does not wipe it. The owner keys the
+ * fields by task id, so another task starts with fresh drafts.
+ */
+function useDraft(stored: string) {
+  const [draft, setDraft] = useState<Draft>({ text: stored, editing: false, error: null });
+  useEffect(() => {
+    setDraft((current) => (current.editing ? current : { text: stored, editing: false, error: null }));
+  }, [stored]);
+  const save = async (value: string | null, send: (value: string) => Promise<void>, what: string) => {
+    setDraft((current) => ({ ...current, editing: false, error: null }));
+    if (value === null) return;
+    try {
+      await send(value);
+    } catch (error) {
+      setDraft((current) => ({ ...current, editing: true, error: `Couldn't save the ${what}: ${errorText(error)}` }));
+    }
+  };
+  return {
+    draft,
+    type: (text: string) => setDraft((current) => ({ ...current, text, editing: true })),
+    save,
+  };
+}
+
+export interface TaskTextFieldsProps {
+  task: Task;
+  spectator: boolean;
+  actions: TaskActions;
+}
+
+/** The task's title and description: read-only for spectators, edited in place otherwise. */
+export function TaskTextFields({ task, spectator, actions }: TaskTextFieldsProps) {
+  const title = useDraft(task.title);
+  const body = useDraft(task.bodyMd ?? "");
+
+  if (spectator) {
+    return (
+      <>
+        <h2 className="tm-title">
+          <AgentText text={task.title} />
+        </h2>
+        {task.bodyMd ? (
+          <div className="tm-body">
+            <AgentText text={task.bodyMd} />
+          </div>
+        ) : null}
+      </>
+    );
+  }
+  return (
+    <>
+      <input
+        className="tm-title"
+        aria-label="Title"
+        value={title.draft.text}
+        onChange={(event) => title.type(event.target.value)}
+        onKeyDown={(event) => {
+          if (event.key === "Enter") event.currentTarget.blur();
+        }}
+        onBlur={() =>
+          void title.save(titleToSend(title.draft.text, task.title), (value) => actions.update({ title: value }), "title")
+        }
+      />
+      {title.draft.error && (
+        <p className="tm-error" role="alert">
+          {title.draft.error}
+        </p>
+      )}
+      <textarea
+        className="tm-body"
+        aria-label="Description"
+        rows={3}
+        placeholder="Add a description…"
+        value={body.draft.text}
+        onChange={(event) => body.type(event.target.value)}
+        onBlur={() =>
+          void body.save(
+            descriptionToSend(body.draft.text, task.bodyMd),
+            (value) => actions.update({ bodyMd: value }),
+            "description",
+          )
+        }
+      />
+      {body.draft.error && (
+        <p className="tm-error" role="alert">
+          {body.draft.error}
+        </p>
+      )}
+    </>
+  );
+}

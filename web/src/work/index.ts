@@ -1,0 +1,12 @@
+export { BoardPage } from "./BoardPage.tsx";
+export { BoardView } from "./BoardView.tsx";
+export { boardQueries } from "./boardQueries.ts";
+export type { Task, TaskActivity, TaskComment, TaskDetail, TaskLink, Verification } from "./task.ts";
+export { boardColumns, statusLabel, taskStatuses, type BoardColumn, type BoardStage, type TaskStatus } from "./taskStatuses.ts";
+export { VerificationBadge, type VerificationBadgeProps } from "./VerificationBadge.tsx";
+export { TaskModal, type TaskModalProps } from "./TaskModal.tsx";
+export { GoalsPage } from "./GoalsPage.tsx";
+export { goalStates, planErrorTexts, type Goal } from "./goalStates.ts";
+export { activityText } from "./activityText.ts";
+export { MentionTextarea, type MentionTextareaOptions, type MentionTextareaState } from "./MentionTextarea.ts";
+export { TaskDeliverables, type TaskDeliverablesProps } from "./TaskDeliverables.tsx";
