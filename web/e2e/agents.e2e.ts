@@ -86,6 +86,8 @@ describe("agent dialogs", () => {
     await page.getByRole("button", { name: "Provision" }).click();
     await page.getByRole("heading", { name: "@remote provisioned" }).waitFor();
     await shoot(page, "agents-attach-token");
+    await page.setViewportSize({ width: 390, height: 800 });
+    await shoot(page, "agents-attach-token-narrow");
 
     const token = (await page.locator(".copy-field-text").first().textContent()) ?? "";
     expect(token).toMatch(/^[A-Za-z0-9_-]{43}$/);

@@ -49,7 +49,9 @@ describe("sign-up with registration open", () => {
     await page.getByText("Name your workspace").waitFor();
     expect(new URL(page.url()).pathname).toBe("/signup");
     await page.getByText("Step 1 of 3").waitFor();
-    await page.getByPlaceholder("Acme Team").fill("Acme");
+    // Typed key by key, as a person does.
+    await page.getByPlaceholder("Acme Team").pressSequentially("Acme");
+    expect(await page.getByPlaceholder("Acme Team").inputValue()).toBe("Acme");
     await shoot(page, "wizard-1-workspace");
     await page.getByRole("button", { name: "Continue" }).click();
 
@@ -67,6 +69,8 @@ describe("sign-up with registration open", () => {
     await page.getByText("Add your first agent").waitFor();
     await page.getByLabel("API key").fill("sk-ant-0123456789");
     await shoot(page, "wizard-3-agent");
+    await page.setViewportSize({ width: 380, height: 800 });
+    await shoot(page, "wizard-3-agent-narrow");
     await page.getByRole("button", { name: "Install agent" }).click();
     await page.locator(".shell-topbar").waitFor();
     expect(new URL(page.url()).pathname).toBe("/");

@@ -1,5 +1,5 @@
 import { X } from "lucide-react";
-import type { ReactNode } from "react";
+import type { CSSProperties, ReactNode } from "react";
 import { Modal } from "../ui";
 
 export interface DialogProps {
@@ -14,7 +14,12 @@ export interface DialogProps {
 /** The agent dialogs' frame: a head with title, subtitle and close button over a scrolling body. */
 export function Dialog({ title, subtitle, onClose, children, width = 520 }: DialogProps) {
   return (
-    <Modal onClose={onClose} className="agent-dialog" style={{ width: `min(${width}px, 92vw)` }} aria-label={title}>
+    <Modal
+      onClose={onClose}
+      className="agent-dialog"
+      style={{ "--agent-dialog-width": `${width}px` } as CSSProperties}
+      aria-label={title}
+    >
       <header className="agent-dialog-head">
         <div>
           <h2>{title}</h2>
