@@ -8,6 +8,8 @@ import { filePath } from "./files.js";
 import { pageOf } from "./paging.js";
 import type { Viewer } from "../viewer.js";
 
+const TASK_PAGE_SIZE = 500;
+
 export function addWorkRoutes(router: ApiRouter): void {
   router
     .add(
@@ -15,9 +17,10 @@ export function addWorkRoutes(router: ApiRouter): void {
       "/tasks",
       viewerRoute(({ url, services: { store } }, viewer) => {
         const tasks = [...store.tasks.values()].filter((task) => task.workspaceId === viewer.workspace.id);
-        const page = pageOf(tasks.map(presentTask), url.searchParams.get("cursor"));
+        // Boards run to thousands of tasks: larger pages, and only the page's own tasks copied out.
+        const page = pageOf(tasks, url.searchParams.get("cursor"), TASK_PAGE_SIZE);
         return page.ok
-          ? jsonReply(200, { tasks: page.value.items, nextCursor: page.value.nextCursor })
+          ? jsonReply(200, { tasks: page.value.items.map(presentTask), nextCursor: page.value.nextCursor })
           : failure(400, page.error);
       }),
     )

@@ -11,6 +11,8 @@ export interface ModalProps {
   render?: ReactElement<{ children?: ReactNode }>;
   /** The dialog's accessible name. */
   "aria-label"?: string;
+  /** Sees Escape first; preventing its default keeps the dialog open (for a control inside that uses Escape). */
+  onEscapeKeyDown?: (event: KeyboardEvent) => void;
   children?: ReactNode;
 }
 
@@ -22,6 +24,7 @@ export function Modal({
   backdropClassName = "qd-modal-backdrop",
   render,
   "aria-label": ariaLabel,
+  onEscapeKeyDown,
   children,
 }: ModalProps) {
   const popClass = className ? `qd-modal-pop ${className}` : "qd-modal-pop";
@@ -39,6 +42,7 @@ export function Modal({
           style={style}
           aria-label={ariaLabel}
           aria-describedby={undefined}
+          onEscapeKeyDown={onEscapeKeyDown}
           asChild={render !== undefined}
         >
           {render === undefined ? children : cloneElement(render, undefined, children)}

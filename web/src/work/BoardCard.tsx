@@ -1,5 +1,5 @@
 import { Link2, ListChecks, Lock, MessageSquare } from "lucide-react";
-import type { DragEvent } from "react";
+import { memo, type DragEvent } from "react";
 import { Avatar } from "../ui/index.ts";
 import { isOverdue, dueCardText } from "./dueDates.ts";
 import type { MemberInfo } from "./members.ts";
@@ -17,7 +17,7 @@ export interface BoardCardProps {
   onOpen: (taskId: string) => void;
   onDragStart: (taskId: string) => void;
   onDragEnd: () => void;
-  onDropOn: (task: Task) => void;
+  onDropOn: (task: Task, columnId: string) => void;
 }
 
 function Counter({ count, title, icon }: { count: number; title: string; icon: typeof Link2 }) {
@@ -31,8 +31,19 @@ function Counter({ count, title, icon }: { count: number; title: string; icon: t
   );
 }
 
-/** One task on the board. */
-export function BoardCard({ task, members, draggable, dragging, fresh, now, onOpen, onDragStart, onDragEnd, onDropOn }: BoardCardProps) {
+/** One task on the board; drawn again only when its own props change. */
+export const BoardCard = memo(function BoardCard({
+  task,
+  members,
+  draggable,
+  dragging,
+  fresh,
+  now,
+  onOpen,
+  onDragStart,
+  onDragEnd,
+  onDropOn,
+}: BoardCardProps) {
   const classes = ["kcard", dragging ? "dragging" : null, fresh ? "fresh" : null].filter(Boolean).join(" ");
   const due = dueCardText(task.dueAt);
   const blocked = task.blockedBy.length;
@@ -58,7 +69,7 @@ export function BoardCard({ task, members, draggable, dragging, fresh, now, onOp
       onDrop={(event) => {
         event.preventDefault();
         event.stopPropagation();
-        onDropOn(task);
+        onDropOn(task, task.status);
       }}
     >
       <div className="kc-title">
@@ -104,4 +115,4 @@ export function BoardCard({ task, members, draggable, dragging, fresh, now, onOp
       </div>
     </div>
   );
-}
+});

@@ -1,5 +1,5 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { useRef, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
 import { apiPath } from "../api/index.ts";
 import { errorText } from "../moderation/index.ts";
@@ -16,6 +16,17 @@ import type { Task } from "./task.ts";
 import { boardColumns, stagesOf } from "./taskStatuses.ts";
 
 const TASK_PARAM = "task";
+const CLOCK_MS = 60_000;
+
+/** Wall-clock time, renewed every minute: enough for due dates and old done work, and steady between. */
+function useMinuteClock(): number {
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    const timer = setInterval(() => setNow(Date.now()), CLOCK_MS);
+    return () => clearInterval(timer);
+  }, []);
+  return now;
+}
 
 function readLastSeen(workspaceId: string | null | undefined): number {
   if (!workspaceId) return 0;
@@ -63,10 +74,10 @@ export function BoardView() {
   const [overColumn, setOverColumn] = useState<string | null>(null);
   const [showOlder, setShowOlder] = useState(false);
 
-  const now = Date.now();
+  const now = useMinuteClock();
   const tasks = (tasksQuery.data?.tasks ?? []) as unknown as Task[];
   const columns = boardColumns(stagesOf(stagesQuery.data));
-  const people = memberMap(memberList(members));
+  const people = useMemo(() => memberMap(memberList(members)), [members]);
   const hiddenOlder = olderDoneCount(tasks, now);
   const openTaskId = params.get(TASK_PARAM);
 
@@ -125,6 +136,16 @@ export function BoardView() {
     }
   };
 
+  // The cards get steady handlers that call the latest ones, so a change redraws only its own card.
+  const latest = useRef({ openTask, move });
+  latest.current = { openTask, move };
+  const onOpen = useCallback((taskId: string) => latest.current.openTask(taskId), []);
+  const onDropOn = useCallback((target: Task, columnId: string) => void latest.current.move(columnId, target.id), []);
+  const onDragEnd = useCallback(() => {
+    setDraggedId(null);
+    setOverColumn(null);
+  }, []);
+
   return (
     <div className="board-wrap">
       <div className="kanban">
@@ -172,13 +193,10 @@ export function BoardView() {
                   dragging={draggedId === task.id}
                   fresh={isFresh(task, seenAt)}
                   now={now}
-                  onOpen={openTask}
+                  onOpen={onOpen}
                   onDragStart={setDraggedId}
-                  onDragEnd={() => {
-                    setDraggedId(null);
-                    setOverColumn(null);
-                  }}
-                  onDropOn={(target) => void move(column.id, target.id)}
+                  onDragEnd={onDragEnd}
+                  onDropOn={onDropOn}
                 />
               ))}
             </BoardColumnView>

@@ -95,6 +95,20 @@ describe("comments", () => {
     await waitFor(() => expect(screen.queryByLabelText("Comment")).toBeNull());
   });
 
+  it("close with Escape in the composer, clearing the text, and leave the modal open", async () => {
+    const onClose = vi.fn();
+    const fixture = renderWork(<TaskModal taskId="t1" onClose={onClose} />);
+    fixture.api.handle("GET", "/tasks/t1", () => detail()).handle("GET", "/tasks/t1/artifacts", () => ({ artifacts: [] }));
+    fixture.mount();
+    await screen.findByText("Comments");
+    const box = await compose("draft");
+    fireEvent.keyDown(box, { key: "Escape" });
+    await waitFor(() => expect(screen.queryByLabelText("Comment")).toBeNull());
+    expect(onClose).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByText("Add a comment…"));
+    expect((await screen.findByLabelText<HTMLTextAreaElement>("Comment")).value).toBe("");
+  });
+
   it("keep the text after a failed post, for the next opening", async () => {
     const { api } = await modal();
     const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);

@@ -58,6 +58,11 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
   const detail = detailQuery.data as unknown as TaskDetail | undefined;
   const className = maximised ? "modal task-modal task-modal--max" : "modal task-modal";
 
+  // Escape in the comment composer closes the composer, not the modal.
+  const onEscapeKeyDown = (event: KeyboardEvent) => {
+    if (event.target instanceof Element && event.target.closest(".tm-composer")) event.preventDefault();
+  };
+
   if (detail?.task === undefined) {
     return (
       <Modal onClose={onClose} className={className} aria-label="Task">
@@ -77,7 +82,7 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
   };
 
   return (
-    <Modal onClose={onClose} className={className} aria-label={task.title}>
+    <Modal onClose={onClose} className={className} aria-label={task.title} onEscapeKeyDown={onEscapeKeyDown}>
       <ModalHead taskId={task.id} maximised={maximised} onToggle={() => setMaximised((on) => !on)} onClose={onClose} />
       <div className="task-modal-body">
         <div className="tm-split">
