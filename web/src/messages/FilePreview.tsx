@@ -1,7 +1,6 @@
-import DOMPurify from "dompurify";
 import { Download } from "lucide-react";
 import { useMemo, type ReactNode } from "react";
-import { renderMarkdown } from "../render/index.ts";
+import { renderMarkdown, sanitizeWithDefaults } from "../render/index.ts";
 import { fileUrl } from "../ui/index.ts";
 import { viewerKind, type Attachment } from "./attachments";
 import { useFetchedText, type FetchedText, type FetchFile } from "./useFetchedText";
@@ -33,7 +32,7 @@ function FetchedView({ fetched, children }: { fetched: FetchedText; children: (t
 
 function MarkdownBody({ text }: { text: string }) {
   // The renderer's output is sanitised again with the default settings before it reaches the page.
-  const html = useMemo(() => DOMPurify.sanitize(renderMarkdown(text)), [text]);
+  const html = useMemo(() => sanitizeWithDefaults(renderMarkdown(text)), [text]);
   return <article className="fv-md markdown" dangerouslySetInnerHTML={{ __html: html }} />;
 }
 

@@ -18,7 +18,7 @@ export {
 export { insertMention, mentionQueryAt, type MentionQuery } from "./mentionQuery.ts";
 export { createObjectUrlCache, type CachedObjectUrl, type ObjectUrlCache, type ObjectUrls } from "./objectUrlCache.ts";
 export { renderMarkdown } from "./renderMarkdown.ts";
-export { isSafeHref } from "./sanitizeHtml.ts";
+export { isSafeHref, sanitizeWithDefaults } from "./sanitizeHtml.ts";
 export { scrubAgentText } from "./scrubAgentText.ts";
 export type { CardState } from "./useCardSource.ts";
 export { wrapMentions, type HandleTest } from "./wrapMentions.ts";

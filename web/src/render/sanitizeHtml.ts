@@ -41,3 +41,11 @@ export function sanitizeHtml(html: string): string {
     ALLOW_ARIA_ATTR: false,
   });
 }
+
+/**
+ * A second pass for whole documents shown in the file viewer: the same sanitiser with its default
+ * allow-lists, so the one instance and its link rule apply there too.
+ */
+export function sanitizeWithDefaults(html: string): string {
+  return purifier.sanitize(html);
+}
