@@ -35,6 +35,11 @@ async function freshPage(setup: PageSetup): Promise<Page> {
 /** A fresh context signed in by password, on wherever the index route sent it. */
 async function signedIn(email: string, setup: PageSetup = {}): Promise<Page> {
   const page = await freshPage(setup);
+  // Live updates are only seen once the live channel has answered; a test that makes another
+  // person write waits for that first.
+  const liveChannelUp = page
+    .waitForEvent("websocket", { timeout: 20_000 })
+    .then((socket) => socket.waitForEvent("framereceived", { timeout: 20_000 }));
   await page.setViewportSize(setup.viewport ?? WIDE);
   await page.goto(`${server.origin}/login`);
   await page.getByLabel("Email").fill(email);
@@ -42,6 +47,7 @@ async function signedIn(email: string, setup: PageSetup = {}): Promise<Page> {
   await page.getByRole("button", { name: "Sign in" }).click();
   await page.waitForURL((url) => url.pathname.startsWith("/c/"));
   await page.locator(".sidebar .sb-item").first().waitFor();
+  await liveChannelUp;
   return page;
 }
 

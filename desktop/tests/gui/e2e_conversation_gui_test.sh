@@ -39,7 +39,7 @@ link="tallowin://c/ws_demo/$channel"
 TALLOWIN_SERVER=$server_origin start_stamped app "$tallowin" "$link"
 app=$started_pid
 wait_for_line app "deeplink delivered $link" 60
-wait_for_request 30 "\$2 == \"GET\" && \$3 == \"/api/conversations/$channel/messages\" && \$4 == 200 && \$5 == \"bearer\""
+wait_for_request 60 "\$2 == \"GET\" && \$3 == \"/api/conversations/$channel/messages\" && \$4 == 200 && \$5 == \"bearer\""
 
 node "$browser_helper" watch "$server_origin" "$channel" "$text" "$pictures/browser-received.png" \
   > "$work_dir/watch.out" 2> "$work_dir/watch.log" &
