@@ -175,20 +175,53 @@ TEST(SecretStoreTest, AHangingKeychainIsWaitedForUntilTheDeadlineOnly) {
     ASSERT_TRUE(t.set_secret("token"));
     t.expect_one_notice();
 
-    // Served from memory at once.
-    EXPECT_EQ(t.get_secret(), found("token"));
-    ASSERT_TRUE(t.delete_secret());
-    EXPECT_EQ(t.get_secret(), kNothing);
-    t.expect_one_notice();
-
-    // The abandoned call finishes on its own thread once the keychain answers; it was the only
-    // keychain call of the run.
+    // Served from memory at once, with no keychain call while nothing of the account is pending.
     t.keychain().release();
     ASSERT_TRUE(t.keychain().wait_until_finished(1, 5s));
-    EXPECT_EQ(t.keychain().item(kService, kAccount), "token");
-    EXPECT_EQ(t.keychain().calls().store, 1U);
+    EXPECT_EQ(t.get_secret(), found("token"));
     EXPECT_EQ(t.keychain_calls(), 1U);
+    EXPECT_EQ(t.keychain().item(kService, kAccount), "token");
     EXPECT_EQ(t.keychain().caller_threads(), std::vector<std::string>{"blocking-call"});
+    t.expect_one_notice();
+}
+
+// A store that outlives its wait still reaches the keychain later; what the page asked after
+// it must reach the keychain after it, or the next launch restores a session signed out of.
+TEST(SecretStoreTest, RequestsAfterAHangingStoreTakeEffectAfterIt) {
+    struct Case {
+        const char* name;
+        std::function<void(SecretBench&)> then;
+        std::optional<std::string> item_at_the_end;
+        std::size_t keychain_calls;
+    };
+    const std::vector<Case> cases = {
+        {"sign-out", [](SecretBench& t) { ASSERT_TRUE(t.delete_secret()); }, std::nullopt, 2},
+        {"a newer token", [](SecretBench& t) { ASSERT_TRUE(t.set_secret("token-2")); },
+         "token-2", 2},
+        {"a newer token, then sign-out",
+         [](SecretBench& t) {
+             ASSERT_TRUE(t.set_secret("token-2"));
+             ASSERT_TRUE(t.delete_secret());
+         },
+         std::nullopt, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SecretBench t;
+        t.shell.secrets->timeout = kShortTimeout;
+        t.keychain().set_mode(Mode::Hangs);
+        ASSERT_TRUE(t.set_secret("token-1"));
+        t.expect_one_notice();
+
+        c.then(t);
+        EXPECT_EQ(t.get_secret(), c.item_at_the_end ? found(*c.item_at_the_end) : kNothing);
+
+        t.keychain().release();
+        ASSERT_TRUE(t.keychain().wait_until_finished(c.keychain_calls, 5s));
+        EXPECT_EQ(t.keychain_calls(), c.keychain_calls);
+        EXPECT_EQ(t.keychain().item(kService, kAccount), c.item_at_the_end);
+        t.expect_one_notice();
+    }
 }
 
 TEST(SecretStoreTest, AReadThatHangsAnswersFromMemory) {
