@@ -5,7 +5,9 @@
 #include <chrono>
 #include <expected>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -38,17 +40,34 @@ const GetReply kNothing(std::in_place, std::nullopt);
 // A Shell on the fake platform with the three secret commands at hand.
 class SecretBench {
   public:
+    // Starts a command and waits for its one answer.
+    template <typename T, typename Start>
+    static std::expected<T, std::string> answer_of(Start start) {
+        auto answered = std::make_shared<std::promise<std::expected<T, std::string>>>();
+        std::future<std::expected<T, std::string>> reply = answered->get_future();
+        start(SecretAnswer<T>([answered](std::expected<T, std::string> result) {
+            answered->set_value(std::move(result));
+        }));
+        return reply.get();
+    }
+
     explicit SecretBench(std::string_view server = testing::kTestServer)
         : shell(core::parse_server_config(server), std::chrono::steady_clock::now) {}
 
     std::expected<std::optional<std::string>, std::string> get_secret() {
-        return secret_get(shell, app, log, runtime);
+        return answer_of<std::optional<std::string>>([this](auto answer) {
+            secret_get(shell, app, log, runtime, std::move(answer));
+        });
     }
     std::expected<void, std::string> set_secret(std::string value) {
-        return secret_set(shell, app, log, runtime, std::move(value));
+        return answer_of<void>([this, &value](auto answer) {
+            secret_set(shell, app, log, runtime, std::move(value), std::move(answer));
+        });
     }
     std::expected<void, std::string> delete_secret() {
-        return secret_delete(shell, app, log, runtime);
+        return answer_of<void>([this](auto answer) {
+            secret_delete(shell, app, log, runtime, std::move(answer));
+        });
     }
 
     FakeKeychain& keychain() { return app.fake_keychain; }
