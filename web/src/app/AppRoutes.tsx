@@ -8,7 +8,15 @@ import { resyncListener } from "../live/busEvents.ts";
 import { eventBus } from "../live/eventBus.ts";
 import { followSession, type SessionBus } from "../live/followSession.ts";
 import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "../shell/index.ts";
-import { resyncCaches, useClientDeps, useLiveUiEvents, useMe, useRegistrationOpen, type Me } from "../state/index.ts";
+import {
+  resyncCaches,
+  useClientDeps,
+  useLiveUiEvents,
+  useMe,
+  useRegistrationOpen,
+  useSignedOutOnSessionCleared,
+  type Me,
+} from "../state/index.ts";
 import { AppLayout, type AppLayoutProps } from "./AppLayout.tsx";
 import { guardRedirect } from "./guards.ts";
 
@@ -58,6 +66,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
   useLiveUiEvents();
   useShellIntegration(me, shellIntegration);
   useResyncListener();
+  useSignedOutOnSessionCleared();
   useLiveSession(session, me);
   const fileTokenSettled = useFileTokenReady(fileTokenReady);
   const { pathname } = useLocation();
