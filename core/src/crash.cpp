@@ -3,6 +3,7 @@
 #include "tallowin/core/utf8.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -114,18 +115,31 @@ std::expected<void, std::error_code> create_directory_tree(const std::filesystem
 }
 
 // True when the spool holds bytes and its last byte is not a line feed.
-bool ends_inside_a_line(const std::filesystem::path& spool, std::uintmax_t size) {
-    if (size == 0) {
-        return false;
-    }
-    const int fd = ::open(spool.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
+bool ends_inside_a_line(int fd, off_t size) {
     char last = '\n';
-    const ssize_t n = ::pread(fd, &last, 1, static_cast<off_t>(size - 1));
-    ::close(fd);
-    return n == 1 && last != '\n';
+    return size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last != '\n';
+}
+
+constexpr int kSpoolOpenAttempts = 8;
+
+bool lock_whole_file(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when `path` still names the file open on `fd`.
+bool still_named(int fd, const char* path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path, &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 std::string temp_marker_name() {
@@ -443,28 +457,52 @@ std::optional<RunMarker> parse_run_marker_line(std::string_view line) {
     return RunMarker{std::move(*version), std::move(*platform), *start_ms, *heartbeat_ms};
 }
 
+int open_locked_spool(const char* path) {
+    for (int attempt = 0; attempt < kSpoolOpenAttempts; ++attempt) {
+        const int fd = ::open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kFileMode);
+        if (fd < 0) {
+            return -1;
+        }
+        if (!lock_whole_file(fd, F_WRLCK) || still_named(fd, path)) {
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+bool lock_spool_for_reading(int fd) {
+    return lock_whole_file(fd, F_RDLCK);
+}
+
 std::expected<void, std::error_code> append_panic_record(const std::filesystem::path& dir,
                                                          const PanicRecord& record) {
     if (auto created = create_directory_tree(dir); !created) {
         return created;
     }
     const std::filesystem::path spool = dir / kSpoolFileName;
-    std::error_code size_error;
-    const std::uintmax_t size = std::filesystem::file_size(spool, size_error);
-    if (!size_error && size >= kSpoolCapBytes) {
+    const int fd = open_locked_spool(spool.c_str());
+    if (fd < 0) {
+        return std::unexpected(last_os_error());
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const std::error_code error = last_os_error();
+        ::close(fd);
+        return std::unexpected(error);
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) >= kSpoolCapBytes) {
+        ::close(fd);
         return {};
     }
     std::string bytes;
-    if (!size_error && ends_inside_a_line(spool, size)) {
+    if (ends_inside_a_line(fd, status.st_size)) {
         bytes.push_back('\n');
     }
     bytes += write_panic_record_line(record);
     bytes.push_back('\n');
 
-    const int fd = ::open(spool.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kFileMode);
-    if (fd < 0) {
-        return std::unexpected(last_os_error());
-    }
     const WriteOutcome outcome = write_all(fd, bytes);
     if (outcome.error && outcome.written > 0) {
         // Best effort: end the damaged line so the next record starts on its own line.

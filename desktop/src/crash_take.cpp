@@ -1,8 +1,12 @@
 #include "crash_take.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -20,35 +24,49 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kUncleanExitLocation = "unclean-exit";
 
-// The spool's bytes, or "" when it is too large or cannot be read.
-std::string read_spool(const fs::path& path) {
-    std::error_code size_error;
-    const std::uintmax_t size = fs::file_size(path, size_error);
-    if (!size_error && size > kMaxSpoolReadBytes) {
+// The bytes of the spool file at `path`, read under the spool's lock, then the file removed;
+// "" when there is none, or it cannot be read or holds more than kMaxSpoolReadBytes.
+std::string take_spool_file(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return {};
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {};
+    core::lock_spool_for_reading(fd);
+    std::string bytes;
+    std::array<char, 8192> chunk{};
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxSpoolReadBytes) {
+            bytes.clear();
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(chunk.data(), static_cast<std::size_t>(n));
     }
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) {
-        return {};
-    }
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    ::close(fd);
     return bytes;
 }
 
-// Moves the spool aside, reads it and deletes it. When it cannot be moved (there is none, or
-// the directory refuses), it is read and deleted where it is.
+// Hands over what a take that did not finish left behind, then moves the spool aside, reads it
+// and deletes it. When it cannot be moved (there is none, or the directory refuses), it is
+// read and deleted where it is.
 std::string take_spool(const fs::path& crash_dir) {
     const fs::path spool = crash_dir / core::kSpoolFileName;
     const fs::path taking = crash_dir / kTakingSpoolFileName;
+    std::string bytes = take_spool_file(taking);
+    if (!bytes.empty() && bytes.back() != '\n') {
+        bytes.push_back('\n');
+    }
     std::error_code rename_error;
     fs::rename(spool, taking, rename_error);
-    const fs::path& taken = rename_error ? spool : taking;
-    std::string bytes = read_spool(taken);
-    std::error_code ignored;
-    fs::remove(taken, ignored);
+    bytes += take_spool_file(rename_error ? spool : taking);
     return bytes;
 }
 

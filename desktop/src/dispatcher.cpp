@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,25 +85,44 @@ Reply run_open_external(const ShellContext& context, platform::CommandCall& call
     return null_reply(open_external_url(context, *url));
 }
 
-Reply run_secret_get(const ShellContext& context, platform::CommandCall&) {
-    const auto secret = secret_get(context.shell, context.app, context.log, context.runtime);
-    if (!secret) {
-        return std::unexpected(secret.error());
-    }
-    return *secret ? write_json_string(**secret) : std::string(kNullReply);
+// The answer of a call that comes later, from a worker task that owns the responder.
+std::function<void(Reply)> answer_later(platform::CommandCall& call) {
+    std::shared_ptr<platform::Responder> responder(std::move(call.responder));
+    return [responder](Reply reply) { answer(*responder, std::move(reply)); };
 }
 
-Reply run_secret_set(const ShellContext& context, platform::CommandCall& call) {
+void run_secret_get(const ShellContext& context, const UpdateInstaller&,
+                    platform::CommandCall& call) {
+    secret_get(context.shell, context.app, context.log, context.runtime,
+               [answer = answer_later(call)](
+                   std::expected<std::optional<std::string>, std::string> secret) {
+                   if (!secret) {
+                       answer(std::unexpected(std::move(secret.error())));
+                   } else {
+                       answer(*secret ? write_json_string(**secret) : std::string(kNullReply));
+                   }
+               });
+}
+
+void run_secret_set(const ShellContext& context, const UpdateInstaller&,
+                    platform::CommandCall& call) {
     auto value = CommandArgs(call).string("value");
     if (!value) {
-        return std::unexpected(value.error());
+        answer(*call.responder, std::unexpected(value.error()));
+        return;
     }
-    return null_reply(
-        secret_set(context.shell, context.app, context.log, context.runtime, std::move(*value)));
+    secret_set(context.shell, context.app, context.log, context.runtime, std::move(*value),
+               [answer = answer_later(call)](const std::expected<void, std::string>& stored) {
+                   answer(null_reply(stored));
+               });
 }
 
-Reply run_secret_delete(const ShellContext& context, platform::CommandCall&) {
-    return null_reply(secret_delete(context.shell, context.app, context.log, context.runtime));
+void run_secret_delete(const ShellContext& context, const UpdateInstaller&,
+                       platform::CommandCall& call) {
+    secret_delete(context.shell, context.app, context.log, context.runtime,
+                  [answer = answer_later(call)](const std::expected<void, std::string>& deleted) {
+                      answer(null_reply(deleted));
+                  });
 }
 
 // ---- The table ----------------------------------------------------------------------------
@@ -143,14 +163,14 @@ struct CommandEntry {
 
 constexpr std::array<CommandEntry, 10> kCommands{{
     {"badge_set", Runs::MainThread, answered<run_badge_set>},
-    {"secret_get", Runs::Task, answered<run_secret_get>},
-    {"secret_set", Runs::Task, answered<run_secret_set>},
+    {"secret_get", Runs::Task, run_secret_get},
+    {"secret_set", Runs::Task, run_secret_set},
     {"crash_take", Runs::MainThread, answered<run_crash_take>},
     {"shell_ready", Runs::MainThread, run_shell_ready},
     {"notify_show", Runs::MainThread, answered<run_notify_show>},
     {"shell_config", Runs::MainThread, run_shell_config},
     {"update_apply", Runs::Task, run_update_apply},
-    {"secret_delete", Runs::Task, answered<run_secret_delete>},
+    {"secret_delete", Runs::Task, run_secret_delete},
     {"open_external", Runs::MainThread, answered<run_open_external>},
 }};
 

@@ -11,8 +11,9 @@
 // Threads: called on the main thread, where the six quick commands (`badge_set`, `crash_take`,
 // `notify_show`, `open_external`, `shell_config`, `shell_ready`) run inline. The four others
 // (`secret_get`, `secret_set`, `secret_delete`, `update_apply`) are moved whole into a detached
-// task on the runtime's workers, which reads their arguments and answers when it ends; they may
-// overlap each other and the main thread.
+// task on the runtime's workers, which reads their arguments; `update_apply` answers when that
+// task ends, a secret command from a later worker task once its keychain step is over (no
+// worker waits for the keychain). They may overlap each other and the main thread.
 namespace tallowin::desktop {
 
 // True when `call.name` is exactly one of the ten command names (no case folding, no prefix):

@@ -2,8 +2,10 @@
 
 #include <pthread.h>
 
+#include <deque>
 #include <future>
-#include <memory>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -16,16 +18,10 @@ namespace {
 
 constexpr const char* kThreadName = "blocking-call";
 
-void run_keychain_thread(std::promise<KeychainAnswer> answer,
-                         std::function<KeychainAnswer()> operation) {
-    ::pthread_setname_np(::pthread_self(), kThreadName);
-    const auto signal_stack = AlternateSignalStack::for_this_thread();
-    try {
-        answer.set_value(operation());
-    } catch (...) {
-        answer.set_exception(std::current_exception());
-    }
-}
+struct Job {
+    std::function<KeychainAnswer()> operation;
+    std::shared_ptr<std::promise<KeychainAnswer>> answer;
+};
 
 // The monotonic deadline `timeout` after `start`, or nothing when it lies beyond the clock.
 std::optional<std::chrono::steady_clock::time_point> deadline_after(
@@ -38,15 +34,67 @@ std::optional<std::chrono::steady_clock::time_point> deadline_after(
     return start + timeout;
 }
 
+void run_job(Job& job) {
+    try {
+        job.answer->set_value(job.operation());
+    } catch (...) {
+        job.answer->set_exception(std::current_exception());
+    }
+}
+
 }  // namespace
 
-std::expected<KeychainAnswer, KeychainFailure> keychain_call(
-    std::chrono::milliseconds timeout, std::function<KeychainAnswer()> operation) {
-    std::promise<KeychainAnswer> answer;
-    std::future<KeychainAnswer> awaited = answer.get_future();
-    try {
-        std::thread(run_keychain_thread, std::move(answer), std::move(operation)).detach();
-    } catch (const std::system_error&) {
+// An account is in `waiting` while its thread runs; the front job is the one running.
+struct KeychainQueue::Lanes {
+    std::mutex mutex;
+    std::map<std::string, std::deque<Job>> waiting;
+
+    // Queues the job; starts the account's thread when it had nothing to do. False when that
+    // thread could not be started (the job is then dropped again).
+    static bool queue(const std::shared_ptr<Lanes>& lanes, const std::string& account, Job job) {
+        std::lock_guard lock(lanes->mutex);
+        std::deque<Job>& lane = lanes->waiting[account];
+        lane.push_back(std::move(job));
+        if (lane.size() > 1) {
+            return true;
+        }
+        try {
+            std::thread(run_lane, lanes, account).detach();
+        } catch (const std::system_error&) {
+            lanes->waiting.erase(account);
+            return false;
+        }
+        return true;
+    }
+
+    static void run_lane(const std::shared_ptr<Lanes>& lanes, const std::string& account) {
+        ::pthread_setname_np(::pthread_self(), kThreadName);
+        const auto signal_stack = AlternateSignalStack::for_this_thread();
+        std::unique_lock lock(lanes->mutex);
+        for (;;) {
+            std::deque<Job>& lane = lanes->waiting.at(account);
+            Job job = std::move(lane.front());
+            lock.unlock();
+            run_job(job);
+            lock.lock();
+            std::deque<Job>& after = lanes->waiting.at(account);
+            after.pop_front();
+            if (after.empty()) {
+                lanes->waiting.erase(account);
+                return;
+            }
+        }
+    }
+};
+
+KeychainQueue::KeychainQueue() : lanes_(std::make_shared<Lanes>()) {}
+
+std::expected<KeychainAnswer, KeychainFailure> KeychainQueue::call(
+    const std::string& account, std::chrono::milliseconds timeout,
+    std::function<KeychainAnswer()> operation) {
+    auto answer = std::make_shared<std::promise<KeychainAnswer>>();
+    std::future<KeychainAnswer> awaited = answer->get_future();
+    if (!Lanes::queue(lanes_, account, Job{std::move(operation), std::move(answer)})) {
         return std::unexpected(KeychainFailure::Unavailable);
     }
     const auto deadline = deadline_after(std::chrono::steady_clock::now(), timeout);
@@ -58,9 +106,21 @@ std::expected<KeychainAnswer, KeychainFailure> keychain_call(
     try {
         return awaited.get();
     } catch (...) {
-        // The operation's exception, or the broken promise of a thread that never answered.
+        // The operation's exception, or the broken promise of a job that never answered.
         return std::unexpected(KeychainFailure::Panicked);
     }
+}
+
+bool KeychainQueue::follow_unfinished(const std::string& account,
+                                      std::function<KeychainAnswer()> operation) {
+    std::lock_guard lock(lanes_->mutex);
+    const auto lane = lanes_->waiting.find(account);
+    if (lane == lanes_->waiting.end()) {
+        return false;
+    }
+    lane->second.push_back(
+        Job{std::move(operation), std::make_shared<std::promise<KeychainAnswer>>()});
+    return true;
 }
 
 }  // namespace tallowin::desktop

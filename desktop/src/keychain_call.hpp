@@ -3,13 +3,16 @@
 #include <chrono>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/platform.hpp"
 
-// One keychain operation on a thread of its own, awaited for a bounded time. The keychain may
-// prompt or hang forever; the caller must not.
+// Keychain operations, awaited for a bounded time and carried out one account's at a time in
+// the order they were asked. The keychain may prompt or hang forever; the caller must not, and
+// an operation that outlives its caller's wait must not overtake the ones asked after it (a
+// sign-out's delete behind a hanging store runs after that store).
 namespace tallowin::desktop {
 
 // What the keychain answered: success (for a read, the secret, or nothing when there is no
@@ -26,12 +29,30 @@ enum class KeychainFailure {
     Unavailable,
 };
 
-// Starts a new detached thread named "blocking-call" that runs `operation` once, and waits for
-// its answer until the monotonic time right after the start plus `timeout` (without a deadline
-// when that sum does not fit the clock). The thread owns `operation` and everything it
-// captured; it is never joined, and one that answers after the deadline finishes on its own
-// with its answer dropped. Threads: any thread but the main thread; it blocks.
-std::expected<KeychainAnswer, KeychainFailure> keychain_call(
-    std::chrono::milliseconds timeout, std::function<KeychainAnswer()> operation);
+// The queues of keychain operations per account. While an account has operations waiting, one
+// detached thread named "blocking-call" runs them in order and ends when none is left; it owns
+// the operations and everything they captured, and outlives the queue when it must.
+//
+// Threads: every method may be called from any thread but the main thread; `call` blocks.
+class KeychainQueue {
+public:
+    KeychainQueue();
+
+    // Queues `operation` behind the account's earlier operations and waits for its answer until
+    // the monotonic time right after it was queued plus `timeout` (without a deadline when that
+    // sum does not fit the clock). One that answers after the deadline still takes effect, in
+    // its turn, with its answer dropped.
+    std::expected<KeychainAnswer, KeychainFailure> call(const std::string& account,
+                                                        std::chrono::milliseconds timeout,
+                                                        std::function<KeychainAnswer()> operation);
+
+    // Queues `operation` behind the account's unfinished operations, without waiting for it,
+    // when the account has any; otherwise queues nothing and answers false.
+    bool follow_unfinished(const std::string& account, std::function<KeychainAnswer()> operation);
+
+private:
+    struct Lanes;
+    std::shared_ptr<Lanes> lanes_;
+};
 
 }  // namespace tallowin::desktop

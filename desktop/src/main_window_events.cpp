@@ -7,6 +7,7 @@
 #include "deep_links.hpp"
 #include "exits.hpp"
 #include "main_window.hpp"
+#include "tray.hpp"
 
 namespace tallowin::desktop {
 
@@ -42,7 +43,7 @@ void on_main_window_event(const ShellContext& context, platform::Window& window,
                           const platform::WindowEvent& event) {
     switch (event.kind) {
         case platform::WindowEventKind::CloseRequested:
-            if (context.app.tray_host_available()) {
+            if (context.app.tray(kTrayId) != nullptr && context.app.tray_host_available()) {
                 (void)window.hide();
             } else {
                 quit_application(context);

@@ -19,6 +19,7 @@
 
 #include "alternate_signal_stack.hpp"
 #include "now_ms.hpp"
+#include "signal_frames.hpp"
 #include "signal_record.hpp"
 #include "signal_safe_spool.hpp"
 #include "standard_error.hpp"
@@ -144,9 +145,9 @@ std::optional<std::string> current_exception_message() {
 
 // ---- The fatal-signal path (async-signal-safe) -------------------------------------------------
 
-void record_signal(const Installation& hook, int signal) {
+void record_signal(const Installation& hook, int signal, const void* context) {
     std::array<void*, kSignalBacktraceFrames> frames{};
-    const int count = ::backtrace(frames.data(), static_cast<int>(frames.size()));
+    const std::size_t count = signal_frames(context, frames);
     ThreadNameBuffer name_buffer{};
     const std::optional<std::string_view> thread = current_panic_thread_name(hook, name_buffer);
     const SignalRecordLine line(SignalRecordInput{
@@ -156,7 +157,7 @@ void record_signal(const Installation& hook, int signal) {
         .thread = thread.value_or(kUnnamedThread),
         .location = kSignalLocation,
         .message = fatal_signal_message(signal),
-        .frames = std::span<void* const>(frames.data(), static_cast<std::size_t>(count)),
+        .frames = std::span<void* const>(frames.data(), count),
     });
     if (const auto failure = append_line_signal_safe(hook.spool, line.text())) {
         report_record_failure(*failure);
@@ -195,7 +196,7 @@ void on_fatal_signal(int signal, siginfo_t* info, void* context) {
     const Installation* hook = installed_hook.load();
     if (!thread_is_panicking) {
         thread_is_panicking = true;
-        record_signal(*hook, signal);
+        record_signal(*hook, signal, context);
     }
     errno = saved_errno;
     hand_over_signal(*hook, signal, info, context);
@@ -226,10 +227,6 @@ std::unique_ptr<Installation> prepare(PanicHookData data) {
 
 void install_panic_hook(PanicHookData data) {
     std::unique_ptr<Installation> hook = prepare(std::move(data));
-    // The first backtrace loads the unwinder, which allocates: never let that happen in a
-    // signal handler.
-    void* frame = nullptr;
-    ::backtrace(&frame, 1);
     hook->installer_stack = AlternateSignalStack::for_this_thread();
 
     const Installation* previous = installed_hook.load();

@@ -1,7 +1,12 @@
 #include "runtime.hpp"
 
 #include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/thread_pool.hpp>
+
+#include <memory>
+#include <system_error>
+#include <utility>
 
 namespace tallowin::desktop {
 
@@ -26,6 +31,15 @@ void Runtime::spawn(std::function<void()> task) {
 
 void Runtime::spawn_blocking(std::function<void()> task) {
     asio::post(pools_->blocking_pool, std::move(task));
+}
+
+void Runtime::spawn_after(std::chrono::milliseconds delay, std::function<void()> task) {
+    auto timer = std::make_shared<asio::steady_timer>(pools_->worker_pool.get_executor(), delay);
+    timer->async_wait([timer, task = std::move(task)](const std::error_code& error) {
+        if (!error) {
+            task();
+        }
+    });
 }
 
 }  // namespace tallowin::desktop

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@ public:
     void spawn(std::function<void()> task);
     // Runs `task` on the blocking pool; the thread is occupied for the whole call.
     void spawn_blocking(std::function<void()> task);
+    // Runs `task` on a worker once `delay` has passed; no thread is occupied meanwhile.
+    void spawn_after(std::chrono::milliseconds delay, std::function<void()> task);
 
 private:
     struct Pools;

@@ -4,8 +4,6 @@
 
 #include <atomic>
 #include <exception>
-#include <functional>
-#include <future>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -26,85 +24,127 @@ std::string step_failure_text(const std::exception_ptr& failure) {
     }
 }
 
-// Runs `step` once on the blocking pool and waits for its result. A step that throws, or that
-// the pool drops without running it, did not complete: "secret: {}" with the description.
+// What a blocking step hands on: its result, or why it did not complete. A step that the pool
+// drops without running it hands on that when the last copy of its task goes.
 template <typename T>
-std::expected<T, std::string> run_blocking_step(Runtime& runtime, std::function<T()> step) {
-    auto completion = std::make_shared<std::promise<T>>();
-    std::future<T> result = completion->get_future();
+class StepCompletion {
+public:
+    using Result = std::expected<T, std::string>;
+    using Then = std::function<void(Result)>;
+
+    StepCompletion(Runtime& runtime, Then then) : runtime_(runtime), then_(std::move(then)) {}
+    StepCompletion(const StepCompletion&) = delete;
+    StepCompletion& operator=(const StepCompletion&) = delete;
+    ~StepCompletion() {
+        if (then_) {
+            then_(std::unexpected(std::string("secret: the blocking step was dropped unrun")));
+        }
+    }
+
+    // Hands `result` to a worker task; later calls do nothing.
+    void complete(Result result) {
+        if (!then_) {
+            return;
+        }
+        Then then = std::exchange(then_, nullptr);
+        try {
+            runtime_.spawn([then = std::move(then), result = std::move(result)]() mutable {
+                then(std::move(result));
+            });
+        } catch (...) {
+            then(std::move(result));
+        }
+    }
+
+private:
+    Runtime& runtime_;
+    Then then_;
+};
+
+// Runs `step` once on the blocking pool, then `then` with its result on a worker. A step that
+// throws, or that the pool drops without running it, did not complete: "secret: {}" with the
+// description.
+template <typename T>
+void run_blocking_step(Runtime& runtime, std::function<T()> step,
+                       typename StepCompletion<T>::Then then) {
+    auto completion = std::make_shared<StepCompletion<T>>(runtime, std::move(then));
     try {
         runtime.spawn_blocking([completion, step = std::move(step)] {
             try {
                 if constexpr (std::is_void_v<T>) {
                     step();
-                    completion->set_value();
+                    completion->complete({});
                 } else {
-                    completion->set_value(step());
+                    completion->complete(step());
                 }
             } catch (...) {
-                completion->set_exception(std::current_exception());
+                completion->complete(std::unexpected(step_failure_text(std::current_exception())));
             }
         });
-        if constexpr (std::is_void_v<T>) {
-            result.get();
-            return {};
-        } else {
-            return result.get();
-        }
     } catch (...) {
-        return std::unexpected(step_failure_text(std::current_exception()));
+        completion->complete(std::unexpected(step_failure_text(std::current_exception())));
     }
 }
 
 }  // namespace
 
-std::expected<std::optional<std::string>, std::string> secret_get(Shell& shell, platform::App& app,
-                                                                  platform::Log& log,
-                                                                  Runtime& runtime) {
+void secret_get(Shell& shell, platform::App& app, platform::Log& log, Runtime& runtime,
+                SecretAnswer<std::optional<std::string>> answer) {
     const std::shared_ptr<SecretStore> store = shell.secrets;
     platform::Keychain& keychain = app.keychain();
-    auto secret = run_blocking_step<std::optional<std::string>>(
-        runtime, [store, &keychain, account = shell.account] {
+    run_blocking_step<std::optional<std::string>>(
+        runtime,
+        [store, &keychain, account = shell.account] {
             return keychain_get_task(*store, keychain, account);
+        },
+        [store, &app, &log, answer = std::move(answer)](
+            std::expected<std::optional<std::string>, std::string> secret) {
+            if (secret) {
+                give_keychain_notice(app, log, *store);
+            }
+            answer(std::move(secret));
         });
-    if (!secret) {
-        return std::unexpected(std::move(secret.error()));
-    }
-    give_keychain_notice(app, log, *store);
-    return std::move(*secret);
 }
 
-std::expected<void, std::string> secret_set(Shell& shell, platform::App& app, platform::Log& log,
-                                            Runtime& runtime, std::string value) {
+void secret_set(Shell& shell, platform::App& app, platform::Log& log, Runtime& runtime,
+                std::string value, SecretAnswer<void> answer) {
     const std::shared_ptr<SecretStore> store = shell.secrets;
     platform::Keychain& keychain = app.keychain();
-    const auto stored = run_blocking_step<std::expected<void, SecretError>>(
-        runtime, [store, &keychain, account = shell.account, value = std::move(value)] {
+    run_blocking_step<std::expected<void, SecretError>>(
+        runtime,
+        [store, &keychain, account = shell.account, value = std::move(value)] {
             return keychain_set_task(*store, keychain, account, value);
+        },
+        [store, &app, &log, answer = std::move(answer)](
+            std::expected<std::expected<void, SecretError>, std::string> stored) {
+            if (!stored) {
+                answer(std::unexpected(std::move(stored.error())));
+                return;
+            }
+            give_keychain_notice(app, log, *store);
+            if (!*stored) {
+                answer(std::unexpected(std::string(secret_error_text(stored->error()))));
+                return;
+            }
+            answer({});
         });
-    if (!stored) {
-        return std::unexpected(stored.error());
-    }
-    give_keychain_notice(app, log, *store);
-    if (!*stored) {
-        return std::unexpected(std::string(secret_error_text(stored->error())));
-    }
-    return {};
 }
 
-std::expected<void, std::string> secret_delete(Shell& shell, platform::App& app, platform::Log& log,
-                                               Runtime& runtime) {
+void secret_delete(Shell& shell, platform::App& app, platform::Log& log, Runtime& runtime,
+                   SecretAnswer<void> answer) {
     const std::shared_ptr<SecretStore> store = shell.secrets;
     platform::Keychain& keychain = app.keychain();
-    const auto deleted =
-        run_blocking_step<void>(runtime, [store, &keychain, account = shell.account] {
+    run_blocking_step<void>(
+        runtime,
+        [store, &keychain, account = shell.account] {
             keychain_delete_task(*store, keychain, account);
+        },
+        [store, &app, &log, answer = std::move(answer)](std::expected<void, std::string> deleted) {
+            if (deleted) {
+                give_keychain_notice(app, log, *store);
+            }
+            answer(std::move(deleted));
         });
-    if (!deleted) {
-        return std::unexpected(deleted.error());
-    }
-    give_keychain_notice(app, log, *store);
-    return {};
 }
 
 void give_keychain_notice(platform::App& app, platform::Log& log, SecretStore& store) {

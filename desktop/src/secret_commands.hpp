@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,27 +10,31 @@
 #include "state.hpp"
 
 // The bodies of the page's three keychain commands. Each runs its step of the secret store
-// (secret_store.hpp) on the runtime's blocking pool, waits for it, gives the keychain notice
-// when it is due and returns the reply: the value, or the full error text for the page.
-// "secret: {}" carries the description of a blocking step that did not complete.
+// (secret_store.hpp) on the runtime's blocking pool without waiting for it; when the step ends,
+// a task on the runtime's workers gives the keychain notice when it is due and hands the reply
+// to `answer`: the value, or the full error text for the page. "secret: {}" carries the
+// description of a blocking step that did not complete.
 //
-// Threads: called from a runtime worker task (never the main thread); each call blocks until its
-// step ends, which is at most about `SecretStore.timeout`. Calls may overlap.
+// Threads: callable from any thread but the main thread; returns at once, so a keychain that
+// hangs holds a blocking-pool thread for at most about `SecretStore.timeout` and no worker.
+// `answer` is called once, on a runtime worker. Calls may overlap.
 namespace tallowin::desktop {
 
+template <typename T>
+using SecretAnswer = std::function<void(std::expected<T, std::string>)>;
+
 // The session secret of `Shell.account`, or nothing.
-std::expected<std::optional<std::string>, std::string> secret_get(Shell& shell, platform::App& app,
-                                                                  platform::Log& log,
-                                                                  Runtime& runtime);
+void secret_get(Shell& shell, platform::App& app, platform::Log& log, Runtime& runtime,
+                SecretAnswer<std::optional<std::string>> answer);
 
 // Keeps `value` (1 to 4096 bytes) as the session secret of `Shell.account`: "secret: empty",
 // "secret: too long".
-std::expected<void, std::string> secret_set(Shell& shell, platform::App& app, platform::Log& log,
-                                            Runtime& runtime, std::string value);
+void secret_set(Shell& shell, platform::App& app, platform::Log& log, Runtime& runtime,
+                std::string value, SecretAnswer<void> answer);
 
 // Forgets the session secret of `Shell.account`.
-std::expected<void, std::string> secret_delete(Shell& shell, platform::App& app, platform::Log& log,
-                                               Runtime& runtime);
+void secret_delete(Shell& shell, platform::App& app, platform::Log& log, Runtime& runtime,
+                   SecretAnswer<void> answer);
 
 // Once the keychain is down, and only the first time any caller gets here after that: logs
 // "keychain unavailable: session kept in memory for this run" and emits "shell://secret-down"

@@ -4,7 +4,6 @@
 #include <map>
 #include <utility>
 
-#include "keychain_call.hpp"
 #include "tallowin/core/utf8.hpp"
 
 namespace tallowin::desktop {
@@ -54,9 +53,10 @@ std::optional<std::string> keychain_get_task(SecretStore& store, platform::Keych
                                              const std::string& account) {
     if (!keychain_is_down(store)) {
         const auto read =
-            answered(keychain_call(store.timeout, [&keychain, service = store.service, account] {
-                return keychain.find(service, account);
-            }));
+            answered(store.keychain_queue.call(account, store.timeout,
+                                               [&keychain, service = store.service, account] {
+                                                   return keychain.find(service, account);
+                                               }));
         if (read) {
             const std::optional<std::string>& secret = *read;
             if (!secret || core::is_valid_utf8(*secret)) {
@@ -84,14 +84,13 @@ std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform:
     }
     store.memory.with(
         [&account, &value](Memory& memory) { memory.insert_or_assign(account, value); });
-    if (!keychain_is_down(store)) {
-        const auto written = answered(keychain_call(
-            store.timeout, [&keychain, service = store.service, account, value = std::move(value)] {
-                return no_secret(keychain.store(service, account, value));
-            }));
-        if (!written) {
-            mark_keychain_down(store);
-        }
+    auto write = [&keychain, service = store.service, account, value = std::move(value)] {
+        return no_secret(keychain.store(service, account, value));
+    };
+    if (keychain_is_down(store)) {
+        store.keychain_queue.follow_unfinished(account, std::move(write));
+    } else if (!answered(store.keychain_queue.call(account, store.timeout, std::move(write)))) {
+        mark_keychain_down(store);
     }
     return {};
 }
@@ -99,14 +98,13 @@ std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform:
 void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
                           const std::string& account) {
     store.memory.with([&account](Memory& memory) { memory.erase(account); });
-    if (!keychain_is_down(store)) {
-        const auto removed =
-            answered(keychain_call(store.timeout, [&keychain, service = store.service, account] {
-                return no_secret(keychain.remove(service, account));
-            }));
-        if (!removed) {
-            mark_keychain_down(store);
-        }
+    auto removal = [&keychain, service = store.service, account] {
+        return no_secret(keychain.remove(service, account));
+    };
+    if (keychain_is_down(store)) {
+        store.keychain_queue.follow_unfinished(account, std::move(removal));
+    } else if (!answered(store.keychain_queue.call(account, store.timeout, std::move(removal)))) {
+        mark_keychain_down(store);
     }
 }
 

@@ -12,8 +12,11 @@
 // What the secret commands do with the SecretStore: the keychain is the primary home of a
 // session secret, the store's memory map a copy of every secret set in this run. The first
 // keychain call that fails, errs or hangs past `SecretStore.timeout` marks the keychain down
-// for the rest of the run; from then on no keychain call is made and the memory map alone
-// answers. Nothing of a failure is logged or returned here (give_keychain_notice tells of it).
+// for the rest of the run; from then on the memory map alone answers. The one keychain call
+// made after that is a write or delete asked while an earlier operation of the same account is
+// still unfinished in the keychain: it is queued behind that one, unwaited, so that the item
+// ends as the last request left it (a sign-out behind a hanging store still removes it).
+// Nothing of a failure is logged or returned here (give_keychain_notice tells of it).
 //
 // Threads: each task runs on a thread of the runtime's blocking pool and blocks for at most
 // about `SecretStore.timeout`; tasks may run concurrently. The memory map's lock is held only

@@ -59,7 +59,9 @@ platform::Result<> setup(const ShellContext& context, const manifest::HostingMan
     if (platform::Result<platform::Tray*> tray =
             build_main_tray(context, english, manifest.default_icon);
         !tray) {
-        return std::unexpected(tray.error());
+        // As on a desktop without a tray host: no tray, and closing the window quits.
+        context.log.line(
+            fmt::format("tray not shown: {}; closing the window quits", tray.error().text));
     }
     if (platform::Result<> window = build_main_window(context, manifest); !window) {
         return window;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view kWriteZero = "failed to write whole buffer";
 constexpr mode_t kDirectoryMode = 0777;
-constexpr mode_t kFileMode = 0666;
 
 std::string_view error_text(int error) {
     const char* text = ::strerrordesc_np(error);
@@ -70,8 +69,7 @@ std::optional<std::string_view> append_line_signal_safe(const SignalSafeSpool& s
         // An existing directory fails here harmlessly; a real obstacle fails the open below.
         ::mkdir(directory.c_str(), kDirectoryMode);
     }
-    const int fd =
-        ::open(spool.spool_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kFileMode);
+    const int fd = core::open_locked_spool(spool.spool_path.c_str());
     if (fd < 0) {
         return error_text(errno);
     }

@@ -8,7 +8,8 @@
 
 // Appending a finished line to the panic spool from a signal handler: the same rules as
 // append_panic_record (the directory created, nothing added at the size cap, a damaged last
-// line ended first), with only open, fstat, pread, write, mkdir and close.
+// line ended first, the spool's lock held while writing), with only open, fcntl, stat, fstat,
+// pread, write, mkdir and close.
 namespace tallowin::desktop {
 
 // Paths prepared before any signal arrives.

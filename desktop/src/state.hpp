@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "guarded.hpp"
+#include "keychain_call.hpp"
 #include "tallowin/core/config.hpp"
 #include "tallowin/core/deeplink.hpp"
 
@@ -47,6 +48,8 @@ struct SecretStore {
     std::atomic<bool> keychain_down{false};
     // Changed only by one atomic exchange, so the notice is given once.
     std::atomic<bool> notice_given{false};
+    // Every keychain operation goes through it, so one account's take effect in order.
+    KeychainQueue keychain_queue;
 };
 
 // A release the update check found, kept for the installation.

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,19 +50,11 @@ void report_failure(const ShellContext& context, const UpdateCheckFailure& failu
 UpdateCheckSeams built_in_update_check_seams(Runtime& runtime) {
     return UpdateCheckSeams{
         .facility = updater::built_in_updater_settings(),
-        .sleep =
-            [&runtime](std::uint64_t seconds) { return sleep_secs_blocking(runtime, seconds); },
+        .wait =
+            [&runtime](std::uint64_t seconds, std::function<void()> then) {
+                runtime.spawn_after(std::chrono::seconds(seconds), std::move(then));
+            },
     };
-}
-
-std::future<void> sleep_secs_blocking(Runtime& runtime, std::uint64_t seconds) {
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    runtime.spawn_blocking([done, seconds] {
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        done->set_value();
-    });
-    return finished;
 }
 
 std::expected<std::optional<AvailableUpdate>, UpdateCheckFailure> check_for_update(
@@ -102,21 +93,31 @@ void run_update_check(const ShellContext& context, std::string_view endpoint_tem
     }
 }
 
-void update_check_loop(const ShellContext& context, const std::string& endpoint_template,
-                       const std::string& pubkey, const UpdateCheckSeams& seams) {
-    seams.sleep(kFirstUpdateCheckDelaySecs).wait();
-    for (;;) {
-        run_update_check(context, endpoint_template, pubkey, seams.facility);
-        seams.sleep(kUpdateCheckIntervalSecs).wait();
-    }
+namespace {
+
+// The checks after a wait of `seconds`, each followed by the next wait.
+struct ScheduledChecks {
+    ShellContext context;
+    std::string endpoint_template;
+    std::string pubkey;
+    UpdateCheckSeams seams;
+};
+
+void check_after(const std::shared_ptr<const ScheduledChecks>& checks, std::uint64_t seconds) {
+    checks->seams.wait(seconds, [checks] {
+        run_update_check(checks->context, checks->endpoint_template, checks->pubkey,
+                         checks->seams.facility);
+        check_after(checks, kUpdateCheckIntervalSecs);
+    });
 }
+
+}  // namespace
 
 void spawn_update_check(const ShellContext& context, std::string endpoint_template,
                         std::string pubkey, UpdateCheckSeams seams) {
-    context.runtime.spawn([context, endpoint_template = std::move(endpoint_template),
-                           pubkey = std::move(pubkey), seams = std::move(seams)] {
-        update_check_loop(context, endpoint_template, pubkey, seams);
-    });
+    check_after(std::make_shared<const ScheduledChecks>(ScheduledChecks{
+                    context, std::move(endpoint_template), std::move(pubkey), std::move(seams)}),
+                kFirstUpdateCheckDelaySecs);
 }
 
 }  // namespace tallowin::desktop

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +16,8 @@
 // updater facility for a release, keeps an available one in `Shell.pending_update` and tells
 // the page ("shell://update", "shell://update-error"). It never installs anything.
 //
-// Threads: the loop runs as a detached task on a runtime worker for the rest of the process;
-// its waits occupy a thread of the runtime's blocking pool. It shares only
+// Threads: each check runs as a task on a runtime worker; the waits between them occupy no
+// thread. It shares only
 // `Shell.pending_update` (held just to swap the kept update), the log and `App::emit`.
 namespace tallowin::desktop {
 
@@ -27,22 +26,19 @@ inline constexpr std::string_view kUpdateErrorEvent = "shell://update-error";
 inline constexpr std::uint64_t kFirstUpdateCheckDelaySecs = 10;
 inline constexpr std::uint64_t kUpdateCheckIntervalSecs = 21600;
 
-// A wait of whole seconds; the loop waits for the returned handle. A handle that completes
-// without a value (its task was dropped) counts as a finished wait.
-using BlockingSleep = std::function<std::future<void>(std::uint64_t seconds)>;
+// A wait of whole seconds that holds no thread: calls `then` on a runtime worker when it is
+// over. A wait that is dropped (its runtime stopped) never calls it.
+using UpdateWait = std::function<void(std::uint64_t seconds, std::function<void()> then)>;
 
 // What the loop works with besides the application: how the facility's checker is set up, and
 // how it waits.
 struct UpdateCheckSeams {
     updater::UpdaterSettings facility;
-    BlockingSleep sleep;
+    UpdateWait wait;
 };
 
-// The build's own facility settings, with waits on `runtime`'s blocking pool.
+// The build's own facility settings, with waits on `runtime`'s timers.
 UpdateCheckSeams built_in_update_check_seams(Runtime& runtime);
-
-// Hands a sleep of `seconds` to the runtime's blocking pool; the handle completes after it.
-std::future<void> sleep_secs_blocking(Runtime& runtime, std::uint64_t seconds);
 
 // Why one check failed: the text for the log and the debug text that starts with the kind.
 struct UpdateCheckFailure {
@@ -63,12 +59,7 @@ std::expected<std::optional<AvailableUpdate>, UpdateCheckFailure> check_for_upda
 void run_update_check(const ShellContext& context, std::string_view endpoint_template,
                       std::string_view pubkey, const updater::UpdaterSettings& facility);
 
-// Waits 10 s, then checks and waits 6 hours, forever. A failed wait is ignored.
-[[noreturn]] void update_check_loop(const ShellContext& context,
-                                    const std::string& endpoint_template, const std::string& pubkey,
-                                    const UpdateCheckSeams& seams);
-
-// Starts `update_check_loop` as a detached task on the context's runtime.
+// Waits 10 s, then checks and waits 6 hours, for as long as the waits go on. Returns at once.
 void spawn_update_check(const ShellContext& context, std::string endpoint_template,
                         std::string pubkey, UpdateCheckSeams seams);
 

@@ -230,5 +230,62 @@ TEST_F(CrashTakeTest, ARecordAppendedWhileTheSpoolIsTakenWaitsForTheNextTake) {
     EXPECT_EQ(take(1), "[" + panic_json(2) + "]");
 }
 
+// A take that ended between moving the spool aside and removing it left its records behind;
+// the next take hands them over before the rename would replace them.
+TEST_F(CrashTakeTest, ALeftoverFromAnUnfinishedTakeIsHandedOverFirst) {
+    write_file(dir_ / kTakingSpoolFileName, spool_line(panic_record(1)));
+    write_spool(spool_line(panic_record(2)));
+    EXPECT_EQ(take(2), "[" + panic_json(1) + "," + panic_json(2) + "]");
+
+    write_file(dir_ / kTakingSpoolFileName, core::write_panic_record_line(panic_record(3)));
+    EXPECT_EQ(take(1), "[" + panic_json(3) + "]");
+}
+
+// This test plays a panic hook that opened and locked the spool before the take moved it
+// aside, and writes only after the take began: the take waits for it and hands its record over.
+TEST_F(CrashTakeTest, AWriterThatOpenedTheSpoolBeforeTheTakeIsWaitedFor) {
+    write_spool(spool_line(panic_record(1)));
+    const int fd = ::open(spool().c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+
+    std::thread late_writer([fd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::string line = spool_line(panic_record(2));
+        EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        ::close(fd);
+    });
+    EXPECT_EQ(take(2), "[" + panic_json(1) + "," + panic_json(2) + "]");
+    late_writer.join();
+}
+
+// A writer that opened the spool just before a take moved it aside and waited for the take's
+// lock must not write into the removed file: it opens the new spool instead.
+TEST_F(CrashTakeTest, AWriterThatWaitedForATakeWritesToANewSpool) {
+    write_spool(spool_line(panic_record(1)));
+    const int taken = ::open(spool().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(taken, 0);
+    ASSERT_TRUE(core::lock_spool_for_reading(taken));
+
+    std::thread writer([this] {
+        const int fd = core::open_locked_spool(spool().c_str());
+        ASSERT_GE(fd, 0);
+        const std::string line = spool_line(panic_record(2));
+        EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        ::close(fd);
+    });
+    // Give the writer time to open the old spool and wait for its lock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    fs::rename(spool(), dir_ / kTakingSpoolFileName);
+    fs::remove(dir_ / kTakingSpoolFileName);
+    ::close(taken);
+    writer.join();
+
+    EXPECT_EQ(take(1), "[" + panic_json(2) + "]");
+}
+
 }  // namespace
 }  // namespace tallowin::desktop

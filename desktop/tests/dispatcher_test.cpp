@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "app_callbacks.hpp"
 #include "command_test_support.hpp"
@@ -168,6 +169,27 @@ TEST_F(DispatcherTest, KeychainCommandsAnswerFromTheirTaskAfterTheDispatcherRetu
     app.fake_keychain.release();
     EXPECT_EQ(answer_of(pending), resolved("null"));
     EXPECT_GE(app.fake_keychain.calls().find, 1u);
+}
+
+// More keychain commands than the runtime has workers wait for a keychain that hangs; the
+// other commands still answer at once.
+TEST_F(DispatcherTest, AHangingKeychainDelaysNoOtherCommand) {
+    app.fake_keychain.set_mode(fake::FakeKeychain::Mode::Hangs);
+    std::vector<fake::PostedCall> waiting;
+    waiting.push_back(invoke("secret_set", R"({"value":"token"})"));
+    waiting.push_back(invoke("secret_get"));
+    waiting.push_back(invoke("secret_delete"));
+
+    EXPECT_EQ(call("update_apply"), rejected("update: none pending"));
+    EXPECT_EQ(call("crash_take"), resolved("[]"));
+    for (const fake::PostedCall& pending : waiting) {
+        EXPECT_THAT(pending.record->answers(), IsEmpty());
+    }
+
+    app.fake_keychain.release();
+    for (const fake::PostedCall& pending : waiting) {
+        EXPECT_TRUE(pending.record->wait(testing::kAnswerLimit));
+    }
 }
 
 TEST_F(DispatcherTest, KeychainCommandsAnswerWithTheStoredSecret) {

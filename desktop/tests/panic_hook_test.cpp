@@ -2,11 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
 #include <source_location>
 #include <stdexcept>
@@ -204,6 +206,71 @@ TEST_F(PanicHookDeathTest, AFatalSignalIsRecordedAndEndsTheProcessAsBefore) {
         EXPECT_EQ(record.location, "signal");
         EXPECT_EQ(record.thread, "main");
         EXPECT_THAT(record.backtrace, MatchesRegex("\\[0x[0-9a-f]+\\](\n\\[0x[0-9a-f]+\\])*"));
+    }
+}
+
+// A fault with the stack and frame pointers aimed at unmapped memory: an unwinder that reads
+// the stack faults in its turn, inside the handler.
+[[noreturn]] void fault_on_a_wrecked_stack() {
+#if defined(__x86_64__)
+    asm volatile("mov $0x1000, %%rsp\n\tmov $0x1000, %%rbp\n\tmovl $0, 0\n" ::: "memory");
+#elif defined(__aarch64__)
+    asm volatile("mov x9, #0x1000\n\tmov sp, x9\n\tmov x29, x9\n\tstr wzr, [xzr]\n" ::: "x9", "memory");
+#endif
+    __builtin_trap();
+}
+
+// Holds the loader's lock, which unwinders take to find the code's unwind tables, for good.
+void hold_the_loaders_lock() {
+    static std::atomic<bool> holding{false};
+    std::thread([] {
+        ::dl_iterate_phdr([](dl_phdr_info*, std::size_t, void*) -> int {
+            holding = true;
+            for (;;) {
+                ::pause();
+            }
+        }, nullptr);
+    }).detach();
+    while (!holding) {
+        std::this_thread::yield();
+    }
+}
+
+// The handler never asks the unwinder: it neither waits for a lock another thread holds nor
+// faults on a stack it cannot read, and the record still has the faulting instruction.
+TEST_F(PanicHookDeathTest, AFaultIsRecordedWithoutTheUnwinder) {
+    TALLOWIN_SKIP_WHEN_SANITIZER_OWNS_FATAL_SIGNALS();
+    struct Case {
+        std::string name;
+        std::function<void()> crash;
+        // Whether the frame pointers lead on to the callers.
+        bool callers;
+    };
+    const std::vector<Case> cases = {
+        {"another thread holds the loader's lock",
+         [] {
+             hold_the_loaders_lock();
+             write_through_null();
+         },
+         true},
+        {"the stack is wrecked", fault_on_a_wrecked_stack, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(crash_dir());
+        const auto child = [&] {
+            without_core_dumps();
+            ::alarm(20);
+            install();
+            c.crash();
+        };
+        EXPECT_EXIT(child(), KilledBySignal(SIGSEGV), "");
+
+        const core::PanicRecord record = only_record();
+        EXPECT_EQ(record.message, "fatal signal SIGSEGV");
+        EXPECT_EQ(record.location, "signal");
+        EXPECT_THAT(record.backtrace, MatchesRegex("\\[0x[0-9a-f]+\\](\n\\[0x[0-9a-f]+\\])*"));
+        EXPECT_EQ(record.backtrace.find('\n') != std::string::npos, c.callers);
     }
 }
 

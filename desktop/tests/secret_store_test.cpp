@@ -5,7 +5,9 @@
 #include <chrono>
 #include <expected>
 #include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -38,17 +40,34 @@ const GetReply kNothing(std::in_place, std::nullopt);
 // A Shell on the fake platform with the three secret commands at hand.
 class SecretBench {
   public:
+    // Starts a command and waits for its one answer.
+    template <typename T, typename Start>
+    static std::expected<T, std::string> answer_of(Start start) {
+        auto answered = std::make_shared<std::promise<std::expected<T, std::string>>>();
+        std::future<std::expected<T, std::string>> reply = answered->get_future();
+        start(SecretAnswer<T>([answered](std::expected<T, std::string> result) {
+            answered->set_value(std::move(result));
+        }));
+        return reply.get();
+    }
+
     explicit SecretBench(std::string_view server = testing::kTestServer)
         : shell(core::parse_server_config(server), std::chrono::steady_clock::now) {}
 
     std::expected<std::optional<std::string>, std::string> get_secret() {
-        return secret_get(shell, app, log, runtime);
+        return answer_of<std::optional<std::string>>([this](auto answer) {
+            secret_get(shell, app, log, runtime, std::move(answer));
+        });
     }
     std::expected<void, std::string> set_secret(std::string value) {
-        return secret_set(shell, app, log, runtime, std::move(value));
+        return answer_of<void>([this, &value](auto answer) {
+            secret_set(shell, app, log, runtime, std::move(value), std::move(answer));
+        });
     }
     std::expected<void, std::string> delete_secret() {
-        return secret_delete(shell, app, log, runtime);
+        return answer_of<void>([this](auto answer) {
+            secret_delete(shell, app, log, runtime, std::move(answer));
+        });
     }
 
     FakeKeychain& keychain() { return app.fake_keychain; }
@@ -175,20 +194,53 @@ TEST(SecretStoreTest, AHangingKeychainIsWaitedForUntilTheDeadlineOnly) {
     ASSERT_TRUE(t.set_secret("token"));
     t.expect_one_notice();
 
-    // Served from memory at once.
-    EXPECT_EQ(t.get_secret(), found("token"));
-    ASSERT_TRUE(t.delete_secret());
-    EXPECT_EQ(t.get_secret(), kNothing);
-    t.expect_one_notice();
-
-    // The abandoned call finishes on its own thread once the keychain answers; it was the only
-    // keychain call of the run.
+    // Served from memory at once, with no keychain call while nothing of the account is pending.
     t.keychain().release();
     ASSERT_TRUE(t.keychain().wait_until_finished(1, 5s));
-    EXPECT_EQ(t.keychain().item(kService, kAccount), "token");
-    EXPECT_EQ(t.keychain().calls().store, 1U);
+    EXPECT_EQ(t.get_secret(), found("token"));
     EXPECT_EQ(t.keychain_calls(), 1U);
+    EXPECT_EQ(t.keychain().item(kService, kAccount), "token");
     EXPECT_EQ(t.keychain().caller_threads(), std::vector<std::string>{"blocking-call"});
+    t.expect_one_notice();
+}
+
+// A store that outlives its wait still reaches the keychain later; what the page asked after
+// it must reach the keychain after it, or the next launch restores a session signed out of.
+TEST(SecretStoreTest, RequestsAfterAHangingStoreTakeEffectAfterIt) {
+    struct Case {
+        const char* name;
+        std::function<void(SecretBench&)> then;
+        std::optional<std::string> item_at_the_end;
+        std::size_t keychain_calls;
+    };
+    const std::vector<Case> cases = {
+        {"sign-out", [](SecretBench& t) { ASSERT_TRUE(t.delete_secret()); }, std::nullopt, 2},
+        {"a newer token", [](SecretBench& t) { ASSERT_TRUE(t.set_secret("token-2")); },
+         "token-2", 2},
+        {"a newer token, then sign-out",
+         [](SecretBench& t) {
+             ASSERT_TRUE(t.set_secret("token-2"));
+             ASSERT_TRUE(t.delete_secret());
+         },
+         std::nullopt, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SecretBench t;
+        t.shell.secrets->timeout = kShortTimeout;
+        t.keychain().set_mode(Mode::Hangs);
+        ASSERT_TRUE(t.set_secret("token-1"));
+        t.expect_one_notice();
+
+        c.then(t);
+        EXPECT_EQ(t.get_secret(), c.item_at_the_end ? found(*c.item_at_the_end) : kNothing);
+
+        t.keychain().release();
+        ASSERT_TRUE(t.keychain().wait_until_finished(c.keychain_calls, 5s));
+        EXPECT_EQ(t.keychain_calls(), c.keychain_calls);
+        EXPECT_EQ(t.keychain().item(kService, kAccount), c.item_at_the_end);
+        t.expect_one_notice();
+    }
 }
 
 TEST(SecretStoreTest, AReadThatHangsAnswersFromMemory) {

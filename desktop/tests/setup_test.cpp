@@ -76,13 +76,22 @@ TEST_F(SetupTest, BuildsTheMainWindowFromTheFirstEntryAndSubscribesToItsEvents) 
     EXPECT_EQ(update_checks, 1);
 }
 
-TEST_F(SetupTest, AFailingTrayEndsSetupBeforeTheWindowAndTheUpdateCheck) {
-    app.fail_build_tray = "no session bus";
-    const platform::Result<> result = run_setup();
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().text, "no session bus");
-    EXPECT_EQ(app.fake_main_window(), nullptr);
-    EXPECT_EQ(update_checks, 0);
+// No session bus, or a tray that cannot be built: the application runs as on a desktop
+// without a tray host.
+TEST_F(SetupTest, WithoutATrayTheRestIsSetUpAndClosingTheWindowQuits) {
+    app.fail_build_tray = "no session bus to show the tray icon on";
+    ASSERT_TRUE(run_setup());
+    EXPECT_EQ(app.fake_tray("main"), nullptr);
+    EXPECT_EQ(log.count("tray not shown: no session bus to show the tray icon on; closing the "
+                        "window quits"),
+              1U);
+    ASSERT_NE(app.fake_main_window(), nullptr);
+    EXPECT_EQ(update_checks, 1);
+
+    window().send_event({.kind = platform::WindowEventKind::CloseRequested});
+    EXPECT_TRUE(window().calls.empty());
+    EXPECT_TRUE(shell.CLEAN_EXIT.load());
+    EXPECT_EQ(app.exit_requests, std::vector<int>{0});
 }
 
 TEST_F(SetupTest, AFailingWindowEndsSetupBeforeTheUpdateCheck) {

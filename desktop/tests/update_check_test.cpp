@@ -185,53 +185,57 @@ TEST_F(UpdateCheckTest, AMalformedPublicKeyFailsTheBuild) {
     EXPECT_THAT(events(), ::testing::ElementsAre(error_event("Setup", "")));
 }
 
-// The loop waits 10 s, then checks and waits 6 hours, over and over. Its sleeps are recorded
-// and return at once; the third one never ends, which parks the loop for good.
+// The loop waits 10 s, then checks and waits 6 hours, over and over. Its waits are recorded
+// and end at once; the third one never ends.
 TEST_F(UpdateCheckTest, TheLoopWaitsTenSecondsThenChecksEverySixHours) {
-    struct Sleeps {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::vector<std::uint64_t> seconds;
-    };
-    auto sleeps = std::make_shared<Sleeps>();
-    // Never fulfilled and never destroyed, so the parked loop stays parked.
-    static auto* const never = new std::promise<void>();
-    static std::shared_future<void> parked = never->get_future().share();
-
+    std::vector<std::uint64_t> waits;
     publish("0.2.0");
     UpdateCheckSeams seams{
         .facility = facility(),
-        .sleep =
-            [sleeps](std::uint64_t seconds) {
-                std::lock_guard lock(sleeps->mutex);
-                sleeps->seconds.push_back(seconds);
-                sleeps->changed.notify_all();
-                std::promise<void> done;
-                if (sleeps->seconds.size() < 3) {
-                    done.set_value();
-                    return done.get_future();
+        .wait =
+            [&waits](std::uint64_t seconds, const std::function<void()>& then) {
+                waits.push_back(seconds);
+                if (waits.size() < 3) {
+                    then();
                 }
-                return std::async(std::launch::deferred, [] { parked.wait(); });
             },
     };
-    std::thread([context = context(), endpoint = endpoint(), key = keys_->pubkey(), seams] {
-        update_check_loop(context, endpoint, key, seams);
-    }).detach();
+    spawn_update_check(context(), endpoint(), keys_->pubkey(), seams);
 
-    std::unique_lock lock(sleeps->mutex);
-    ASSERT_TRUE(sleeps->changed.wait_for(lock, testing::kAnswerLimit,
-                                         [&] { return sleeps->seconds.size() == 3; }));
-    EXPECT_EQ(sleeps->seconds, (std::vector<std::uint64_t>{10, 21600, 21600}));
+    EXPECT_EQ(waits, (std::vector<std::uint64_t>{10, 21600, 21600}));
     EXPECT_EQ(log.count("update available: 0.2.0"), 2u);
     EXPECT_THAT(events(), ::testing::ElementsAre(update_event("0.2.0"), update_event("0.2.0")));
 }
 
-TEST(SleepSecsBlocking, CompletesAfterTheSleepOnTheBlockingPool) {
+// The update check waits for hours between checks; it must leave the runtime's workers to the
+// page's commands meanwhile.
+TEST_F(UpdateCheckTest, AWaitingLoopHoldsNoWorker) {
+    Runtime one_worker(1, 1);
+    UpdateCheckSeams seams{
+        .facility = facility(),
+        .wait = [](std::uint64_t, const std::function<void()>&) {},
+    };
+    spawn_update_check(ShellContext{app, shell, env, log, one_worker}, endpoint(),
+                       keys_->pubkey(), seams);
+
+    std::promise<void> ran;
+    one_worker.spawn([&ran] { ran.set_value(); });
+    EXPECT_EQ(ran.get_future().wait_for(testing::kAnswerLimit), std::future_status::ready);
+}
+
+TEST(RuntimeSpawnAfter, RunsTheTaskAfterTheDelayWithoutHoldingAWorker) {
     Runtime runtime(1, 1);
     const auto started = std::chrono::steady_clock::now();
-    std::future<void> slept = sleep_secs_blocking(runtime, 1);
-    ASSERT_EQ(slept.wait_for(std::chrono::seconds(5)), std::future_status::ready);
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    std::promise<std::chrono::steady_clock::time_point> delayed;
+    std::promise<std::chrono::steady_clock::time_point> meanwhile;
+    runtime.spawn_after(std::chrono::milliseconds(500),
+                        [&delayed] { delayed.set_value(std::chrono::steady_clock::now()); });
+    runtime.spawn([&meanwhile] { meanwhile.set_value(std::chrono::steady_clock::now()); });
+
+    const auto quick = meanwhile.get_future().get();
+    const auto late = delayed.get_future().get();
+    EXPECT_LT(quick, late);
+    EXPECT_GE(late - started, std::chrono::milliseconds(500));
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+
+#include <fmt/format.h>
 #include <vector>
 
 #include "release_update_installer.hpp"
@@ -114,6 +118,31 @@ TEST_F(UpdaterEndToEndTest, ASecondCallWhileTheFirstDownloadsFindsNothingPending
     EXPECT_EQ(first.record->wait(testing::kAnswerLimit), std::nullopt);
     EXPECT_EQ(app.restarts(), 1);
     EXPECT_EQ(read_text(app_dir_ / "VERSION"), "new");
+}
+
+// The check may keep a newer update while an installation downloads; installing it at the
+// same time would interleave the two swaps and lose the directory the first restores from.
+TEST_F(UpdaterEndToEndTest, ASecondInstallationWhileTheFirstRunsIsRefused) {
+    publish("0.2.0", "tallowin-0.2.0.tar.gz", std::nullopt, "/slow/tallowin-0.2.0.tar.gz");
+    check();
+    const fake::PostedCall first = invoke("update_apply");
+    const auto update_kept = [this] {
+        return shell.pending_update.with([](const auto& update) { return update.has_value(); });
+    };
+    for (int tries = 0; update_kept() && tries < 500; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(update_kept()) << "the first installation did not start";
+    check();
+    ASSERT_TRUE(update_kept());
+
+    EXPECT_EQ(call("update_apply"),
+              rejected(fmt::format("update: an update of {} is already being installed",
+                                   app_dir_.string())));
+    EXPECT_EQ(first.record->wait(testing::kAnswerLimit), std::nullopt);
+    EXPECT_EQ(app.restarts(), 1);
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "new");
+    EXPECT_EQ(read_text(app_dir_.string() + ".previous/VERSION"), "old");
 }
 
 TEST_F(UpdaterEndToEndTest, TheUpdatesOwnAcceptHeaderReplacesTheDefault) {

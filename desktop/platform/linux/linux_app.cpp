@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cstdlib>
 #include <utility>
 
 #include "platform/linux/app_page_uri.hpp"
@@ -12,6 +11,7 @@
 #include "platform/linux/launch_args.hpp"
 #include "platform/linux/main_thread_task.hpp"
 #include "platform/linux/page_event_script.hpp"
+#include "process_end.hpp"
 #include "tallowin/core/app_scheme.hpp"
 
 namespace tallowin::desktop::linux_platform {
@@ -180,7 +180,7 @@ platform::Result<> LinuxApp::request_exit(int code) {
 
 void LinuxApp::cleanup_and_exit(int code) {
     close_main_window();
-    std::exit(code);
+    end_process(code);
 }
 
 void LinuxApp::restart() {

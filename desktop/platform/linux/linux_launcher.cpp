@@ -5,7 +5,6 @@
 #include <gtk/gtk.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -17,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "panic.hpp"
+#include "process_end.hpp"
 #include "platform/linux/desktop_services.hpp"
 #include "platform/linux/instance_client.hpp"
 #include "platform/linux/instance_dir.hpp"
@@ -54,11 +54,11 @@ std::filesystem::path runtime_dir(const platform::Environment& env) {
     const std::filesystem::path cwd = std::filesystem::current_path(error);
     const auto handed = hand_over(socket, encode_handover({cwd.string(), args}), kHandoverDeadline);
     if (handed) {
-        std::exit(0);
+        end_process(0);
     }
     log.line(fmt::format("another instance is running but did not take this launch: {}",
                          handed.error().text));
-    std::exit(1);
+    end_process(1);
 }
 
 // The lock when this launch is the running instance. When another instance holds it, this
@@ -196,7 +196,7 @@ platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
     if (run.app.restart_requested()) {
         restart_executable(executable, args_, log_);
     }
-    std::exit(code);
+    end_process(code);
 }
 
 }  // namespace tallowin::desktop::linux_platform

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "updater/endpoint.hpp"
+#include "updater/install_lock.hpp"
 #include "updater/minisign.hpp"
 
 namespace tallowin::desktop::updater {
@@ -70,6 +71,10 @@ UpdaterResult<> ReleaseInstaller::download_and_install(
     const AvailableUpdate& update,
     const std::function<void(std::span<const std::uint8_t>)>& on_chunk,
     const std::function<void()>& on_download_finished) const {
+    const UpdaterResult<InstallLock> lock = InstallLock::take(settings_.app_dir);
+    if (!lock) {
+        return std::unexpected(lock.error());
+    }
     const UpdaterResult<std::vector<std::uint8_t>> archive = download(update, on_chunk);
     if (!archive) {
         return std::unexpected(archive.error());

@@ -14,7 +14,7 @@
 
 // The updater facility's installation: downloads an available update's archive, verifies its
 // minisign signature with the built-in public key, and installs it in place of the application
-// directory. Blocking; one installation at a time.
+// directory. Blocking; one installation at a time per application directory (install_lock.hpp).
 namespace tallowin::desktop::updater {
 
 struct ReleaseInstallerSettings {
@@ -36,7 +36,8 @@ class ReleaseInstaller {
     // body. A status outside 200..299 fails with the kind Network and the text
     // "Download request failed with status: {}". Once the whole archive has arrived,
     // `on_download_finished` runs; then the signature is verified (kind Signature) and only
-    // then is the archive unpacked and swapped in (kind Install).
+    // then is the archive unpacked and swapped in (kind Install). While another installation
+    // of the same application directory runs it fails at once (kind Install).
     UpdaterResult<> download_and_install(
         const AvailableUpdate& update,
         const std::function<void(std::span<const std::uint8_t>)>& on_chunk,

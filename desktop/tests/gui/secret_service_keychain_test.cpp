@@ -129,8 +129,9 @@ TEST(SecretServiceAbsentTest, EveryCallAnswersAnErrorInsteadOfHanging) {
             return std::nullopt;
         },
     };
+    KeychainQueue queue;
     for (const auto& operation : operations) {
-        const auto answer = keychain_call(10s, operation);
+        const auto answer = queue.call(std::string(kAccount), 10s, operation);
         ASSERT_TRUE(answer) << "the keychain call timed out or crashed";
         ASSERT_FALSE(*answer);
         EXPECT_FALSE(answer->error().text.empty());

@@ -7,6 +7,7 @@ export { FileTokenRefresher, type FileTokenEnv } from "./fileTokenRefresher";
 export { serverOrigin, setServerOrigin } from "./origin";
 export { apiFetch, apiJson, type RequestOptions } from "./request";
 export { sessionMode, type SessionMode } from "./session";
+export { notifySessionCleared, onSessionCleared } from "./sessionCleared";
 export { setTokenStore, tokenStore, type TokenStore } from "./tokenStore";
 export { useFileTokenReady } from "./useFileTokenReady";
 export { api, type Api } from "./verbs";

@@ -15,6 +15,7 @@ function fixture(
   token: string | null = null,
 ) {
   const sent: SentRequest[] = [];
+  const cleared: string[] = [];
   const store = createWebTokenStore(null);
   if (token !== null) store.set(token);
   const requester = createRequester({
@@ -24,8 +25,9 @@ function fixture(
     },
     tokenStore: store,
     base: () => "https://host/api",
+    sessionCleared: () => cleared.push(String(store.get())),
   });
-  return { sent, store, ...requester, api: createApi(requester) };
+  return { sent, store, cleared, ...requester, api: createApi(requester) };
 }
 
 type Fixture = ReturnType<typeof fixture>;
@@ -145,10 +147,21 @@ describe("a 401", () => {
 
   it("clears the token it was sent with, so the next request goes without one", async () => {
     const f = fixture(unauthorized, "t1");
-    expect((await failure(f.api.get("/me"))).status).toBe(401);
+    expect((await failure(f.api.get("/x"))).status).toBe(401);
     expect(f.store.get()).toBeNull();
     await failure(f.api.get("/me"));
     expect(f.sent[1]?.headers.has("authorization")).toBe(false);
+  });
+
+  it("tells the page once the token is cleared, and only when it cleared one", async () => {
+    const refused = fixture(unauthorized, "t1");
+    await failure(refused.api.get("/conversations"));
+    await failure(refused.api.get("/conversations"));
+    expect(refused.cleared).toEqual(["null"]);
+
+    const forbidden = fixture(() => new Response("", { status: 403 }), "t1");
+    await failure(forbidden.api.get("/x"));
+    expect(forbidden.cleared).toEqual([]);
   });
 
   it("clears nothing when no token was sent", async () => {
@@ -166,6 +179,7 @@ describe("a 401", () => {
     answer(unauthorized());
     await pending;
     expect(f.store.get()).toBe("new");
+    expect(f.cleared).toEqual([]);
   });
 
   it("does not clear the token on other failures", async () => {

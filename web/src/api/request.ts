@@ -1,5 +1,6 @@
 import { apiBase } from "./addresses";
 import { ApiError } from "./apiError";
+import { notifySessionCleared } from "./sessionCleared";
 import { tokenStore, type TokenStore } from "./tokenStore";
 
 export interface RequestOptions {
@@ -14,6 +15,8 @@ export interface RequestEnv {
   readonly tokenStore: TokenStore;
   /** The REST base, read at every call because the shell may set the origin at boot. */
   readonly base: () => string;
+  /** Called after a 401 cleared the stored token, so the page can show that it is signed out. */
+  readonly sessionCleared?: () => void;
 }
 
 export interface Requester {
@@ -39,6 +42,7 @@ export function createRequester(env: RequestEnv): Requester {
     // stored while the request was in flight must survive a stale 401.
     if (response.status === 401 && token !== null && env.tokenStore.get() === token) {
       env.tokenStore.clear();
+      env.sessionCleared?.();
     }
     throw new ApiError(response.status, body);
   }
@@ -76,6 +80,7 @@ const pageRequester = createRequester({
   fetch: (url, init) => globalThis.fetch(url, init),
   tokenStore,
   base: () => apiBase(),
+  sessionCleared: notifySessionCleared,
 });
 
 export const { apiFetch, apiJson } = pageRequester;

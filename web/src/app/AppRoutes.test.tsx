@@ -2,6 +2,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { MemoryRouter, useLocation } from "react-router";
+import { notifySessionCleared } from "../api/index.ts";
 import type { FileTokenRefresher } from "../api/fileTokenRefresher.ts";
 import type { SessionBus, SessionIds } from "../live/followSession.ts";
 import { ClientDepsProvider, uiStore, type Me } from "../state/index.ts";
@@ -114,6 +115,16 @@ describe("AppRoutes", () => {
     const page = renderAt(start, setup);
     await waitFor(() => expect(screen.queryByText("loading…")).toBeNull());
     await waitFor(() => expect(page.path()).toBe(expected));
+  });
+
+  it("goes to the signed-out state when a refused request clears the session", async () => {
+    const page = renderAt("/board");
+    await waitFor(() => expect(page.session.log).toEqual(["connect"]));
+
+    act(() => notifySessionCleared());
+    await waitFor(() => expect(page.path()).toBe("/signup"));
+    expect(page.session.log).toEqual(["connect", "disconnect"]);
+    expect(page.api.callsTo("GET", "/me")).toHaveLength(1);
   });
 
   it("keeps a signed-out visitor waiting for the registration state before choosing", async () => {

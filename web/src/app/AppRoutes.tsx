@@ -11,7 +11,15 @@ import { HowItWorksPage, IndexRedirect } from "../navigation/index.ts";
 import { LinkedBotsPage } from "../bots/index.ts";
 import { InvitePage, SignupWizard } from "../signup/index.ts";
 import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "../shell/index.ts";
-import { resyncCaches, useClientDeps, useLiveUiEvents, useMe, useRegistrationOpen, type Me } from "../state/index.ts";
+import {
+  resyncCaches,
+  useClientDeps,
+  useLiveUiEvents,
+  useMe,
+  useRegistrationOpen,
+  useSignedOutOnSessionCleared,
+  type Me,
+} from "../state/index.ts";
 import { AppLayout, type AppLayoutProps } from "./AppLayout.tsx";
 import { guardRedirect } from "./guards.ts";
 
@@ -71,6 +79,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
   useLiveUiEvents();
   useShellIntegration(me, shellIntegration);
   useResyncListener();
+  useSignedOutOnSessionCleared();
   useLiveSession(session, me, meQuery.dataUpdatedAt);
   const fileTokenSettled = useFileTokenReady(fileTokenReady);
   const { pathname } = useLocation();

@@ -82,6 +82,43 @@ describe("runDeviceLogin timing", () => {
   });
 });
 
+describe("runDeviceLogin with a malformed start reply", () => {
+  it.each<[string, unknown, number[]]>([
+    ["no intervalSec polls every 1000 ms", undefined, [1000, 1000]],
+    ["a text intervalSec polls every 1000 ms", "5", [1000, 1000]],
+    ["a negative intervalSec polls every 1000 ms", -3, [1000, 1000]],
+    ["an infinite intervalSec polls every 1000 ms", Infinity, [1000, 1000]],
+  ])("%s", async (_name, intervalSec, expected) => {
+    const run = scriptedRun([waiting, { status: "approved" }], { intervalSec: intervalSec as number });
+    expect((await runDeviceLogin(run.deps, options())).status).toBe("approved");
+    expect(run.sleeps).toEqual(expected);
+  });
+
+  it.each<[string, unknown]>([
+    ["missing", undefined],
+    ["a text", "600"],
+    ["not a number", NaN],
+  ])("an expiresInSec that is %s gives the code 600 s", async (_name, expiresInSec) => {
+    const run = scriptedRun([waiting], { expiresInSec: expiresInSec as number, intervalSec: 100 });
+    const opts = options();
+    expect(await runDeviceLogin(run.deps, opts)).toEqual({ status: "expired" });
+    expect(opts.onCode).toHaveBeenCalledWith(expect.objectContaining({ expiresAt: run.startedAt + 600_000 }));
+    expect(run.polls).toHaveLength(6);
+  });
+
+  it.each<[string, unknown]>([
+    ["missing", undefined],
+    ["empty", ""],
+    ["a number", 42],
+  ])("a device code that is %s fails the run without a poll", async (_name, deviceCode) => {
+    const run = scriptedRun([{ status: "approved" }], { deviceCode: deviceCode as string });
+    const opts = options();
+    expect(await runDeviceLogin(run.deps, opts)).toEqual({ status: "error", code: "invalid_device_start" });
+    expect(opts.onCode).not.toHaveBeenCalled();
+    expect(run.polls).toEqual([]);
+  });
+});
+
 describe("runDeviceLogin results", () => {
   it.each<[string, PollStep[], unknown]>([
     ["approved", [{ status: "approved" }], { status: "approved", value: { status: "approved" } }],

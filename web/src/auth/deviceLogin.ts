@@ -45,6 +45,10 @@ export interface DeviceLoginOptions {
 }
 
 export const MIN_POLL_INTERVAL_MS = 1000;
+/** The code's lifetime when the start reply gives no usable `expiresInSec`. */
+export const DEFAULT_CODE_LIFETIME_SEC = 600;
+/** The error code of a start reply without a device code. */
+export const MISSING_DEVICE_CODE = "invalid_device_start";
 export const RATE_LIMIT_PENALTY_MS = 5000;
 /** Consecutive "billing_unavailable" poll failures that end the run. */
 export const MAX_BILLING_FAILURES = 5;
@@ -54,6 +58,11 @@ function failureCode(error: unknown): string {
   if (isApiError(error)) return error.message;
   if (error instanceof Error && error.message !== "") return error.message;
   return String(error);
+}
+
+/** A count of seconds from the server: a finite number of at least 0, else `fallback`. */
+function secondsOr(value: unknown, fallback: number): number {
+  return typeof value === "number" && Number.isFinite(value) && value >= 0 ? value : fallback;
 }
 
 /** Starts a device login and polls until it is approved, denied, expired, cancelled or fails. */
@@ -68,11 +77,14 @@ export async function runDeviceLogin(deps: DeviceLoginDeps, options: DeviceLogin
     return signal.aborted ? { status: "cancelled" } : { status: "error", code: failureCode(error) };
   }
   if (signal.aborted) return { status: "cancelled" };
+  const { deviceCode } = started as { deviceCode?: unknown };
+  if (typeof deviceCode !== "string" || deviceCode === "") return { status: "error", code: MISSING_DEVICE_CODE };
 
-  const deadline = deps.now() + started.expiresInSec * 1000;
+  const deadline = deps.now() + secondsOr(started.expiresInSec, DEFAULT_CODE_LIFETIME_SEC) * 1000;
   options.onCode({ userCode: started.userCode, verifyUrl: started.verifyUrl, expiresAt: deadline });
 
-  let intervalMs = Math.max(MIN_POLL_INTERVAL_MS, started.intervalSec * 1000);
+  // No usable interval polls as often as allowed.
+  let intervalMs = Math.max(MIN_POLL_INTERVAL_MS, secondsOr(started.intervalSec, 0) * 1000);
   let billingFailures = 0;
   for (;;) {
     if (deps.now() >= deadline) return { status: "expired" };
@@ -85,7 +97,7 @@ export async function runDeviceLogin(deps: DeviceLoginDeps, options: DeviceLogin
 
     let reply: DeviceLoginPoll;
     try {
-      reply = await deps.poll(started.deviceCode, options.getProof?.());
+      reply = await deps.poll(deviceCode, options.getProof?.());
     } catch (error) {
       if (signal.aborted) return { status: "cancelled" };
       const code = failureCode(error);

@@ -51,7 +51,13 @@ export type {
   TaskDetail,
   TaskList,
 } from "./serverRecords.ts";
-export { useAccountServiceMode, useIsSpectator, useMe, useRegistrationOpen } from "./sessionHooks.ts";
+export {
+  useAccountServiceMode,
+  useIsSpectator,
+  useMe,
+  useRegistrationOpen,
+  useSignedOutOnSessionCleared,
+} from "./sessionHooks.ts";
 export { authConfigQuery, sessionQueries, signupAllowed } from "./sessionQueries.ts";
 export { shareBusListener } from "./shareBusListener.ts";
 export { StatusEmoji, StatusLine, type StatusDisplayProps } from "./StatusDisplay.tsx";

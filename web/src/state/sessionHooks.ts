@@ -1,4 +1,6 @@
-import { useQuery } from "@tanstack/react-query";
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useEffect } from "react";
+import { onSessionCleared } from "../api/index.ts";
 import { useClientDeps } from "./clientDeps.ts";
 import { ACCOUNT_SERVICE_MODE, sessionQueries } from "./sessionQueries.ts";
 
@@ -6,6 +8,12 @@ import { ACCOUNT_SERVICE_MODE, sessionQueries } from "./sessionQueries.ts";
 export function useMe() {
   const { api } = useClientDeps();
   return useQuery(sessionQueries.me(api.get));
+}
+
+/** A session the server refused (a 401 that cleared it) brings the page to the signed-out state at once. */
+export function useSignedOutOnSessionCleared(): void {
+  const client = useQueryClient();
+  useEffect(() => onSessionCleared(() => client.setQueryData(sessionQueries.me().queryKey, null)), [client]);
 }
 
 /** True for the read-only spectator view; screens leave out every control that writes. */

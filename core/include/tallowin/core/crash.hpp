@@ -74,9 +74,24 @@ std::error_code make_error_code(CrashWriteError error) noexcept;
 //
 // A spool that does not end in a line feed (a line cut short by an earlier failed or killed
 // write) first gets one, so the new record never runs on from the damaged line; a write of
-// this record that fails part-way is finished with a line feed on a best-effort basis.
+// this record that fails part-way is finished with a line feed on a best-effort basis. The
+// spool is opened with open_locked_spool.
 std::expected<void, std::error_code> append_panic_record(const std::filesystem::path& dir,
                                                          const PanicRecord& record);
+
+// The spool's lock, shared by its writers and the take, so that no record lands in a spool
+// after the take has read it: a writer holds it exclusively from opening the spool to closing
+// it, the take holds a share of it while it reads the spool it moved aside. These are
+// open-file-description locks (fcntl), so threads of one process exclude each other too.
+//
+// Opens the spool at `path` for appending, creating it, and waits for the lock; a spool that a
+// take moved aside or removed meanwhile is let go and opened afresh. A file that cannot be
+// locked is used unlocked. The descriptor, or -1 with errno set. Async-signal-safe.
+int open_locked_spool(const char* path);
+
+// Waits for the take's share of the lock on `fd`, which is open for reading. False when the
+// file cannot be locked. Async-signal-safe.
+bool lock_spool_for_reading(int fd);
 
 // Writes dir/"running.marker" through a temporary file in the same directory and a rename,
 // so a visible marker is always whole. Every failure is swallowed; a failed write keeps the
