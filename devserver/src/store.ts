@@ -1,4 +1,5 @@
 import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
+import type { ApprovalDecisionRecord, NeedsYouRecord } from "./oversightRecords.js";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -33,6 +34,8 @@ export class Store {
   readonly planning: PlanningSettings = { autoPlan: "auto", failNext: null };
   readonly approvals = new Map<string, ApprovalRecord>();
   readonly notifications = new Map<string, NotificationRecord>();
+  readonly approvalDecisions = new Map<string, ApprovalDecisionRecord>();
+  readonly needsYou = new Map<string, NeedsYouRecord>();
   // Invitations by the digest of their token.
   readonly invites = new Map<string, InviteRecord>();
   // Attached agents' bot tokens: the digest of the token to the agent's id.

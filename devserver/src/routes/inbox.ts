@@ -10,29 +10,6 @@ export function addInboxRoutes(router: ApiRouter): void {
   router
     .add(
       "GET",
-      "/approvals",
-      viewerRoute(({ services: { store } }, viewer) =>
-        jsonReply(200, { approvals: workspaceApprovals(store, viewer) }),
-      ),
-    )
-    .add(
-      "GET",
-      "/needs-you",
-      viewerRoute(({ services: { store } }, viewer) => {
-        const items = workspaceApprovals(store, viewer)
-          .filter((approval) => approval.status === "pending")
-          .map((approval) => ({
-            id: `ny_${approval.id}`,
-            kind: "approval",
-            targetId: approval.id,
-            priority: "normal",
-            title: approval.action,
-          }));
-        return jsonReply(200, { items, counts: { total: items.length, critical: 0 } });
-      }),
-    )
-    .add(
-      "GET",
       "/analytics",
       viewerRoute(({ url, services: { store, clock } }, viewer) => {
         const days = Number(url.searchParams.get("days") ?? "7");
@@ -40,12 +17,6 @@ export function addInboxRoutes(router: ApiRouter): void {
         return jsonReply(200, analyticsReport(store, viewer, days, clock()));
       }),
     );
-}
-
-function workspaceApprovals(store: Store, viewer: Viewer) {
-  return [...store.approvals.values()]
-    .filter((approval) => approval.workspaceId === viewer.workspace.id)
-    .map(({ workspaceId: _workspace, ...approval }) => structuredClone(approval));
 }
 
 // A quiet report: the stand-in runs no agents, so run and cost figures are zero.

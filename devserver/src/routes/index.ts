@@ -13,6 +13,7 @@ import { addInboxRoutes } from "./inbox.js";
 import { addMessageRoutes } from "./messages.js";
 import { addNavigationRoutes } from "./navigation.js";
 import { addNotificationRoutes } from "./notifications.js";
+import { addOversightRoutes } from "./oversight.js";
 import { addPeopleRoutes } from "./people.js";
 import { addSignupRoutes } from "./signup.js";
 import { addTelemetryRoutes } from "./telemetry.js";
@@ -42,5 +43,6 @@ export function buildApiRouter(): ApiRouter {
   addSignupRoutes(router);
   addAgentSetupRoutes(router);
   addBotRoutes(router);
+  addOversightRoutes(router);
   return router;
 }

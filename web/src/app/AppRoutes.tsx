@@ -58,6 +58,8 @@ function useResyncListener(): void {
 
 const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")).BoardPage }));
 const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")).GoalsPage }));
+const ApprovalsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).ApprovalsPage }));
+const NeedsYouPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).NeedsYouPage }));
 
 function Loading() {
   return <div className="page-centre muted">loading…</div>;
@@ -115,6 +117,8 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/board" element={<Suspense fallback={<Loading />}><BoardPage /></Suspense>} />
           <Route path="/goals" element={<Suspense fallback={<Loading />}><GoalsPage /></Suspense>} />
           <Route path="/bots" element={<LinkedBotsPage />} />
+          <Route path="/approvals" element={<Suspense fallback={<Loading />}><ApprovalsPage /></Suspense>} />
+          <Route path="/needs-you" element={<Suspense fallback={<Loading />}><NeedsYouPage /></Suspense>} />
         </Route>
       </Routes>
     </>
