@@ -1,0 +1,105 @@
+import { mkdirSync } from "node:fs";
+import { resolve } from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
+
+const SHOTS = resolve(__dirname, "../../build/screenshots/oversight");
+const PASSWORD = "demo-password";
+
+let browser: Browser;
+let server: Devserver;
+let ada: Page;
+
+async function signedIn(email: string, width = 1280): Promise<Page> {
+  const page = await newPage(browser);
+  await page.setViewportSize({ width, height: 860 });
+  await page.goto(`${server.origin}/login`);
+  await page.getByLabel("Email").fill(email);
+  await page.getByLabel("Password").fill(PASSWORD);
+  await page.getByRole("button", { name: "Sign in" }).click();
+  await page.locator(".shell-topbar").waitFor();
+  return page;
+}
+
+/** Moves inside the running page, as its own links do. */
+async function goInApp(page: Page, path: string): Promise<void> {
+  await page.evaluate((to) => {
+    history.pushState(null, "", to);
+    dispatchEvent(new PopStateEvent("popstate"));
+  }, path);
+}
+
+const shot = (page: Page, name: string) => page.screenshot({ path: resolve(SHOTS, `${name}.png`) });
+const approval = (page: Page, id: string) => page.locator(`[data-approval-id="${id}"]`);
+
+beforeAll(async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  browser = await launchBrowser();
+  server = await startDevserver();
+  ada = await signedIn("ada@example.com");
+}, 90_000);
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+describe("approvals", () => {
+  it("approves a credential request with a note and a secret, and reports an expired one", async () => {
+    await goInApp(ada, "/approvals");
+    const token = approval(ada, "appr_quill_token");
+    await token.waitFor();
+    await expect.poll(() => ada.getByTestId("approvals-meta").textContent()).toBe("3 pending");
+    await expect.poll(() => approval(ada, "appr_scout_expired").textContent()).toContain("expired — awaiting sweep");
+    await shot(ada, "approvals");
+
+    await token.getByLabel("Note to the agent").fill("Release branch only, please.");
+    await token.getByText("Attach secret (env var) on approve…").click();
+    await token.getByLabel("Secret name").fill("github-token");
+    await token.getByLabel("Secret value").fill("ghp_e2e");
+    await shot(ada, "approvals-secret");
+    await token.getByRole("button", { name: "Approve" }).click();
+    await token.waitFor({ state: "detached" });
+    const [decision] = await requestsTo(server, "POST", "/api/approvals/appr_quill_token");
+    expect(decision?.status).toBe(200);
+    expect(decision?.body).toMatchObject({ decision: "approve", note: "Release branch only, please." });
+
+    const expired = approval(ada, "appr_scout_expired");
+    await expired.getByLabel("Note to the agent").fill("Too late for this week.");
+    await expired.getByRole("button", { name: "Deny" }).click();
+    await expect.poll(() => ada.getByRole("alert").textContent()).toBe("approval_expired");
+    expect(await expired.getByLabel("Note to the agent").inputValue()).toBe("Too late for this week.");
+    await shot(ada, "approvals-expired-error");
+  }, 60_000);
+});
+
+describe("needs you", () => {
+  it("shows the inbox and clears an approval item from it", async () => {
+    await goInApp(ada, "/needs-you");
+    const item = ada.locator('[data-item-id="ny_appr_scout_web"]');
+    await item.waitFor();
+    await expect.poll(() => ada.getByTestId("needs-you-meta").textContent()).toContain("1 critical");
+    await shot(ada, "needs-you");
+    ada.once("dialog", (dialog) => {
+      expect(dialog.message()).toBe("Approve with an optional note:");
+      void dialog.accept("Go ahead.");
+    });
+    await item.getByRole("button", { name: "approve" }).click();
+    await item.waitFor({ state: "detached" });
+    const [decision] = await requestsTo(server, "POST", "/api/approvals/appr_scout_web");
+    expect(decision?.body).toEqual({ decision: "approve", note: "Go ahead." });
+  }, 60_000);
+
+  it("reads well in a narrow window and in the dark theme", async () => {
+    const narrow = await signedIn("ben@example.com", 420);
+    await narrow.emulateMedia({ colorScheme: "dark" });
+    await goInApp(narrow, "/needs-you");
+    await narrow.locator('[data-testid="needs-you-item"]').first().waitFor();
+    await shot(narrow, "needs-you-narrow-dark");
+    await goInApp(narrow, "/approvals");
+    await narrow.locator('[data-testid="approval"]').first().waitFor();
+    await shot(narrow, "approvals-narrow-dark");
+    await narrow.close();
+  }, 60_000);
+});
