@@ -1,3 +1,4 @@
+import { seedAgentOversight } from "./agentOversight.js";
 import { isoAt } from "./clock.js";
 import type { NeedsYouRecord } from "./oversightRecords.js";
 import type { Store } from "./store.js";
@@ -54,4 +55,5 @@ export function seedOversight(store: Store, workspaceId: string, now: number): v
     },
   ];
   for (const item of items) store.needsYou.set(item.id, { ...item, workspaceId });
+  seedAgentOversight(store, now);
 }

@@ -1,3 +1,4 @@
+import type { AgentOversightRecord } from "./agentOversight.js";
 import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
 import type { ApprovalDecisionRecord, NeedsYouRecord } from "./oversightRecords.js";
 import type {
@@ -36,6 +37,7 @@ export class Store {
   readonly notifications = new Map<string, NotificationRecord>();
   readonly approvalDecisions = new Map<string, ApprovalDecisionRecord>();
   readonly needsYou = new Map<string, NeedsYouRecord>();
+  readonly agentOversight = new Map<string, AgentOversightRecord>();
   // Invitations by the digest of their token.
   readonly invites = new Map<string, InviteRecord>();
   // Attached agents' bot tokens: the digest of the token to the agent's id.

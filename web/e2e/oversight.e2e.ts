@@ -74,6 +74,39 @@ describe("approvals", () => {
   }, 60_000);
 });
 
+describe("the agent page", () => {
+  it("inspects an agent and changes its policy and budget, keeping what was typed when a save fails", async () => {
+    await goInApp(ada, "/agents/ag_scout");
+    await ada.getByRole("heading", { name: "Scout" }).waitFor();
+    await expect.poll(() => ada.getByTestId("recent-run").count()).toBeGreaterThanOrEqual(8);
+    await shot(ada, "agent-page");
+
+    const policy = ada.getByTestId("agent-policy");
+    await policy.getByLabel("No limit").uncheck();
+    await policy.getByLabel("Bot messages in a row before pausing").fill("40");
+    await expect.poll(() => policy.getByTestId("policy-changes").textContent()).toContain("no limit → 40 bot messages");
+    await shot(ada, "agent-policy-change");
+
+    await server.control("POST", "/faults", { path: "/api/agents/ag_scout", method: "PATCH", status: 503, error: "settings_unavailable", times: 1 });
+    await policy.getByRole("button", { name: "Save" }).click();
+    await expect.poll(() => policy.getByRole("alert").textContent()).toBe("settings_unavailable");
+    expect(await policy.getByLabel("Bot messages in a row before pausing").inputValue()).toBe("40");
+    await policy.getByRole("button", { name: "Save" }).click();
+    await expect.poll(() => policy.getByTestId("policy-changes").count()).toBe(0);
+    const saved = await requestsTo(server, "PATCH", "/api/agents/ag_scout");
+    expect(saved.at(-1)?.body).toEqual({ config: { chainPauseAt: 40 } });
+
+    const budget = ada.getByTestId("agent-budget");
+    await budget.getByLabel("Monthly budget in dollars").fill("42.5");
+    await budget.getByRole("button", { name: "Save" }).click();
+    await expect.poll(async () => (await requestsTo(server, "PATCH", "/api/agents/ag_scout")).at(-1)?.body).toEqual({
+      budgetUsdMonth: 42.5,
+    });
+    await expect.poll(() => budget.getByRole("button", { name: "Save" }).isDisabled()).toBe(true);
+    await shot(ada, "agent-saved");
+  }, 60_000);
+});
+
 describe("needs you", () => {
   it("shows the inbox and clears an approval item from it", async () => {
     await goInApp(ada, "/needs-you");

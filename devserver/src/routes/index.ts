@@ -1,4 +1,5 @@
 import { Router } from "../http/router.js";
+import { addAgentControlRoutes } from "./agentControls.js";
 import { addAgentSetupRoutes } from "./agentSetup.js";
 import { addAuthRoutes } from "./auth.js";
 import { addBotRoutes } from "./bots.js";
@@ -44,5 +45,6 @@ export function buildApiRouter(): ApiRouter {
   addAgentSetupRoutes(router);
   addBotRoutes(router);
   addOversightRoutes(router);
+  addAgentControlRoutes(router);
   return router;
 }

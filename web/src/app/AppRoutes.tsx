@@ -59,6 +59,7 @@ function useResyncListener(): void {
 const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")).BoardPage }));
 const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")).GoalsPage }));
 const ApprovalsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).ApprovalsPage }));
+const AgentPage = lazy(async () => ({ default: (await import("../agents/index.ts")).AgentPage }));
 const NeedsYouPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).NeedsYouPage }));
 
 function Loading() {
@@ -118,6 +119,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/goals" element={<Suspense fallback={<Loading />}><GoalsPage /></Suspense>} />
           <Route path="/bots" element={<LinkedBotsPage />} />
           <Route path="/approvals" element={<Suspense fallback={<Loading />}><ApprovalsPage /></Suspense>} />
+          <Route path="/agents/:id" element={<Suspense fallback={<Loading />}><AgentPage /></Suspense>} />
           <Route path="/needs-you" element={<Suspense fallback={<Loading />}><NeedsYouPage /></Suspense>} />
         </Route>
       </Routes>
