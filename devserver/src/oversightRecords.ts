@@ -23,3 +23,13 @@ export interface ApprovalDecisionRecord {
   decidedBy: string;
   decidedAt: string;
 }
+
+// A task marked done: who finished it and when (the analytics history).
+export interface CompletionRecord {
+  workspaceId: string;
+  taskId: string;
+  title: string;
+  // The member who completed it.
+  memberId: string;
+  ts: string;
+}

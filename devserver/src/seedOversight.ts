@@ -1,4 +1,5 @@
 import { seedAgentOversight } from "./agentOversight.js";
+import { seedCompletions } from "./analyticsReport.js";
 import { isoAt } from "./clock.js";
 import type { NeedsYouRecord } from "./oversightRecords.js";
 import type { Store } from "./store.js";
@@ -56,4 +57,5 @@ export function seedOversight(store: Store, workspaceId: string, now: number): v
   ];
   for (const item of items) store.needsYou.set(item.id, { ...item, workspaceId });
   seedAgentOversight(store, now);
+  seedCompletions(store, workspaceId, now);
 }

@@ -1,6 +1,6 @@
 import type { AgentOversightRecord } from "./agentOversight.js";
 import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
-import type { ApprovalDecisionRecord, NeedsYouRecord } from "./oversightRecords.js";
+import type { ApprovalDecisionRecord, CompletionRecord, NeedsYouRecord } from "./oversightRecords.js";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -38,6 +38,7 @@ export class Store {
   readonly approvalDecisions = new Map<string, ApprovalDecisionRecord>();
   readonly needsYou = new Map<string, NeedsYouRecord>();
   readonly agentOversight = new Map<string, AgentOversightRecord>();
+  readonly completions: CompletionRecord[] = [];
   // Invitations by the digest of their token.
   readonly invites = new Map<string, InviteRecord>();
   // Attached agents' bot tokens: the digest of the token to the agent's id.

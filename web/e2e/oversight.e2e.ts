@@ -107,6 +107,27 @@ describe("the agent page", () => {
   }, 60_000);
 });
 
+describe("analytics", () => {
+  it("reads the report for two periods", async () => {
+    await goInApp(ada, "/analytics");
+    await ada.getByRole("img", { name: "Daily task completions, stacked by agent" }).waitFor();
+    await expect.poll(() => ada.getByTestId("ana-col").count()).toBe(30);
+    const monthDone = Number(await ada.getByTestId("stat-card").first().locator(".ana-card-value").textContent());
+    await shot(ada, "analytics-30d");
+    await ada.getByRole("button", { name: "7d" }).click();
+    await expect.poll(() => ada.getByTestId("ana-col").count()).toBe(7);
+    const weekDone = Number(await ada.getByTestId("stat-card").first().locator(".ana-card-value").textContent());
+    expect(weekDone).toBeLessThan(monthDone);
+    expect((await requestsTo(server, "GET", "/api/analytics")).length).toBeGreaterThanOrEqual(2);
+    await shot(ada, "analytics-7d");
+    await ada.emulateMedia({ colorScheme: "dark" });
+    await ada.getByRole("button", { name: "90d" }).click();
+    await expect.poll(() => ada.getByTestId("ana-col").count()).toBe(90);
+    await shot(ada, "analytics-90d-dark");
+    await ada.emulateMedia({ colorScheme: "light" });
+  }, 60_000);
+});
+
 describe("needs you", () => {
   it("shows the inbox and clears an approval item from it", async () => {
     await goInApp(ada, "/needs-you");

@@ -77,3 +77,31 @@ describe("the needs-you inbox", () => {
       assert.equal(approval?.priority, "high");
     }));
 });
+
+interface Report {
+  totals: { tasksCompleted: number; tasksCompletedByHumans: number; runs: number; failedRuns: number };
+  series: { date: string; byAgent: Record<string, number> }[];
+  agents: { id: string; tasksCompleted: number; runs: { total: number; failed: number } }[];
+  topErrors: { reason: string; count: number }[];
+  recentCompletions: { byKind: string }[];
+}
+
+describe("analytics", () => {
+  it("report each period from the completion history and the agents' runs", () =>
+    withServer({}, async (server) => {
+      const ada = client(server, await signInWithToken(server));
+      const week = await ada.get<Report>("/analytics?days=7");
+      const quarter = await ada.get<Report>("/analytics?days=90");
+      assert.deepEqual([week.series.length, quarter.series.length], [7, 90]);
+      assert.ok(quarter.totals.tasksCompleted > week.totals.tasksCompleted);
+      for (const report of [week, quarter]) {
+        const charted = report.series.reduce((sum, day) => sum + Object.values(day.byAgent).reduce((a, b) => a + b, 0), 0);
+        assert.equal(charted, report.totals.tasksCompleted);
+        assert.equal(report.agents.reduce((sum, agent) => sum + agent.tasksCompleted, 0), report.totals.tasksCompleted);
+        assert.equal(report.agents.reduce((sum, agent) => sum + agent.runs.failed, 0), report.totals.failedRuns);
+      }
+      assert.ok(quarter.totals.tasksCompletedByHumans > 0);
+      assert.equal(quarter.topErrors[0]?.reason, "The search provider timed out after 30 s");
+      assert.equal((await ada.get<{ error: string }>("/analytics?days=0")).error, "validation");
+    }));
+});

@@ -60,6 +60,7 @@ const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")
 const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")).GoalsPage }));
 const ApprovalsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).ApprovalsPage }));
 const AgentPage = lazy(async () => ({ default: (await import("../agents/index.ts")).AgentPage }));
+const AnalyticsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).AnalyticsPage }));
 const NeedsYouPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).NeedsYouPage }));
 
 function Loading() {
@@ -120,6 +121,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/bots" element={<LinkedBotsPage />} />
           <Route path="/approvals" element={<Suspense fallback={<Loading />}><ApprovalsPage /></Suspense>} />
           <Route path="/agents/:id" element={<Suspense fallback={<Loading />}><AgentPage /></Suspense>} />
+          <Route path="/analytics" element={<Suspense fallback={<Loading />}><AnalyticsPage /></Suspense>} />
           <Route path="/needs-you" element={<Suspense fallback={<Loading />}><NeedsYouPage /></Suspense>} />
         </Route>
       </Routes>

@@ -3,3 +3,8 @@ export { approvalExpiryText, credentialNamePattern } from "./approvalRules.ts";
 export { followableLink, type FollowableLink } from "./needsYouRules.ts";
 export { NeedsYouItem, type NeedsYouItemProps } from "./NeedsYouItem.tsx";
 export { NeedsYouPage, type NeedsYouPageProps } from "./NeedsYouPage.tsx";
+export { AgentAnalyticsRow, type AgentAnalyticsRowProps } from "./AgentAnalyticsRow.tsx";
+export { AnalyticsPage } from "./AnalyticsPage.tsx";
+export type { AnalyticsReport } from "./analyticsReport.ts";
+export { agentColor, formatUsd, timeAgo } from "./analyticsRules.ts";
+export { StatCard, type StatCardProps } from "./StatCard.tsx";
