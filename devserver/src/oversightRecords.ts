@@ -33,3 +33,11 @@ export interface CompletionRecord {
   memberId: string;
   ts: string;
 }
+
+// One Markdown skill of an agent; `version` counts its writes.
+export interface SkillRecord {
+  name: string;
+  markdown: string;
+  version: number;
+  updatedAt: string;
+}

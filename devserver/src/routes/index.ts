@@ -17,6 +17,7 @@ import { addNotificationRoutes } from "./notifications.js";
 import { addOversightRoutes } from "./oversight.js";
 import { addPeopleRoutes } from "./people.js";
 import { addSignupRoutes } from "./signup.js";
+import { addSkillRoutes } from "./skills.js";
 import { addTelemetryRoutes } from "./telemetry.js";
 import { addUploadRoutes } from "./uploads.js";
 import { addWorkRoutes } from "./work.js";
@@ -46,5 +47,6 @@ export function buildApiRouter(): ApiRouter {
   addBotRoutes(router);
   addOversightRoutes(router);
   addAgentControlRoutes(router);
+  addSkillRoutes(router);
   return router;
 }

@@ -61,6 +61,7 @@ const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")
 const ApprovalsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).ApprovalsPage }));
 const AgentPage = lazy(async () => ({ default: (await import("../agents/index.ts")).AgentPage }));
 const AnalyticsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).AnalyticsPage }));
+const SkillsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).SkillsPage }));
 const NeedsYouPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).NeedsYouPage }));
 
 function Loading() {
@@ -122,6 +123,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/approvals" element={<Suspense fallback={<Loading />}><ApprovalsPage /></Suspense>} />
           <Route path="/agents/:id" element={<Suspense fallback={<Loading />}><AgentPage /></Suspense>} />
           <Route path="/analytics" element={<Suspense fallback={<Loading />}><AnalyticsPage /></Suspense>} />
+          <Route path="/skills" element={<Suspense fallback={<Loading />}><SkillsPage /></Suspense>} />
           <Route path="/needs-you" element={<Suspense fallback={<Loading />}><NeedsYouPage /></Suspense>} />
         </Route>
       </Routes>

@@ -8,3 +8,7 @@ export { AnalyticsPage } from "./AnalyticsPage.tsx";
 export type { AnalyticsReport } from "./analyticsReport.ts";
 export { agentColor, formatUsd, timeAgo } from "./analyticsRules.ts";
 export { StatCard, type StatCardProps } from "./StatCard.tsx";
+export { AgentSkillsBlock } from "./AgentSkillsBlock.tsx";
+export { SkillCard, type SkillCardProps } from "./SkillCard.tsx";
+export { SkillEditor, type SkillEditorProps } from "./SkillEditor.tsx";
+export { SkillsPage } from "./SkillsPage.tsx";
