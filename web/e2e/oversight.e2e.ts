@@ -128,6 +128,74 @@ describe("analytics", () => {
   }, 60_000);
 });
 
+describe("files and skills", () => {
+  it("browses files, filters them and opens one in the viewer", async () => {
+    await goInApp(ada, "/files");
+    const entries = ada.getByTestId("file-entry");
+    await entries.first().waitFor();
+    const all = await entries.count();
+    await shot(ada, "files");
+    await ada.getByLabel("Filter files").fill("zzz-no-such-file");
+    await ada.getByText("No files yet. Drag-attach one in any message.").waitFor();
+    await ada.getByLabel("Filter files").fill("");
+    await expect.poll(() => entries.count()).toBe(all);
+    await entries.first().getByRole("button", { name: "Preview" }).click();
+    await ada.locator(".fv").waitFor();
+    await shot(ada, "files-viewer");
+    await ada.keyboard.press("Escape");
+  }, 60_000);
+
+  it("creates and edits a skill, and asks before a new one replaces it", async () => {
+    const installed = await ada.evaluate(async () => {
+      const reply = await fetch("/api/agents/install-hermes", {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({ name: "Herald", handle: "herald", provider: "anthropic", apiKey: "sk-ant-e2e", heartbeatIntervalSec: 180 }),
+      });
+      return reply.status;
+    });
+    expect(installed).toBe(201);
+    // A fresh load, so the agent list includes the agent installed behind the page's back.
+    await ada.goto(`${server.origin}/skills`);
+    const block = ada.getByTestId("agent-skills");
+    await block.waitFor();
+    await block.getByRole("button", { name: "Re-equip" }).click();
+    await block.getByText("Equipped.").waitFor();
+    await block.locator('[data-skill="quenderlyn"] .skill-md').waitFor();
+
+    await block.getByRole("button", { name: "Add skill" }).click();
+    await block.getByLabel("Skill name").fill("Release Notes!");
+    expect(await block.getByLabel("Skill name").inputValue()).toBe("releasenotes");
+    await shot(ada, "skills-new");
+    await block.getByRole("button", { name: "Create" }).click();
+    const card = block.locator('[data-skill="releasenotes"]');
+    await card.waitFor();
+
+    await card.getByRole("button", { name: /releasenotes/ }).click();
+    await card.getByRole("button", { name: "Edit" }).click();
+    await card.getByLabel("Skill markdown").fill("---\nname: releasenotes\ndescription: Write the weekly notes.\n---\n# Release notes\n");
+    await card.getByRole("button", { name: "Save" }).click();
+    await card.locator(".skill-md").filter({ hasText: "# Release notes" }).waitFor();
+    await card.locator(".skill-summary").filter({ hasText: "Write the weekly notes." }).waitFor();
+
+    await block.getByRole("button", { name: "Add skill" }).click();
+    await block.getByLabel("Skill name").fill("releasenotes");
+    const question = new Promise<string>((resolve) =>
+      ada.once("dialog", (dialog) => {
+        resolve(dialog.message());
+        void dialog.dismiss();
+      }),
+    );
+    await block.getByRole("button", { name: "Create" }).click();
+    expect(await question).toBe('A skill named "releasenotes" already exists for this agent. Replace it with this one?');
+    await block.getByTestId("skill-editor").waitFor();
+    const puts = await requestsTo(server, "PUT", "/api/agents/" + (await block.getAttribute("data-agent-id")) + "/skills/releasenotes");
+    expect(puts).toHaveLength(2);
+    await shot(ada, "skills");
+    await block.getByTestId("skill-editor").getByRole("button", { name: "Cancel" }).click();
+  }, 60_000);
+});
+
 describe("needs you", () => {
   it("shows the inbox and clears an approval item from it", async () => {
     await goInApp(ada, "/needs-you");

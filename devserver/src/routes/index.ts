@@ -7,6 +7,7 @@ import type { ApiRoute, ApiRouter } from "./context.js";
 import { addConversationRoutes } from "./conversations.js";
 import { addBoardRoutes } from "./board.js";
 import { addConversationSettingsRoutes } from "./conversationSettings.js";
+import { addFileLibraryRoutes } from "./fileLibrary.js";
 import { addFileRoutes } from "./files.js";
 import { addGoalRoutes } from "./goals.js";
 import { addImageProxyRoutes } from "./imageProxy.js";
@@ -48,5 +49,6 @@ export function buildApiRouter(): ApiRouter {
   addOversightRoutes(router);
   addAgentControlRoutes(router);
   addSkillRoutes(router);
+  addFileLibraryRoutes(router);
   return router;
 }

@@ -62,6 +62,7 @@ const ApprovalsPage = lazy(async () => ({ default: (await import("../oversight/i
 const AgentPage = lazy(async () => ({ default: (await import("../agents/index.ts")).AgentPage }));
 const AnalyticsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).AnalyticsPage }));
 const SkillsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).SkillsPage }));
+const FilesPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).FilesPage }));
 const NeedsYouPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).NeedsYouPage }));
 
 function Loading() {
@@ -124,6 +125,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/agents/:id" element={<Suspense fallback={<Loading />}><AgentPage /></Suspense>} />
           <Route path="/analytics" element={<Suspense fallback={<Loading />}><AnalyticsPage /></Suspense>} />
           <Route path="/skills" element={<Suspense fallback={<Loading />}><SkillsPage /></Suspense>} />
+          <Route path="/files" element={<Suspense fallback={<Loading />}><FilesPage /></Suspense>} />
           <Route path="/needs-you" element={<Suspense fallback={<Loading />}><NeedsYouPage /></Suspense>} />
         </Route>
       </Routes>

@@ -12,3 +12,6 @@ export { AgentSkillsBlock } from "./AgentSkillsBlock.tsx";
 export { SkillCard, type SkillCardProps } from "./SkillCard.tsx";
 export { SkillEditor, type SkillEditorProps } from "./SkillEditor.tsx";
 export { SkillsPage } from "./SkillsPage.tsx";
+export { FileEntry, type FileEntryProps } from "./FileEntry.tsx";
+export { FilesPage, type FilesPageProps } from "./FilesPage.tsx";
+export { formatFileSize } from "./fileRules.ts";
