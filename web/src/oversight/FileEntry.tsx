@@ -1,8 +1,32 @@
-import { AlertTriangle, FileText } from "lucide-react";
+import {
+  AlertTriangle,
+  File,
+  FileArchive,
+  FileCode,
+  FileImage,
+  FileMusic,
+  FileSpreadsheet,
+  FileText,
+  FileVideoCamera,
+  type LucideIcon,
+} from "lucide-react";
 import { Link } from "react-router";
-import { fileKind } from "../messages/index.ts";
+import { fileKind, type FileKind } from "../messages/index.ts";
 import { fileUrl } from "../ui/index.ts";
 import { formatFileSize, type FileRow } from "./fileRules.ts";
+
+const KIND_ICONS: Readonly<Record<FileKind, LucideIcon>> = {
+  image: FileImage,
+  pdf: FileText,
+  video: FileVideoCamera,
+  audio: FileMusic,
+  sheet: FileSpreadsheet,
+  doc: FileText,
+  archive: FileArchive,
+  code: FileCode,
+  text: FileText,
+  generic: File,
+};
 
 export interface FileEntryProps {
   row: FileRow;
@@ -36,6 +60,7 @@ function Origin({ row }: { row: FileRow }) {
 export function FileEntry({ row, mayDelete, deleting, onOpen, onDelete }: FileEntryProps) {
   const kind = fileKind(row);
   const picture = row.exists && kind === "image";
+  const KindIcon = KIND_ICONS[kind];
   return (
     <li className={row.exists ? "file-entry" : "file-entry missing"} data-testid="file-entry" data-file-key={row.key}>
       {picture ? (
@@ -44,7 +69,7 @@ export function FileEntry({ row, mayDelete, deleting, onOpen, onDelete }: FileEn
         </button>
       ) : (
         <span className={`file-tile kind-${kind}`} title={kind}>
-          <FileText size={18} aria-hidden="true" />
+          <KindIcon size={18} aria-hidden="true" />
         </span>
       )}
       <div className="file-main">
