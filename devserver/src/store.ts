@@ -1,4 +1,6 @@
+import type { AgentOversightRecord } from "./agentOversight.js";
 import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
+import type { ApprovalDecisionRecord, CompletionRecord, NeedsYouRecord, SkillRecord } from "./oversightRecords.js";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -33,6 +35,12 @@ export class Store {
   readonly planning: PlanningSettings = { autoPlan: "auto", failNext: null };
   readonly approvals = new Map<string, ApprovalRecord>();
   readonly notifications = new Map<string, NotificationRecord>();
+  readonly approvalDecisions = new Map<string, ApprovalDecisionRecord>();
+  readonly needsYou = new Map<string, NeedsYouRecord>();
+  readonly agentOversight = new Map<string, AgentOversightRecord>();
+  readonly completions: CompletionRecord[] = [];
+  // Each agent's skills by name.
+  readonly skills = new Map<string, Map<string, SkillRecord>>();
   // Invitations by the digest of their token.
   readonly invites = new Map<string, InviteRecord>();
   // Attached agents' bot tokens: the digest of the token to the agent's id.

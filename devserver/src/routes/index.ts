@@ -1,4 +1,5 @@
 import { Router } from "../http/router.js";
+import { addAgentControlRoutes } from "./agentControls.js";
 import { addAgentSetupRoutes } from "./agentSetup.js";
 import { addAuthRoutes } from "./auth.js";
 import { addBotRoutes } from "./bots.js";
@@ -6,6 +7,7 @@ import type { ApiRoute, ApiRouter } from "./context.js";
 import { addConversationRoutes } from "./conversations.js";
 import { addBoardRoutes } from "./board.js";
 import { addConversationSettingsRoutes } from "./conversationSettings.js";
+import { addFileLibraryRoutes } from "./fileLibrary.js";
 import { addFileRoutes } from "./files.js";
 import { addGoalRoutes } from "./goals.js";
 import { addImageProxyRoutes } from "./imageProxy.js";
@@ -13,8 +15,10 @@ import { addInboxRoutes } from "./inbox.js";
 import { addMessageRoutes } from "./messages.js";
 import { addNavigationRoutes } from "./navigation.js";
 import { addNotificationRoutes } from "./notifications.js";
+import { addOversightRoutes } from "./oversight.js";
 import { addPeopleRoutes } from "./people.js";
 import { addSignupRoutes } from "./signup.js";
+import { addSkillRoutes } from "./skills.js";
 import { addTelemetryRoutes } from "./telemetry.js";
 import { addUploadRoutes } from "./uploads.js";
 import { addWorkRoutes } from "./work.js";
@@ -42,5 +46,9 @@ export function buildApiRouter(): ApiRouter {
   addSignupRoutes(router);
   addAgentSetupRoutes(router);
   addBotRoutes(router);
+  addOversightRoutes(router);
+  addAgentControlRoutes(router);
+  addSkillRoutes(router);
+  addFileLibraryRoutes(router);
   return router;
 }

@@ -1,3 +1,4 @@
+import { agentOversightFields, recentRunsOf } from "../agentOversight.js";
 import { failure, jsonReply } from "../http/reply.js";
 import type { Store } from "../store.js";
 import { resolveViewer, type Viewer } from "../viewer.js";
@@ -58,7 +59,11 @@ export function addPeopleRoutes(router: ApiRouter): void {
         const channels = store
           .conversationsOfMember(found.memberId)
           .map((conversation) => ({ id: conversation.id, kind: conversation.kind, name: conversation.name }));
-        return jsonReply(200, { agent: found, channels, recentRuns: [] });
+        return jsonReply(200, {
+          agent: { ...found, ...agentOversightFields(store, found.id, found.status) },
+          channels,
+          recentRuns: recentRunsOf(store, found.id),
+        });
       }),
     );
 }

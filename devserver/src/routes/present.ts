@@ -47,6 +47,7 @@ export function presentAgent(agent: AgentRecord, memberId: string) {
     status: agent.status,
     pauseReason: "",
     kind: agent.agentKind,
+    agentKind: agent.agentKind,
     adapter: agent.adapter,
     model: agent.model,
     brief: agent.brief,

@@ -43,3 +43,6 @@ export { CopyField } from "./CopyField";
 export { Dialog, type DialogProps } from "./Dialog";
 export { Field } from "./Field";
 export { InstallAgentForm, type AgentFormProps } from "./InstallAgentForm";
+export { AgentPage } from "./AgentPage";
+export type { AgentDetail } from "./agentPolicyRecords";
+export { policyChange, policyChangeLines, type PolicyDraft } from "./agentPolicyRules";

@@ -66,6 +66,12 @@ function useResyncListener(): void {
 
 const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")).BoardPage }));
 const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")).GoalsPage }));
+const ApprovalsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).ApprovalsPage }));
+const AgentPage = lazy(async () => ({ default: (await import("../agents/index.ts")).AgentPage }));
+const AnalyticsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).AnalyticsPage }));
+const SkillsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).SkillsPage }));
+const FilesPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).FilesPage }));
+const NeedsYouPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).NeedsYouPage }));
 
 function Loading() {
   return <div className="page-centre muted">loading…</div>;
@@ -124,6 +130,12 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/board" element={<Suspense fallback={<Loading />}><BoardPage /></Suspense>} />
           <Route path="/goals" element={<Suspense fallback={<Loading />}><GoalsPage /></Suspense>} />
           <Route path="/bots" element={<LinkedBotsPage />} />
+          <Route path="/approvals" element={<Suspense fallback={<Loading />}><ApprovalsPage /></Suspense>} />
+          <Route path="/agents/:id" element={<Suspense fallback={<Loading />}><AgentPage /></Suspense>} />
+          <Route path="/analytics" element={<Suspense fallback={<Loading />}><AnalyticsPage /></Suspense>} />
+          <Route path="/skills" element={<Suspense fallback={<Loading />}><SkillsPage /></Suspense>} />
+          <Route path="/files" element={<Suspense fallback={<Loading />}><FilesPage /></Suspense>} />
+          <Route path="/needs-you" element={<Suspense fallback={<Loading />}><NeedsYouPage /></Suspense>} />
         </Route>
       </Routes>
     </>

@@ -1,0 +1,89 @@
+import { useState } from "react";
+import { apiPath } from "../api/index.ts";
+import { useClientDeps } from "../state/index.ts";
+
+interface PendingApproval {
+  id: string;
+  scope: string;
+  action: string;
+}
+
+function approvalsFor(reply: unknown, agentId: string): PendingApproval[] {
+  const list = (reply as { approvals?: unknown } | null)?.approvals;
+  if (!Array.isArray(list)) return [];
+  return list
+    .filter((item): item is Record<string, unknown> => typeof item === "object" && item !== null)
+    .filter((item) => item["agentId"] === agentId && typeof item["id"] === "string")
+    .map((item) => ({
+      id: String(item["id"]),
+      scope: typeof item["scope"] === "string" ? item["scope"] : "",
+      action: typeof item["action"] === "string" ? item["action"] : "",
+    }));
+}
+
+/** This agent's pending approvals, loaded on request; the approvals page has notes and credentials. */
+export function AgentApprovals({ agentId, readOnly }: { agentId: string; readOnly: boolean }) {
+  const { api } = useClientDeps();
+  const [approvals, setApprovals] = useState<PendingApproval[]>([]);
+  const [busy, setBusy] = useState(false);
+
+  const load = async () => {
+    try {
+      setApprovals(approvalsFor(await api.get("/approvals"), agentId));
+    } catch {
+      // The list stays as it was; pressing refresh tries again.
+    }
+  };
+
+  const decide = async (id: string, decision: "approve" | "deny") => {
+    setBusy(true);
+    try {
+      await api.post(apiPath`/approvals/${id}`, { decision });
+    } catch {
+      // Listed again below either way, so the row shows what the server holds.
+    } finally {
+      await load();
+      setBusy(false);
+    }
+  };
+
+  return (
+    <section className="agent-section agent-approvals">
+      <div className="agent-section-head">
+        <h2>Approvals</h2>
+        <button type="button" className="btn sm" onClick={() => void load()}>
+          refresh
+        </button>
+      </div>
+      {approvals.length === 0 ? (
+        <p className="agent-empty">no pending approvals</p>
+      ) : (
+        <ul className="agent-approval-list">
+          {approvals.map((approval) => (
+            <li key={approval.id} className="agent-approval" data-testid="agent-approval">
+              <div>
+                <code>{approval.scope}</code>
+                <p>{approval.action}</p>
+              </div>
+              {!readOnly && (
+                <div className="agent-approval-buttons">
+                  <button type="button" className="btn sm" disabled={busy} onClick={() => void decide(approval.id, "deny")}>
+                    Deny
+                  </button>
+                  <button
+                    type="button"
+                    className="btn sm primary"
+                    disabled={busy}
+                    onClick={() => void decide(approval.id, "approve")}
+                  >
+                    Approve
+                  </button>
+                </div>
+              )}
+            </li>
+          ))}
+        </ul>
+      )}
+    </section>
+  );
+}

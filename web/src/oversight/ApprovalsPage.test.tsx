@@ -1,0 +1,111 @@
+import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { MemoryRouter } from "react-router";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { ApiError } from "../api/index.ts";
+import { me } from "../state/testing/fixtures.ts";
+import { stateFixture } from "../state/testing/renderState.ts";
+import { ApprovalsPage } from "./ApprovalsPage.tsx";
+
+afterEach(cleanup);
+
+const TOKEN_REQUEST = {
+  id: "ap_1",
+  agentId: "ag_scout",
+  scope: "github",
+  action: "Push with a personal access token",
+  payloadJson: { repo: "web" },
+  status: "pending",
+  createdAt: "2026-03-01T10:00:00Z",
+};
+
+function renderPage({ spectator = false, confirm = () => true }: { spectator?: boolean; confirm?: () => boolean } = {}) {
+  const f = stateFixture();
+  f.client.setQueryData(["me"], me({ spectator }));
+  f.api.handle("GET", "/approvals", () => ({ approvals: [TOKEN_REQUEST] }));
+  f.api.handle("GET", "/agents", () => ({ agents: [{ id: "ag_scout", name: "Scout", handle: "scout" }] }));
+  const Wrapper = f.wrapper;
+  render(
+    <Wrapper>
+      <MemoryRouter>
+        <ApprovalsPage confirm={confirm} />
+      </MemoryRouter>
+    </Wrapper>,
+  );
+  return f;
+}
+
+async function card() {
+  return within(await screen.findByTestId("approval"));
+}
+
+describe("ApprovalsPage", () => {
+  it("approving sends the note and the complete secret rows, typed names made ENV_VAR shaped", async () => {
+    const f = renderPage();
+    f.api.handle("POST", "/approvals/ap_1", () => ({}));
+    const request = await card();
+    fireEvent.change(request.getByLabelText("Note to the agent"), { target: { value: "use the bot account" } });
+    fireEvent.click(request.getByText("Attach secret (env var) on approve…"));
+    fireEvent.change(request.getByLabelText("Secret name"), { target: { value: "gh-token" } });
+    fireEvent.change(request.getByLabelText("Secret value"), { target: { value: "s3cret" } });
+    expect(request.getByLabelText<HTMLInputElement>("Secret name").value).toBe("GH_TOKEN");
+    fireEvent.click(request.getByText("Approve"));
+    await waitFor(() => expect(f.api.callsTo("POST", "/approvals/ap_1")).toHaveLength(1));
+    expect(f.api.callsTo("POST", "/approvals/ap_1")[0]?.body).toEqual({
+      decision: "approve",
+      note: "use the bot account",
+      secrets: { GH_TOKEN: "s3cret" },
+    });
+  });
+
+  it("a name starting with a digit or a row without a value disables Approve", async () => {
+    renderPage();
+    const request = await card();
+    fireEvent.click(request.getByText("Attach secret (env var) on approve…"));
+    fireEvent.change(request.getByLabelText("Secret name"), { target: { value: "9KEY" } });
+    fireEvent.change(request.getByLabelText("Secret value"), { target: { value: "x" } });
+    expect(request.getByLabelText("Secret name").className).toContain("bad");
+    expect(request.getByText("Approve").closest("button")?.disabled).toBe(true);
+    fireEvent.change(request.getByLabelText("Secret name"), { target: { value: "KEY" } });
+    fireEvent.change(request.getByLabelText("Secret value"), { target: { value: "" } });
+    expect(request.getByText("Approve").closest("button")?.disabled).toBe(true);
+  });
+
+  it("approving a credential request without a secret asks first; declining sends nothing", async () => {
+    const confirm = vi.fn(() => false);
+    const f = renderPage({ confirm });
+    const request = await card();
+    fireEvent.click(request.getByText("Approve"));
+    expect(confirm).toHaveBeenCalledWith(expect.stringContaining("no secret is attached."));
+    expect(f.api.callsTo("POST", "/approvals/ap_1")).toHaveLength(0);
+  });
+
+  it("the eleventh row cannot be added", async () => {
+    renderPage();
+    const request = await card();
+    fireEvent.click(request.getByText("Attach secret (env var) on approve…"));
+    for (let row = 1; row < 10; row += 1) fireEvent.click(request.getByText("Add another secret"));
+    expect(request.getAllByTestId("secret-row")).toHaveLength(10);
+    expect(request.queryByText("Add another secret")).toBeNull();
+  });
+
+  it("a failed decision shows its message and keeps the note", async () => {
+    const f = renderPage();
+    f.api.handle("POST", "/approvals/ap_1", () => {
+      throw new ApiError(409, { error: "expired" });
+    });
+    const request = await card();
+    fireEvent.change(request.getByLabelText("Note to the agent"), { target: { value: "not now" } });
+    fireEvent.click(request.getByText("Deny"));
+    expect((await screen.findByRole("alert")).textContent).toBe("expired");
+    expect(request.getByLabelText<HTMLInputElement>("Note to the agent").value).toBe("not now");
+    expect(f.api.callsTo("POST", "/approvals/ap_1")[0]?.body).toEqual({ decision: "deny", note: "not now" });
+  });
+
+  it("a spectator sees the request without inputs, payload or buttons", async () => {
+    renderPage({ spectator: true });
+    const request = await card();
+    await waitFor(() => expect(request.queryByText("Approve")).toBeNull());
+    expect(request.queryByLabelText("Note to the agent")).toBeNull();
+    expect(request.queryByText(/"repo"/)).toBeNull();
+  });
+});

@@ -1,0 +1,94 @@
+import { useQueryClient } from "@tanstack/react-query";
+import { ShieldCheck } from "lucide-react";
+import { useState } from "react";
+import { apiPath } from "../api/index.ts";
+import { useAgents, useApprovals, useClientDeps, useIsSpectator } from "../state/index.ts";
+import { decisionBody, type Decision } from "./approvalRules.ts";
+import { ApprovalCard, type ApprovalDraft } from "./ApprovalCard.tsx";
+import { errorText } from "./errorText.ts";
+import { agentsById, approvalsOf } from "./oversightRecords.ts";
+
+const EMPTY_DRAFT: ApprovalDraft = { note: "", rows: [] };
+
+export interface ApprovalsPageProps {
+  /** The browser confirmation; injectable for tests. */
+  confirm?: (text: string) => boolean;
+}
+
+/** The route "/approvals": what agents ask to do above their scope, decided with a note and credentials. */
+export function ApprovalsPage({ confirm }: ApprovalsPageProps) {
+  const { api } = useClientDeps();
+  const client = useQueryClient();
+  const approvals = approvalsOf(useApprovals().data);
+  const agents = agentsById(useAgents().data);
+  const spectator = useIsSpectator();
+  const [drafts, setDrafts] = useState<Record<string, ApprovalDraft>>({});
+  const [deciding, setDeciding] = useState<ReadonlySet<string>>(new Set());
+  const [error, setError] = useState<string | null>(null);
+  const now = Date.now();
+
+  const setDraft = (id: string, draft: ApprovalDraft) => setDrafts((all) => ({ ...all, [id]: draft }));
+
+  const decide = async (id: string, decision: Decision) => {
+    const draft = drafts[id] ?? EMPTY_DRAFT;
+    setError(null);
+    setDeciding((marked) => new Set(marked).add(id));
+    try {
+      await api.post(apiPath`/approvals/${id}`, decisionBody(decision, draft.note, draft.rows));
+      setDrafts(({ [id]: _decided, ...rest }) => rest);
+      await client.invalidateQueries({ queryKey: ["approvals"] });
+    } catch (failure) {
+      setError(errorText(failure));
+    } finally {
+      setDeciding((marked) => {
+        const next = new Set(marked);
+        next.delete(id);
+        return next;
+      });
+    }
+  };
+
+  return (
+    <div className="workspace oversight-page approvals-page">
+      <header className="chan-head">
+        <div className="ch-title">
+          <ShieldCheck size={18} aria-hidden="true" />
+          <h1>Approvals</h1>
+        </div>
+        <div className="ch-meta" data-testid="approvals-meta">
+          {approvals.length} pending
+        </div>
+      </header>
+      <div className="oversight-body">
+        {error !== null && (
+          <p className="oversight-error" role="alert">
+            {error}
+          </p>
+        )}
+        {approvals.length === 0 ? (
+          <p className="oversight-empty" data-testid="approvals-empty">
+            Nothing to review. Agents will request approval here when they need to do something above their current
+            scope.
+          </p>
+        ) : (
+          <ul className="appr-list">
+            {approvals.map((approval) => (
+              <ApprovalCard
+                key={approval.id}
+                approval={approval}
+                agent={agents.get(approval.agentId)}
+                spectator={spectator}
+                deciding={deciding.has(approval.id)}
+                draft={drafts[approval.id] ?? EMPTY_DRAFT}
+                now={now}
+                onDraft={(draft) => setDraft(approval.id, draft)}
+                onDecide={(decision) => void decide(approval.id, decision)}
+                {...(confirm ? { confirm } : {})}
+              />
+            ))}
+          </ul>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,104 @@
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { Folder } from "lucide-react";
+import { useState } from "react";
+import { uiStore, useClientDeps, useMe } from "../state/index.ts";
+import { errorText } from "./errorText.ts";
+import { FileEntry } from "./FileEntry.tsx";
+import {
+  carrierId,
+  deleteQuestion,
+  fileRowKey,
+  fileRowsOf,
+  filterFiles,
+  mayDeleteFile,
+  viewerFile,
+  type FileRow,
+} from "./fileRules.ts";
+
+export interface FilesPageProps {
+  confirm?: (text: string) => boolean;
+  alert?: (text: string) => void;
+}
+
+/** The route "/files": every file attached to a message or a task comment. */
+export function FilesPage({ confirm = (text) => window.confirm(text), alert = (text) => window.alert(text) }: FilesPageProps) {
+  const { api } = useClientDeps();
+  const client = useQueryClient();
+  const files = useQuery({ queryKey: ["files"], queryFn: () => api.get<unknown>("/files"), refetchOnWindowFocus: true });
+  const { data: me } = useMe();
+  const [filter, setFilter] = useState("");
+  const [deleting, setDeleting] = useState<ReadonlySet<string>>(new Set());
+  const rows = fileRowsOf(files.data);
+  const shown = filterFiles(rows, filter);
+  const missing = rows.filter((row) => !row.exists).length;
+  const viewer = {
+    role: me?.workspaces.find((workspace) => workspace.id === me.workspaceId)?.role,
+    handle: me?.user.handle ?? undefined,
+  };
+
+  const open = (row: FileRow) =>
+    uiStore.getState().openViewer(
+      viewerFile(row),
+      shown.filter((entry) => entry.exists).map(viewerFile),
+    );
+
+  const remove = async (row: FileRow) => {
+    if (!confirm(deleteQuestion(row.name))) return;
+    const key = fileRowKey(row);
+    setDeleting((marked) => new Set(marked).add(key));
+    try {
+      await api.post("/files/delete", { key: row.key, source: row.source, id: carrierId(row) });
+      await client.invalidateQueries({ queryKey: ["files"] });
+    } catch (failure) {
+      alert(`Delete failed: ${errorText(failure)}`);
+    } finally {
+      setDeleting((marked) => {
+        const next = new Set(marked);
+        next.delete(key);
+        return next;
+      });
+    }
+  };
+
+  return (
+    <div className="workspace oversight-page files-page">
+      <header className="chan-head">
+        <div className="ch-title">
+          <Folder size={18} aria-hidden="true" />
+          <h1>Files</h1>
+        </div>
+        <div className="ch-meta" data-testid="files-meta">
+          {rows.length} files
+          {missing > 0 && <span className="tone-err"> · {missing} missing on disk</span>}
+        </div>
+      </header>
+      <div className="oversight-body">
+        <input
+          className="files-filter"
+          placeholder="Filter by name, type, sender, channel…"
+          aria-label="Filter files"
+          value={filter}
+          onChange={(event) => setFilter(event.target.value)}
+        />
+        {files.isLoading && <p className="ana-empty">Loading…</p>}
+        {!files.isLoading && shown.length === 0 && (
+          <p className="oversight-empty">No files yet. Drag-attach one in any message.</p>
+        )}
+        {shown.length > 0 && (
+          <ul className="files-list">
+            {shown.map((row) => (
+              <FileEntry
+                key={fileRowKey(row)}
+                row={row}
+                mayDelete={mayDeleteFile(row, viewer)}
+                deleting={deleting.has(fileRowKey(row))}
+                onOpen={() => open(row)}
+                onDelete={() => void remove(row)}
+              />
+            ))}
+          </ul>
+        )}
+      </div>
+    </div>
+  );
+}

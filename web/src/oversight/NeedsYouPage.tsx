@@ -1,0 +1,96 @@
+import { useQueryClient } from "@tanstack/react-query";
+import { Inbox } from "lucide-react";
+import { useState } from "react";
+import { useClientDeps, useIsSpectator, useNeedsYou } from "../state/index.ts";
+import { errorText } from "./errorText.ts";
+import { needsYouCall } from "./needsYouRules.ts";
+import { NeedsYouItem } from "./NeedsYouItem.tsx";
+import { needsYouOf, type NeedsYouEntry } from "./oversightRecords.ts";
+
+export interface NeedsYouPageProps {
+  /** The browser prompt; injectable for tests. */
+  prompt?: (text: string) => string | null;
+}
+
+const REFRESHED_AFTER_ACTION = [["needs-you"], ["approvals"], ["platform", "apps"]] as const;
+
+/** The route "/needs-you": the workspace's inbox of what waits on a person, asked again every 5 s. */
+export function NeedsYouPage({ prompt = (text) => window.prompt(text) }: NeedsYouPageProps) {
+  const { api } = useClientDeps();
+  const client = useQueryClient();
+  const query = useNeedsYou();
+  const inbox = needsYouOf(query.data);
+  const spectator = useIsSpectator();
+  const [running, setRunning] = useState<ReadonlySet<string>>(new Set());
+  const [error, setError] = useState<string | null>(null);
+
+  const setMark = (id: string, on: boolean) =>
+    setRunning((marked) => {
+      const next = new Set(marked);
+      if (on) next.add(id);
+      else next.delete(id);
+      return next;
+    });
+
+  const run = async (item: NeedsYouEntry, action: string) => {
+    let answer = "";
+    if (item.kind === "approval") {
+      answer = prompt(`${action === "approve" ? "Approve" : "Deny"} with an optional note:`) ?? "";
+    } else if (item.kind === "workflow_wait" && action === "steer") {
+      answer = prompt("Steer this workflow:") ?? "";
+      if (answer === "") return;
+    }
+    setMark(item.id, true);
+    setError(null);
+    try {
+      const call = needsYouCall(item.kind, item.targetId, action, answer);
+      if (call !== null) await api.post(call.path, call.body);
+    } catch (failure) {
+      setError(errorText(failure));
+    } finally {
+      await Promise.all(REFRESHED_AFTER_ACTION.map((queryKey) => client.invalidateQueries({ queryKey })));
+      setMark(item.id, false);
+    }
+  };
+
+  return (
+    <div className="workspace oversight-page needs-you-page">
+      <header className="chan-head">
+        <div className="ch-title">
+          <Inbox size={18} aria-hidden="true" />
+          <h1>Needs you</h1>
+        </div>
+        <div className="ch-meta" data-testid="needs-you-meta">
+          {inbox.total} open
+          {inbox.critical > 0 && <span className="ny-critical-count"> · {inbox.critical} critical</span>}
+        </div>
+      </header>
+      <div className="oversight-body">
+        {error !== null && (
+          <p className="oversight-error" role="alert">
+            {error}
+          </p>
+        )}
+        {inbox.items.length === 0 && !query.isPending && (
+          <p className="oversight-empty" data-testid="needs-you-empty">
+            Nothing needs you. Approvals, reviews, failed verification, stalled work, budgets, app releases, and
+            connector errors will collect here.
+          </p>
+        )}
+        {inbox.items.length > 0 && (
+          <ul className="ny-list">
+            {inbox.items.map((item) => (
+              <NeedsYouItem
+                key={item.id}
+                item={item}
+                spectator={spectator}
+                running={running.has(item.id)}
+                onAction={(action) => void run(item, action)}
+              />
+            ))}
+          </ul>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,80 @@
+import { useState } from "react";
+import { apiPath } from "../api/index.ts";
+import { useClientDeps } from "../state/index.ts";
+import { errorText } from "./errorText.ts";
+import { isValidSkillName, NEW_SKILL_TEMPLATE, normalizeSkillName, replaceQuestion } from "./skillRules.ts";
+
+export interface SkillEditorProps {
+  agentId: string;
+  /** The names the agent already has; writing one of them asks before replacing it. */
+  existing: readonly string[];
+  onDone: (created: boolean) => void;
+  confirm?: (text: string) => boolean;
+}
+
+/** A new skill: its name and Markdown, from a template. */
+export function SkillEditor({ agentId, existing, onDone, confirm = (text) => window.confirm(text) }: SkillEditorProps) {
+  const { api } = useClientDeps();
+  const [name, setName] = useState("");
+  const [markdown, setMarkdown] = useState(NEW_SKILL_TEMPLATE);
+  const [creating, setCreating] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  const create = async () => {
+    if (!isValidSkillName(name)) {
+      setError("Name must be alphanumeric with . _ - only.");
+      return;
+    }
+    if (existing.includes(name) && !confirm(replaceQuestion(name))) return;
+    setCreating(true);
+    setError(null);
+    try {
+      await api.put(apiPath`/agents/${agentId}/skills/${name}`, { markdown });
+      onDone(true);
+    } catch (failure) {
+      setError(errorText(failure));
+      setCreating(false);
+    }
+  };
+
+  return (
+    <div className="skill-card editing" data-testid="skill-editor">
+      <div className="skill-card-head">
+        <label className="skill-name-field">
+          name:
+          <input
+            autoFocus
+            placeholder="my-skill"
+            aria-label="Skill name"
+            value={name}
+            disabled={creating}
+            onChange={(event) => setName(normalizeSkillName(event.target.value))}
+          />
+        </label>
+        <div className="skill-actions">
+          <button type="button" className="btn sm" disabled={creating} onClick={() => onDone(false)}>
+            Cancel
+          </button>
+          <button type="button" className="btn sm primary" disabled={creating || name === ""} onClick={() => void create()}>
+            {creating ? "Creating…" : "Create"}
+          </button>
+        </div>
+      </div>
+      <div className="skill-card-body">
+        <textarea
+          className="skill-editor"
+          spellCheck={false}
+          aria-label="Skill markdown"
+          value={markdown}
+          disabled={creating}
+          onChange={(event) => setMarkdown(event.target.value)}
+        />
+        {error !== null && (
+          <p className="oversight-error" role="alert">
+            {error}
+          </p>
+        )}
+      </div>
+    </div>
+  );
+}

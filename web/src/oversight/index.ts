@@ -1,0 +1,17 @@
+export { ApprovalsPage, type ApprovalsPageProps } from "./ApprovalsPage.tsx";
+export { approvalExpiryText, credentialNamePattern } from "./approvalRules.ts";
+export { followableLink, type FollowableLink } from "./needsYouRules.ts";
+export { NeedsYouItem, type NeedsYouItemProps } from "./NeedsYouItem.tsx";
+export { NeedsYouPage, type NeedsYouPageProps } from "./NeedsYouPage.tsx";
+export { AgentAnalyticsRow, type AgentAnalyticsRowProps } from "./AgentAnalyticsRow.tsx";
+export { AnalyticsPage } from "./AnalyticsPage.tsx";
+export type { AnalyticsReport } from "./analyticsReport.ts";
+export { agentColor, formatUsd, timeAgo } from "./analyticsRules.ts";
+export { StatCard, type StatCardProps } from "./StatCard.tsx";
+export { AgentSkillsBlock } from "./AgentSkillsBlock.tsx";
+export { SkillCard, type SkillCardProps } from "./SkillCard.tsx";
+export { SkillEditor, type SkillEditorProps } from "./SkillEditor.tsx";
+export { SkillsPage } from "./SkillsPage.tsx";
+export { FileEntry, type FileEntryProps } from "./FileEntry.tsx";
+export { FilesPage, type FilesPageProps } from "./FilesPage.tsx";
+export { formatFileSize } from "./fileRules.ts";

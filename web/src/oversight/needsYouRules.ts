@@ -1,0 +1,94 @@
+import { apiPath } from "../api/index.ts";
+
+/** Rules of the needs-you inbox: labels, the call behind each action, and which links may be followed. */
+
+export interface NeedsYouCall {
+  path: string;
+  body: unknown;
+}
+
+/** The kind as a tag: every "_" a space. */
+export function kindLabel(kind: string): string {
+  return kind.replaceAll("_", " ");
+}
+
+/** An action word as a button label: only its first "_" becomes a space. */
+export function actionLabel(action: string): string {
+  return action.replace("_", " ");
+}
+
+export function isLinkAction(action: string): boolean {
+  return action === "open" || action === "preview";
+}
+
+export type ActionTone = "positive" | "negative" | "neutral";
+
+export function actionTone(action: string): ActionTone {
+  if (action === "approve" || action === "resume") return "positive";
+  if (action === "deny" || action === "reject" || action === "cancel") return "negative";
+  return "neutral";
+}
+
+/**
+ * The request an action sends, or null when the pair sends nothing. `answer` is the prompted
+ * note (approvals) or steering text (workflow waits).
+ */
+export function needsYouCall(kind: string, targetId: string, action: string, answer: string): NeedsYouCall | null {
+  if (targetId === "") return null;
+  switch (kind) {
+    case "approval": {
+      const note = answer.trim() === "" ? {} : { note: answer };
+      return { path: apiPath`/approvals/${targetId}`, body: { decision: action, ...note } };
+    }
+    case "app_publish":
+      return { path: apiPath`/apps/${targetId}/review`, body: { decision: action } };
+    case "workflow_wait":
+      if (action === "resume") {
+        return {
+          path: apiPath`/workflow-runs/${targetId}/resume`,
+          body: { approved: true, output: { reviewedFrom: "needs-you" } },
+        };
+      }
+      if (action === "cancel") {
+        return {
+          path: apiPath`/workflow-runs/${targetId}/control`,
+          body: { action: "cancel", reason: "Cancelled from Needs you" },
+        };
+      }
+      if (action === "steer") {
+        return { path: apiPath`/workflow-runs/${targetId}/control`, body: { action: "steer", text: answer } };
+      }
+      return null;
+    case "connector_error":
+      return action === "recheck" ? { path: apiPath`/connectors/${targetId}/check`, body: {} } : null;
+    default:
+      return null;
+  }
+}
+
+export type FollowableLink = { kind: "app"; path: string } | { kind: "web"; href: string };
+
+/**
+ * A link from the server, followed only when it is a path inside the application or an https
+ * address; anything else (other schemes, protocol-relative or backslash tricks) is not a link.
+ */
+export function followableLink(link: unknown): FollowableLink | null {
+  if (typeof link !== "string") return null;
+  const text = link.trim();
+  if (text.startsWith("/")) {
+    if (text.startsWith("//") || text.includes("\\") || /[\u0000-\u001f]/.test(text)) return null;
+    return { kind: "app", path: text };
+  }
+  try {
+    const url = new URL(text);
+    return url.protocol === "https:" && url.hostname !== "" ? { kind: "web", href: url.href } : null;
+  } catch {
+    return null;
+  }
+}
+
+export type Priority = "critical" | "high" | "normal";
+
+export function priorityOf(value: unknown): Priority {
+  return value === "critical" || value === "high" ? value : "normal";
+}
