@@ -14,6 +14,7 @@ import { addMessageRoutes } from "./messages.js";
 import { addNavigationRoutes } from "./navigation.js";
 import { addNotificationRoutes } from "./notifications.js";
 import { addPeopleRoutes } from "./people.js";
+import { addPeopleOrgRoutes } from "./peopleOrg.js";
 import { addSignupRoutes } from "./signup.js";
 import { addTelemetryRoutes } from "./telemetry.js";
 import { addUploadRoutes } from "./uploads.js";
@@ -25,6 +26,7 @@ export function buildApiRouter(): ApiRouter {
   const router = new Router<ApiRoute>();
   addAuthRoutes(router);
   addPeopleRoutes(router);
+  addPeopleOrgRoutes(router);
   addConversationRoutes(router);
   addConversationSettingsRoutes(router);
   addMessageRoutes(router);

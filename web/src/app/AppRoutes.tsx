@@ -9,6 +9,7 @@ import { eventBus } from "../live/eventBus.ts";
 import { followSession, type SessionBus } from "../live/followSession.ts";
 import { HowItWorksPage, IndexRedirect } from "../navigation/index.ts";
 import { LinkedBotsPage } from "../bots/index.ts";
+import { MembersPage, OrgChartPage } from "../people/index.ts";
 import { InvitePage, SignupWizard } from "../signup/index.ts";
 import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "../shell/index.ts";
 import { resyncCaches, useClientDeps, useLiveUiEvents, useMe, useRegistrationOpen, type Me } from "../state/index.ts";
@@ -115,6 +116,8 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/board" element={<Suspense fallback={<Loading />}><BoardPage /></Suspense>} />
           <Route path="/goals" element={<Suspense fallback={<Loading />}><GoalsPage /></Suspense>} />
           <Route path="/bots" element={<LinkedBotsPage />} />
+          <Route path="/members" element={<MembersPage />} />
+          <Route path="/org" element={<OrgChartPage />} />
         </Route>
       </Routes>
     </>
