@@ -15,6 +15,7 @@ import { addNavigationRoutes } from "./navigation.js";
 import { addNotificationRoutes } from "./notifications.js";
 import { addPeopleRoutes } from "./people.js";
 import { addPeopleOrgRoutes } from "./peopleOrg.js";
+import { addPeopleSettingsRoutes } from "./peopleSettings.js";
 import { addSignupRoutes } from "./signup.js";
 import { addTelemetryRoutes } from "./telemetry.js";
 import { addUploadRoutes } from "./uploads.js";
@@ -27,6 +28,7 @@ export function buildApiRouter(): ApiRouter {
   addAuthRoutes(router);
   addPeopleRoutes(router);
   addPeopleOrgRoutes(router);
+  addPeopleSettingsRoutes(router);
   addConversationRoutes(router);
   addConversationSettingsRoutes(router);
   addMessageRoutes(router);

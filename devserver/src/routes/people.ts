@@ -17,7 +17,9 @@ export function addPeopleRoutes(router: ApiRouter): void {
           workspaceId: viewer?.workspace.id ?? null,
           workspaces: store.membersOfUser(user.id).flatMap((member) => {
             const workspace = store.workspaces.get(member.workspaceId);
-            return workspace ? [{ id: workspace.id, name: workspace.name, role: member.role }] : [];
+            return workspace
+              ? [{ id: workspace.id, name: workspace.name, role: member.role, mission: workspace.mission ?? "", budgetUsdMonth: workspace.budgetUsdMonth ?? null }]
+              : [];
           }),
           spectator: false,
         });

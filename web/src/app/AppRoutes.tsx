@@ -10,6 +10,7 @@ import { followSession, type SessionBus } from "../live/followSession.ts";
 import { HowItWorksPage, IndexRedirect } from "../navigation/index.ts";
 import { LinkedBotsPage } from "../bots/index.ts";
 import { MembersPage, OrgChartPage } from "../people/index.ts";
+import { SettingsPage } from "../settings/index.ts";
 import { InvitePage, SignupWizard } from "../signup/index.ts";
 import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "../shell/index.ts";
 import { resyncCaches, useClientDeps, useLiveUiEvents, useMe, useRegistrationOpen, type Me } from "../state/index.ts";
@@ -118,6 +119,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/bots" element={<LinkedBotsPage />} />
           <Route path="/members" element={<MembersPage />} />
           <Route path="/org" element={<OrgChartPage />} />
+          <Route path="/settings" element={<SettingsPage />} />
         </Route>
       </Routes>
     </>
