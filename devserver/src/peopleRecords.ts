@@ -15,6 +15,8 @@ export class PeopleRecords {
   // Member id of a person → their job title.
   readonly titles = new Map<string, string>();
   readonly sentInvites = new Map<string, SentInvite>();
+  readonly blocks: BlockRecord[] = [];
+  readonly reports = new Map<string, ReportRecord>();
 
   managerOf(memberId: string): string | null {
     return this.reportsTo.get(memberId) ?? null;
@@ -31,4 +33,27 @@ export class PeopleRecords {
     }
     return false;
   }
+}
+
+export interface BlockRecord {
+  workspaceId: string;
+  // The member who blocked and the one blocked.
+  by: string;
+  memberId: string;
+  createdAt: number;
+}
+
+export interface ReportRecord {
+  id: string;
+  workspaceId: string;
+  targetKind: "message" | "member";
+  targetId: string;
+  reason: string;
+  note: string;
+  reporterMemberId: string;
+  targetName: string;
+  snapshot: Record<string, unknown>;
+  createdAt: number;
+  resolution: string | null;
+  resolvedAt: number | null;
 }

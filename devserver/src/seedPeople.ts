@@ -1,7 +1,7 @@
 import type { Store } from "./store.js";
 
 // Who reports to whom in the demo team, and the people's titles.
-export function seedPeople(store: Store): void {
+export function seedPeople(store: Store, now: number): void {
   const lines: [string, string | null][] = [
     ["m_ada", null],
     ["m_ben", "m_ada"],
@@ -13,4 +13,18 @@ export function seedPeople(store: Store): void {
   store.people.titles.set("m_ada", "Head of product");
   store.people.titles.set("m_ben", "Research lead");
   store.people.titles.set("m_chen", "Editor");
+  store.people.reports.set("rep_demo", {
+    id: "rep_demo",
+    workspaceId: "ws_demo",
+    targetKind: "member",
+    targetId: "m_quill",
+    reason: "spam",
+    note: "Keeps posting the same draft.",
+    reporterMemberId: "m_ben",
+    targetName: "Quill",
+    snapshot: { name: "Quill", statusEmoji: null, statusText: null, avatarUrl: null },
+    createdAt: now,
+    resolution: null,
+    resolvedAt: null,
+  });
 }

@@ -67,7 +67,7 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
   const clock = options.clock ?? systemClock;
   const store = new Store();
   const [decoyPassword] = await Promise.all([createDecoyHash(), seedDemo(store, clock), seedInvites(store, clock)]);
-  seedPeople(store);
+  seedPeople(store, clock());
   if (options.longConversation !== undefined) seedLongConversation(store, clock, options.longConversation);
   const accounts = options.accounts ?? defaultAccountSettings;
   if (accounts.model === "account-service") seedBots(store);

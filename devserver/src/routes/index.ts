@@ -15,6 +15,7 @@ import { addNavigationRoutes } from "./navigation.js";
 import { addNotificationRoutes } from "./notifications.js";
 import { addPeopleRoutes } from "./people.js";
 import { addPeopleOrgRoutes } from "./peopleOrg.js";
+import { addPeopleModerationRoutes } from "./peopleModeration.js";
 import { addPeopleSettingsRoutes } from "./peopleSettings.js";
 import { addSignupRoutes } from "./signup.js";
 import { addTelemetryRoutes } from "./telemetry.js";
@@ -29,6 +30,7 @@ export function buildApiRouter(): ApiRouter {
   addPeopleRoutes(router);
   addPeopleOrgRoutes(router);
   addPeopleSettingsRoutes(router);
+  addPeopleModerationRoutes(router);
   addConversationRoutes(router);
   addConversationSettingsRoutes(router);
   addMessageRoutes(router);

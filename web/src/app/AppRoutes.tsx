@@ -10,7 +10,7 @@ import { followSession, type SessionBus } from "../live/followSession.ts";
 import { HowItWorksPage, IndexRedirect } from "../navigation/index.ts";
 import { LinkedBotsPage } from "../bots/index.ts";
 import { MembersPage, OrgChartPage } from "../people/index.ts";
-import { SettingsPage } from "../settings/index.ts";
+import { ReportsPage, SettingsPage } from "../settings/index.ts";
 import { InvitePage, SignupWizard } from "../signup/index.ts";
 import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "../shell/index.ts";
 import { resyncCaches, useClientDeps, useLiveUiEvents, useMe, useRegistrationOpen, type Me } from "../state/index.ts";
@@ -120,6 +120,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/members" element={<MembersPage />} />
           <Route path="/org" element={<OrgChartPage />} />
           <Route path="/settings" element={<SettingsPage />} />
+          <Route path="/reports" element={<ReportsPage />} />
         </Route>
       </Routes>
     </>

@@ -11,3 +11,5 @@ export { StatusEditor } from "./StatusEditor.tsx";
 export { ThemePicker } from "./ThemePicker.tsx";
 export { WorkspaceBudgetSection, type WorkspaceBudgetSectionProps } from "./WorkspaceBudgetSection.tsx";
 export { WorkspaceMissionSection } from "./WorkspaceMissionSection.tsx";
+export { ReportCard, type ReportCardProps } from "./ReportCard.tsx";
+export { ReportsPage } from "./ReportsPage.tsx";
