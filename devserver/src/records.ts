@@ -3,6 +3,8 @@
 export interface Workspace {
   id: string;
   name: string;
+  mission?: string;
+  budgetUsdMonth?: number | null;
 }
 
 export interface UserRecord {
@@ -14,6 +16,8 @@ export interface UserRecord {
   statusEmoji: string | null;
   statusText: string | null;
   statusExpiresAt: string | null;
+  // The profile photo's file path; absent without one.
+  avatarUrl?: string | null;
   passwordSalt: Buffer;
   passwordHash: Buffer;
 }

@@ -22,6 +22,7 @@ import { seedLongConversation } from "./seedLongConversation.js";
 import { StorageQuota } from "./storageQuota.js";
 import { seedBots } from "./seedBots.js";
 import { seedInvites } from "./seedInvites.js";
+import { seedPeople } from "./seedPeople.js";
 import { Store } from "./store.js";
 import { TelemetryLog } from "./telemetryLog.js";
 import { createTestControls, type TestControlHandler } from "./testControls.js";
@@ -66,6 +67,7 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
   const clock = options.clock ?? systemClock;
   const store = new Store();
   const [decoyPassword] = await Promise.all([createDecoyHash(), seedDemo(store, clock), seedInvites(store, clock)]);
+  seedPeople(store, clock());
   if (options.longConversation !== undefined) seedLongConversation(store, clock, options.longConversation);
   const accounts = options.accounts ?? defaultAccountSettings;
   if (accounts.model === "account-service") seedBots(store);

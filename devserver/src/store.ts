@@ -1,6 +1,7 @@
 import type { AgentOversightRecord } from "./agentOversight.js";
 import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
 import type { ApprovalDecisionRecord, CompletionRecord, NeedsYouRecord, SkillRecord } from "./oversightRecords.js";
+import { PeopleRecords } from "./peopleRecords.js";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -48,6 +49,7 @@ export class Store {
   readonly botWorkspaces = new Map<string, BotWorkspaceRecord>();
   // Linked bots by their agent id.
   readonly linkedBots = new Map<string, LinkedBotRecord>();
+  readonly people = new PeopleRecords();
   // The workspace each person works in, when they chose one; else their first.
   readonly currentWorkspaces = new Map<string, string>();
   // Messages of each conversation, in `seq` order.

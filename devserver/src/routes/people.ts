@@ -18,7 +18,9 @@ export function addPeopleRoutes(router: ApiRouter): void {
           workspaceId: viewer?.workspace.id ?? null,
           workspaces: store.membersOfUser(user.id).flatMap((member) => {
             const workspace = store.workspaces.get(member.workspaceId);
-            return workspace ? [{ id: workspace.id, name: workspace.name, role: member.role }] : [];
+            return workspace
+              ? [{ id: workspace.id, name: workspace.name, role: member.role, mission: workspace.mission ?? "", budgetUsdMonth: workspace.budgetUsdMonth ?? null }]
+              : [];
           }),
           spectator: false,
         });
@@ -43,7 +45,7 @@ export function addPeopleRoutes(router: ApiRouter): void {
     .add(
       "GET",
       "/auth/invites",
-      viewerRoute(() => jsonReply(200, { invites: [] })),
+      viewerRoute(({ services: { store } }, viewer) => jsonReply(200, { invites: openInvites(store, viewer) })),
     )
     .add(
       "GET",
@@ -74,7 +76,8 @@ function workspacePeople(store: Store, viewer: Viewer) {
   for (const member of store.membersOfWorkspace(viewer.workspace.id)) {
     const user = member.userId ? store.users.get(member.userId) : undefined;
     const agent = member.agentId ? store.agents.get(member.agentId) : undefined;
-    if (user) humans.push(presentHuman(user, member));
+    const title = store.people.titles.get(member.memberId);
+    if (user) humans.push({ ...presentHuman(user, member), ...(title ? { title } : {}) });
     if (agent) agents.push(presentAgentMember(agent, member));
   }
   return { humans, agents };
@@ -84,5 +87,14 @@ function workspaceAgents(store: Store, viewer: Viewer) {
   return store.membersOfWorkspace(viewer.workspace.id).flatMap((member) => {
     const agent = member.agentId ? store.agents.get(member.agentId) : undefined;
     return agent ? [presentAgent(agent, member.memberId)] : [];
+  });
+}
+
+// The invitations sent into the viewer's team that nobody has accepted yet.
+function openInvites(store: Store, viewer: Viewer) {
+  return [...store.people.sentInvites.values()].flatMap((sent) => {
+    const invite = store.invites.get(sent.digest);
+    if (sent.workspaceId !== viewer.workspace.id || !invite || invite.acceptedAt !== null) return [];
+    return [{ id: sent.id, email: sent.email, createdAt: new Date(sent.createdAt).toISOString(), expiresAt: new Date(invite.expiresAt).toISOString() }];
   });
 }

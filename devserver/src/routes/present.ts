@@ -9,7 +9,7 @@ export function presentUser(user: UserRecord) {
     email: user.email,
     name: user.name,
     handle: user.handle,
-    avatarUrl: null,
+    avatarUrl: user.avatarUrl ?? null,
     avatarColor: user.avatarColor,
     statusEmoji: user.statusEmoji,
     statusText: user.statusText,

@@ -1,6 +1,7 @@
 import { Menu, UserRound, X } from "lucide-react";
 import { lazy, Suspense, useEffect } from "react";
 import { Link, Outlet, useLocation, useNavigate } from "react-router";
+import { ProfilePanel } from "../people/index.ts";
 import { NotificationBell, SearchBox, Sidebar, WorkspaceRail } from "../navigation/index.ts";
 import { UpdateBar, useShellStore } from "../shell/index.ts";
 import { uiStore, useIsSpectator, useMe, useMembers, useUiStore } from "../state/index.ts";
@@ -104,6 +105,7 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
         <div className="workspace-main">
           <Outlet />
         </div>
+        <ProfilePanel />
       </main>
       <UpdateBar />
       {viewerOpen && (

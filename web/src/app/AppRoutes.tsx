@@ -23,9 +23,22 @@ import {
 import { AppLayout, type AppLayoutProps } from "./AppLayout.tsx";
 import { guardRedirect } from "./guards.ts";
 
-// The conversation screens carry the Markdown renderer and sanitiser: their own chunk, loaded on first visit.
+// Every screen after sign-in is its own chunk, loaded on first visit: the conversation screens carry
+// the Markdown renderer and sanitiser, which the first screen must not wait for.
 const ChannelPage = lazy(() => import("../conversations/index.ts").then((area) => ({ default: area.ChannelPage })));
 const DmPage = lazy(() => import("../conversations/index.ts").then((area) => ({ default: area.DmPage })));
+const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")).BoardPage }));
+const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")).GoalsPage }));
+const ApprovalsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).ApprovalsPage }));
+const AgentPage = lazy(async () => ({ default: (await import("../agents/index.ts")).AgentPage }));
+const AnalyticsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).AnalyticsPage }));
+const SkillsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).SkillsPage }));
+const FilesPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).FilesPage }));
+const NeedsYouPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).NeedsYouPage }));
+const MembersPage = lazy(async () => ({ default: (await import("../people/index.ts")).MembersPage }));
+const OrgChartPage = lazy(async () => ({ default: (await import("../people/index.ts")).OrgChartPage }));
+const SettingsPage = lazy(async () => ({ default: (await import("../settings/index.ts")).SettingsPage }));
+const ReportsPage = lazy(async () => ({ default: (await import("../settings/index.ts")).ReportsPage }));
 
 export interface AppRoutesProps {
   /** The live connection that follows the signed-in session; the page's own by default. */
@@ -63,15 +76,6 @@ function useResyncListener(): void {
     [bus, api, client],
   );
 }
-
-const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")).BoardPage }));
-const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")).GoalsPage }));
-const ApprovalsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).ApprovalsPage }));
-const AgentPage = lazy(async () => ({ default: (await import("../agents/index.ts")).AgentPage }));
-const AnalyticsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).AnalyticsPage }));
-const SkillsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).SkillsPage }));
-const FilesPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).FilesPage }));
-const NeedsYouPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).NeedsYouPage }));
 
 function Loading() {
   return <div className="page-centre muted">loading…</div>;
@@ -136,6 +140,10 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/skills" element={<Suspense fallback={<Loading />}><SkillsPage /></Suspense>} />
           <Route path="/files" element={<Suspense fallback={<Loading />}><FilesPage /></Suspense>} />
           <Route path="/needs-you" element={<Suspense fallback={<Loading />}><NeedsYouPage /></Suspense>} />
+          <Route path="/members" element={<Suspense fallback={<Loading />}><MembersPage /></Suspense>} />
+          <Route path="/org" element={<Suspense fallback={<Loading />}><OrgChartPage /></Suspense>} />
+          <Route path="/settings" element={<Suspense fallback={<Loading />}><SettingsPage /></Suspense>} />
+          <Route path="/reports" element={<Suspense fallback={<Loading />}><ReportsPage /></Suspense>} />
         </Route>
       </Routes>
     </>

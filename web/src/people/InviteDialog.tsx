@@ -1,0 +1,82 @@
+import { useState, type FormEvent } from "react";
+import { CopyField, Dialog } from "../agents/index.ts";
+import { useClientDeps } from "../state/index.ts";
+import { failureCode } from "./orgQuery.ts";
+
+interface InviteResult {
+  email: string;
+  inviteUrl: string;
+  emailSent: boolean;
+}
+
+/** Invites a teammate by e-mail; shows the join link when no mail went out. */
+export function InviteDialog({ onClose }: { onClose: () => void }) {
+  const { api } = useClientDeps();
+  const [email, setEmail] = useState("");
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [result, setResult] = useState<InviteResult | null>(null);
+
+  const send = async (event: FormEvent) => {
+    event.preventDefault();
+    const address = email.trim();
+    if (address === "" || busy) return;
+    setError(null);
+    setBusy(true);
+    try {
+      const reply = await api.post<{ inviteUrl?: string; emailSent?: unknown }>("/auth/invite", { email: address });
+      setResult({ email: address, inviteUrl: reply.inviteUrl ?? "", emailSent: reply.emailSent === true });
+      setEmail("");
+    } catch (failure) {
+      setError(failureCode(failure));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <Dialog
+      title="Invite teammate"
+      subtitle="We email a one-time join link to this address. If email isn't set up, copy the link and send it yourself."
+      onClose={onClose}
+      width={480}
+    >
+      <form className="agent-form" onSubmit={(event) => void send(event)}>
+        <label className="agent-field">
+          <span className="agent-field-label">Email</span>
+          <input
+            type="email"
+            className="agent-input"
+            autoFocus
+            placeholder="teammate@example.com"
+            value={email}
+            onChange={(event) => setEmail(event.target.value)}
+          />
+        </label>
+        {error !== null && (
+          <p className="agent-error" role="alert">
+            {error}
+          </p>
+        )}
+        {result !== null && (
+          <div className="invite-result">
+            <p role="status">
+              {result.emailSent
+                ? `Invite email sent to ${result.email}.`
+                : `Invite created, but no email was sent to ${result.email} — copy the link below and send it yourself.`}
+            </p>
+            {!result.emailSent && <CopyField label="Invite URL" text={result.inviteUrl} />}
+          </div>
+        )}
+        <div className="agent-actions">
+          <button type="button" className="agent-btn" onClick={onClose}>
+            Close
+          </button>
+          <button type="submit" className="agent-btn primary" disabled={email.trim() === "" || busy}>
+            Send invite
+          </button>
+        </div>
+      </form>
+    </Dialog>
+  );
+}

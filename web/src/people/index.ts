@@ -1,0 +1,9 @@
+export { InviteDialog } from "./InviteDialog.tsx";
+export { ManagerPicker, type ManagerPickerProps } from "./ManagerPicker.tsx";
+export { MembersPage } from "./MembersPage.tsx";
+export { OrgCard } from "./OrgCard.tsx";
+export { OrgChartPage } from "./OrgChartPage.tsx";
+export { OrgNode, type OrgNodeProps } from "./OrgNode.tsx";
+export { orgQuery, orgQueryKey, useOrg } from "./orgQuery.ts";
+export { groupOrg, managerCandidates, type OrgGrouping, type OrgNodeRecord } from "./orgTree.ts";
+export { ProfilePanel } from "./ProfilePanel.tsx";

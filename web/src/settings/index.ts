@@ -1,0 +1,15 @@
+export { AccountSection } from "./AccountSection.tsx";
+export { applyProfileReply } from "./applyProfileReply.ts";
+export { BlockedPeopleSection } from "./BlockedPeopleSection.tsx";
+export { MembersAndInvitesSection } from "./MembersAndInvitesSection.tsx";
+export { PasswordSection } from "./PasswordSection.tsx";
+export { ProfilePhoto } from "./ProfilePhoto.tsx";
+export { setTheme, useTheme } from "./setTheme.ts";
+export { settingsErrorText } from "./settingsErrorText.ts";
+export { SettingsPage } from "./SettingsPage.tsx";
+export { StatusEditor } from "./StatusEditor.tsx";
+export { ThemePicker } from "./ThemePicker.tsx";
+export { WorkspaceBudgetSection, type WorkspaceBudgetSectionProps } from "./WorkspaceBudgetSection.tsx";
+export { WorkspaceMissionSection } from "./WorkspaceMissionSection.tsx";
+export { ReportCard, type ReportCardProps } from "./ReportCard.tsx";
+export { ReportsPage } from "./ReportsPage.tsx";
