@@ -1,4 +1,5 @@
 import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
+import type { WorkflowRecord } from "./workflowEngine.js";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -29,6 +30,7 @@ export class Store {
   readonly tasks = new Map<string, TaskRecord>();
   readonly artifacts = new Map<string, ArtifactRecord>();
   readonly goals = new Map<string, GoalRecord>();
+  readonly workflows = new Map<string, WorkflowRecord>();
   readonly boardStages: BoardStageRecord[] = [];
   readonly planning: PlanningSettings = { autoPlan: "auto", failNext: null };
   readonly approvals = new Map<string, ApprovalRecord>();

@@ -1,6 +1,7 @@
 import { Router } from "../http/router.js";
 import { addAgentSetupRoutes } from "./agentSetup.js";
 import { addAuthRoutes } from "./auth.js";
+import { addAutomationRoutes } from "./automation.js";
 import { addBotRoutes } from "./bots.js";
 import type { ApiRoute, ApiRouter } from "./context.js";
 import { addConversationRoutes } from "./conversations.js";
@@ -42,5 +43,6 @@ export function buildApiRouter(): ApiRouter {
   addSignupRoutes(router);
   addAgentSetupRoutes(router);
   addBotRoutes(router);
+  addAutomationRoutes(router);
   return router;
 }

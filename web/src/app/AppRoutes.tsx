@@ -58,6 +58,7 @@ function useResyncListener(): void {
 
 const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")).BoardPage }));
 const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")).GoalsPage }));
+const AutomationPage = lazy(async () => ({ default: (await import("../automation/index.ts")).AutomationPage }));
 
 function Loading() {
   return <div className="page-centre muted">loading…</div>;
@@ -115,6 +116,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/board" element={<Suspense fallback={<Loading />}><BoardPage /></Suspense>} />
           <Route path="/goals" element={<Suspense fallback={<Loading />}><GoalsPage /></Suspense>} />
           <Route path="/bots" element={<LinkedBotsPage />} />
+          <Route path="/automation" element={<Suspense fallback={<Loading />}><AutomationPage /></Suspense>} />
         </Route>
       </Routes>
     </>

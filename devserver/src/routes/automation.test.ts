@@ -1,0 +1,96 @@
+import assert from "node:assert/strict";
+import { describe, it } from "node:test";
+import type { RunningServer } from "../server.js";
+import { bearer, call, jsonInit, signInWithToken, withServer } from "../testing/harness.js";
+
+interface Run {
+  id: string;
+  status: string;
+  currentStateId?: string;
+  waitKind?: string;
+}
+
+interface Workflow {
+  id: string;
+  endpoints: { url: string }[];
+  latestRuns: Run[];
+}
+
+const approvalWait = {
+  start: "review",
+  states: [
+    { id: "review", type: "approval", onSuccess: "cooldown", onFailure: "denied", config: { prompt: "Approve?" } },
+    { id: "cooldown", type: "wait", next: "done", config: { durationSeconds: 2 } },
+    { id: "done", type: "terminal", config: { status: "completed", output: { approved: true } } },
+    { id: "denied", type: "terminal", config: { status: "failed", error: "Denied by reviewer" } },
+  ],
+};
+
+function client(server: RunningServer, token: string) {
+  const send = (method: string, path: string, body?: unknown) =>
+    call(server, `/api${path}`, body === undefined ? { method, headers: bearer(token) } : jsonInit(method, body, bearer(token)));
+  return {
+    send,
+    workflows: async () => ((await send("GET", "/workflows")).body as { workflows: Workflow[] }).workflows,
+  };
+}
+
+describe("workflows", () => {
+  it("run through an approval and a timer wait to their terminal state", async () => {
+    let now = Date.parse("2026-05-01T10:00:00Z");
+    await withServer({ clock: () => now }, async (server) => {
+      const ada = client(server, await signInWithToken(server));
+      const created = await ada.send("POST", "/workflows", { name: "Flow", description: "", triggerType: "manual", definition: approvalWait });
+      assert.equal(created.status, 201);
+      const id = (created.body as { workflow: Workflow }).workflow.id;
+
+      const run = ((await ada.send("POST", `/workflows/${id}/runs`, { input: {} })).body as { run: Run }).run;
+      assert.deepEqual([run.status, run.currentStateId, run.waitKind], ["waiting", "review", "human"]);
+      const resumed = (await ada.send("POST", `/workflow-runs/${run.id}/resume`, { approved: true })).body as { run: Run };
+      assert.deepEqual([resumed.run.status, resumed.run.currentStateId, resumed.run.waitKind], ["waiting", "cooldown", "timer"]);
+      assert.equal((await ada.send("POST", `/workflow-runs/${run.id}/resume`, { approved: true })).status, 409);
+
+      now += 2000;
+      const [latest] = (await ada.workflows())[0]?.latestRuns ?? [];
+      assert.deepEqual([latest?.status, latest?.currentStateId, latest?.waitKind], ["completed", "done", undefined]);
+    });
+  });
+
+  it("end a denied run in its failure state", () =>
+    withServer({}, async (server) => {
+      const ada = client(server, await signInWithToken(server));
+      const id = ((await ada.send("POST", "/workflows", { name: "F", triggerType: "manual", definition: approvalWait })).body as { workflow: Workflow }).workflow.id;
+      const run = ((await ada.send("POST", `/workflows/${id}/runs`, {})).body as { run: Run }).run;
+      const denied = (await ada.send("POST", `/workflow-runs/${run.id}/resume`, { approved: false })).body as { run: Run };
+      assert.deepEqual([denied.run.status, denied.run.currentStateId], ["failed", "denied"]);
+    }));
+
+  it("refuse bad definitions and triggers", () =>
+    withServer({}, async (server) => {
+      const ada = client(server, await signInWithToken(server));
+      for (const body of [
+        { name: "F", triggerType: "manual", definition: { start: "nowhere", states: approvalWait.states } },
+        { name: "F", triggerType: "manual", definition: { start: "a", states: [{ id: "a" }] } },
+        { name: "F", triggerType: "cron", definition: approvalWait },
+        { name: " ", triggerType: "manual", definition: approvalWait },
+      ]) {
+        assert.equal((await ada.send("POST", "/workflows", body)).status, 400, JSON.stringify(body));
+      }
+    }));
+
+  it("issue webhook endpoints whose secret is shown only in the reply", () =>
+    withServer({}, async (server) => {
+      const ada = client(server, await signInWithToken(server));
+      const hooked = ((await ada.send("POST", "/workflows", { name: "H", triggerType: "webhook", definition: approvalWait })).body as { workflow: Workflow }).workflow;
+      const manual = ((await ada.send("POST", "/workflows", { name: "M", triggerType: "manual", definition: approvalWait })).body as { workflow: Workflow }).workflow;
+      const issued = (await ada.send("POST", `/workflows/${hooked.id}/webhooks`, { name: "H inbound" })).body as {
+        endpoint: { url: string };
+        signingSecret: string;
+      };
+      assert.match(issued.signingSecret, /^[\w-]{40,}$/);
+      assert.equal((await ada.send("POST", `/workflows/${manual.id}/webhooks`, { name: "M inbound" })).status, 409);
+      const listed = await ada.workflows();
+      assert.deepEqual(listed.find((entry) => entry.id === hooked.id)?.endpoints.map((endpoint) => endpoint.url), [issued.endpoint.url]);
+      assert.ok(!JSON.stringify(listed).includes(issued.signingSecret));
+    }));
+});

@@ -1,0 +1,3 @@
+export { AutomationPage } from "./AutomationPage.tsx";
+export { EmptyState, LabeledField, SecretCopyRow, UsageStatCard } from "./AutomationShared.tsx";
+export { formatSpend, relativeAge, statusToneClass } from "./automationFormat.ts";
