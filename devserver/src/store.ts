@@ -1,5 +1,6 @@
 import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
 import type { WorkflowRecord } from "./workflowEngine.js";
+import { emptyAutomationState } from "./connectorRecords.js";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -31,6 +32,7 @@ export class Store {
   readonly artifacts = new Map<string, ArtifactRecord>();
   readonly goals = new Map<string, GoalRecord>();
   readonly workflows = new Map<string, WorkflowRecord>();
+  readonly automation = emptyAutomationState();
   readonly boardStages: BoardStageRecord[] = [];
   readonly planning: PlanningSettings = { autoPlan: "auto", failNext: null };
   readonly approvals = new Map<string, ApprovalRecord>();

@@ -94,3 +94,59 @@ describe("workflows", () => {
       assert.ok(!JSON.stringify(listed).includes(issued.signingSecret));
     }));
 });
+
+describe("connectors", () => {
+  it("keep only whether a credential is stored, and connect through the local OAuth consent", () =>
+    withServer({}, async (server) => {
+      const ada = client(server, await signInWithToken(server));
+      const created = await ada.send("POST", "/connectors", {
+        name: "CRM",
+        kind: "http",
+        baseUrl: "https://crm.example/api",
+        authType: "oauth2",
+        secret: { clientSecret: "client-secret-1" },
+      });
+      assert.equal(created.status, 201);
+      const connector = (created.body as { connector: { id: string; hasSecret: boolean; status: string } }).connector;
+      assert.deepEqual([connector.hasSecret, connector.status], [true, "unchecked"]);
+
+      const started = (await ada.send("POST", `/connectors/${connector.id}/oauth/start`)).body as { authorizationUrl: string };
+      const consent = await fetch(started.authorizationUrl, { redirect: "manual" });
+      assert.deepEqual([consent.status, consent.headers.get("location")], [302, "/automation"]);
+      assert.equal((await fetch(started.authorizationUrl, { redirect: "manual" })).status, 400);
+
+      assert.equal((await ada.send("PUT", `/connectors/${connector.id}/grants/ag_scout`, { scopes: ["tools.call"] })).status, 200);
+      assert.equal((await ada.send("PUT", `/connectors/${connector.id}/grants/ag_nobody`, { scopes: ["tools.call"] })).status, 404);
+      const listed = (await ada.send("GET", "/connectors")).body as { connectors: { status: string; grants: { agentId: string }[] }[] };
+      assert.deepEqual([listed.connectors[0]?.status, listed.connectors[0]?.grants.map((grant) => grant.agentId)], ["healthy", ["ag_scout"]]);
+      assert.ok(!JSON.stringify(listed).includes("client-secret-1"));
+    }));
+
+  it("refuse addresses that are not web addresses", () =>
+    withServer({}, async (server) => {
+      const ada = client(server, await signInWithToken(server));
+      for (const baseUrl of ["javascript:alert(1)", "file:///etc/passwd", "not a url"]) {
+        assert.equal((await ada.send("POST", "/connectors", { name: "X", kind: "http", baseUrl, authType: "none" })).status, 400, baseUrl);
+      }
+    }));
+});
+
+describe("model routing", () => {
+  it("saves a tier's route and totals the usage", () =>
+    withServer({}, async (server) => {
+      const ada = client(server, await signInWithToken(server));
+      const route = { provider: "openai", model: "o3", inputCostPerMtok: 2, outputCostPerMtok: 8, cachedInputCostPerMtok: 0.5, enabled: true };
+      assert.equal((await ada.send("PUT", "/model-routing/frontier", route)).status, 200);
+      assert.equal((await ada.send("PUT", "/model-routing/frontier", { ...route, inputCostPerMtok: -1 })).status, 400);
+      assert.equal((await ada.send("PUT", "/model-routing/luxury", route)).status, 404);
+      const reply = (await ada.send("GET", "/model-routing?days=30")).body as {
+        tiers: string[];
+        routes: { tier: string; model: string }[];
+        usage: { events: number }[];
+        totals: { events: number };
+      };
+      assert.deepEqual(reply.tiers, ["economy", "balanced", "frontier", "advisor"]);
+      assert.deepEqual(reply.routes.map((entry) => [entry.tier, entry.model]).at(-1), ["frontier", "o3"]);
+      assert.equal(reply.totals.events, reply.usage.reduce((sum, row) => sum + row.events, 0));
+    }));
+});

@@ -3,6 +3,7 @@ import { digestSecret, newId, newSecret } from "../ids.js";
 import { isoAt } from "../clock.js";
 import { advanceRun, parseDefinition, resumeRun, type WorkflowRecord, type WorkflowRunRecord } from "../workflowEngine.js";
 import type { Viewer } from "../viewer.js";
+import { addConnectorRoutes } from "./connectors.js";
 import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
 import { asObject, isText } from "./validate.js";
 
@@ -42,6 +43,7 @@ function presentWorkflow(context: RequestContext, workflow: WorkflowRecord) {
 
 // Durable workflows: creating them, starting runs, issuing inbound endpoints and deciding waiting runs.
 export function addAutomationRoutes(router: ApiRouter): void {
+  addConnectorRoutes(router);
   router
     .add(
       "GET",

@@ -1,6 +1,8 @@
 import { Zap } from "lucide-react";
 import { useState } from "react";
 import { SegmentedControl } from "../ui/index.ts";
+import { ConnectorsSection } from "./ConnectorsSection.tsx";
+import { ModelRoutingSection } from "./ModelRoutingSection.tsx";
 import { WorkflowsSection } from "./WorkflowsSection.tsx";
 
 export type AutomationTab = "workflows" | "connectors" | "models";
@@ -25,7 +27,11 @@ export function AutomationPage() {
           <SegmentedControl options={TABS} value={tab} onChange={setTab} size="sm" aria-label="Automation sections" />
         </div>
       </header>
-      <div className="auto-body">{tab === "workflows" && <WorkflowsSection />}</div>
+      <div className="auto-body">
+        {tab === "workflows" && <WorkflowsSection />}
+        {tab === "connectors" && <ConnectorsSection />}
+        {tab === "models" && <ModelRoutingSection />}
+      </div>
     </div>
   );
 }

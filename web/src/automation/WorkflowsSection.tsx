@@ -4,6 +4,7 @@ import { apiPath } from "../api/index.ts";
 import { useClientDeps, useIsSpectator } from "../state/index.ts";
 import { automationQueries, WORKFLOW_POLL_MS } from "./automationQueries.ts";
 import { EmptyState, LabeledField, SecretCopyRow } from "./AutomationShared.tsx";
+import { useQuietAction } from "./useQuietAction.ts";
 import { WorkflowCard } from "./WorkflowCard.tsx";
 import type { IssuedEndpoint, Workflow } from "./workflowRecords.ts";
 import {
@@ -32,25 +33,6 @@ function errorMessage(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-/** A set of ids with a request in flight, so each button is disabled only while its own runs. */
-function usePending() {
-  const [pending, setPending] = useState<ReadonlySet<string>>(new Set());
-  const track = async (key: string, work: () => Promise<unknown>) => {
-    if (pending.has(key)) return;
-    setPending((current) => new Set(current).add(key));
-    try {
-      await work();
-    } finally {
-      setPending((current) => {
-        const next = new Set(current);
-        next.delete(key);
-        return next;
-      });
-    }
-  };
-  return [pending, track] as const;
-}
-
 /** The workflows tab: the list, the creation form and the once-only signing secret. */
 export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: number }) {
   const client = useQueryClient();
@@ -63,7 +45,7 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
   const [creating, setCreating] = useState(false);
   // The signing secret lives only here: never stored, logged or sent anywhere.
   const [issued, setIssued] = useState<IssuedEndpoint | null>(null);
-  const [pending, track] = usePending();
+  const { pending, run: track } = useQuietAction();
 
   const refetch = () => client.invalidateQueries({ queryKey: automationQueries.workflows().queryKey });
   const edit = (fields: Partial<WorkflowForm>) => setForm((current) => ({ ...current, ...fields }));
@@ -93,14 +75,9 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
     }
   };
 
-  // Failures of these actions are not shown: the list simply stays as it was.
   const quietly = (work: () => Promise<unknown>) => async () => {
-    try {
-      await work();
-      await refetch();
-    } catch {
-      return;
-    }
+    await work();
+    await refetch();
   };
 
   const run = (workflow: Workflow) =>
