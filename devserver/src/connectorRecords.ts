@@ -12,8 +12,9 @@ export interface ConnectorRecord {
   lastCheckedAt?: string;
   lastError?: string;
   grants: { agentId: string; scopes: string[] }[];
-  // The state of an OAuth authorisation under way, by its one-time value.
+  // The digest of the one-time state of an OAuth authorisation under way.
   pendingOauthState?: string;
+  oauthConnected: boolean;
 }
 
 export interface ModelRouteRecord {

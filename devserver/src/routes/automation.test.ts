@@ -110,6 +110,8 @@ describe("connectors", () => {
       const connector = (created.body as { connector: { id: string; hasSecret: boolean; status: string } }).connector;
       assert.deepEqual([connector.hasSecret, connector.status], [true, "unchecked"]);
 
+      const checked = (await ada.send("POST", `/connectors/${connector.id}/check`)).body as { connector: { status: string; lastError: string } };
+      assert.deepEqual([checked.connector.status, checked.connector.lastError], ["error", "OAuth connection required"]);
       const started = (await ada.send("POST", `/connectors/${connector.id}/oauth/start`)).body as { authorizationUrl: string };
       const consent = await fetch(started.authorizationUrl, { redirect: "manual" });
       assert.deepEqual([consent.status, consent.headers.get("location")], [302, "/automation"]);

@@ -58,8 +58,7 @@ export function addConnectorRoutes(router: ApiRouter): void {
       withConnector(({ services: { clock } }, _viewer, connector) => {
         // The local server reaches no outside service: a well-formed address passes its check.
         connector.lastCheckedAt = isoAt(clock());
-        const oauthMissing = connector.authType === "oauth2" && connector.status !== "healthy" && connector.secretDigest === null;
-        if (oauthMissing) {
+        if (connector.authType === "oauth2" && !connector.oauthConnected) {
           connector.status = "error";
           connector.lastError = "OAuth connection required";
         } else {
@@ -91,7 +90,7 @@ export function addConnectorRoutes(router: ApiRouter): void {
         const connector = [...store.automation.connectors.values()].find((entry) => entry.pendingOauthState === digest);
         if (state === "" || !connector) return failure(400, "invalid_state");
         delete connector.pendingOauthState;
-        connector.secretDigest = digestSecret(newSecret());
+        connector.oauthConnected = true;
         connector.status = "healthy";
         connector.lastCheckedAt = isoAt(clock());
         delete connector.lastError;
@@ -214,6 +213,7 @@ async function createConnector(context: RequestContext, viewer: Viewer): Promise
     status: "unchecked",
     secretDigest: secret === null ? null : digestSecret(secret),
     grants: [],
+    oauthConnected: false,
   };
   context.services.store.automation.connectors.set(connector.id, connector);
   return jsonReply(201, { connector: presentConnector(connector) });
