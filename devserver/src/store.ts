@@ -1,6 +1,7 @@
 import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
 import type { WorkflowRecord } from "./workflowEngine.js";
 import { emptyAutomationState } from "./connectorRecords.js";
+import type { DecisionRecord } from "./platformRecords.js";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -33,6 +34,7 @@ export class Store {
   readonly goals = new Map<string, GoalRecord>();
   readonly workflows = new Map<string, WorkflowRecord>();
   readonly automation = emptyAutomationState();
+  readonly decisions = new Map<string, DecisionRecord>();
   readonly boardStages: BoardStageRecord[] = [];
   readonly planning: PlanningSettings = { autoPlan: "auto", failNext: null };
   readonly approvals = new Map<string, ApprovalRecord>();

@@ -152,3 +152,21 @@ describe("model routing", () => {
       assert.equal(reply.totals.events, reply.usage.reduce((sum, row) => sum + row.events, 0));
     }));
 });
+
+describe("decisions", () => {
+  it("keep a corrected record, superseded, beside its correction", () =>
+    withServer({}, async (server) => {
+      const ada = client(server, await signInWithToken(server));
+      const fields = { kind: "policy", title: "Deploys", decision: "Fridays off", rationale: "", alternatives: ["a"], provenance: {}, source: "observer" };
+      const first = (await ada.send("POST", "/decisions/observe", fields)).body as { decision: { id: string } };
+      const corrected = await ada.send("POST", `/decisions/${first.decision.id}/correct`, { ...fields, decision: "Thursdays off", source: "human" });
+      assert.equal(corrected.status, 201);
+      assert.equal((await ada.send("POST", `/decisions/${first.decision.id}/correct`, { ...fields, source: "human" })).status, 409);
+      assert.equal((await ada.send("POST", "/decisions/observe", { ...fields, provenance: [] })).status, 400);
+      const listed = (await ada.send("GET", "/decisions")).body as { decisions: { decision: string; status: string }[] };
+      assert.deepEqual(listed.decisions.map((entry) => [entry.decision, entry.status]), [
+        ["Thursdays off", "active"],
+        ["Fridays off", "superseded"],
+      ]);
+    }));
+});

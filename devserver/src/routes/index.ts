@@ -15,6 +15,7 @@ import { addMessageRoutes } from "./messages.js";
 import { addNavigationRoutes } from "./navigation.js";
 import { addNotificationRoutes } from "./notifications.js";
 import { addPeopleRoutes } from "./people.js";
+import { addPlatformRoutes } from "./platform.js";
 import { addSignupRoutes } from "./signup.js";
 import { addTelemetryRoutes } from "./telemetry.js";
 import { addUploadRoutes } from "./uploads.js";
@@ -44,5 +45,6 @@ export function buildApiRouter(): ApiRouter {
   addAgentSetupRoutes(router);
   addBotRoutes(router);
   addAutomationRoutes(router);
+  addPlatformRoutes(router);
   return router;
 }

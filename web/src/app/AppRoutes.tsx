@@ -59,6 +59,7 @@ function useResyncListener(): void {
 const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")).BoardPage }));
 const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")).GoalsPage }));
 const AutomationPage = lazy(async () => ({ default: (await import("../automation/index.ts")).AutomationPage }));
+const PlatformPage = lazy(async () => ({ default: (await import("../platform/index.ts")).PlatformPage }));
 
 function Loading() {
   return <div className="page-centre muted">loading…</div>;
@@ -117,6 +118,7 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/goals" element={<Suspense fallback={<Loading />}><GoalsPage /></Suspense>} />
           <Route path="/bots" element={<LinkedBotsPage />} />
           <Route path="/automation" element={<Suspense fallback={<Loading />}><AutomationPage /></Suspense>} />
+          <Route path="/platform" element={<Suspense fallback={<Loading />}><PlatformPage /></Suspense>} />
         </Route>
       </Routes>
     </>
