@@ -12,3 +12,24 @@ export interface DecisionRecord {
   status: string;
   supersedes?: string;
 }
+
+// A provider pull or merge request attached to a channel; sync fills in what the provider reports.
+export interface PrRoomRecord {
+  id: string;
+  workspaceId: string;
+  title: string;
+  provider: "github" | "gitlab";
+  state: string;
+  repository: string;
+  prNumber: number;
+  headRef: string;
+  baseRef: string;
+  conversationId: string;
+  connectorId: string | null;
+  diffJson: { path: string }[];
+  checksJson: { name: string; status: string }[];
+  reviewsJson: { reviewer: string; state: string }[];
+  protectionJson: Record<string, unknown>;
+  lastError?: string;
+  url?: string;
+}

@@ -1,7 +1,7 @@
 import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
 import type { WorkflowRecord } from "./workflowEngine.js";
 import { emptyAutomationState } from "./connectorRecords.js";
-import type { DecisionRecord } from "./platformRecords.js";
+import type { DecisionRecord, PrRoomRecord } from "./platformRecords.js";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -35,6 +35,7 @@ export class Store {
   readonly workflows = new Map<string, WorkflowRecord>();
   readonly automation = emptyAutomationState();
   readonly decisions = new Map<string, DecisionRecord>();
+  readonly prRooms = new Map<string, PrRoomRecord>();
   readonly boardStages: BoardStageRecord[] = [];
   readonly planning: PlanningSettings = { autoPlan: "auto", failNext: null };
   readonly approvals = new Map<string, ApprovalRecord>();

@@ -170,3 +170,18 @@ describe("decisions", () => {
       ]);
     }));
 });
+
+describe("PR rooms", () => {
+  it("attach to a channel and sync only through a connector", () =>
+    withServer({}, async (server) => {
+      const ada = client(server, await signInWithToken(server));
+      const channel = "c_general";
+      assert.equal((await ada.send("POST", "/pr-rooms", { provider: "github", repository: "../etc", prNumber: 1, conversationId: channel, connectorId: null })).status, 400);
+      assert.equal((await ada.send("POST", "/pr-rooms", { provider: "github", repository: "acme/app", prNumber: 0, conversationId: channel, connectorId: null })).status, 400);
+      const created = (await ada.send("POST", "/pr-rooms", { provider: "github", repository: "acme/app", prNumber: 7, conversationId: channel, connectorId: null }))
+        .body as { room: { id: string; url: string } };
+      assert.equal(created.room.url, "https://github.com/acme/app/pull/7");
+      const synced = (await ada.send("POST", `/pr-rooms/${created.room.id}/sync`, {})).body as { room: { lastError?: string } };
+      assert.equal(synced.room.lastError, "No connector: attach one to sync");
+    }));
+});

@@ -1,11 +1,13 @@
-import { Brain, Layers } from "lucide-react";
+import { Brain, GitPullRequest, Layers } from "lucide-react";
 import { useState, type ReactNode } from "react";
 import { DecisionsSection } from "./DecisionsSection.tsx";
+import { PrRoomsSection } from "./PrRoomsSection.tsx";
 
-type PlatformTab = "memory";
+type PlatformTab = "memory" | "git";
 
 const TABS: readonly { id: PlatformTab; label: string; icon: ReactNode }[] = [
   { id: "memory", label: "Decisions", icon: <Brain size={14} aria-hidden="true" /> },
+  { id: "git", label: "PR rooms", icon: <GitPullRequest size={14} aria-hidden="true" /> },
 ];
 
 /** The route "/platform": the workspace's platform features, one tab each. */
@@ -33,7 +35,10 @@ export function PlatformPage() {
           ))}
         </div>
       </header>
-      <div className="auto-body">{tab === "memory" && <DecisionsSection />}</div>
+      <div className="auto-body">
+        {tab === "memory" && <DecisionsSection />}
+        {tab === "git" && <PrRoomsSection />}
+      </div>
     </div>
   );
 }
