@@ -17,7 +17,8 @@ import { rejectUpgrade } from "./live/upgrade.js";
 import { createDecoyHash } from "./passwords.js";
 import { err, ok, type Result } from "./result.js";
 import { buildApiRouter } from "./routes/index.js";
-import { seedDemo } from "./seed.js";
+import { DEMO_WORKSPACE_ID, seedDemo } from "./seed.js";
+import { seedModelRouting } from "./connectorRecords.js";
 import { seedLongConversation } from "./seedLongConversation.js";
 import { StorageQuota } from "./storageQuota.js";
 import { seedBots } from "./seedBots.js";
@@ -68,6 +69,7 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
   const store = new Store();
   const [decoyPassword] = await Promise.all([createDecoyHash(), seedDemo(store, clock), seedInvites(store, clock)]);
   seedPeople(store, clock());
+  seedModelRouting(store.automation, DEMO_WORKSPACE_ID);
   if (options.longConversation !== undefined) seedLongConversation(store, clock, options.longConversation);
   const accounts = options.accounts ?? defaultAccountSettings;
   if (accounts.model === "account-service") seedBots(store);

@@ -2,6 +2,9 @@ import type { AgentOversightRecord } from "./agentOversight.js";
 import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
 import type { ApprovalDecisionRecord, CompletionRecord, NeedsYouRecord, SkillRecord } from "./oversightRecords.js";
 import { PeopleRecords } from "./peopleRecords.js";
+import type { WorkflowRecord } from "./workflowEngine.js";
+import { emptyAutomationState } from "./connectorRecords.js";
+import type { DecisionRecord, PrRoomRecord } from "./platformRecords.js";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -32,6 +35,10 @@ export class Store {
   readonly tasks = new Map<string, TaskRecord>();
   readonly artifacts = new Map<string, ArtifactRecord>();
   readonly goals = new Map<string, GoalRecord>();
+  readonly workflows = new Map<string, WorkflowRecord>();
+  readonly automation = emptyAutomationState();
+  readonly decisions = new Map<string, DecisionRecord>();
+  readonly prRooms = new Map<string, PrRoomRecord>();
   readonly boardStages: BoardStageRecord[] = [];
   readonly planning: PlanningSettings = { autoPlan: "auto", failNext: null };
   readonly approvals = new Map<string, ApprovalRecord>();

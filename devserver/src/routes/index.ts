@@ -2,6 +2,7 @@ import { Router } from "../http/router.js";
 import { addAgentControlRoutes } from "./agentControls.js";
 import { addAgentSetupRoutes } from "./agentSetup.js";
 import { addAuthRoutes } from "./auth.js";
+import { addAutomationRoutes } from "./automation.js";
 import { addBotRoutes } from "./bots.js";
 import type { ApiRoute, ApiRouter } from "./context.js";
 import { addConversationRoutes } from "./conversations.js";
@@ -20,6 +21,7 @@ import { addPeopleRoutes } from "./people.js";
 import { addPeopleOrgRoutes } from "./peopleOrg.js";
 import { addPeopleModerationRoutes } from "./peopleModeration.js";
 import { addPeopleSettingsRoutes } from "./peopleSettings.js";
+import { addPlatformRoutes } from "./platform.js";
 import { addSignupRoutes } from "./signup.js";
 import { addSkillRoutes } from "./skills.js";
 import { addTelemetryRoutes } from "./telemetry.js";
@@ -56,5 +58,7 @@ export function buildApiRouter(): ApiRouter {
   addAgentControlRoutes(router);
   addSkillRoutes(router);
   addFileLibraryRoutes(router);
+  addAutomationRoutes(router);
+  addPlatformRoutes(router);
   return router;
 }

@@ -39,6 +39,8 @@ const MembersPage = lazy(async () => ({ default: (await import("../people/index.
 const OrgChartPage = lazy(async () => ({ default: (await import("../people/index.ts")).OrgChartPage }));
 const SettingsPage = lazy(async () => ({ default: (await import("../settings/index.ts")).SettingsPage }));
 const ReportsPage = lazy(async () => ({ default: (await import("../settings/index.ts")).ReportsPage }));
+const AutomationPage = lazy(async () => ({ default: (await import("../automation/index.ts")).AutomationPage }));
+const PlatformPage = lazy(async () => ({ default: (await import("../platform/index.ts")).PlatformPage }));
 
 export interface AppRoutesProps {
   /** The live connection that follows the signed-in session; the page's own by default. */
@@ -144,6 +146,8 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
           <Route path="/org" element={<Suspense fallback={<Loading />}><OrgChartPage /></Suspense>} />
           <Route path="/settings" element={<Suspense fallback={<Loading />}><SettingsPage /></Suspense>} />
           <Route path="/reports" element={<Suspense fallback={<Loading />}><ReportsPage /></Suspense>} />
+          <Route path="/automation" element={<Suspense fallback={<Loading />}><AutomationPage /></Suspense>} />
+          <Route path="/platform" element={<Suspense fallback={<Loading />}><PlatformPage /></Suspense>} />
         </Route>
       </Routes>
     </>

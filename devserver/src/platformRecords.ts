@@ -1,0 +1,35 @@
+// A record of the decision memory; a corrected one stays, with a status other than "active".
+export interface DecisionRecord {
+  id: string;
+  workspaceId: string;
+  kind: string;
+  title: string;
+  decision: string;
+  rationale: string;
+  alternativesJson: string[];
+  provenanceJson: Record<string, unknown>;
+  source: string;
+  status: string;
+  supersedes?: string;
+}
+
+// A provider pull or merge request attached to a channel; sync fills in what the provider reports.
+export interface PrRoomRecord {
+  id: string;
+  workspaceId: string;
+  title: string;
+  provider: "github" | "gitlab";
+  state: string;
+  repository: string;
+  prNumber: number;
+  headRef: string;
+  baseRef: string;
+  conversationId: string;
+  connectorId: string | null;
+  diffJson: { path: string }[];
+  checksJson: { name: string; status: string }[];
+  reviewsJson: { reviewer: string; state: string }[];
+  protectionJson: Record<string, unknown>;
+  lastError?: string;
+  url?: string;
+}

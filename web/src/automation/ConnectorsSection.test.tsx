@@ -1,0 +1,90 @@
+import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { renderAutomation } from "./automationFixture.tsx";
+import { ConnectorsSection } from "./ConnectorsSection.tsx";
+import { ModelRoutingSection } from "./ModelRoutingSection.tsx";
+
+afterEach(cleanup);
+
+const oauthConnector = {
+  id: "conn_1",
+  name: "CRM",
+  kind: "http",
+  baseUrl: "https://crm.example",
+  authType: "oauth2",
+  status: "unchecked",
+  hasSecret: false,
+  grants: [{ agentId: "ag_gone" }],
+};
+
+describe("the connectors tab", () => {
+  it("does not send a token typed before the type was switched to none", async () => {
+    const view = renderAutomation(<ConnectorsSection />);
+    view.api.handle("GET", "/connectors", () => ({ connectors: [] })).handle("GET", "/agents", () => ({ agents: [] }));
+    view.api.handle("POST", "/connectors", () => ({}));
+    view.mount();
+    fireEvent.click(await screen.findByRole("button", { name: "Add connector" }));
+    fireEvent.change(screen.getByLabelText("Authentication"), { target: { value: "bearer" } });
+    fireEvent.change(screen.getByLabelText("Token (encrypted)"), { target: { value: "tok-123" } });
+    fireEvent.change(screen.getByLabelText("Authentication"), { target: { value: "none" } });
+    fireEvent.click(screen.getByRole("button", { name: "Save connector" }));
+    await waitFor(() => expect(view.api.callsTo("POST", "/connectors")).toHaveLength(1));
+    expect(view.api.callsTo("POST", "/connectors")[0]?.body).toEqual({
+      name: "Local HTTP service",
+      kind: "http",
+      baseUrl: "http://localhost:3000/health",
+      authType: "none",
+    });
+  });
+
+  it.each([
+    ["https://auth.example/authorize", ["https://auth.example/authorize"]],
+    ["javascript:alert(1)", []],
+    ["http://auth.example/authorize", []],
+  ])("opens the authorisation address %s only when it is safe", async (authorizationUrl, opened) => {
+    const navigate = vi.fn();
+    const view = renderAutomation(<ConnectorsSection navigate={navigate} />);
+    view.api
+      .handle("GET", "/connectors", () => ({ connectors: [oauthConnector] }))
+      .handle("GET", "/agents", () => ({ agents: [{ id: "ag_scout", handle: "scout" }] }))
+      .handle("POST", "/connectors/conn_1/oauth/start", () => ({ authorizationUrl }));
+    view.mount();
+    expect(await screen.findByText("Granted to: @ag_gone")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Connect OAuth" }));
+    await waitFor(() => expect(view.api.callsTo("POST", "/connectors/conn_1/oauth/start")).toHaveLength(1));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(navigate.mock.calls.map(([address]) => address)).toEqual(opened);
+  });
+});
+
+describe("the models tab", () => {
+  it("shows the four default tiers without routes and saves one once both names are filled", async () => {
+    const view = renderAutomation(<ModelRoutingSection />);
+    view.api.handle("GET", "/model-routing", () => ({ routes: [], usage: [] })).handle("PUT", "/model-routing/frontier", () => ({}));
+    view.mount();
+    expect(await screen.findByText("Usage will appear after the next agent run.")).toBeTruthy();
+    expect(screen.getAllByText("routing tier").map((node) => node.previousSibling?.textContent)).toEqual([
+      "Economy",
+      "Balanced",
+      "Frontier",
+      "Advisor",
+    ]);
+    const save = () => screen.getByTestId("route-frontier").querySelector("button") as HTMLButtonElement;
+    await waitFor(() => expect(save()).toBeTruthy());
+    expect(save().disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText("frontier provider"), { target: { value: "openai" } });
+    expect(save().disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText("frontier model"), { target: { value: "o3" } });
+    fireEvent.change(screen.getByLabelText("frontier Input $/M"), { target: { value: "" } });
+    fireEvent.click(save());
+    await waitFor(() => expect(view.api.callsTo("PUT", "/model-routing/frontier")).toHaveLength(1));
+    expect(view.api.callsTo("PUT", "/model-routing/frontier")[0]?.body).toEqual({
+      provider: "openai",
+      model: "o3",
+      inputCostPerMtok: 0,
+      outputCostPerMtok: 0,
+      cachedInputCostPerMtok: 0,
+      enabled: true,
+    });
+  });
+});

@@ -1,0 +1,176 @@
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useState } from "react";
+import { apiPath } from "../api/index.ts";
+import { useAgents, useClientDeps, useIsSpectator } from "../state/index.ts";
+import { automationQueries } from "./automationQueries.ts";
+import { EmptyState, LabeledField } from "./AutomationShared.tsx";
+import { ConnectorCard } from "./ConnectorCard.tsx";
+import type { AgentChoice, ConnectorAuth, ConnectorKind } from "./connectorRecords.ts";
+import { connectorBody, INITIAL_CONNECTOR_FORM, safeProviderUrl, secretLabel, type ConnectorForm } from "./connectorRules.ts";
+import { useQuietAction } from "./useQuietAction.ts";
+
+function agentChoices(reply: unknown): AgentChoice[] {
+  const agents = (reply as { agents?: { id?: unknown; handle?: unknown }[] } | undefined)?.agents ?? [];
+  return agents.flatMap((agent) =>
+    typeof agent.id === "string" && typeof agent.handle === "string" ? [{ id: agent.id, handle: agent.handle }] : [],
+  );
+}
+
+export interface ConnectorsSectionProps {
+  /** Where "Connect OAuth" sends the page; the window's own location by default. */
+  navigate?: (address: string) => void;
+}
+
+/** The connectors tab: the registry of outside services, their checks, OAuth and grants. */
+export function ConnectorsSection({ navigate = (address) => window.location.assign(address) }: ConnectorsSectionProps) {
+  const client = useQueryClient();
+  const { api } = useClientDeps();
+  const spectator = useIsSpectator();
+  const query = useQuery(automationQueries.connectors(api.get));
+  const agents = agentChoices(useAgents().data);
+  const [formOpen, setFormOpen] = useState(false);
+  const [form, setForm] = useState<ConnectorForm>(INITIAL_CONNECTOR_FORM);
+  const [message, setMessage] = useState("");
+  const [saving, setSaving] = useState(false);
+  const { pending, run } = useQuietAction();
+
+  const refetch = () => client.invalidateQueries({ queryKey: automationQueries.connectors().queryKey });
+  const edit = (fields: Partial<ConnectorForm>) => setForm((current) => ({ ...current, ...fields }));
+
+  const save = async () => {
+    setSaving(true);
+    try {
+      await api.post("/connectors", connectorBody(form));
+      setFormOpen(false);
+      setMessage("");
+      edit({ secret: "" });
+      await refetch();
+    } catch (error) {
+      setMessage(error instanceof Error ? error.message : String(error));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const connect = (connectorId: string) =>
+    void run(`oauth:${connectorId}`, async () => {
+      const reply = await api.post<{ authorizationUrl?: string }>(apiPath`/connectors/${connectorId}/oauth/start`);
+      const address = safeProviderUrl(reply?.authorizationUrl);
+      if (address !== null) navigate(address);
+    });
+
+  const label = secretLabel(form.authType);
+  const connectors = query.data?.connectors ?? [];
+  return (
+    <section className="auto-section" aria-label="Connectors">
+      <div className="auto-section-head">
+        <div>
+          <h2>Connector &amp; MCP registry</h2>
+          <p className="muted">
+            Workspace-scoped integrations with encrypted credentials, OAuth, health checks, and explicit per-agent grants.
+          </p>
+        </div>
+        {!spectator && (
+          <button type="button" className="btn primary sm" onClick={() => setFormOpen((open) => !open)}>
+            Add connector
+          </button>
+        )}
+      </div>
+
+      {formOpen && (
+        <form
+          className="auto-card auto-form"
+          onSubmit={(event) => {
+            event.preventDefault();
+            void save();
+          }}
+        >
+          <div className="auto-form-row">
+            <LabeledField label="Name">
+              <input className="input" value={form.name} onChange={(event) => edit({ name: event.target.value })} />
+            </LabeledField>
+            <LabeledField label="Kind">
+              <select className="input" value={form.kind} onChange={(event) => edit({ kind: event.target.value as ConnectorKind })}>
+                <option value="http">HTTP / REST</option>
+                <option value="mcp">MCP (HTTP JSON-RPC)</option>
+              </select>
+            </LabeledField>
+          </div>
+          <div className="auto-form-row">
+            <LabeledField label="Base URL">
+              <input className="input" value={form.baseUrl} onChange={(event) => edit({ baseUrl: event.target.value })} />
+            </LabeledField>
+            <LabeledField label="Authentication">
+              <select
+                className="input"
+                value={form.authType}
+                onChange={(event) => edit({ authType: event.target.value as ConnectorAuth })}
+              >
+                <option value="none">None</option>
+                <option value="bearer">Bearer token</option>
+                <option value="header">Custom headers</option>
+                <option value="oauth2">OAuth 2</option>
+              </select>
+            </LabeledField>
+            {label !== null && (
+              <LabeledField label={label}>
+                <input
+                  className="input"
+                  type="password"
+                  autoComplete="off"
+                  value={form.secret}
+                  onChange={(event) => edit({ secret: event.target.value })}
+                />
+              </LabeledField>
+            )}
+          </div>
+          {message !== "" && (
+            <p className="auto-alert" role="alert">
+              {message}
+            </p>
+          )}
+          <div className="auto-form-actions">
+            <button type="button" className="btn sm" onClick={() => setFormOpen(false)}>
+              Cancel
+            </button>
+            <button type="submit" className="btn primary sm" disabled={saving}>
+              Save connector
+            </button>
+          </div>
+        </form>
+      )}
+
+      {query.isPending ? (
+        <EmptyState text="Loading connectors…" />
+      ) : connectors.length === 0 ? (
+        <EmptyState text="No connectors installed." />
+      ) : (
+        <div className="conn-grid">
+          {connectors.map((connector) => (
+            <ConnectorCard
+              key={connector.id}
+              connector={connector}
+              agents={agents}
+              spectator={spectator}
+              checking={pending.has(`check:${connector.id}`)}
+              granting={pending.has(`grant:${connector.id}`)}
+              onCheck={() =>
+                void run(`check:${connector.id}`, async () => {
+                  await api.post(apiPath`/connectors/${connector.id}/check`);
+                  await refetch();
+                })
+              }
+              onConnect={() => connect(connector.id)}
+              onGrant={(agentId) =>
+                void run(`grant:${connector.id}`, async () => {
+                  await api.put(apiPath`/connectors/${connector.id}/grants/${agentId}`, { scopes: ["tools.call"] });
+                  await refetch();
+                })
+              }
+            />
+          ))}
+        </div>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,76 @@
+import { useEffect, useState } from "react";
+import type { ModelRoute } from "./connectorRecords.ts";
+import { canSaveRoute, routeFields, tierLabel, type RouteFields } from "./modelRouting.ts";
+
+export interface RouteTierCardProps {
+  tier: string;
+  route: ModelRoute | undefined;
+  spectator: boolean;
+  saving: boolean;
+  onSave: (fields: RouteFields) => void;
+}
+
+const PRICES: readonly { key: keyof RouteFields; label: string }[] = [
+  { key: "inputCostPerMtok", label: "Input $/M" },
+  { key: "outputCostPerMtok", label: "Output $/M" },
+  { key: "cachedInputCostPerMtok", label: "Cached $/M" },
+];
+
+/** One workload tier's provider, model and prices on a single row. */
+export function RouteTierCard({ tier, route, spectator, saving, onSave }: RouteTierCardProps) {
+  const [fields, setFields] = useState(() => routeFields(route));
+  // A new copy of the route from the server resets the fields.
+  useEffect(() => setFields(routeFields(route)), [route]);
+  const edit = (key: keyof RouteFields, value: string) => setFields((current) => ({ ...current, [key]: value }));
+  return (
+    <div className="route-scroll">
+      <div className="auto-card route-card" data-testid={`route-${tier}`}>
+        <div className="route-tier">
+          <strong>{tierLabel(tier)}</strong>
+          <span className="muted">routing tier</span>
+        </div>
+        <label className="labeled-field">
+          <span className="labeled-field-label">Provider</span>
+          <input
+            className="input"
+            placeholder="openai"
+            aria-label={`${tier} provider`}
+            value={fields.provider}
+            onChange={(event) => edit("provider", event.target.value)}
+          />
+        </label>
+        <label className="labeled-field">
+          <span className="labeled-field-label">Model</span>
+          <input
+            className="input"
+            placeholder="model id"
+            aria-label={`${tier} model`}
+            value={fields.model}
+            onChange={(event) => edit("model", event.target.value)}
+          />
+        </label>
+        {PRICES.map(({ key, label }) => (
+          <label key={key} className="labeled-field">
+            <span className="labeled-field-label">{label}</span>
+            <input
+              className="input"
+              type="number"
+              min={0}
+              step="any"
+              aria-label={`${tier} ${label}`}
+              value={fields[key]}
+              onChange={(event) => edit(key, event.target.value)}
+            />
+          </label>
+        ))}
+        {spectator ? (
+          <span />
+        ) : (
+          <button type="button" className="btn primary sm" disabled={!canSaveRoute(fields) || saving} onClick={() => onSave(fields)}>
+            Save
+          </button>
+        )}
+      </div>
+    </div>
+  );
+}

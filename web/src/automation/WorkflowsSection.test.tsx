@@ -1,0 +1,96 @@
+import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { ApiError } from "../api/index.ts";
+import { renderAutomation } from "./automationFixture.tsx";
+import type { Workflow } from "./workflowRecords.ts";
+import { WorkflowsSection } from "./WorkflowsSection.tsx";
+
+afterEach(cleanup);
+
+const hooked: Workflow = {
+  id: "wf_1",
+  name: "Intake",
+  description: "",
+  status: "active",
+  version: 2,
+  triggerType: "webhook",
+  endpoints: [],
+  latestRuns: [
+    { id: "wfrun_aaaa_human001", status: "waiting", currentStateId: "review", waitKind: "human" },
+    { id: "wfrun_aaaa_timer002", status: "waiting", currentStateId: "cooldown", waitKind: "timer" },
+  ],
+};
+
+function setUp(workflows: Workflow[], spectator = false) {
+  const view = renderAutomation(<WorkflowsSection pollMs={60_000} />, { spectator });
+  view.api.handle("GET", "/workflows", () => ({ workflows }));
+  return view;
+}
+
+describe("the workflows tab", () => {
+  it("offers decisions only on runs waiting for a person", async () => {
+    const view = setUp([hooked]);
+    view.api.handle("POST", "/workflow-runs/wfrun_aaaa_human001/resume", () => ({}));
+    view.mount();
+    const rows = await screen.findAllByTestId("workflow-run");
+    expect(within(rows[1]!).queryByRole("button", { name: "Approve" })).toBeNull();
+    expect(screen.getByText("No description")).toBeTruthy();
+    expect(screen.getByText("v2")).toBeTruthy();
+    fireEvent.click(within(rows[0]!).getByRole("button", { name: "Deny" }));
+    await waitFor(() => expect(view.api.callsTo("POST", "/workflow-runs/wfrun_aaaa_human001/resume")).toHaveLength(1));
+    expect(view.api.calls.find((call) => call.method === "POST")?.body).toEqual({
+      approved: false,
+      output: { decidedFrom: "automation-ui" },
+    });
+  });
+
+  it("shows a spectator no actions", async () => {
+    setUp([hooked], true).mount();
+    await screen.findAllByTestId("workflow-run");
+    await waitFor(() => expect(screen.queryByRole("button", { name: "Run" })).toBeNull());
+    expect(screen.queryByRole("button", { name: "Approve" })).toBeNull();
+    expect(screen.queryByRole("button", { name: "New workflow" })).toBeNull();
+  });
+
+  it("refuses a definition that is not JSON without a request, and shows the server's error", async () => {
+    const view = setUp([]);
+    view.api.handle("POST", "/workflows", () => {
+      throw new ApiError(400, { error: "invalid_definition" });
+    });
+    view.mount();
+    expect(await screen.findByText("No workflows yet. Start with the signed webhook template.")).toBeTruthy();
+    fireEvent.click(await screen.findByRole("button", { name: "New workflow" }));
+    const editor = screen.getByLabelText("Workflow definition (advanced)");
+    fireEvent.change(editor, { target: { value: "{" } });
+    fireEvent.click(screen.getByRole("button", { name: "Create workflow" }));
+    expect(screen.getByRole("alert").textContent).toBe("Definition must be valid JSON.");
+    expect(view.api.callsTo("POST", "/workflows")).toHaveLength(0);
+
+    fireEvent.click(screen.getByRole("button", { name: "Webhook + wait" }));
+    fireEvent.click(screen.getByRole("button", { name: "Create workflow" }));
+    await waitFor(() => expect(screen.getByRole("alert").textContent).toBe("invalid_definition"));
+    const sent = view.api.callsTo("POST", "/workflows")[0]?.body as { triggerType: string; definition: { start: string } };
+    expect([sent.triggerType, sent.definition.start]).toEqual(["webhook", "durable_wait"]);
+  });
+
+  it("shows a new endpoint's signing secret once, until it is dismissed", async () => {
+    const view = setUp([hooked]);
+    view.api.handle("POST", "/workflows/wf_1/webhooks", () => ({
+      endpoint: { id: "e1", name: "Intake inbound", url: "https://hooks.example/e1" },
+      signingSecret: "whsec_shown_once",
+    }));
+    view.mount();
+    fireEvent.click(await screen.findByRole("button", { name: "New endpoint" }));
+    expect(await screen.findByText("whsec_shown_once")).toBeTruthy();
+    expect(view.api.callsTo("POST", "/workflows/wf_1/webhooks")[0]?.body).toEqual({ name: "Intake inbound" });
+    expect(JSON.stringify({ ...localStorage })).not.toContain("whsec_shown_once");
+    fireEvent.click(screen.getByRole("button", { name: "I saved it" }));
+    expect(screen.queryByText("whsec_shown_once")).toBeNull();
+  });
+
+  it("lists only the newest five runs", async () => {
+    const runs = Array.from({ length: 7 }, (_, index) => ({ id: `wfrun_0000000${index}`, status: "completed" }));
+    setUp([{ ...hooked, latestRuns: runs }]).mount();
+    expect(await screen.findAllByTestId("workflow-run")).toHaveLength(5);
+  });
+});

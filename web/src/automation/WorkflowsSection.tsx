@@ -1,0 +1,210 @@
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useState } from "react";
+import { apiPath } from "../api/index.ts";
+import { useClientDeps, useIsSpectator } from "../state/index.ts";
+import { automationQueries, WORKFLOW_POLL_MS } from "./automationQueries.ts";
+import { EmptyState, LabeledField, SecretCopyRow } from "./AutomationShared.tsx";
+import { useQuietAction } from "./useQuietAction.ts";
+import { WorkflowCard } from "./WorkflowCard.tsx";
+import type { IssuedEndpoint, Workflow } from "./workflowRecords.ts";
+import {
+  approvalWaitTemplate,
+  decisionBody,
+  parseDefinitionText,
+  runRequestBody,
+  webhookWaitTemplate,
+} from "./workflowRules.ts";
+
+interface WorkflowForm {
+  name: string;
+  triggerType: Workflow["triggerType"];
+  description: string;
+  definition: string;
+}
+
+const INITIAL_FORM: WorkflowForm = {
+  name: "Webhook approval flow",
+  triggerType: "webhook",
+  description: "Signed event intake with a durable human and timer wait.",
+  definition: approvalWaitTemplate,
+};
+
+function errorMessage(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+/** The workflows tab: the list, the creation form and the once-only signing secret. */
+export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: number }) {
+  const client = useQueryClient();
+  const { api } = useClientDeps();
+  const spectator = useIsSpectator();
+  const query = useQuery(automationQueries.workflows(api.get, pollMs));
+  const [formOpen, setFormOpen] = useState(false);
+  const [form, setForm] = useState(INITIAL_FORM);
+  const [message, setMessage] = useState("");
+  const [creating, setCreating] = useState(false);
+  // The signing secret lives only here: never stored, logged or sent anywhere.
+  const [issued, setIssued] = useState<IssuedEndpoint | null>(null);
+  const { pending, run: track } = useQuietAction();
+
+  const refetch = () => client.invalidateQueries({ queryKey: automationQueries.workflows().queryKey });
+  const edit = (fields: Partial<WorkflowForm>) => setForm((current) => ({ ...current, ...fields }));
+
+  const create = async () => {
+    const definition = parseDefinitionText(form.definition);
+    if (!definition.ok) {
+      setMessage(definition.error);
+      return;
+    }
+    setMessage("");
+    setCreating(true);
+    try {
+      await api.post("/workflows", {
+        name: form.name,
+        description: form.description,
+        triggerType: form.triggerType,
+        definition: definition.value,
+      });
+      setFormOpen(false);
+      setMessage("");
+      await refetch();
+    } catch (error) {
+      setMessage(errorMessage(error));
+    } finally {
+      setCreating(false);
+    }
+  };
+
+  const quietly = (work: () => Promise<unknown>) => async () => {
+    await work();
+    await refetch();
+  };
+
+  const run = (workflow: Workflow) =>
+    void track(`run:${workflow.id}`, quietly(() => api.post(apiPath`/workflows/${workflow.id}/runs`, runRequestBody())));
+
+  const newEndpoint = (workflow: Workflow) =>
+    void track(
+      `hook:${workflow.id}`,
+      quietly(async () => {
+        const reply = await api.post<IssuedEndpoint>(apiPath`/workflows/${workflow.id}/webhooks`, {
+          name: `${workflow.name} inbound`,
+        });
+        setIssued(reply);
+      }),
+    );
+
+  const decide = (runId: string, approved: boolean) =>
+    void track(`run-decision:${runId}`, quietly(() => api.post(apiPath`/workflow-runs/${runId}/resume`, decisionBody(approved))));
+
+  const workflows = query.data?.workflows ?? [];
+  return (
+    <section className="auto-section" aria-label="Durable workflows">
+      <div className="auto-section-head">
+        <div>
+          <h2>Durable workflows</h2>
+          <p className="muted">
+            Persisted state machines for agent, connector, approval, timer, poll, and terminal steps. Every wake is
+            replayable and every attempt is recorded.
+          </p>
+        </div>
+        {!spectator && (
+          <button type="button" className="btn primary sm" onClick={() => setFormOpen((open) => !open)}>
+            New workflow
+          </button>
+        )}
+      </div>
+
+      {issued !== null && (
+        <div className="secret-banner" role="status">
+          <strong>Copy this signing secret now</strong>
+          <p>It is encrypted at rest and will not be shown again.</p>
+          <SecretCopyRow label="Endpoint" value={issued.endpoint.url} />
+          <SecretCopyRow label="Secret" value={issued.signingSecret} />
+          <button type="button" className="btn sm" onClick={() => setIssued(null)}>
+            I saved it
+          </button>
+        </div>
+      )}
+
+      {formOpen && (
+        <form
+          className="auto-card auto-form"
+          onSubmit={(event) => {
+            event.preventDefault();
+            void create();
+          }}
+        >
+          <div className="auto-form-row">
+            <LabeledField label="Name">
+              <input className="input" value={form.name} onChange={(event) => edit({ name: event.target.value })} />
+            </LabeledField>
+            <LabeledField label="Trigger">
+              <select
+                className="input"
+                value={form.triggerType}
+                onChange={(event) => edit({ triggerType: event.target.value as Workflow["triggerType"] })}
+              >
+                <option value="manual">Manual / API</option>
+                <option value="webhook">Signed webhook</option>
+              </select>
+            </LabeledField>
+          </div>
+          <LabeledField label="Description">
+            <input className="input" value={form.description} onChange={(event) => edit({ description: event.target.value })} />
+          </LabeledField>
+          <div className="auto-form-templates">
+            <button type="button" className="btn sm" onClick={() => edit({ definition: approvalWaitTemplate })}>
+              Approval + wait
+            </button>
+            <button type="button" className="btn sm" onClick={() => edit({ definition: webhookWaitTemplate })}>
+              Webhook + wait
+            </button>
+          </div>
+          <LabeledField label="Workflow definition (advanced)">
+            <textarea
+              className="input wf-editor"
+              spellCheck={false}
+              value={form.definition}
+              onChange={(event) => edit({ definition: event.target.value })}
+            />
+          </LabeledField>
+          {message !== "" && (
+            <p className="auto-alert" role="alert">
+              {message}
+            </p>
+          )}
+          <div className="auto-form-actions">
+            <button type="button" className="btn sm" onClick={() => setFormOpen(false)}>
+              Cancel
+            </button>
+            <button type="submit" className="btn primary sm" disabled={creating}>
+              Create workflow
+            </button>
+          </div>
+        </form>
+      )}
+
+      {query.isPending ? (
+        <EmptyState text="Loading workflows…" />
+      ) : workflows.length === 0 ? (
+        <EmptyState text="No workflows yet. Start with the signed webhook template." />
+      ) : (
+        <div className="auto-list">
+          {workflows.map((workflow) => (
+            <WorkflowCard
+              key={workflow.id}
+              workflow={workflow}
+              spectator={spectator}
+              running={pending.has(`run:${workflow.id}`)}
+              issuing={pending.has(`hook:${workflow.id}`)}
+              onRun={() => run(workflow)}
+              onNewEndpoint={() => newEndpoint(workflow)}
+              onDecide={decide}
+            />
+          ))}
+        </div>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,14 @@
+import type { ReactNode } from "react";
+
+/** A platform section's head: the title, a muted description and an optional action at the right. */
+export function PageHeader({ title, description, action }: { title: string; description: string; action?: ReactNode }) {
+  return (
+    <div className="page-header">
+      <div>
+        <h2>{title}</h2>
+        <p>{description}</p>
+      </div>
+      {action}
+    </div>
+  );
+}
