@@ -28,8 +28,9 @@ wait_for_request 30 '$2 == "GET" && $3 == "/api/me" && $4 == 401'
 wait_for_request 30 '$2 == "GET" && $3 == "/api/auth/config" && $4 == 200'
 
 # A click on the page's empty top left corner gives it the keyboard; the e-mail field is the
-# first control of the sign-in form, the password the second, and Return submits.
-"$type_keys" Tallowin 30 click:4,4 pause:300 key:Tab text:ben@example.com key:Tab \
+# first control of the sign-in form, the password the second, and Return submits. The pause
+# gives a loaded machine time to draw the form after its last answer arrived.
+"$type_keys" Tallowin 30 click:4,4 pause:1500 key:Tab text:ben@example.com key:Tab \
   text:demo-password key:Return || fail "typing into the window failed"
 wait_for_request 30 '$2 == "POST" && $3 == "/api/auth/login"'
 read -r _ _ _ login_status _ <<< "$request"
