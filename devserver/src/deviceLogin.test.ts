@@ -144,7 +144,7 @@ describe("device login", () => {
         workspaceId: string;
         workspaces: { id: string; name: string; role: string }[];
       };
-      assert.deepEqual(after.workspaces, [{ id: after.workspaceId, name: "Nova Lab", role: "admin" }]);
+      assert.deepEqual(after.workspaces, [{ id: after.workspaceId, name: "Nova Lab", role: "admin", mission: "", budgetUsdMonth: null }]);
       const conversations = await call(server, "/api/conversations", { headers: auth });
       assert.equal(conversations.status, 200);
     }));
