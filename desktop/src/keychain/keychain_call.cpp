@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <deque>
+#include <exception>
 #include <future>
 #include <map>
 #include <mutex>
@@ -34,11 +35,27 @@ std::optional<std::chrono::steady_clock::time_point> deadline_after(
     return start + timeout;
 }
 
-void run_job(Job& job) {
+// Runs the job's operation; its answer, or the exception it threw.
+struct Outcome {
+    std::optional<KeychainAnswer> answer;
+    std::exception_ptr failure;
+};
+
+Outcome run_operation(const Job& job) {
+    Outcome outcome;
     try {
-        job.answer->set_value(job.operation());
+        outcome.answer.emplace(job.operation());
     } catch (...) {
-        job.answer->set_exception(std::current_exception());
+        outcome.failure = std::current_exception();
+    }
+    return outcome;
+}
+
+void fulfil(Job& job, Outcome outcome) {
+    if (outcome.answer) {
+        job.answer->set_value(std::move(*outcome.answer));
+    } else {
+        job.answer->set_exception(outcome.failure);
     }
 }
 
@@ -67,20 +84,26 @@ struct KeychainQueue::Lanes {
         return true;
     }
 
+    // The job leaves the lane before its answer is given, so a caller that has its answer
+    // finds nothing of it unfinished.
     static void run_lane(const std::shared_ptr<Lanes>& lanes, const std::string& account) {
         ::pthread_setname_np(::pthread_self(), kThreadName);
         const auto signal_stack = AlternateSignalStack::for_this_thread();
-        std::unique_lock lock(lanes->mutex);
         for (;;) {
-            std::deque<Job>& lane = lanes->waiting.at(account);
-            Job job = std::move(lane.front());
+            std::unique_lock lock(lanes->mutex);
+            Job job = std::move(lanes->waiting.at(account).front());
             lock.unlock();
-            run_job(job);
+            Outcome outcome = run_operation(job);
             lock.lock();
-            std::deque<Job>& after = lanes->waiting.at(account);
-            after.pop_front();
-            if (after.empty()) {
+            std::deque<Job>& lane = lanes->waiting.at(account);
+            lane.pop_front();
+            const bool last = lane.empty();
+            if (last) {
                 lanes->waiting.erase(account);
+            }
+            lock.unlock();
+            fulfil(job, std::move(outcome));
+            if (last) {
                 return;
             }
         }
