@@ -180,6 +180,7 @@ platform::Result<> LinuxApp::request_exit(int code) {
 
 void LinuxApp::cleanup_and_exit(int code) {
     close_main_window();
+    flush_session_bus();
     end_process(code);
 }
 
@@ -198,7 +199,16 @@ bool LinuxApp::restart_requested() const {
 
 int LinuxApp::run_loop() {
     g_main_loop_run(loop_);
+    flush_session_bus();
     return exit_code_;
+}
+
+// The process ends without tearing the bus down: the replies to calls answered in the loop's
+// last turn (the tray's Quit) must reach their callers first.
+void LinuxApp::flush_session_bus() {
+    if (session_bus_ != nullptr) {
+        g_dbus_connection_flush_sync(session_bus_, nullptr, nullptr);
+    }
 }
 
 void LinuxApp::emit(std::string_view event, std::string json_payload) {

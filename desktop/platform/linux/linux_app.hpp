@@ -79,6 +79,7 @@ class LinuxApp final : public platform::App {
 
     // Destroys the main window's view and lets WebKit write the page's storage.
     void close_main_window();
+    void flush_session_bus();
     // Shows the main window and gives it the focus, as a click on a notification asks.
     void present_main_window();
     void dispatch_to_page(const std::string& event, const std::string& json_payload);
