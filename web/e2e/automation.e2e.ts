@@ -117,3 +117,45 @@ describe("the automation page", () => {
     await ada.setViewportSize({ width: 1440, height: 900 });
   });
 });
+
+describe("the platform page", () => {
+  async function openPlatformTab(page: Page, tab: string): Promise<void> {
+    await page.goto(`${server.origin}/platform`);
+    await page.getByRole("heading", { name: "Platform" }).waitFor();
+    await page.getByRole("group", { name: "Platform sections" }).getByRole("button", { name: tab }).click();
+  }
+
+  it("records a decision and corrects it, keeping the superseded record", async () => {
+    await openPlatformTab(ada, "Decisions");
+    await ada.getByRole("button", { name: "Record decision" }).click();
+    await ada.getByLabel("Decision type").selectOption("policy");
+    await ada.getByLabel("Decision title").fill("Release day");
+    await ada.getByLabel("Decision", { exact: true }).fill("Ship on Tuesdays");
+    await ada.getByLabel("Alternatives").fill("Mondays\n\n Fridays ");
+    await ada.getByRole("button", { name: "Save memory" }).click();
+    const cards = ada.getByTestId("decision-card");
+    await cards.getByText("Alternatives: Mondays · Fridays").waitFor();
+    await cards.getByRole("button", { name: "Correct with provenance" }).click();
+    await ada.getByLabel("Decision", { exact: true }).fill("Ship on Wednesdays");
+    await ada.getByRole("button", { name: "Save correction" }).click();
+    await expect.poll(() => cards.count()).toBe(2);
+    expect(await cards.nth(1).getAttribute("class")).toContain("superseded");
+    await shot(ada, "decisions");
+  });
+
+  it("creates a PR room on a channel and syncs it", async () => {
+    await openPlatformTab(ada, "PR rooms");
+    await ada.getByLabel("Repository").fill("acme/app");
+    await ada.getByLabel("PR number").fill("42");
+    await ada.getByLabel("PR channel").selectOption({ label: "#general" });
+    await ada.getByLabel("Git connector").selectOption({ label: "CRM" });
+    await ada.getByRole("button", { name: "Create PR room" }).click();
+    const room = ada.getByTestId("pr-room");
+    await room.getByText("protection unknown", { exact: false }).waitFor();
+    await room.getByRole("button", { name: "Sync" }).click();
+    await room.getByText("feature → main").waitFor();
+    expect(await room.locator(".pr-counts").textContent()).toBe("2 files · 1 checks · 1 reviews · protected");
+    expect(await room.getByRole("link", { name: "Open provider PR" }).getAttribute("href")).toBe("https://github.com/acme/app/pull/42");
+    await shot(ada, "pr-rooms");
+  });
+});
