@@ -145,10 +145,19 @@ describe("older pages", () => {
     const loads = async () => (await requestsTo(server, "GET", "/api/conversations/c_long/messages")).length;
 
     // Just above the trigger line no page is asked for; the oldest loaded message is measured there.
-    await list.evaluate((element) => element.scrollTo({ top: 300 }));
-    await page.waitForTimeout(500);
-    const before = await loads();
+    // The first show keeps jumping to the bottom for a few frames, so the scroll is repeated until it holds.
     const oldest = list.locator('.ml-row[data-index="0"] .msg');
+    await expect
+      .poll(
+        async () => {
+          await list.evaluate((element) => element.scrollTo({ top: 300 }));
+          await page.waitForTimeout(300);
+          return oldest.count();
+        },
+        { timeout: 15_000 },
+      )
+      .toBe(1);
+    const before = await loads();
     const oldestId = await oldest.getAttribute("data-message-id");
     const top = (await oldest.boundingBox())?.y ?? Number.NaN;
 

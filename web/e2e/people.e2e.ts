@@ -165,7 +165,8 @@ describe("workspace settings", () => {
 
   it("shows a non-admin none of the admin controls", async () => {
     await ben.goto(`${server.origin}/settings`);
-    expect(await ben.getByPlaceholder("Only workspace admins can edit the mission.").count()).toBe(1);
+    // The settings screen is its own chunk: wait for it before counting what it leaves out.
+    await ben.getByPlaceholder("Only workspace admins can edit the mission.").waitFor();
     for (const name of ["Save mission", "Save budget", "Review reports"]) {
       expect(await ben.getByRole("button", { name }).count()).toBe(0);
     }

@@ -73,7 +73,8 @@ describe("sign-up with registration open", () => {
     await shoot(page, "wizard-3-agent-narrow");
     await page.getByRole("button", { name: "Install agent" }).click();
     await page.locator(".shell-topbar").waitFor();
-    expect(new URL(page.url()).pathname).toBe("/");
+    // The index route opens the new workspace's first channel.
+    await page.waitForURL((url) => url.pathname.startsWith("/c/"));
 
     const [signup] = await requestsTo(server(), "POST", "/api/auth/signup");
     expect(signup?.status).toBe(200);
