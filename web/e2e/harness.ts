@@ -18,33 +18,8 @@ export interface Devserver {
 }
 
 /** Starts the stand-in server on a free 127.0.0.1 port, serving the built page, with test controls. */
-export async function startDevserver(accountFlag?: AccountFlag): Promise<Devserver> {
-  for (const [path, build] of [
-    [DEVSERVER_MAIN, "cd devserver && npm run build"],
-    [resolve(WEB_DIST, "index.html"), "cd web && npm run build"],
-  ] as const) {
-    if (!existsSync(path)) throw new Error(`${path} is missing: run ${build} first`);
-  }
-  const args = [DEVSERVER_MAIN, "--port", "0", "--static", WEB_DIST, "--test-controls"];
-  if (accountFlag !== undefined) args.push(accountFlag);
-  const child = spawn(process.execPath, args, { stdio: ["ignore", "pipe", "pipe"] });
-  const origin = await listeningOrigin(child);
-
-  return {
-    origin,
-    async control<T>(method: string, path: string, body?: unknown): Promise<T> {
-      const init: RequestInit = { method };
-      if (body !== undefined) {
-        init.body = JSON.stringify(body);
-        init.headers = { "content-type": "application/json" };
-      }
-      const response = await fetch(`${origin}/__test${path}`, init);
-      const text = await response.text();
-      if (!response.ok) throw new Error(`${method} /__test${path}: ${response.status} ${text}`);
-      return (text === "" ? undefined : JSON.parse(text)) as T;
-    },
-    close: () => stopChild(child),
-  };
+export function startDevserver(accountFlag?: AccountFlag): Promise<Devserver> {
+  return startDevserverWith(accountFlag === undefined ? [] : [accountFlag]);
 }
 
 function listeningOrigin(child: ChildProcess): Promise<string> {
@@ -140,7 +115,7 @@ export async function requestsTo(server: Devserver, method: string, path: string
   return requests.filter((request) => request.method === method && request.path === path);
 }
 
-/** Starts the stand-in server like `startDevserver`, with any of its flags (e.g. "--registration-open"). */
+/** Starts the stand-in server as `startDevserver` does, with any of its flags (e.g. "--registration-open"). */
 export async function startDevserverWith(flags: readonly string[]): Promise<Devserver> {
   for (const [path, build] of [
     [DEVSERVER_MAIN, "cd devserver && npm run build"],
