@@ -101,7 +101,9 @@ wait_for_request() {
     request=$(server_call requests | awk -F'\t' "$condition { print; exit }") ||
       fail "the request log could not be read"
     [[ -n $request ]] && return 0
-    ((SECONDS < deadline)) || fail "no request matching $condition within ${seconds}s"
+    ((SECONDS < deadline)) ||
+      fail "no request matching $condition within ${seconds}s; the server saw:
+$(server_call requests | cut -f2-5 | tail -n 40)"
     sleep 0.2
   done
 }

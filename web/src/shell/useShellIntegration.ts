@@ -1,5 +1,6 @@
 import { useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { useLocation, useNavigate, type NavigateFunction } from "react-router";
 import type { StoreApi } from "zustand/vanilla";
 import { fileToken } from "../api/fileToken.ts";
@@ -66,7 +67,8 @@ function linkRouter(latest: { current: Latest }, shell: StoreApi<ShellState>): D
       const { queryClient, api } = latest.current;
       return queryClient.fetchQuery({ ...conversationQueries.list(api.get), staleTime: 0 });
     },
-    navigate: (path) => void latest.current.navigate(path),
+    // Committed before anything else renders, so a redirect that was about to run cannot undo it.
+    navigate: (path) => flushSync(() => void latest.current.navigate(path)),
     notice: (kind) => shell.getState().setNotice(kind),
     log: (text) => console.info(`[shell] ${text}`),
     offerLoginProof,
