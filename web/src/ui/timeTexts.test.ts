@@ -32,6 +32,10 @@ describe("formatMessageTime", () => {
   it("counts calendar days across a month end", () => {
     expect(formatMessageTime(local(2026, 2, 28, 22), local(2026, 3, 1, 2))).toBe("1d ago");
   });
+
+  it("shows nothing for a time that is not a date, instead of failing the row", () => {
+    expect(formatMessageTime("not a time", local(2026, 3, 10))).toBe("");
+  });
 });
 
 describe("relativeTime", () => {

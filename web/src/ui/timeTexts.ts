@@ -1,5 +1,11 @@
 const DAY_MS = 86_400_000;
 
+// Built once: making a formatter per call (as `toLocaleTimeString` with options does) costs
+// about a millisecond, and a conversation formats a time for every row it draws.
+const clockTime = new Intl.DateTimeFormat(undefined, { hour: "2-digit", minute: "2-digit" });
+const dayThisYear = new Intl.DateTimeFormat(undefined, { month: "short", day: "numeric" });
+const dayOtherYear = new Intl.DateTimeFormat(undefined, { month: "short", day: "numeric", year: "numeric" });
+
 function localMidnight(at: Date): number {
   return new Date(at.getFullYear(), at.getMonth(), at.getDate()).getTime();
 }
@@ -13,15 +19,12 @@ function calendarDaysBetween(then: Date, now: Date): number {
 /** A message's time: the clock time today, "Nd ago" within a week, else the date. */
 export function formatMessageTime(timestamp: string | number | Date, now: Date = new Date()): string {
   const at = new Date(timestamp);
+  // A formatter throws on an invalid date; a row with a broken time still shows.
+  if (Number.isNaN(at.getTime())) return "";
   const days = calendarDaysBetween(at, now);
-  if (days <= 0) return at.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" });
+  if (days <= 0) return clockTime.format(at);
   if (days <= 6) return `${days}d ago`;
-  const sameYear = at.getFullYear() === now.getFullYear();
-  return at.toLocaleDateString(undefined, sameYear ? { month: "short", day: "numeric" } : {
-    month: "short",
-    day: "numeric",
-    year: "numeric",
-  });
+  return (at.getFullYear() === now.getFullYear() ? dayThisYear : dayOtherYear).format(at);
 }
 
 /** A short age: "just now", then minutes, hours and days ("5m", "3h", "2d"). */
