@@ -52,7 +52,7 @@ test-sanitize: sanitize
 	ctest --test-dir build-sanitize -L unit --output-on-failure -j $(JOBS)
 
 test-web: web devserver
-	cd web && npm test --silent
+	cd web && npm test --silent -- --maxWorkers=$(JOBS)
 
 # Browser end-to-end: Debian's Chromium against the stand-in server on loopback.
 test-e2e: web devserver

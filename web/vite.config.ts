@@ -117,8 +117,13 @@ export default defineConfig({
     sourcemap: false,
     rollupOptions: { output: { manualChunks: vendorChunk } },
   },
+  // Components are tested in a DOM; rules in plain Node, which starts in milliseconds where a DOM
+  // takes seconds per file. A rule test that needs a DOM says so in its first line
+  // (`// @vitest-environment jsdom`).
   test: {
-    environment: "jsdom",
-    include: ["src/**/*.test.{ts,tsx}"],
+    projects: [
+      { extends: true, test: { name: "components", environment: "jsdom", include: ["src/**/*.test.tsx"] } },
+      { extends: true, test: { name: "rules", environment: "node", include: ["src/**/*.test.ts"] } },
+    ],
   },
 });

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, describe, expect, it } from "vitest";
 import { loadDraft, saveDraft, threadDraftScope } from "./drafts.ts";
 import { syncDraft, type DraftMemory } from "./draftSync.ts";

@@ -84,7 +84,8 @@ describe.skipIf(!standInAvailable)(SUITE, () => {
     standIn = await startStandIn();
     expect(setServerOrigin(standIn.server.origin)).toBe(true);
     benToken = await signIn(standIn.server, "ben@example.com");
-  });
+    // Loading and seeding the whole server can take a while on a busy machine.
+  }, 60_000);
 
   afterEach(async () => {
     for (const bus of buses.splice(0)) bus.disconnect();

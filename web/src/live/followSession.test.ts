@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { followSession, type SessionBus, type SessionIds } from "./followSession.ts";
 import { createTestBus, EVENTS_URL, hello } from "./testing/testBus.ts";

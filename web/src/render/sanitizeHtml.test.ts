@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import { renderMarkdown } from "./renderMarkdown.ts";
 import { isSafeHref, sanitizeHtml } from "./sanitizeHtml.ts";

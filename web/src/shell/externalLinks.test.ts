@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { externalTarget, installLinkCapture, isServerAddressToOpen, openExternal, openServerAddress } from "./externalLinks.ts";
 import { FakeBridge } from "./testing/fakeBridge.ts";

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import { invitePanel, type AccountModelState, type InvitePreview } from "./invitePanel";
 import { accountHandle, canCreateAccount, canInstallFirstAgent, channelIdsOf, type FirstAgentFields } from "./signupRules";

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { cleanup, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { useApprovals } from "./inboxHooks.ts";

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { act, cleanup, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useAnalytics, useApprovals, useNeedsYou } from "./inboxHooks.ts";

@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import { initTheme, themeKey, type ThemeEnv } from "./theme.ts";
 

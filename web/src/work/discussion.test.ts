@@ -1,3 +1,4 @@
+// @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import { activityText, shownActivity } from "./activityText.ts";
 import { EVERYONE_ENTRY, mentionKey, mentionMatches, wrapIndex } from "./mentionMatches.ts";
