@@ -2,6 +2,8 @@
 # `make test` builds and runs every test suite.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
+# The window tests start a WebKit each: at most four at once, and no more than there are cores.
+GUI_JOBS ?= $(shell n=$$(nproc); echo $$((n < 4 ? n : 4)))
 FUZZ_SECONDS ?= 60
 # Where `make install` puts the application. A system-wide prefix is for packages: the
 # application cannot update itself in a directory its user cannot write, and the system's
@@ -46,7 +48,7 @@ test-native: native
 
 # Tests of the real Linux platform; each runs itself under Xvfb and its own session bus.
 test-gui: native devserver
-	ctest --test-dir build -L gui --output-on-failure -j 4
+	ctest --test-dir build -L gui --output-on-failure -j $(GUI_JOBS)
 
 test-sanitize: sanitize
 	ctest --test-dir build-sanitize -L unit --output-on-failure -j $(JOBS)
