@@ -3,6 +3,7 @@ import { newId } from "../ids.js";
 import type { DecisionRecord, PrRoomRecord } from "../platformRecords.js";
 import type { Viewer } from "../viewer.js";
 import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
+import { addPlatformAppRoutes } from "./platformApps.js";
 import { asObject, isText } from "./validate.js";
 
 const KINDS = ["decision", "precedent", "policy", "exception", "steer"];
@@ -22,6 +23,7 @@ function presentRoom({ workspaceId: _workspace, ...room }: PrRoomRecord) {
 
 // The decision memory (a correction keeps the old record, superseded) and the PR rooms.
 export function addPlatformRoutes(router: ApiRouter): void {
+  addPlatformAppRoutes(router);
   router
     .add(
       "GET",

@@ -3,3 +3,4 @@ export { EmptyState, LabeledField, SecretCopyRow, UsageStatCard } from "./Automa
 export { formatSpend, relativeAge, statusToneClass } from "./automationFormat.ts";
 export { safeProviderUrl } from "./connectorRules.ts";
 export { useAutomationConnectors } from "./useAutomationConnectors.ts";
+export { useQuietAction } from "./useQuietAction.ts";

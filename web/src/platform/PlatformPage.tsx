@@ -1,12 +1,14 @@
-import { Brain, GitPullRequest, Layers } from "lucide-react";
+import { AppWindow, Brain, GitPullRequest, Layers } from "lucide-react";
 import { useState, type ReactNode } from "react";
+import { AppsSection } from "./AppsSection.tsx";
 import { DecisionsSection } from "./DecisionsSection.tsx";
 import { PrRoomsSection } from "./PrRoomsSection.tsx";
 
-type PlatformTab = "memory" | "git";
+type PlatformTab = "memory" | "apps" | "git";
 
 const TABS: readonly { id: PlatformTab; label: string; icon: ReactNode }[] = [
   { id: "memory", label: "Decisions", icon: <Brain size={14} aria-hidden="true" /> },
+  { id: "apps", label: "Apps", icon: <AppWindow size={14} aria-hidden="true" /> },
   { id: "git", label: "PR rooms", icon: <GitPullRequest size={14} aria-hidden="true" /> },
 ];
 
@@ -37,6 +39,7 @@ export function PlatformPage() {
       </header>
       <div className="auto-body">
         {tab === "memory" && <DecisionsSection />}
+        {tab === "apps" && <AppsSection />}
         {tab === "git" && <PrRoomsSection />}
       </div>
     </div>

@@ -1,8 +1,11 @@
 import { queryOptions } from "@tanstack/react-query";
 import { api } from "../api/index.ts";
 import type { RestGet } from "../state/index.ts";
+import type { AppPreview } from "./apps.ts";
 import type { DecisionRecord } from "./decisionRules.ts";
 import type { PrRoom } from "./prRooms.ts";
+
+export const APPS_POLL_MS = 5000;
 
 /** The platform page's server data, one key per section. */
 export const platformQueries = {
@@ -10,6 +13,13 @@ export const platformQueries = {
     queryOptions({
       queryKey: ["platform", "decisions"] as const,
       queryFn: () => get<{ decisions?: DecisionRecord[] }>("/decisions"),
+    }),
+
+  apps: (get: RestGet = api.get, pollMs: number = APPS_POLL_MS) =>
+    queryOptions({
+      queryKey: ["platform", "apps"] as const,
+      queryFn: () => get<{ apps?: AppPreview[] }>("/apps"),
+      refetchInterval: pollMs,
     }),
 
   prRooms: (get: RestGet = api.get) =>
