@@ -34,7 +34,84 @@ function seedDeliverables(store: Store, workspaceId: string, now: number): void 
   }
 }
 
+
+const STAGES = [
+  { stage: "backlog", title: "Backlog", nextStage: "in_progress", verification: "none" },
+  { stage: "in_progress", title: "In progress", nextStage: "review", verification: "none" },
+  { stage: "blocked", title: "Blocked", nextStage: "in_progress", verification: "none" },
+  { stage: "review", title: "Review", nextStage: "done", verification: "judge" },
+  { stage: "done", title: "Done", nextStage: null, verification: "none" },
+] as const;
+
+// The board's columns as executable stages; review is judged and needs a deliverable to leave.
+function seedStages(store: Store, workspaceId: string): void {
+  STAGES.forEach((entry, index) => {
+    store.boardStages.push({
+      ...entry,
+      workspaceId,
+      position: index + 1,
+      instructions: entry.stage === "review" ? "Check the deliverable against the task's acceptance notes." : "",
+      entryRulesJson: entry.stage === "in_progress" ? { requireAssignee: true } : {},
+      exitRulesJson: entry.stage === "review" ? { requireArtifact: true, requireVerification: true } : {},
+      agentId: entry.stage === "review" ? "ag_quill" : null,
+      skill: entry.stage === "review" ? "release-review" : null,
+      escalationMemberId: entry.stage === "review" ? "m_ada" : null,
+    });
+  });
+}
+
+function seedAdministration(store: Store, workspaceId: string, now: number): void {
+  const admin = store.platformAdmin;
+  admin.blueprints.set("bp_research", {
+    id: "bp_research",
+    workspaceId,
+    name: "Research pod",
+    version: 1,
+    description: "A research agent with its reading skill and a private findings channel.",
+    definitionJson: {
+      agents: [{ name: "Scout", handle: "scout", title: "Research agent", agentKind: "claude", model: "", brief: "Finds and summarises sources." }],
+      skills: [{ agentHandle: "scout", name: "source-review", markdown: "Read each source and note its claims." }],
+      channels: [{ name: "findings", topic: "What the research turned up" }],
+      workflows: [],
+    },
+    createdAt: isoAt(now - 3 * 24 * 60 * MINUTE),
+  });
+  admin.agentRuns.set("run_scout_pricing", {
+    id: "run_scout_pricing",
+    workspaceId,
+    agentId: "ag_scout",
+    name: "Scout: competitor pricing research",
+    status: "running",
+    currentStateId: "reading_sources",
+  });
+  admin.agentRuns.set("run_quill_notes", {
+    id: "run_quill_notes",
+    workspaceId,
+    agentId: "ag_quill",
+    name: "Quill: beta release notes",
+    status: "waiting",
+    waitKind: "human",
+    currentStateId: "review_draft",
+  });
+  admin.enterprise.set(workspaceId, {
+    retentionDays: 365,
+    dataResidency: "eu-west",
+    roles: [],
+    serviceAccounts: [
+      { id: "sa_backup", name: "Nightly backup", scopes: ["workspace.read"], tokenDigest: "", revokedAt: null, createdAt: isoAt(now - 7 * 24 * 60 * MINUTE) },
+      { id: "sa_old_ci", name: "Old CI", scopes: ["workflows.run"], tokenDigest: "", revokedAt: isoAt(now - 24 * 60 * MINUTE), createdAt: isoAt(now - 30 * 24 * 60 * MINUTE) },
+    ],
+    sso: null,
+  });
+  admin.audit.push(
+    { id: "aud_seed_1", workspaceId, at: isoAt(now - 24 * 60 * MINUTE), actor: "@ada", action: "service_account.revoked", target: "Old CI", detail: "" },
+    { id: "aud_seed_2", workspaceId, at: isoAt(now - 60 * MINUTE), actor: "@ada", action: "governance.updated", target: workspaceId, detail: "retention 365; residency eu-west" },
+  );
+}
+
 // The platform page's demo data.
 export function seedPlatform(store: Store, workspaceId: string, now: number): void {
   seedDeliverables(store, workspaceId, now);
+  seedStages(store, workspaceId);
+  seedAdministration(store, workspaceId, now);
 }

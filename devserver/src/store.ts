@@ -5,6 +5,7 @@ import { PeopleRecords } from "./peopleRecords.js";
 import type { WorkflowRecord } from "./workflowEngine.js";
 import { emptyAutomationState } from "./connectorRecords.js";
 import type { AppRecord, DecisionRecord, PrRoomRecord } from "./platformRecords.js";
+import { emptyPlatformAdmin } from "./platformAdmin.js";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -40,6 +41,7 @@ export class Store {
   readonly decisions = new Map<string, DecisionRecord>();
   readonly prRooms = new Map<string, PrRoomRecord>();
   readonly apps = new Map<string, AppRecord>();
+  readonly platformAdmin = emptyPlatformAdmin();
   readonly boardStages: BoardStageRecord[] = [];
   readonly planning: PlanningSettings = { autoPlan: "auto", failNext: null };
   readonly approvals = new Map<string, ApprovalRecord>();
