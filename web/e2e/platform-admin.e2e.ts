@@ -47,10 +47,12 @@ function answerNext(page: Page, answer: (dialog: Dialog) => Promise<void>): Prom
 async function themedShots(page: Page, name: string): Promise<void> {
   await shot(page, name);
   await page.evaluate(() => (document.documentElement.dataset["theme"] = "dark"));
+  // Colours ease into the new theme.
+  await page.waitForTimeout(400);
   await shot(page, `${name}-dark`);
   await page.evaluate(() => (document.documentElement.dataset["theme"] = "light"));
   await page.setViewportSize(NARROW);
-  await page.waitForTimeout(200);
+  await page.waitForTimeout(400);
   await shot(page, `${name}-narrow`);
   await page.setViewportSize(WIDE);
 }

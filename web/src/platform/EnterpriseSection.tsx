@@ -142,11 +142,12 @@ export function EnterpriseSection({ dialogs = browserDialogs, saveFile = saveBlo
           </ul>
           {full && !spectator && (
             <div className="access-form">
-              <input className="input" aria-label="Role key" value={role.key} onChange={(event) => editRole({ key: event.target.value })} />
-              <input className="input" aria-label="Role name" value={role.name} onChange={(event) => editRole({ name: event.target.value })} />
+              <input className="input" aria-label="Role key" placeholder="Role key" value={role.key} onChange={(event) => editRole({ key: event.target.value })} />
+              <input className="input" aria-label="Role name" placeholder="Role name" value={role.name} onChange={(event) => editRole({ name: event.target.value })} />
               <input
                 className="input access-wide"
                 aria-label="Role permissions"
+                placeholder="Permissions, separated by commas"
                 value={role.permissions}
                 onChange={(event) => editRole({ permissions: event.target.value })}
               />
@@ -202,6 +203,7 @@ export function EnterpriseSection({ dialogs = browserDialogs, saveFile = saveBlo
               <input
                 className="input"
                 aria-label="Service account name"
+                placeholder="Service account name"
                 value={accountName}
                 onChange={(event) => setAccountName(event.target.value)}
               />
