@@ -10,10 +10,6 @@ const MAX_TITLE = 60;
 const MAX_INSTRUCTIONS = 10_000;
 const MAX_SKILL = 80;
 
-function rules(value: unknown): Record<string, unknown> | undefined {
-  return asObject(value);
-}
-
 function nullableId(value: unknown, exists: (id: string) => boolean): value is string | null {
   return value === null || (typeof value === "string" && exists(value));
 }
@@ -24,8 +20,8 @@ function stageChange(context: RequestContext, viewer: Viewer, fields: Fields): O
   const workspaceId = viewer.workspace.id;
   const title = typeof fields["title"] === "string" ? fields["title"].trim() : "";
   const { position, instructions, agentId, skill, verification, escalationMemberId, nextStage } = fields;
-  const entryRules = rules(fields["entryRules"]);
-  const exitRules = rules(fields["exitRules"]);
+  const entryRules = asObject(fields["entryRules"]);
+  const exitRules = asObject(fields["exitRules"]);
   const ok =
     title !== "" &&
     title.length <= MAX_TITLE &&
