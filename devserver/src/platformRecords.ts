@@ -33,3 +33,26 @@ export interface PrRoomRecord {
   lastError?: string;
   url?: string;
 }
+
+export interface AppLogRecord {
+  id: string;
+  event: string;
+  message: string;
+  at: string;
+}
+
+// A task's HTML deliverable hosted as a preview; publishing it is a separate human decision.
+export interface AppRecord {
+  id: string;
+  workspaceId: string;
+  name: string;
+  taskId: string;
+  artifactId: string;
+  artifactVersion: number;
+  status: string;
+  // The unguessable part of the preview's address: who holds the address may view the preview.
+  previewToken: string;
+  createdAt: string;
+  // Newest first.
+  logs: AppLogRecord[];
+}

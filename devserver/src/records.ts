@@ -158,6 +158,15 @@ export interface BoardStageRecord {
   stage: string;
   title: string;
   position: number;
+  // What the stage's agent run is told, the evidence it needs to enter and leave, and where it goes next.
+  instructions: string;
+  entryRulesJson: Record<string, unknown>;
+  exitRulesJson: Record<string, unknown>;
+  agentId: string | null;
+  skill: string | null;
+  verification: "none" | "artifact" | "judge" | "human";
+  escalationMemberId: string | null;
+  nextStage: string | null;
 }
 
 // How goals get planned: by the server on creation ("auto") or only on request, and a failure

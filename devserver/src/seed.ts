@@ -8,6 +8,7 @@ import type { Store } from "./store.js";
 import { seedSecondWorkspace } from "./seedNavigation.js";
 import { seedLaunchChannel } from "./seedConversations.js";
 import { seedOversight } from "./seedOversight.js";
+import { seedPlatform } from "./seedPlatform.js";
 import { seedWork } from "./seedWork.js";
 
 // The demo workspace. Every person signs in with DEMO_PASSWORD (a local stand-in only).
@@ -223,6 +224,7 @@ export async function seedDemo(store: Store, clock: Clock): Promise<void> {
   }
   seedWork(store, DEMO_WORKSPACE_ID, now);
   seedOversight(store, DEMO_WORKSPACE_ID, now);
+  seedPlatform(store, DEMO_WORKSPACE_ID, now);
   seedLaunchChannel(store, clock, DEMO_WORKSPACE_ID);
   seedSecondWorkspace(store, now);
 }

@@ -4,7 +4,8 @@ import type { ApprovalDecisionRecord, CompletionRecord, NeedsYouRecord, SkillRec
 import { PeopleRecords } from "./peopleRecords.js";
 import type { WorkflowRecord } from "./workflowEngine.js";
 import { emptyAutomationState } from "./connectorRecords.js";
-import type { DecisionRecord, PrRoomRecord } from "./platformRecords.js";
+import type { AppRecord, DecisionRecord, PrRoomRecord } from "./platformRecords.js";
+import { emptyPlatformAdmin } from "./platformAdmin.js";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -39,6 +40,8 @@ export class Store {
   readonly automation = emptyAutomationState();
   readonly decisions = new Map<string, DecisionRecord>();
   readonly prRooms = new Map<string, PrRoomRecord>();
+  readonly apps = new Map<string, AppRecord>();
+  readonly platformAdmin = emptyPlatformAdmin();
   readonly boardStages: BoardStageRecord[] = [];
   readonly planning: PlanningSettings = { autoPlan: "auto", failNext: null };
   readonly approvals = new Map<string, ApprovalRecord>();

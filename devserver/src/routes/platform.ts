@@ -3,6 +3,11 @@ import { newId } from "../ids.js";
 import type { DecisionRecord, PrRoomRecord } from "../platformRecords.js";
 import type { Viewer } from "../viewer.js";
 import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
+import { addPlatformAppRoutes } from "./platformApps.js";
+import { addPlatformBlueprintRoutes } from "./platformBlueprints.js";
+import { addPlatformEnterpriseRoutes } from "./platformEnterprise.js";
+import { addPlatformRunRoutes } from "./platformRuns.js";
+import { addPlatformStageRoutes } from "./platformStages.js";
 import { asObject, isText } from "./validate.js";
 
 const KINDS = ["decision", "precedent", "policy", "exception", "steer"];
@@ -22,6 +27,11 @@ function presentRoom({ workspaceId: _workspace, ...room }: PrRoomRecord) {
 
 // The decision memory (a correction keeps the old record, superseded) and the PR rooms.
 export function addPlatformRoutes(router: ApiRouter): void {
+  addPlatformAppRoutes(router);
+  addPlatformStageRoutes(router);
+  addPlatformBlueprintRoutes(router);
+  addPlatformRunRoutes(router);
+  addPlatformEnterpriseRoutes(router);
   router
     .add(
       "GET",

@@ -1,5 +1,6 @@
 export { AutomationPage } from "./AutomationPage.tsx";
-export { EmptyState, LabeledField, SecretCopyRow, UsageStatCard } from "./AutomationShared.tsx";
+export { EmptyState, LabeledField, SecretCopyRow, UsageStatCard, useCopy } from "./AutomationShared.tsx";
 export { formatSpend, relativeAge, statusToneClass } from "./automationFormat.ts";
 export { safeProviderUrl } from "./connectorRules.ts";
 export { useAutomationConnectors } from "./useAutomationConnectors.ts";
+export { useQuietAction } from "./useQuietAction.ts";

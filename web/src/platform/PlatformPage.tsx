@@ -1,14 +1,36 @@
-import { Brain, GitPullRequest, Layers } from "lucide-react";
+import { Activity, AppWindow, Boxes, Brain, Columns3, GitPullRequest, Layers, ShieldCheck } from "lucide-react";
 import { useState, type ReactNode } from "react";
+import { AppsSection } from "./AppsSection.tsx";
+import { BlueprintsSection } from "./BlueprintsSection.tsx";
+import { BoardStagesSection } from "./BoardStagesSection.tsx";
 import { DecisionsSection } from "./DecisionsSection.tsx";
+import { EnterpriseSection } from "./EnterpriseSection.tsx";
 import { PrRoomsSection } from "./PrRoomsSection.tsx";
+import { RunControlSection } from "./RunControlSection.tsx";
 
-type PlatformTab = "memory" | "git";
+type PlatformTab = "memory" | "apps" | "git" | "stages" | "blueprints" | "runs" | "access";
 
-const TABS: readonly { id: PlatformTab; label: string; icon: ReactNode }[] = [
-  { id: "memory", label: "Decisions", icon: <Brain size={14} aria-hidden="true" /> },
-  { id: "git", label: "PR rooms", icon: <GitPullRequest size={14} aria-hidden="true" /> },
+const GLYPH = { size: 14, "aria-hidden": true } as const;
+
+const platformTabs: readonly { id: PlatformTab; label: string; icon: ReactNode }[] = [
+  { id: "memory", label: "Decisions", icon: <Brain {...GLYPH} /> },
+  { id: "apps", label: "Apps", icon: <AppWindow {...GLYPH} /> },
+  { id: "git", label: "PR rooms", icon: <GitPullRequest {...GLYPH} /> },
+  { id: "stages", label: "Board stages", icon: <Columns3 {...GLYPH} /> },
+  { id: "blueprints", label: "Blueprints", icon: <Boxes {...GLYPH} /> },
+  { id: "runs", label: "Run control", icon: <Activity {...GLYPH} /> },
+  { id: "access", label: "Access", icon: <ShieldCheck {...GLYPH} /> },
 ];
+
+const SECTIONS: Record<PlatformTab, () => ReactNode> = {
+  memory: () => <DecisionsSection />,
+  apps: () => <AppsSection />,
+  git: () => <PrRoomsSection />,
+  stages: () => <BoardStagesSection />,
+  blueprints: () => <BlueprintsSection />,
+  runs: () => <RunControlSection />,
+  access: () => <EnterpriseSection />,
+};
 
 /** The route "/platform": the workspace's platform features, one tab each. */
 export function PlatformPage() {
@@ -21,7 +43,7 @@ export function PlatformPage() {
           <h1>Platform</h1>
         </div>
         <div className="platform-tabs" role="group" aria-label="Platform sections">
-          {TABS.map((entry) => (
+          {platformTabs.map((entry) => (
             <button
               key={entry.id}
               type="button"
@@ -35,10 +57,7 @@ export function PlatformPage() {
           ))}
         </div>
       </header>
-      <div className="auto-body">
-        {tab === "memory" && <DecisionsSection />}
-        {tab === "git" && <PrRoomsSection />}
-      </div>
+      <div className="auto-body">{SECTIONS[tab]()}</div>
     </div>
   );
 }

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The audit export in the executable against the stand-in chat server: Ada, signed in from the
+# keychain, opens the platform page's Access tab with the mouse and exports the audit log. The
+# page fetches it with her session and saves it as a download of its own data, which the shell
+# puts in the downloads folder; nothing is refused or sent to the browser on the way.
+#
+#   e2e_audit_export_gui_test.sh TALLOWIN DEVSERVER_MAIN DEVSERVER_HELPER TYPE_KEYS SCREENSHOT_TOOL
+#                                WEB_DIST SCREENSHOT_DIR
+set -euo pipefail
+tallowin=$1
+devserver_main=$2
+devserver_helper=$3
+type_keys=$4
+screenshot=$5
+web_dist=$6
+pictures=$7
+browser_helper="$(dirname "$0")/e2e_platform.mjs"
+source "$(dirname "$0")/gui_test_lib.sh"
+source "$(dirname "$0")/e2e_lib.sh"
+export TALLOWIN_NO_OPEN=1 TALLOWIN_NO_NOTIFY=1
+account="Desktop export check $RANDOM"
+mkdir -p "$pictures"
+downloads=$(xdg-user-dir DOWNLOAD 2>/dev/null || echo "$HOME/Downloads")
+[[ -z $(ls -A "$downloads" 2>/dev/null) ]] || fail "the downloads folder was not empty at the start"
+
+start_keyring
+start_server --static "$web_dist"
+node "$browser_helper" prepare "$server_origin" "$account" || fail "the audit event could not be prepared"
+layout=$(node "$browser_helper" layout "$server_origin") || fail "the platform page's layout could not be read"
+at() {
+  awk -v name="$1" '$1 == name { print $2 "," $3 }' <<< "$layout"
+}
+
+token=$(server_call login ada@example.com demo-password) || fail "the demo sign-in failed"
+printf '%s' "$token" | keychain_store || fail "the session could not be put in the keychain"
+unset token
+
+clear_requests
+TALLOWIN_SERVER=$server_origin start_stamped app "$tallowin"
+app=$started_pid
+wait_for_line app "[tallowin] ready ms=" 60
+wait_for_request 60 '$2 == "GET" && $3 == "/api/me" && $4 == 200 && $5 == "bearer"'
+
+# The pauses give a loaded machine time to draw what the click before opened.
+"$type_keys" Tallowin 30 pause:1500 "click:$(at more)" pause:500 "click:$(at platform)" pause:1500 \
+  "click:$(at access)" || fail "opening the Access tab failed"
+wait_for_request 30 '$2 == "GET" && $3 == "/api/enterprise" && $4 == 200 && $5 == "bearer"'
+sleep 1
+"$type_keys" Tallowin 30 "click:$(at export)" || fail "clicking the export failed"
+wait_for_request 30 '$2 == "GET" && $3 == "/api/enterprise/audit" && $4 == 200 && $5 == "bearer"'
+
+deadline=$((SECONDS + 30))
+until saved=$(find "$downloads" -maxdepth 1 -type f -name 'audit-*.csv' | head -n 1) &&
+      [[ -n $saved ]] && grep -qF "$account" "$saved"; do
+  ((SECONDS < deadline)) ||
+    fail "no audit export with the prepared event reached $downloads within 30s: $(ls -A "$downloads")"
+  sleep 0.2
+done
+[[ $(head -n 1 "$saved") == $'time,actor,action,target,detail\r' ]] ||
+  fail "the saved file does not begin with the audit header: $(head -c 200 "$saved")"
+grep -qF "@ada,service_account.created,$account,workflows.read" "$saved" ||
+  fail "the saved file lacks the prepared event: $(cat "$saved")"
+[[ $(find "$downloads" -mindepth 1 | wc -l) -eq 1 ]] || fail "more than the export was saved: $(ls -A "$downloads")"
+"$screenshot" Tallowin "$pictures/platform-access.png" 30 || fail "the Access tab could not be captured"
+
+for refused in "navigation blocked" "download refused" "new window blocked" "external link"; do
+  ! grep -qF "$refused" "$work_dir/app.log" || fail "the shell logged \"$refused\""
+done
+stop_app "$app"
+echo "ok"

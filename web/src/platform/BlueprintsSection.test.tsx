@@ -1,0 +1,54 @@
+import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { renderAutomation } from "../automation/automationFixture.tsx";
+import { BlueprintsSection } from "./BlueprintsSection.tsx";
+import { INSTANTIATE_QUESTION } from "./blueprints.ts";
+import { fakeDialogs } from "./platformFixture.ts";
+
+afterEach(cleanup);
+
+const blueprint = {
+  id: "bp_1",
+  name: "Research pod",
+  version: 3,
+  description: "Scout and a channel",
+  definitionJson: { agents: [{}], skills: [], channels: [{}, {}] },
+};
+
+function setUp(dialogs = fakeDialogs()) {
+  const view = renderAutomation(<BlueprintsSection dialogs={dialogs} />);
+  view.api
+    .handle("GET", "/team-blueprints", () => ({ blueprints: [blueprint] }))
+    .handle("POST", "/team-blueprints/bp_1/apply", () => ({ agents: 1, channels: 2, workflows: 0 }))
+    .handle("POST", "/team-blueprints", () => ({}));
+  view.mount();
+  return { ...view, dialogs };
+}
+
+describe("the blueprints tab", () => {
+  it("instantiates only after consent and reports what it created", async () => {
+    const view = setUp(fakeDialogs({ consent: false }));
+    expect(await screen.findByText("v3")).toBeTruthy();
+    expect(screen.getByText("0 workflows")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Instantiate" }));
+    expect(view.dialogs.confirm).toHaveBeenCalledWith(INSTANTIATE_QUESTION);
+    expect(view.api.callsTo("POST", "/team-blueprints/bp_1/apply")).toHaveLength(0);
+
+    view.dialogs.confirm.mockReturnValue(true);
+    fireEvent.click(screen.getByRole("button", { name: "Instantiate" }));
+    await waitFor(() => expect(view.dialogs.alert).toHaveBeenCalledWith("Created 1 agents, 2 channels, and 0 workflows."));
+  });
+
+  it("exports the current team under a name and clears the row", async () => {
+    const view = setUp();
+    const name = (await screen.findByLabelText("Blueprint name")) as HTMLInputElement;
+    const exportButton = screen.getByRole("button", { name: "Export current team" }) as HTMLButtonElement;
+    expect(exportButton.disabled).toBe(true);
+    fireEvent.change(name, { target: { value: "Launch team" } });
+    fireEvent.change(screen.getByLabelText("Blueprint description"), { target: { value: "For the beta" } });
+    fireEvent.click(exportButton);
+    await waitFor(() => expect(name.value).toBe(""));
+    expect(view.api.callsTo("POST", "/team-blueprints")[0]?.body).toEqual({ name: "Launch team", description: "For the beta", exportWorkspace: true });
+    expect((screen.getByLabelText("Blueprint description") as HTMLInputElement).value).toBe("");
+  });
+});

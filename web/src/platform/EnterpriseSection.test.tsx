@@ -1,0 +1,95 @@
+import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { ApiError } from "../api/index.ts";
+import { renderAutomation } from "../automation/automationFixture.tsx";
+import type { EnterpriseOverview } from "./enterprise.ts";
+import { EnterpriseSection } from "./EnterpriseSection.tsx";
+import { fakeDialogs } from "./platformFixture.ts";
+
+afterEach(cleanup);
+
+const overview = (permissions: string[]): EnterpriseOverview => ({
+  access: { role: permissions.includes("*") ? "admin" : "member", permissions },
+  builtInRoles: [{ key: "admin", name: "Admin", permissions: ["*"] }],
+  roles: [{ key: "auditor", name: "Auditor", permissionsJson: ["audit.export"] }],
+  workspace: { retentionDays: null, dataResidency: "eu-west" },
+  serviceAccounts: [{ id: "sa_1", name: "Old CI", scopesJson: ["workflows.run"], revokedAt: "2026-01-01T00:00:00Z" }],
+  sso: null,
+});
+
+function setUp(permissions = ["*"], { audit = (): unknown => "time,actor\r\n" } = {}) {
+  const dialogs = fakeDialogs();
+  const saveFile = vi.fn<(blob: Blob, name: string) => void>();
+  const view = renderAutomation(<EnterpriseSection dialogs={dialogs} saveFile={saveFile} />);
+  view.api
+    .handle("GET", "/enterprise", () => overview(permissions))
+    .handle("GET", "/enterprise/audit", audit)
+    .handle("POST", "/enterprise/service-accounts", () => ({ serviceAccount: {}, token: "tsa_shown_once" }))
+    .handle("POST", "/enterprise/roles", () => ({}))
+    .handle("PUT", "/enterprise/governance", () => ({}));
+  const mounted = view.mount();
+  return { ...view, ...mounted, dialogs, saveFile };
+}
+
+describe("the access tab", () => {
+  it("shows a new service account's token once, in this section only", async () => {
+    const view = setUp();
+    fireEvent.click(await screen.findByRole("button", { name: "Create" }));
+    const box = await screen.findByRole("status");
+    expect(within(box).getByText("tsa_shown_once")).toBeTruthy();
+    expect(view.api.callsTo("POST", "/enterprise/service-accounts")[0]?.body).toEqual({
+      name: "CI automation",
+      scopes: ["workflows.read", "workflows.run"],
+    });
+    expect(JSON.stringify({ ...localStorage }) + JSON.stringify({ ...sessionStorage })).not.toContain("tsa_shown_once");
+    view.unmount();
+    view.mount();
+    await screen.findByRole("button", { name: "Create" });
+    expect(screen.queryByText("tsa_shown_once")).toBeNull();
+  });
+
+  it("saves a custom role and the governance from the fields as sent", async () => {
+    const view = setUp();
+    const retention = (await screen.findByLabelText("Retention days")) as HTMLInputElement;
+    await waitFor(() => expect((screen.getByLabelText("Data residency") as HTMLInputElement).value).toBe("eu-west"));
+    expect(retention.value).toBe("");
+    fireEvent.change(screen.getByLabelText("Role permissions"), { target: { value: "a, ,b," } });
+    fireEvent.click(screen.getByRole("button", { name: "Save custom role" }));
+    fireEvent.click(screen.getByRole("button", { name: "Save governance" }));
+    await waitFor(() => expect(view.api.callsTo("PUT", "/enterprise/governance")).toHaveLength(1));
+    expect(view.api.callsTo("POST", "/enterprise/roles")[0]?.body).toEqual({ key: "reviewer", name: "Reviewer", permissions: ["a", "b"] });
+    expect(view.api.callsTo("PUT", "/enterprise/governance")[0]?.body).toEqual({ retentionDays: null, dataResidency: "eu-west" });
+  });
+
+  it("shows a viewer without full access everything but the forms", async () => {
+    setUp(["workspace.read"]);
+    expect(await screen.findByText("You are member.")).toBeTruthy();
+    expect(screen.getByText("Auditor")).toBeTruthy();
+    expect(screen.getByText("revoked")).toBeTruthy();
+    expect(screen.getByLabelText("Retention days")).toBeTruthy();
+    expect(screen.getByText(/^Not configured\./)).toBeTruthy();
+    for (const name of ["Save governance", "Save custom role", "Create"]) expect(screen.queryByRole("button", { name })).toBeNull();
+    expect(screen.queryByLabelText("Service account name")).toBeNull();
+  });
+
+  it("saves the audit export it fetched with the session as a CSV file", async () => {
+    const view = setUp();
+    fireEvent.click(await screen.findByRole("button", { name: "Export audit CSV" }));
+    await waitFor(() => expect(view.saveFile).toHaveBeenCalledTimes(1));
+    const [blob, name] = view.saveFile.mock.calls[0]!;
+    expect([await blob.text(), blob.type]).toEqual(["time,actor\r\n", "text/csv"]);
+    expect(name).toMatch(/^audit-\d{4}-\d{2}-\d{2}\.csv$/);
+    expect(view.api.callsTo("GET", "/enterprise/audit")[0]?.query.toString()).toBe("format=csv&days=30");
+  });
+
+  it("reports an export that failed and saves nothing", async () => {
+    const view = setUp(["*"], {
+      audit: () => {
+        throw new ApiError(403, { error: "forbidden" });
+      },
+    });
+    fireEvent.click(await screen.findByRole("button", { name: "Export audit CSV" }));
+    await waitFor(() => expect(view.dialogs.alert).toHaveBeenCalledWith("Export audit CSV failed: forbidden"));
+    expect(view.saveFile).not.toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,79 @@
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { EmptyState, useQuietAction } from "../automation/index.ts";
+import { useClientDeps, useIsSpectator } from "../state/index.ts";
+import { PageHeader } from "./PageHeader.tsx";
+import { browserDialogs, failureText, type PlatformDialogs } from "./platformDialogs.ts";
+import { ACTIVE_RUNS_POLL_MS, platformQueries } from "./platformQueries.ts";
+import { controlRequest, RUN_CONTROLS, runLine, type ActiveRun, type RunAction } from "./runControl.ts";
+
+export interface RunControlSectionProps {
+  /** How often the list is refetched. */
+  pollMs?: number;
+  dialogs?: PlatformDialogs;
+}
+
+/** The active agent and workflow runs with their claim, steer, follow-up, extend and cancel controls. */
+export function RunControlSection({ pollMs = ACTIVE_RUNS_POLL_MS, dialogs = browserDialogs }: RunControlSectionProps) {
+  const client = useQueryClient();
+  const { api } = useClientDeps();
+  const spectator = useIsSpectator();
+  const query = useQuery(platformQueries.activeRuns(api.get, pollMs));
+  const { pending, run: track } = useQuietAction();
+
+  const control = (run: ActiveRun, action: RunAction, label: string) => {
+    const request = controlRequest(run, action, dialogs);
+    if (request === null) return;
+    void track(run.id, async () => {
+      try {
+        await api.post(request.path, request.body);
+      } catch (error) {
+        dialogs.alert(failureText(label, error));
+      }
+      await client.invalidateQueries({ queryKey: platformQueries.activeRuns().queryKey });
+    });
+  };
+
+  const runs = query.data?.runs ?? [];
+  return (
+    <section className="auto-section" aria-label="Run control">
+      <PageHeader
+        title="Cancellable and steerable runs"
+        description="Active agent and workflow runs have persisted ownership, cancel, steer, queued follow-up, and timeout-extension controls. Cancellation is checked before any returned action can be applied."
+      />
+      {query.isPending ? (
+        <EmptyState text="Loading runs…" />
+      ) : runs.length === 0 ? (
+        <EmptyState text="No active runs." />
+      ) : (
+        <div className="auto-list">
+          {runs.map((run) => (
+            <article key={`${run.type}:${run.id}`} className="auto-card run-card" data-testid="active-run">
+              <div className="run-main">
+                <span className="tag">{run.type}</span>
+                <div className="run-text">
+                  <h3>{run.name}</h3>
+                  <p className="muted mono run-line">{runLine(run)}</p>
+                </div>
+              </div>
+              {!spectator && (
+                <div className="run-controls">
+                  {RUN_CONTROLS.map(({ action, label }) => (
+                    <button
+                      key={action}
+                      type="button"
+                      className={action === "cancel" ? "btn sm run-cancel" : "btn sm"}
+                      disabled={pending.has(run.id)}
+                      onClick={() => control(run, action, label)}
+                    >
+                      {label}
+                    </button>
+                  ))}
+                </div>
+              )}
+            </article>
+          ))}
+        </div>
+      )}
+    </section>
+  );
+}
