@@ -62,7 +62,13 @@ describe("the task list", () => {
 /** Task t1 with comment c1, shown in `views` views. */
 async function taskFixture(views = 1) {
   const fixture = stateFixture();
-  fixture.api.handle("GET", "/tasks/t1", () => ({ id: "t1", title: "Ship", comments: [{ id: "c1" }] }));
+  fixture.api.handle("GET", "/tasks/t1", () => ({
+    task: { id: "t1", title: "Ship" },
+    subtasks: [],
+    comments: [{ id: "c1" }],
+    activity: [],
+    links: [],
+  }));
   for (let i = 0; i < views; i++) await mounted(fixture.render(() => useTask("t1")));
   const comments = () => fixture.client.getQueryData<TaskDetail>(["task", "t1"])?.comments.map((c) => c.id);
   const fetches = () => fixture.api.callsTo("GET", "/tasks/t1").length;
