@@ -3,19 +3,22 @@
 # notification server and a tray host: Ada, signed in from the keychain, closes the window (it
 # hides to the tray); Chen mentions her in a channel; the notification appears on dunst with the
 # sender, the channel and the text; its default action raises the window on that channel; the
-# launcher badge counts the mention and drops it once the channel is read.
+# launcher badge counts the mention and drops it once the channel is read. Along the way the
+# window is captured with the frame (frame.png), the search results (search.png) and the bell's
+# open panel (bell.png).
 #
 #   e2e_getting_around_gui_test.sh TALLOWIN DEVSERVER_MAIN DEVSERVER_HELPER TRAY_HOST CLOSE_TOOL
-#                                  SCREENSHOT_TOOL WEB_DIST SCREENSHOT_DIR
+#                                  TYPE_KEYS SCREENSHOT_TOOL WEB_DIST SCREENSHOT_DIR
 set -euo pipefail
 tallowin=$1
 devserver_main=$2
 devserver_helper=$3
 tray_host=$4
 close_tool=$5
-screenshot=$6
-web_dist=$7
-pictures=$8
+type_keys=$6
+screenshot=$7
+web_dist=$8
+pictures=$9
 browser_helper="$(dirname "$0")/e2e_getting_around.mjs"
 source "$(dirname "$0")/gui_test_lib.sh"
 source "$(dirname "$0")/e2e_lib.sh"
@@ -73,6 +76,9 @@ displayed_notifications() {
 
 start_keyring
 start_server --static "$web_dist"
+layout=$(node "$browser_helper" layout "$server_origin") || fail "the page's layout could not be read"
+search_at=$(awk '$1 == "search" { print $2 "," $3 }' <<< "$layout")
+bell_at=$(awk '$1 == "bell" { print $2 "," $3 }' <<< "$layout")
 token=$(server_call login ada@example.com demo-password) || fail "the demo sign-in failed"
 printf '%s' "$token" | keychain_store || fail "the session could not be put in the keychain"
 unset token
@@ -107,6 +113,7 @@ wait_for_request 60 "\$2 == \"POST\" && \$3 == \"/api/conversations/$landing/rea
 wait_for_request 60 '$2 == "POST" && $3 == "/api/auth/ws-ticket" && $4 == 200'
 sleep 2
 before=$(badge_counts | tail -n 1)
+"$screenshot" Tallowin "$pictures/frame.png" 30 || fail "the signed-in frame could not be captured"
 
 "$close_tool" Tallowin 30 || fail "closing the window did not take it off the screen"
 kill -0 "$app" 2>/dev/null || fail "closing the window ended the run while a tray host is there"
@@ -141,6 +148,19 @@ node -e '
     process.exit(1);
   }' "$work_dir/dunst-history.json" "Chen Wei · #release" "@ada $text" ||
   fail "dunst did not show Chen's mention"
+
+# Search from the top bar: the results panel opens under the box once the server answered.
+search_ms=$(now_ms)
+"$type_keys" Tallowin 30 "click:$search_at" pause:300 text:beta || fail "typing the search failed"
+wait_for_request 30 "\$1 >= $search_ms && \$2 == \"GET\" && \$3 == \"/api/search\" && \$4 == 200 && \$5 == \"bearer\""
+# The results are drawn a moment after they arrived.
+sleep 1
+"$screenshot" Tallowin "$pictures/search.png" 30 || fail "the search results could not be captured"
+# The pointer leaves the bell so that its tooltip does not cover the panel.
+"$type_keys" Tallowin 30 key:Escape "click:$bell_at" "move:$search_at" ||
+  fail "opening the bell failed"
+sleep 1
+"$screenshot" Tallowin "$pictures/bell.png" 30 || fail "the bell's panel could not be captured"
 
 stop_app "$app"
 echo "ok"
