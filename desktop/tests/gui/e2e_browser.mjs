@@ -35,9 +35,17 @@ export async function signIn(origin, email) {
   return sessionToken;
 }
 
-/** Chromium with one page of the desktop window's size; signed in (cookie mode) when `email` is given. */
+/**
+ * Chromium with one page of the desktop window's size; signed in (cookie mode) when `email` is
+ * given. Its scrollbars take room as the window's do, so a page taller than the window wraps its
+ * text alike.
+ */
 export async function openBrowser(origin, email) {
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true });
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    ignoreDefaultArgs: ["--hide-scrollbars"],
+  });
   const context = await browser.newContext({ viewport: VIEW });
   if (email !== undefined) {
     const login = await context.request.post(`${origin}/api/auth/login`, { data: { email, password: PASSWORD } });
