@@ -102,8 +102,8 @@ clear_requests() {
 }
 
 # wait_for_request SECONDS AWK_CONDITION: waits until the request log has a line matching the
-# condition over $1 ms, $2 method, $3 path, $4 status, $5 credential; that line is left in
-# $request.
+# condition over $1 ms, $2 method, $3 path, $4 status, $5 credential, $6 query; that line is
+# left in $request.
 wait_for_request() {
   local seconds=$1 condition=$2
   local deadline=$((SECONDS + seconds))
@@ -113,7 +113,7 @@ wait_for_request() {
     [[ -n $request ]] && return 0
     ((SECONDS < deadline)) ||
       fail "no request matching $condition within ${seconds}s; the server saw:
-$(server_call requests | cut -f2-5 | tail -n 40)"
+$(server_call requests | cut -f2-6 | tail -n 40)"
     sleep 0.2
   done
 }

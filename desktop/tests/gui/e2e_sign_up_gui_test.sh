@@ -88,7 +88,7 @@ TALLOWIN_SERVER=$server_origin start_stamped again "$tallowin"
 again=$started_pid
 wait_for_line again "[tallowin] ready ms=" 60
 wait_for_request 60 "$authenticated"
-read -r _ _ _ _ credential <<< "$request"
+read -r _ _ _ _ credential _ <<< "$request"
 [[ $credential == bearer ]] || fail "after the restart the first session came as $credential"
 wait_for_request 60 '$3 == "/api/me" && $5 == "bearer" && $4 == 200'
 wait_for_request 60 '$2 == "GET" && $3 ~ /^\/api\/conversations\/[^\/]+\/messages$/ && $4 == 200 && $5 == "bearer"'
