@@ -3,7 +3,8 @@
 # keychain (as a previous run leaves it), opens a channel by deep link; her message typed into
 # the composer arrives live for Ben reading the channel in Chromium, and the file viewer's
 # preview frames (an HTML page, then a PDF) load from the chat server inside the window without
-# anything going to the browser.
+# anything going to the browser. Its thread (Ben's message has a reply) opens in the pane beside
+# the channel.
 #
 #   e2e_conversation_gui_test.sh TALLOWIN DEVSERVER_MAIN DEVSERVER_HELPER TYPE_KEYS SCREENSHOT_TOOL
 #                                WEB_DIST SCREENSHOT_DIR
@@ -29,6 +30,8 @@ channel=$(node "$browser_helper" prepare "$server_origin") || fail "the channel 
 layout=$(node "$browser_helper" layout "$server_origin" "$channel") || fail "the channel's layout could not be read"
 composer_at=$(awk '$1 == "composer" { print $2 "," $3 }' <<< "$layout")
 html_at=$(awk '$1 == "html" { print $2 "," $3 }' <<< "$layout")
+thread_at=$(awk '$1 == "thread" { print $2 "," $3 }' <<< "$layout")
+rest_at=$(awk '$1 == "rest" { print $2 "," $3 }' <<< "$layout")
 
 token=$(server_call login ada@example.com demo-password) || fail "the demo sign-in failed"
 printf '%s' "$token" | keychain_store || fail "the session could not be put in the keychain"
@@ -67,6 +70,16 @@ wait_for_request 30 '$2 == "GET" && $3 == "/api/files/file_launch_plan/launch-pl
 # The PDF viewer draws the page a little after the file arrived.
 sleep 3
 "$screenshot" Tallowin "$pictures/file-preview-pdf.png" 30 || fail "the PDF preview could not be captured"
+
+# The viewer closes, and the reply link under Ben's message opens its thread beside the channel.
+thread_ms=$(now_ms)
+# The pointer then leaves the message, whose hover actions would cover its header.
+"$type_keys" Tallowin 30 key:Escape pause:500 "click:$thread_at" "move:$rest_at" ||
+  fail "opening the thread failed"
+wait_for_request 30 "\$1 >= $thread_ms && \$2 == \"GET\" && \$3 == \"/api/conversations/$channel/messages\" && \$4 == 200 && \$6 ~ /(^|&)parent_id=/"
+# The replies are drawn a moment after they arrived.
+sleep 1
+"$screenshot" Tallowin "$pictures/thread.png" 30 || fail "the thread could not be captured"
 
 for refused in "navigation blocked" "external link" "new window blocked"; do
   ! grep -qF "$refused" "$work_dir/app.log" || fail "the shell logged \"$refused\""

@@ -4,7 +4,9 @@
 //   node e2e_devserver.mjs login ORIGIN EMAIL PASSWORD   the session token of a token-mode sign-in
 //   node e2e_devserver.mjs requests ORIGIN               the request log, one line a request:
 //                                                        ms since the epoch, method, path, status,
-//                                                        credential kind (tab-separated)
+//                                                        credential kind, query (as in an address,
+//                                                        secrets redacted; "-" for none),
+//                                                        tab-separated
 //   node e2e_devserver.mjs bodies ORIGIN METHOD PATH     the logged bodies of those requests,
 //                                                        one compact JSON text a line
 //   node e2e_devserver.mjs whoami ORIGIN                 the e-mail of the session whose token
@@ -48,7 +50,8 @@ const commands = {
   async requests([origin]) {
     for (const entry of await requestLog(loopbackOrigin(origin))) {
       const atMs = Date.parse(entry.at);
-      process.stdout.write(`${atMs}\t${entry.method}\t${entry.path}\t${entry.status}\t${entry.credential}\n`);
+      const query = new URLSearchParams(entry.query ?? {}).toString() || "-";
+      process.stdout.write(`${atMs}\t${entry.method}\t${entry.path}\t${entry.status}\t${entry.credential}\t${query}\n`);
     }
   },
   async whoami([origin]) {

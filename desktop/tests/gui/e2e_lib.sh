@@ -36,9 +36,7 @@ start_keyring() {
     'exec gnome-keyring-daemon --foreground --unlock --components=secrets < "$1"' \
     unlock "$work_dir/keyring-password"
   local deadline=$((SECONDS + 10))
-  until gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-          --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null |
-          grep -q true; do
+  until name_has_owner org.freedesktop.secrets; do
     ((SECONDS < deadline)) || fail "gnome-keyring did not take the Secret Service's name within 10s"
     sleep 0.1
   done
@@ -60,17 +58,29 @@ keychain_store() {
     service "$keychain_service" account "$(keychain_account)"
 }
 
-# start_secret_monitor: notes every call to the Secret Service from now on, with its time.
-start_secret_monitor() {
-  dbus-monitor --session "type='method_call',interface='org.freedesktop.Secret.Service'" \
-    > "$work_dir/secret-calls.txt" 2> "$work_dir/secret-monitor.log" &
+# start_bus_monitor NAME MATCH: notes every message of the session's bus matching the rule
+# MATCH from now on, with its time, in NAME.txt.
+start_bus_monitor() {
+  local name=$1 match=$2
+  dbus-monitor --session "$match" > "$work_dir/$name.txt" 2> "$work_dir/$name-monitor.log" &
   started_pids+=("$!")
   local deadline=$((SECONDS + 10))
   # It gives up its well-known name once it has become a monitor.
-  until grep -q "member=NameLost" "$work_dir/secret-calls.txt" 2>/dev/null; do
+  until grep -q "member=NameLost" "$work_dir/$name.txt" 2>/dev/null; do
     ((SECONDS < deadline)) || fail "dbus-monitor did not start within 10s"
     sleep 0.1
   done
+}
+
+# start_secret_monitor: notes every call to the Secret Service from now on, with its time.
+start_secret_monitor() {
+  start_bus_monitor secret-calls "type='method_call',interface='org.freedesktop.Secret.Service'"
+}
+
+# name_has_owner NAME: whether a connection owns NAME on the session's bus.
+name_has_owner() {
+  timeout 10 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
 }
 
 # secret_read_ms: the time of the first secret read (GetSecrets) the monitor saw, in ms.
@@ -92,8 +102,8 @@ clear_requests() {
 }
 
 # wait_for_request SECONDS AWK_CONDITION: waits until the request log has a line matching the
-# condition over $1 ms, $2 method, $3 path, $4 status, $5 credential; that line is left in
-# $request.
+# condition over $1 ms, $2 method, $3 path, $4 status, $5 credential, $6 query; that line is
+# left in $request.
 wait_for_request() {
   local seconds=$1 condition=$2
   local deadline=$((SECONDS + seconds))
@@ -103,7 +113,7 @@ wait_for_request() {
     [[ -n $request ]] && return 0
     ((SECONDS < deadline)) ||
       fail "no request matching $condition within ${seconds}s; the server saw:
-$(server_call requests | cut -f2-5 | tail -n 40)"
+$(server_call requests | cut -f2-6 | tail -n 40)"
     sleep 0.2
   done
 }

@@ -59,7 +59,7 @@ secret_ms=$(secret_read_ms)
   fail "the keychain was read at $secret_ms, not between the start ($started_ms) and ready ($ready_ms)"
 
 wait_for_request 30 "$authenticated"
-read -r first_ms first_method first_path _ first_credential <<< "$request"
+read -r first_ms first_method first_path _ first_credential _ <<< "$request"
 [[ $first_credential == bearer ]] ||
   fail "the first request with a session used $first_credential, not the keychain's bearer token"
 # The log's times are read when each line arrives, a few milliseconds late at most.

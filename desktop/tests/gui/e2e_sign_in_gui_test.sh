@@ -54,7 +54,7 @@ TALLOWIN_SERVER=$server_origin start_stamped again "$tallowin"
 again=$started_pid
 wait_for_line again "[tallowin] ready ms=" 60
 wait_for_request 30 "$authenticated"
-read -r _ method path _ credential <<< "$request"
+read -r _ method path _ credential _ <<< "$request"
 [[ $credential == bearer ]] || fail "after the restart the first session came as $credential"
 wait_for_request 30 '$3 == "/api/me" && $5 == "bearer" && $4 == 200'
 mkdir -p "$(dirname "$picture")"

@@ -5,6 +5,7 @@
 //
 // Waits up to SECONDS for a mapped window titled TITLE, then runs each STEP in order:
 //   click:X,Y   moves the pointer to (X, Y) inside the window and clicks the primary button
+//   move:X,Y    moves the pointer to (X, Y) inside the window (away from a tooltip, say)
 //   key:NAME    presses and releases one key named as X keysyms are (Tab, Return, BackSpace)
 //   text:TEXT   types TEXT, printable ASCII only
 //   pause:MS    waits MS milliseconds
@@ -70,12 +71,12 @@ bool type_text(Display* display, std::string_view text) {
     return true;
 }
 
-bool click(Display* display, Window window, std::string_view where) {
+bool move_pointer(Display* display, Window window, std::string_view where) {
     const std::string coordinates(where);
     int x = 0;
     int y = 0;
     if (std::sscanf(coordinates.c_str(), "%d,%d", &x, &y) != 2) {
-        std::fprintf(stderr, "bad click position \"%s\"\n", coordinates.c_str());
+        std::fprintf(stderr, "bad pointer position \"%s\"\n", coordinates.c_str());
         return false;
     }
     int root_x = 0;
@@ -85,6 +86,13 @@ bool click(Display* display, Window window, std::string_view where) {
                           &child);
     XTestFakeMotionEvent(display, XDefaultScreen(display), root_x, root_y, CurrentTime);
     flush_and_wait(display);
+    return true;
+}
+
+bool click(Display* display, Window window, std::string_view where) {
+    if (!move_pointer(display, window, where)) {
+        return false;
+    }
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     flush_and_wait(display);
@@ -101,6 +109,9 @@ bool run_step(Display* display, Window window, std::string_view step) {
     const std::string_view value = step.substr(colon + 1);
     if (kind == "click") {
         return click(display, window, value);
+    }
+    if (kind == "move") {
+        return move_pointer(display, window, value);
     }
     if (kind == "text") {
         return type_text(display, value);

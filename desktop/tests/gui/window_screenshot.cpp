@@ -25,8 +25,8 @@ namespace {
 using tallowin::desktop::linux_platform::testing::find_mapped_window;
 
 // Text drawn over a light background: enough pixels darker than mid-grey (muted text counts)
-// and enough light ones. A window that is mapped but not painted yet is all black, which is no
-// page.
+// and enough light ones; white under a dialog's dimming backdrop still counts as light. A window
+// that is mapped but not painted yet is all black, which is no page.
 bool shows_text_on_light_background(GdkPixbuf* picture) {
     const int width = gdk_pixbuf_get_width(picture);
     const int height = gdk_pixbuf_get_height(picture);
@@ -41,7 +41,7 @@ bool shows_text_on_light_background(GdkPixbuf* picture) {
             const int sum = p[0] + p[1] + p[2];
             if (sum < 3 * 128) {
                 ++dark;
-            } else if (sum > 3 * 192) {
+            } else if (sum > 3 * 160) {
                 ++light;
             }
         }
