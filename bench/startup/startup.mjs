@@ -6,8 +6,11 @@
 //
 // For each start: the time from spawning the process to the page's first request with a session
 // reaching the stand-in server (the server's own time stamp of that request), then, 5 s later,
-// the proportional set size summed over the process and all its descendants.
+// the proportional set size summed over the process and all its descendants. Each start's
+// breakdown: for ours, the shell's own log lines as they arrive (set-up begins, the page's
+// `shell_ready`), then the page's first request of any kind at the server (the preflight).
 import { spawn } from "node:child_process";
+import { createInterface } from "node:readline";
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
@@ -187,10 +190,28 @@ async function firstAuthenticatedRequest(origin, child, deadline) {
     if (child.exitCode !== null) throw new Error(`the process ended with ${child.exitCode} before signing in`);
     const { requests } = await serverCall(origin, "GET", "/__test/requests");
     const hit = requests.find((r) => r.credential !== "none" && r.status >= 200 && r.status < 300);
-    if (hit) return hit;
+    if (hit) return { hit, first: requests[0] };
     await sleep(POLL_MS);
   }
   throw new Error("no request with a session within 60 s");
+}
+
+// The shell's log lines that mark a step of its start-up, by the text they begin with.
+const SHELL_STEPS = [
+  ["setup", "[tallowin] starting;"],
+  ["ready", "[tallowin] ready ms="],
+];
+
+// Notes when each of the shell's step lines arrives, in ms since `startedAt`.
+function watchSteps(stream, startedAt) {
+  const steps = {};
+  createInterface({ input: stream }).on("line", (line) => {
+    const at = Date.now() - startedAt;
+    for (const [step, prefix] of SHELL_STEPS) {
+      if (steps[step] === undefined && line.startsWith(prefix)) steps[step] = at;
+    }
+  });
+  return steps;
 }
 
 // Ends the process and every descendant it left, the whole tree by pid.
@@ -210,16 +231,19 @@ async function stop(child, tree) {
 async function measure(origin, name, command, args, env) {
   await serverCall(origin, "DELETE", "/__test/requests");
   const startedAt = Date.now();
-  const child = spawn(command, args, { stdio: ["ignore", "ignore", "ignore"], env });
+  const child = spawn(command, args, { stdio: ["ignore", "ignore", "pipe"], env });
+  const steps = watchSteps(child.stderr, startedAt);
   let tree = [child.pid];
   try {
-    const hit = await firstAuthenticatedRequest(origin, child, startedAt + FIRST_REQUEST_TIMEOUT_MS);
+    const { hit, first } = await firstAuthenticatedRequest(origin, child, startedAt + FIRST_REQUEST_TIMEOUT_MS);
     const firstRequestMs = Date.parse(hit.at) - startedAt;
+    steps.request = Date.parse(first.at) - startedAt;
+    steps.requestMethod = first.method;
     await sleep(Math.max(0, Date.parse(hit.at) + SETTLE_MS - Date.now()));
     tree = processTree(child.pid);
     const byProcess = tree.map((pid) => ({ command: commandName(pid), pssKiB: pssKiB(pid) }));
     const pss = byProcess.reduce((sum, { pssKiB: kib }) => sum + kib, 0);
-    return { name, firstRequestMs, pssMiB: pss / 1024, byProcess, request: `${hit.method} ${hit.path}` };
+    return { name, firstRequestMs, pssMiB: pss / 1024, byProcess, steps, request: `${hit.method} ${hit.path}` };
   } finally {
     await stop(child, [...new Set([...tree, ...processTree(child.pid)])]);
   }
@@ -244,6 +268,14 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
+// "setup 380, ready 1150, first request 1210 (OPTIONS)": the steps present, in ms since spawning.
+function breakdown(steps) {
+  return ["setup", "ready", "request"]
+    .filter((step) => steps[step] !== undefined)
+    .map((step) => (step === "request" ? `first request ${steps[step]}${steps.requestMethod ? ` (${steps.requestMethod})` : ""}` : `${step} ${steps[step]}`))
+    .join(", ");
+}
+
 function verdict(ratio, target) {
   return `${ratio.toFixed(2)} (target ≤ ${target}: ${ratio <= target ? "met" : "not met"})`;
 }
@@ -255,7 +287,7 @@ try {
   // One start that is not counted, so ours too starts with what a first run leaves behind.
   await measure(server.origin, ...tallowinStart(server.origin));
   const results = [];
-  console.log("run\tapplication\tfirst request with a session\tPSS 5 s later\tprocesses");
+  console.log("run\tapplication\tfirst request with a session\tPSS 5 s later\tprocesses\tsteps (ms)");
   for (let i = 0; i < runs; i++) {
     const order = i % 2 === 0 ? ["tallowin", "chromium"] : ["chromium", "tallowin"];
     for (const which of order) {
@@ -264,7 +296,7 @@ try {
       const result = await measure(server.origin, name, command, args, env);
       results.push(result);
       console.log(
-        `${i + 1}\t${name}\t${result.firstRequestMs} ms (${result.request})\t${result.pssMiB.toFixed(1)} MiB\t${result.byProcess.length}`,
+        `${i + 1}\t${name}\t${result.firstRequestMs} ms (${result.request})\t${result.pssMiB.toFixed(1)} MiB\t${result.byProcess.length}\t${breakdown(result.steps)}`,
       );
     }
   }
@@ -276,8 +308,15 @@ try {
     const parts = last.byProcess.map(({ command, pssKiB: kib }) => `${command} ${(kib / 1024).toFixed(1)}`);
     console.log(`last ${name} start, PSS by process (MiB): ${parts.join(", ")}`);
   }
-  console.log(`median tallowin: ${ours.time} ms, ${ours.memory.toFixed(1)} MiB`);
-  console.log(`median chromium: ${theirs.time} ms, ${theirs.memory.toFixed(1)} MiB`);
+  const stepMedians = (name) =>
+    Object.fromEntries(
+      ["setup", "ready", "request"].flatMap((step) => {
+        const values = results.filter((r) => r.name === name && r.steps[step] !== undefined).map((r) => r.steps[step]);
+        return values.length === 0 ? [] : [[step, median(values)]];
+      }),
+    );
+  console.log(`median tallowin: ${ours.time} ms, ${ours.memory.toFixed(1)} MiB; steps ${breakdown(stepMedians("tallowin"))}`);
+  console.log(`median chromium: ${theirs.time} ms, ${theirs.memory.toFixed(1)} MiB; steps ${breakdown(stepMedians("chromium"))}`);
   console.log(`time ratio (tallowin / chromium): ${verdict(ours.time / theirs.time, TARGET_TIME_RATIO)}`);
   console.log(`memory ratio (tallowin / chromium): ${verdict(ours.memory / theirs.memory, TARGET_MEMORY_RATIO)}`);
 } finally {
