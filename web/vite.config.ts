@@ -31,6 +31,15 @@ const VENDOR_CHUNKS: readonly (readonly [chunk: string, packages: readonly strin
   ["vendor-store", ["zustand", "use-sync-external-store"]],
 ];
 
+// Libraries whose modules do nothing when loaded but unused: a chunk that uses none of their
+// exports (the first screen renders no Markdown) need not load them.
+const SIDE_EFFECT_FREE_PACKAGES = new Set(["markdown-it", "linkify-it", "mdurl", "uc.micro", "entities", "punycode.js", "dompurify"]);
+
+function hasModuleSideEffects(id: string): boolean {
+  const name = packageOf(id);
+  return name === null || !SIDE_EFFECT_FREE_PACKAGES.has(name);
+}
+
 function packageOf(id: string): string | null {
   const at = id.lastIndexOf("/node_modules/");
   if (at < 0) return null;
@@ -115,7 +124,7 @@ export default defineConfig({
     assetsDir: "assets",
     emptyOutDir: true,
     sourcemap: false,
-    rollupOptions: { output: { manualChunks: vendorChunk } },
+    rollupOptions: { output: { manualChunks: vendorChunk }, treeshake: { moduleSideEffects: hasModuleSideEffects } },
   },
   // Components are tested in a DOM; rules in plain Node, which starts in milliseconds where a DOM
   // takes seconds per file. A rule test that needs a DOM says so in its first line

@@ -2,12 +2,19 @@
 // client, both signed in beforehand, started alternately. Run through bench/startup/run, which
 // provides the display, the session bus and gnome-keyring.
 //
-//   node bench/startup/startup.mjs --tallowin PATH [--runs N]
+//   node bench/startup/startup.mjs --tallowin PATH [--runs N] [--floor PATH] [--soak SECONDS]
 //
 // For each start: the time from spawning the process to the page's first request with a session
 // reaching the stand-in server (the server's own time stamp of that request), then, 5 s later,
-// the proportional set size summed over the process and all its descendants.
+// the proportional set size summed over the process and all its descendants. Each start's
+// breakdown: for ours, the shell's own log lines as they arrive (set-up begins, the page's
+// `shell_ready`), then the page's first request of any kind at the server (the preflight).
+// With --floor, a third start each round: the engine's floor (floor.cpp), an empty page of the
+// application's scheme in the same engine whose only script makes the same first request.
+// With --soak, one more start of ours and of Chromium each, signed in for that many seconds
+// while another member posts a message every second in the channel on screen.
 import { spawn } from "node:child_process";
+import { createInterface } from "node:readline";
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
@@ -19,6 +26,9 @@ import { parseArgs } from "node:util";
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const CHROMIUM = "/usr/bin/chromium";
 const EMAIL = "ada@example.com";
+const POSTER_EMAIL = "ben@example.com";
+const BUSY_CHANNEL = "c_general";
+const POST_EVERY_MS = 1000;
 const PASSWORD = "demo-password";
 const KEYCHAIN_SERVICE = "app.tallowin.desktop";
 const KEYCHAIN_SCHEMA = "app.tallowin.desktop.Session";
@@ -30,11 +40,24 @@ const TARGET_TIME_RATIO = 0.6;
 const TARGET_MEMORY_RATIO = 0.5;
 
 const { values: options } = parseArgs({
-  options: { tallowin: { type: "string" }, runs: { type: "string", default: "5" } },
+  options: {
+    tallowin: { type: "string" },
+    runs: { type: "string", default: "5" },
+    floor: { type: "string" },
+    soak: { type: "string", default: "0" },
+  },
 });
 const runs = Number(options.runs);
-if (options.tallowin === undefined || !Number.isInteger(runs) || runs < 1 || runs > 50) {
-  console.error("usage: node bench/startup/startup.mjs --tallowin PATH [--runs 1-50]");
+const soakSeconds = Number(options.soak);
+if (
+  options.tallowin === undefined ||
+  !Number.isInteger(runs) ||
+  runs < 1 ||
+  runs > 50 ||
+  !Number.isInteger(soakSeconds) ||
+  soakSeconds < 0
+) {
+  console.error("usage: node bench/startup/startup.mjs --tallowin PATH [--runs 1-50] [--floor PATH] [--soak SECONDS]");
   process.exit(2);
 }
 const scratch = mkdtempSync(join(tmpdir(), "tallowin-startup-"));
@@ -62,10 +85,13 @@ async function startServer() {
   return { child, origin };
 }
 
-async function serverCall(origin, method, path, body) {
+async function serverCall(origin, method, path, body, token) {
   const response = await fetch(`${origin}${path}`, {
     method,
-    headers: body === undefined ? {} : { "content-type": "application/json" },
+    headers: {
+      ...(body === undefined ? {} : { "content-type": "application/json" }),
+      ...(token === undefined ? {} : { authorization: `Bearer ${token}` }),
+    },
     body: body === undefined ? undefined : JSON.stringify(body),
     signal: AbortSignal.timeout(10_000),
   });
@@ -83,14 +109,21 @@ function run(command, args, input) {
   });
 }
 
-// Ours: the session in the keychain, as a sign-in in an earlier run leaves it.
+async function tokenSignIn(origin, email) {
+  const reply = await serverCall(origin, "POST", "/api/auth/login", { email, password: PASSWORD, session: "token" });
+  return reply.sessionToken;
+}
+
+// Ours: the session in the keychain, as a sign-in in an earlier run leaves it. Its token also
+// signs in the floor's page.
 async function signInTallowin(origin) {
-  const reply = await serverCall(origin, "POST", "/api/auth/login", { email: EMAIL, password: PASSWORD, session: "token" });
+  const token = await tokenSignIn(origin, EMAIL);
   await run(
     "secret-tool",
     ["store", "--label=Tallowin session", "xdg:schema", KEYCHAIN_SCHEMA, "service", KEYCHAIN_SERVICE, "account", `session@${origin}`],
-    reply.sessionToken,
+    token,
   );
+  return token;
 }
 
 function chromiumArgs(profile) {
@@ -187,10 +220,28 @@ async function firstAuthenticatedRequest(origin, child, deadline) {
     if (child.exitCode !== null) throw new Error(`the process ended with ${child.exitCode} before signing in`);
     const { requests } = await serverCall(origin, "GET", "/__test/requests");
     const hit = requests.find((r) => r.credential !== "none" && r.status >= 200 && r.status < 300);
-    if (hit) return hit;
+    if (hit) return { hit, first: requests[0] };
     await sleep(POLL_MS);
   }
   throw new Error("no request with a session within 60 s");
+}
+
+// The shell's log lines that mark a step of its start-up, by the text they begin with.
+const SHELL_STEPS = [
+  ["setup", "[tallowin] starting;"],
+  ["ready", "[tallowin] ready ms="],
+];
+
+// Notes when each of the shell's step lines arrives, in ms since `startedAt`.
+function watchSteps(stream, startedAt) {
+  const steps = {};
+  createInterface({ input: stream }).on("line", (line) => {
+    const at = Date.now() - startedAt;
+    for (const [step, prefix] of SHELL_STEPS) {
+      if (steps[step] === undefined && line.startsWith(prefix)) steps[step] = at;
+    }
+  });
+  return steps;
 }
 
 // Ends the process and every descendant it left, the whole tree by pid.
@@ -207,19 +258,34 @@ async function stop(child, tree) {
   }
 }
 
-async function measure(origin, name, command, args, env) {
+// Another member posting in the channel on screen every second until `signal` aborts.
+async function postEverySecond(origin, token, signal) {
+  for (let n = 1; !signal.aborted; n++) {
+    await serverCall(origin, "POST", `/api/conversations/${BUSY_CHANNEL}/messages`, { bodyMd: `busy message ${n}` }, token);
+    await sleep(POST_EVERY_MS, undefined, { signal }).catch(() => {});
+  }
+}
+
+async function measure(origin, name, command, args, env, holdMs = SETTLE_MS, whileHeld = async () => {}) {
   await serverCall(origin, "DELETE", "/__test/requests");
   const startedAt = Date.now();
-  const child = spawn(command, args, { stdio: ["ignore", "ignore", "ignore"], env });
+  const child = spawn(command, args, { stdio: ["ignore", "ignore", "pipe"], env });
+  const steps = watchSteps(child.stderr, startedAt);
   let tree = [child.pid];
   try {
-    const hit = await firstAuthenticatedRequest(origin, child, startedAt + FIRST_REQUEST_TIMEOUT_MS);
+    const { hit, first } = await firstAuthenticatedRequest(origin, child, startedAt + FIRST_REQUEST_TIMEOUT_MS);
     const firstRequestMs = Date.parse(hit.at) - startedAt;
-    await sleep(Math.max(0, Date.parse(hit.at) + SETTLE_MS - Date.now()));
+    steps.request = Date.parse(first.at) - startedAt;
+    steps.requestMethod = first.method;
+    const held = new AbortController();
+    const work = whileHeld(held.signal);
+    await sleep(Math.max(0, Date.parse(hit.at) + holdMs - Date.now()));
+    held.abort();
+    await work;
     tree = processTree(child.pid);
     const byProcess = tree.map((pid) => ({ command: commandName(pid), pssKiB: pssKiB(pid) }));
     const pss = byProcess.reduce((sum, { pssKiB: kib }) => sum + kib, 0);
-    return { name, firstRequestMs, pssMiB: pss / 1024, byProcess, request: `${hit.method} ${hit.path}` };
+    return { name, firstRequestMs, pssMiB: pss / 1024, byProcess, steps, request: `${hit.method} ${hit.path}` };
   } finally {
     await stop(child, [...new Set([...tree, ...processTree(child.pid)])]);
   }
@@ -230,6 +296,10 @@ function tallowinStart(origin) {
   const home = join(scratch, "tallowin");
   const env = { ...process.env, TALLOWIN_SERVER: origin, XDG_DATA_HOME: join(home, "data"), XDG_CACHE_HOME: join(home, "cache") };
   return ["tallowin", resolve(options.tallowin), [], env];
+}
+
+function floorStart(origin, token) {
+  return ["floor", resolve(options.floor), [origin, token], process.env];
 }
 
 function chromiumStart(origin, template, index) {
@@ -244,42 +314,84 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
+// "setup 380, ready 1150, first request 1210 (OPTIONS)": the steps present, in ms since spawning.
+function breakdown(steps) {
+  return ["setup", "ready", "request"]
+    .filter((step) => steps[step] !== undefined)
+    .map((step) => (step === "request" ? `first request ${steps[step]}${steps.requestMethod ? ` (${steps.requestMethod})` : ""}` : `${step} ${steps[step]}`))
+    .join(", ");
+}
+
 function verdict(ratio, target) {
   return `${ratio.toFixed(2)} (target ≤ ${target}: ${ratio <= target ? "met" : "not met"})`;
 }
 
 const server = await startServer();
 try {
-  await signInTallowin(server.origin);
+  const token = await signInTallowin(server.origin);
   const template = await prepareChromiumProfile(server.origin);
   // One start that is not counted, so ours too starts with what a first run leaves behind.
   await measure(server.origin, ...tallowinStart(server.origin));
   const results = [];
-  console.log("run\tapplication\tfirst request with a session\tPSS 5 s later\tprocesses");
+  console.log("run\tapplication\tfirst request with a session\tPSS 5 s later\tprocesses\tsteps (ms)");
   for (let i = 0; i < runs; i++) {
     const order = i % 2 === 0 ? ["tallowin", "chromium"] : ["chromium", "tallowin"];
+    if (options.floor !== undefined) order.splice(i % 3, 0, "floor");
     for (const which of order) {
       const [name, command, args, env] =
-        which === "tallowin" ? tallowinStart(server.origin) : chromiumStart(server.origin, template, i);
+        which === "tallowin"
+          ? tallowinStart(server.origin)
+          : which === "floor"
+            ? floorStart(server.origin, token)
+            : chromiumStart(server.origin, template, i);
       const result = await measure(server.origin, name, command, args, env);
       results.push(result);
       console.log(
-        `${i + 1}\t${name}\t${result.firstRequestMs} ms (${result.request})\t${result.pssMiB.toFixed(1)} MiB\t${result.byProcess.length}`,
+        `${i + 1}\t${name}\t${result.firstRequestMs} ms (${result.request})\t${result.pssMiB.toFixed(1)} MiB\t${result.byProcess.length}\t${breakdown(result.steps)}`,
       );
     }
   }
   const of = (name, key) => median(results.filter((r) => r.name === name).map((r) => r[key]));
   const ours = { time: of("tallowin", "firstRequestMs"), memory: of("tallowin", "pssMiB") };
   const theirs = { time: of("chromium", "firstRequestMs"), memory: of("chromium", "pssMiB") };
-  for (const name of ["tallowin", "chromium"]) {
+  for (const name of ["tallowin", "chromium", ...(options.floor === undefined ? [] : ["floor"])]) {
     const last = results.filter((r) => r.name === name).at(-1);
     const parts = last.byProcess.map(({ command, pssKiB: kib }) => `${command} ${(kib / 1024).toFixed(1)}`);
     console.log(`last ${name} start, PSS by process (MiB): ${parts.join(", ")}`);
   }
-  console.log(`median tallowin: ${ours.time} ms, ${ours.memory.toFixed(1)} MiB`);
-  console.log(`median chromium: ${theirs.time} ms, ${theirs.memory.toFixed(1)} MiB`);
+  const stepMedians = (name) =>
+    Object.fromEntries(
+      ["setup", "ready", "request"].flatMap((step) => {
+        const values = results.filter((r) => r.name === name && r.steps[step] !== undefined).map((r) => r.steps[step]);
+        return values.length === 0 ? [] : [[step, median(values)]];
+      }),
+    );
+  console.log(`median tallowin: ${ours.time} ms, ${ours.memory.toFixed(1)} MiB; steps ${breakdown(stepMedians("tallowin"))}`);
+  console.log(`median chromium: ${theirs.time} ms, ${theirs.memory.toFixed(1)} MiB; steps ${breakdown(stepMedians("chromium"))}`);
   console.log(`time ratio (tallowin / chromium): ${verdict(ours.time / theirs.time, TARGET_TIME_RATIO)}`);
   console.log(`memory ratio (tallowin / chromium): ${verdict(ours.memory / theirs.memory, TARGET_MEMORY_RATIO)}`);
+  if (options.floor !== undefined) {
+    const floor = { time: of("floor", "firstRequestMs"), memory: of("floor", "pssMiB") };
+    console.log(`median floor: ${floor.time} ms, ${floor.memory.toFixed(1)} MiB`);
+    console.log(
+      `floor ratios (floor / chromium): time ${(floor.time / theirs.time).toFixed(2)}, memory ${(floor.memory / theirs.memory).toFixed(2)}`,
+    );
+  }
+  if (soakSeconds > 0) {
+    const poster = await tokenSignIn(server.origin, POSTER_EMAIL);
+    const soaked = {};
+    for (const [name, command, args, env] of [tallowinStart(server.origin), chromiumStart(server.origin, template, "soak")]) {
+      const result = await measure(server.origin, name, command, args, env, soakSeconds * 1000, (signal) =>
+        postEverySecond(server.origin, poster, signal),
+      );
+      soaked[name] = result.pssMiB;
+      const parts = result.byProcess.map(({ command: c, pssKiB: kib }) => `${c} ${(kib / 1024).toFixed(1)}`);
+      console.log(`soak ${soakSeconds} s, ${name}: ${result.pssMiB.toFixed(1)} MiB (${parts.join(", ")})`);
+    }
+    console.log(
+      `soak memory ratio (tallowin / chromium): ${verdict(soaked.tallowin / soaked.chromium, TARGET_MEMORY_RATIO)}`,
+    );
+  }
 } finally {
   server.child.kill("SIGTERM");
   rmSync(scratch, { recursive: true, force: true });

@@ -6,6 +6,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,6 +51,9 @@ struct SecretStore {
     std::atomic<bool> notice_given{false};
     // Every keychain operation goes through it, so one account's take effect in order.
     KeychainQueue keychain_queue;
+    // The read of the stored session begun at process start, until the first read takes it or
+    // a write or delete makes it stale.
+    Guarded<std::optional<std::future<KeychainAnswer>>> early_read;
 };
 
 // A release the update check found, kept for the installation.

@@ -343,5 +343,66 @@ TEST(SecretStoreTest, TheEmptyAccountIsUsedAsItIs) {
     EXPECT_EQ(t.get_secret(), found("token"));
 }
 
+// The read begun at process start answers the page's first secret_get, unless a write or a
+// delete came first: then that read is stale and the keychain is asked again, behind the write.
+TEST(SecretStoreTest, TheEarlyReadAnswersTheFirstReadUnlessAWriteCameFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(SecretBench&)> before_the_first_read;
+        GetReply first_read;
+        std::size_t finds;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](SecretBench&) {}, found("stored"), 1},
+        {"a new token", [](SecretBench& t) { ASSERT_TRUE(t.set_secret("signed-in")); },
+         found("signed-in"), 2},
+        {"a sign-out", [](SecretBench& t) { ASSERT_TRUE(t.delete_secret()); }, kNothing, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SecretBench t;
+        t.keychain().put(std::string(kService), std::string(kAccount), "stored");
+        start_early_read(*t.shell.secrets, t.keychain(), t.shell.account);
+        ASSERT_TRUE(t.keychain().wait_until_finished(1, 5s));
+
+        c.before_the_first_read(t);
+        EXPECT_EQ(t.get_secret(), c.first_read);
+        EXPECT_EQ(t.keychain().calls().find, c.finds);
+        // Only the first read is answered early.
+        EXPECT_EQ(t.get_secret(), c.first_read);
+        EXPECT_EQ(t.keychain().calls().find, c.finds + 1);
+        t.expect_no_notice();
+    }
+}
+
+// At login the keychain may start after the application: an early read that failed is not the
+// keychain's last word.
+TEST(SecretStoreTest, AnEarlyReadThatFailedIsAskedAgain) {
+    SecretBench t;
+    t.keychain().set_mode(Mode::Fails);
+    start_early_read(*t.shell.secrets, t.keychain(), t.shell.account);
+    ASSERT_TRUE(t.keychain().wait_until_finished(1, 5s));
+
+    t.keychain().set_mode(Mode::Answers);
+    t.keychain().put(std::string(kService), std::string(kAccount), "stored");
+    EXPECT_EQ(t.get_secret(), found("stored"));
+    EXPECT_EQ(t.keychain().calls().find, 2U);
+    t.expect_no_notice();
+}
+
+TEST(SecretStoreTest, AnEarlyReadThatHangsIsWaitedForUntilTheDeadlineOnly) {
+    SecretBench t;
+    t.shell.secrets->timeout = kShortTimeout;
+    t.keychain().set_mode(Mode::Hangs);
+    start_early_read(*t.shell.secrets, t.keychain(), t.shell.account);
+
+    EXPECT_EQ(t.get_secret(), kNothing);
+    t.expect_one_notice();
+    // The read was not asked a second time behind the hanging one.
+    EXPECT_EQ(t.keychain().calls().find, 1U);
+    t.keychain().release();
+    ASSERT_TRUE(t.keychain().wait_until_finished(1, 5s));
+}
+
 }  // namespace
 }  // namespace tallowin::desktop

@@ -162,6 +162,9 @@ platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
     const auto executable = updater::running_executable();
     const InstancePaths paths = instance_paths(runtime_dir(env_), identifier);
     std::optional<InstanceLock> lock = claim_instance(paths, args_, log_);
+    if (callbacks.on_instance_claimed) {
+        callbacks.on_instance_claimed(keychain_);
+    }
 
     if (!gtk_init_check(nullptr, nullptr)) {
         return platform::Error{"cannot open the display"};

@@ -6,6 +6,7 @@
 #include "dispatcher.hpp"
 #include "exits.hpp"
 #include "main_window.hpp"
+#include "secret_store.hpp"
 
 namespace tallowin::desktop {
 
@@ -17,6 +18,12 @@ platform::AppCallbacks make_app_callbacks(Shell& shell, const platform::Environm
     // Shared with the commands' tasks, which may outlive the callbacks' copy that started them.
     auto kept_installer = std::make_shared<const UpdateInstaller>(std::move(installer));
     return platform::AppCallbacks{
+        // The stored session is read while GTK and the page start, so the page's first
+        // secret_get finds it.
+        .on_instance_claimed =
+            [&shell](platform::Keychain& keychain) {
+                start_early_read(*shell.secrets, keychain, shell.account);
+            },
         .setup =
             [&shell, &env, &log, &runtime, &manifest,
              start = std::move(start_update_check)](platform::App& app) {

@@ -112,26 +112,40 @@ struct KeychainQueue::Lanes {
 
 KeychainQueue::KeychainQueue() : lanes_(std::make_shared<Lanes>()) {}
 
-std::expected<KeychainAnswer, KeychainFailure> KeychainQueue::call(
-    const std::string& account, std::chrono::milliseconds timeout,
-    std::function<KeychainAnswer()> operation) {
+std::optional<std::future<KeychainAnswer>> KeychainQueue::start(
+    const std::string& account, std::function<KeychainAnswer()> operation) {
     auto answer = std::make_shared<std::promise<KeychainAnswer>>();
     std::future<KeychainAnswer> awaited = answer->get_future();
     if (!Lanes::queue(lanes_, account, Job{std::move(operation), std::move(answer)})) {
-        return std::unexpected(KeychainFailure::Unavailable);
+        return std::nullopt;
     }
+    return awaited;
+}
+
+std::expected<KeychainAnswer, KeychainFailure> KeychainQueue::await(
+    std::future<KeychainAnswer>& answer, std::chrono::milliseconds timeout) {
     const auto deadline = deadline_after(std::chrono::steady_clock::now(), timeout);
     if (deadline) {
-        if (awaited.wait_until(*deadline) != std::future_status::ready) {
+        if (answer.wait_until(*deadline) != std::future_status::ready) {
             return std::unexpected(KeychainFailure::TimedOut);
         }
     }
     try {
-        return awaited.get();
+        return answer.get();
     } catch (...) {
         // The operation's exception, or the broken promise of a job that never answered.
         return std::unexpected(KeychainFailure::Panicked);
     }
+}
+
+std::expected<KeychainAnswer, KeychainFailure> KeychainQueue::call(
+    const std::string& account, std::chrono::milliseconds timeout,
+    std::function<KeychainAnswer()> operation) {
+    std::optional<std::future<KeychainAnswer>> answer = start(account, std::move(operation));
+    if (!answer) {
+        return std::unexpected(KeychainFailure::Unavailable);
+    }
+    return await(*answer, timeout);
 }
 
 bool KeychainQueue::follow_unfinished(const std::string& account,

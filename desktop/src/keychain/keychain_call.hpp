@@ -3,6 +3,7 @@
 #include <chrono>
 #include <expected>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,16 @@ public:
     std::expected<KeychainAnswer, KeychainFailure> call(const std::string& account,
                                                         std::chrono::milliseconds timeout,
                                                         std::function<KeychainAnswer()> operation);
+
+    // Queues `operation` behind the account's earlier operations without waiting for it; its
+    // answer to come, or nothing when the account's thread could not be started.
+    std::optional<std::future<KeychainAnswer>> start(const std::string& account,
+                                                     std::function<KeychainAnswer()> operation);
+
+    // Waits for a started operation's answer until the monotonic time now plus `timeout`
+    // (without a deadline when that sum does not fit the clock).
+    static std::expected<KeychainAnswer, KeychainFailure> await(
+        std::future<KeychainAnswer>& answer, std::chrono::milliseconds timeout);
 
     // Queues `operation` behind the account's unfinished operations, without waiting for it,
     // when the account has any; otherwise queues nothing and answers false.

@@ -1,6 +1,8 @@
 #include "secret_store.hpp"
 
 #include <atomic>
+#include <functional>
+#include <future>
 #include <map>
 #include <utility>
 
@@ -30,6 +32,35 @@ std::optional<std::optional<std::string>> answered(
     return **call;
 }
 
+std::function<KeychainAnswer()> find_operation(const SecretStore& store,
+                                              platform::Keychain& keychain,
+                                              const std::string& account) {
+    return [&keychain, service = store.service, account] { return keychain.find(service, account); };
+}
+
+std::optional<std::future<KeychainAnswer>> take_early_read(SecretStore& store) {
+    return store.early_read.with(
+        [](std::optional<std::future<KeychainAnswer>>& early) { return std::exchange(early, {}); });
+}
+
+// The keychain's answer to a read: the early read's when it answered, otherwise a read of its
+// own. An early read still unanswered at the deadline means a hanging keychain.
+std::optional<std::optional<std::string>> read_keychain(SecretStore& store,
+                                                        platform::Keychain& keychain,
+                                                        const std::string& account) {
+    if (std::optional<std::future<KeychainAnswer>> early = take_early_read(store)) {
+        const auto call = KeychainQueue::await(*early, store.timeout);
+        if (!call && call.error() == KeychainFailure::TimedOut) {
+            return std::nullopt;
+        }
+        if (auto read = answered(call)) {
+            return read;
+        }
+    }
+    return answered(
+        store.keychain_queue.call(account, store.timeout, find_operation(store, keychain, account)));
+}
+
 KeychainAnswer no_secret(platform::Result<> done) {
     if (!done) {
         return std::unexpected(std::move(done.error()));
@@ -49,14 +80,18 @@ std::string_view secret_error_text(SecretError error) {
     std::unreachable();
 }
 
+void start_early_read(SecretStore& store, platform::Keychain& keychain,
+                      const std::string& account) {
+    std::optional<std::future<KeychainAnswer>> early =
+        store.keychain_queue.start(account, find_operation(store, keychain, account));
+    store.early_read.with(
+        [&early](std::optional<std::future<KeychainAnswer>>& slot) { slot = std::move(early); });
+}
+
 std::optional<std::string> keychain_get_task(SecretStore& store, platform::Keychain& keychain,
                                              const std::string& account) {
     if (!keychain_is_down(store)) {
-        const auto read =
-            answered(store.keychain_queue.call(account, store.timeout,
-                                               [&keychain, service = store.service, account] {
-                                                   return keychain.find(service, account);
-                                               }));
+        const auto read = read_keychain(store, keychain, account);
         if (read) {
             const std::optional<std::string>& secret = *read;
             if (!secret || core::is_valid_utf8(*secret)) {
@@ -82,6 +117,7 @@ std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform:
     if (value.size() > kMaxSecretBytes) {
         return std::unexpected(SecretError::TooLong);
     }
+    take_early_read(store);
     store.memory.with(
         [&account, &value](Memory& memory) { memory.insert_or_assign(account, value); });
     auto write = [&keychain, service = store.service, account, value = std::move(value)] {
@@ -97,6 +133,7 @@ std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform:
 
 void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
                           const std::string& account) {
+    take_early_read(store);
     store.memory.with([&account](Memory& memory) { memory.erase(account); });
     auto removal = [&keychain, service = store.service, account] {
         return no_secret(keychain.remove(service, account));

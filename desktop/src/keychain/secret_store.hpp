@@ -36,10 +36,17 @@ enum class SecretError {
 // "secret: empty" or "secret: too long".
 std::string_view secret_error_text(SecretError error);
 
+// Begins reading `account`'s secret in the account's queue without waiting for it, so that the
+// first `keychain_get_task` finds the answer there (process start, long before the page asks).
+// A write or delete before that read makes it stale and drops it.
+void start_early_read(SecretStore& store, platform::Keychain& keychain, const std::string& account);
+
 // The keychain's secret for `account` when the keychain answers (nothing when it has no item;
 // the memory map is then not consulted); otherwise, once the keychain is down, a copy of the
 // memory map's secret, or nothing. A keychain secret is never copied into memory, and one that
-// is not valid UTF-8 counts as a keychain error.
+// is not valid UTF-8 counts as a keychain error. The early read's answer, when one is waiting,
+// stands for the keychain's, awaited for `SecretStore.timeout`; an early read that failed or
+// erred (the keychain may not have been up yet) is followed by a read of its own.
 std::optional<std::string> keychain_get_task(SecretStore& store, platform::Keychain& keychain,
                                              const std::string& account);
 

@@ -3,8 +3,9 @@
 # previous run leaves it), a native panic report left in the spool and a conversation link given
 # at launch:
 # - the page's handshake runs in order: the shell's log says it started and held the link until
-#   the page was ready; the shell reads the session from the Secret Service (secret_get, seen on
-#   the bus), then logs "ready"; only after both does the server see the page's first request
+#   the page was ready; the shell reads the session from the Secret Service (from its launch on,
+#   so that the page's secret_get finds it; seen on the bus) before it logs "ready"; only after
+#   both does the server see the page's first request
 #   with a session, a bearer token that can only have come from the keychain (the webview's
 #   storage is new);
 # - the held link is delivered after "ready" and the page acts on it;
@@ -55,8 +56,8 @@ handed_ms=$(line_ms app "native panic reports handed to the page")
 secret_ms=$(secret_read_ms)
 [[ -n $secret_ms ]] || fail "the shell never read the session from the Secret Service"
 # The bus monitor's and the log's clocks are read independently: a few milliseconds apart.
-((started_ms <= secret_ms + 50 && secret_ms <= ready_ms + 50)) ||
-  fail "the keychain was read at $secret_ms, not between the start ($started_ms) and ready ($ready_ms)"
+((secret_ms <= ready_ms + 50)) ||
+  fail "the keychain was read at $secret_ms, after ready ($ready_ms)"
 
 wait_for_request 30 "$authenticated"
 read -r first_ms first_method first_path _ first_credential _ <<< "$request"

@@ -14,20 +14,26 @@ export function isSafeHref(href: string): boolean {
   return SAFE_HREF.test(href);
 }
 
-const purifier = DOMPurify(window);
+function createPurifier(): ReturnType<typeof DOMPurify> {
+  const purifier = DOMPurify(window);
+  purifier.addHook("afterSanitizeAttributes", (node) => {
+    const href = node.getAttribute("href");
+    if (href !== null && !isSafeHref(href)) node.removeAttribute("href");
+    const style = node.getAttribute("style");
+    if (style !== null && !SAFE_STYLE.test(style.trim())) node.removeAttribute("style");
+    if (node.hasAttribute("target")) {
+      node.setAttribute("target", LINK_TARGET);
+      node.setAttribute("rel", LINK_REL);
+    } else if (node.hasAttribute("rel")) {
+      node.setAttribute("rel", LINK_REL);
+    }
+  });
+  return purifier;
+}
 
-purifier.addHook("afterSanitizeAttributes", (node) => {
-  const href = node.getAttribute("href");
-  if (href !== null && !isSafeHref(href)) node.removeAttribute("href");
-  const style = node.getAttribute("style");
-  if (style !== null && !SAFE_STYLE.test(style.trim())) node.removeAttribute("style");
-  if (node.hasAttribute("target")) {
-    node.setAttribute("target", LINK_TARGET);
-    node.setAttribute("rel", LINK_REL);
-  } else if (node.hasAttribute("rel")) {
-    node.setAttribute("rel", LINK_REL);
-  }
-});
+// Marked pure so that a chunk using nothing of this module leaves the sanitiser (and its
+// library) out: the first screen does not render Markdown.
+const purifier = /* @__PURE__ */ createPurifier();
 
 /**
  * The one sanitiser: the default element allow-list, attributes limited to class, href, title,
