@@ -13,6 +13,28 @@ export function LabeledField({ label, children }: { label: string; children: Rea
   );
 }
 
+/** The end of an inline form: its failure, if any, then Cancel and the submit button. */
+export function FormActions(props: { message?: string; submitLabel: string; busy: boolean; onCancel: () => void }) {
+  const { message = "", submitLabel, busy, onCancel } = props;
+  return (
+    <>
+      {message !== "" && (
+        <p className="auto-alert" role="alert">
+          {message}
+        </p>
+      )}
+      <div className="auto-form-actions">
+        <button type="button" className="btn sm" onClick={onCancel}>
+          Cancel
+        </button>
+        <button type="submit" className="btn primary sm" disabled={busy}>
+          {submitLabel}
+        </button>
+      </div>
+    </>
+  );
+}
+
 /** A dashed box for loading and empty lists. */
 export function EmptyState({ text }: { text: string }) {
   return <div className="empty-state">{text}</div>;

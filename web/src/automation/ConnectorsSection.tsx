@@ -3,7 +3,7 @@ import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useAgents, useClientDeps, useIsSpectator } from "../state/index.ts";
 import { automationQueries } from "./automationQueries.ts";
-import { EmptyState, LabeledField } from "./AutomationShared.tsx";
+import { EmptyState, FormActions, LabeledField } from "./AutomationShared.tsx";
 import { ConnectorCard } from "./ConnectorCard.tsx";
 import type { AgentChoice, ConnectorAuth, ConnectorKind } from "./connectorRecords.ts";
 import { connectorBody, INITIAL_CONNECTOR_FORM, safeProviderUrl, secretLabel, type ConnectorForm } from "./connectorRules.ts";
@@ -124,19 +124,7 @@ export function ConnectorsSection({ navigate = (address) => window.location.assi
               </LabeledField>
             )}
           </div>
-          {message !== "" && (
-            <p className="auto-alert" role="alert">
-              {message}
-            </p>
-          )}
-          <div className="auto-form-actions">
-            <button type="button" className="btn sm" onClick={() => setFormOpen(false)}>
-              Cancel
-            </button>
-            <button type="submit" className="btn primary sm" disabled={saving}>
-              Save connector
-            </button>
-          </div>
+          <FormActions message={message} submitLabel="Save connector" busy={saving} onCancel={() => setFormOpen(false)} />
         </form>
       )}
 

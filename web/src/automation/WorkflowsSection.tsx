@@ -3,7 +3,7 @@ import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps, useIsSpectator } from "../state/index.ts";
 import { automationQueries, WORKFLOW_POLL_MS } from "./automationQueries.ts";
-import { EmptyState, LabeledField, SecretCopyRow } from "./AutomationShared.tsx";
+import { EmptyState, FormActions, LabeledField, SecretCopyRow } from "./AutomationShared.tsx";
 import { useQuietAction } from "./useQuietAction.ts";
 import { WorkflowCard } from "./WorkflowCard.tsx";
 import type { IssuedEndpoint, Workflow } from "./workflowRecords.ts";
@@ -169,19 +169,7 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
               onChange={(event) => edit({ definition: event.target.value })}
             />
           </LabeledField>
-          {message !== "" && (
-            <p className="auto-alert" role="alert">
-              {message}
-            </p>
-          )}
-          <div className="auto-form-actions">
-            <button type="button" className="btn sm" onClick={() => setFormOpen(false)}>
-              Cancel
-            </button>
-            <button type="submit" className="btn primary sm" disabled={creating}>
-              Create workflow
-            </button>
-          </div>
+          <FormActions message={message} submitLabel="Create workflow" busy={creating} onCancel={() => setFormOpen(false)} />
         </form>
       )}
 

@@ -1,7 +1,7 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { EmptyState, LabeledField } from "../automation/index.ts";
+import { EmptyState, FormActions, LabeledField } from "../automation/index.ts";
 import { useAgents, useClientDeps, useIsSpectator } from "../state/index.ts";
 import { Modal } from "../ui/index.ts";
 import { boardQueries } from "../work/index.ts";
@@ -149,14 +149,7 @@ function StageDialog({ stage, stages, agents, dialogs, onClose }: StageDialogPro
           <StageRulesFieldset legend="Entry rules" rules={draft.entryRulesJson} onChange={(entryRulesJson) => edit({ entryRulesJson })} />
           <StageRulesFieldset legend="Exit rules" rules={draft.exitRulesJson} onChange={(exitRulesJson) => edit({ exitRulesJson })} />
         </div>
-        <div className="auto-form-actions">
-          <button type="button" className="btn sm" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="submit" className="btn primary sm" disabled={saving}>
-            Save stage
-          </button>
-        </div>
+        <FormActions submitLabel="Save stage" busy={saving} onCancel={onClose} />
       </form>
     </Modal>
   );
