@@ -2,7 +2,7 @@ import { ArrowRight } from "lucide-react";
 import { useState, type FormEvent } from "react";
 import { errorCode } from "../moderation";
 import { useClientDeps } from "../state";
-import { agentHandle } from "./agentHandle";
+import { AgentFormActions, NameAndHandle } from "./AgentFormParts";
 import { agentServerOrigin } from "./agentOrigin";
 import {
   agentAttachRequest,
@@ -147,17 +147,7 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
       width={560}
     >
       <form className="agent-form" onSubmit={(event) => void submit(event)}>
-        <div className="agent-row">
-          <Field label="Name">
-            <input value={name} onChange={(e) => setName(e.target.value)} />
-          </Field>
-          <Field label="Handle">
-            <span className="agent-prefixed">
-              <span aria-hidden="true">@</span>
-              <input aria-label="Handle" value={handle} onChange={(e) => setHandle(agentHandle(e.target.value))} />
-            </span>
-          </Field>
-        </div>
+        <NameAndHandle name={name} handle={handle} onName={setName} onHandle={setHandle} />
         <Field label="Brief · what should this agent do?">
           <textarea rows={3} value={brief} onChange={(e) => setBrief(e.target.value)} />
         </Field>
@@ -209,22 +199,14 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
         <Field label="Channels to join" group>
           <ChannelChips channels={channels} chosen={channelIds} onToggle={(id) => setChannelIds((ids) => toggled(ids, id))} />
         </Field>
-        {error !== null && (
-          <p className="agent-error" role="alert">
-            {error}
-          </p>
-        )}
-        <div className="agent-actions">
-          <button type="button" className="agent-btn" onClick={onBack}>
-            ← Runtime
-          </button>
-          <button type="button" className="agent-btn" onClick={onClose}>
-            Cancel
-          </button>
-          <button type="submit" className="agent-btn primary" disabled={running || name === "" || handle === ""}>
-            {running ? "Creating…" : "Provision"}
-          </button>
-        </div>
+        <AgentFormActions
+          error={error}
+          backLabel="← Runtime"
+          submitLabel={running ? "Creating…" : "Provision"}
+          disabled={running || name === "" || handle === ""}
+          onBack={onBack}
+          onClose={onClose}
+        />
       </form>
     </Dialog>
   );

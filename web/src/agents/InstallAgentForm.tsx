@@ -1,7 +1,7 @@
 import { useState, type FormEvent } from "react";
 import { errorText } from "../moderation";
 import { useClientDeps, useMe } from "../state";
-import { agentHandle } from "./agentHandle";
+import { AgentFormActions, NameAndHandle } from "./AgentFormParts";
 import { ChannelChips, toggled, type ChannelOption } from "./ChannelChips";
 import { Dialog } from "./Dialog";
 import { Field } from "./Field";
@@ -120,17 +120,7 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
             you build, who it serves, name disambiguations).
           </div>
         )}
-        <div className="agent-row">
-          <Field label="Name">
-            <input value={name} onChange={(e) => setName(e.target.value)} />
-          </Field>
-          <Field label="Handle">
-            <span className="agent-prefixed">
-              <span aria-hidden="true">@</span>
-              <input aria-label="Handle" value={handle} onChange={(e) => setHandle(agentHandle(e.target.value))} />
-            </span>
-          </Field>
-        </div>
+        <NameAndHandle name={name} handle={handle} onName={setName} onHandle={setHandle} />
         <Field label="Title / role">
           <input placeholder="e.g. Lead Research Specialist" value={title} onChange={(e) => setTitle(e.target.value)} />
         </Field>
@@ -213,26 +203,14 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
         <Field label="Channels to join" group>
           <ChannelChips channels={channels} chosen={channelIds} onToggle={(id) => setChannelIds((ids) => toggled(ids, id))} />
         </Field>
-        {error !== null && (
-          <p className="agent-error" role="alert">
-            {error}
-          </p>
-        )}
-        <div className="agent-actions">
-          <button type="button" className="agent-btn" onClick={onBack}>
-            ← Back
-          </button>
-          <button type="button" className="agent-btn" onClick={onClose}>
-            Cancel
-          </button>
-          <button
-            type="submit"
-            className="agent-btn primary"
-            disabled={running || name === "" || handle === "" || apiKey === ""}
-          >
-            {running ? "Installing…" : "Install & run"}
-          </button>
-        </div>
+        <AgentFormActions
+          error={error}
+          backLabel="← Back"
+          submitLabel={running ? "Installing…" : "Install & run"}
+          disabled={running || name === "" || handle === "" || apiKey === ""}
+          onBack={onBack}
+          onClose={onClose}
+        />
       </form>
     </Dialog>
   );
