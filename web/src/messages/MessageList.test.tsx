@@ -71,15 +71,15 @@ function renderList(props: Partial<MessageListProps>) {
 }
 
 describe("MessageList", () => {
-  it("keeps the DOM bounded to the rows near the view and leaves deleted messages out", () => {
+  it("opens at the newest rows, keeps the DOM bounded to the rows near the view and leaves deleted messages out", () => {
     const long = messages(500);
-    long[3] = { ...(long[3] as Message), deletedAt: "2026-01-02T00:00:00Z" };
+    long[497] = { ...(long[497] as Message), deletedAt: "2026-01-02T00:00:00Z" };
     const { ids } = renderList({ messages: long });
     const shown = ids();
     expect(shown.length).toBeGreaterThan(0);
     expect(shown.length).toBeLessThanOrEqual(VIEW_HEIGHT / 60 + 2 * 12 + 1);
-    expect(shown).not.toContain("msg_3");
-    expect(shown).toContain("msg_4");
+    expect(shown).not.toContain("msg_497");
+    expect(shown).toEqual(expect.arrayContaining(["msg_496", "msg_498", "msg_499"]));
   });
 
   it("asks for an older page only near the top, when there is one and none is loading", () => {

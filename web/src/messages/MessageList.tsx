@@ -1,9 +1,10 @@
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef } from "react";
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useIsSpectator, useMarkUnreadFrom, useClientDeps, useTogglePin, type Message } from "../state/index.ts";
 import { toggleReaction } from "./messageCalls.ts";
 import { isGroupedWith, isOwnMessage, visibleMessages } from "./messageRules.ts";
 import { MessageRow } from "./MessageRow.tsx";
+import { rowSizing } from "./rowSizing.ts";
 import {
   distanceFromBottom,
   scrollAfterRowsChange,
@@ -26,16 +27,43 @@ export interface MessageListProps {
 
 /** The scrolling column of a conversation or thread; only the rows near the view are in the page. */
 export function MessageList(props: MessageListProps) {
-  const { messages, meMemberId, inThread, onLoadOlder, hasOlder, isLoadingOlder } = props;
+  const rows = useMemo(() => visibleMessages(props.messages), [props.messages]);
+  return (
+    <div className="message-list">
+      {props.isLoadingOlder && <div className="ml-loading-older">Loading earlier messages…</div>}
+      {rows.length === 0 ? (
+        <div className="ml-scroll" data-testid="message-list" />
+      ) : (
+        <VirtualRows {...props} rows={rows} />
+      )}
+    </div>
+  );
+}
+
+/** What a row may do, by message id: one object for the whole list, so rows re-render only for their own message. */
+interface RowActions {
+  react: (messageId: string, emoji: string) => void;
+  togglePin: ((messageId: string) => void) | undefined;
+  markUnread: ((messageId: string) => void) | undefined;
+  openThread: (messageId: string) => void;
+}
+
+/**
+ * The virtualised rows, mounted with the first row so that the first render already starts at the
+ * newest message. Rows are sized from their resize observations only (never read back right after
+ * a write), and the virtualiser positions them itself, so a measurement never re-renders the list.
+ */
+function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
+  const { rows, meMemberId, inThread, onLoadOlder, hasOlder, isLoadingOlder } = props;
   const { api } = useClientDeps();
   const spectator = useIsSpectator();
-  const togglePin = useTogglePin();
-  const markUnread = useMarkUnreadFrom();
-  const rows = useMemo(() => visibleMessages(messages), [messages]);
+  const { mutate: togglePin } = useTogglePin();
+  const { mutate: markUnread } = useMarkUnreadFrom();
   const scrollRef = useRef<HTMLDivElement>(null);
   const noted = useRef<RowsSnapshot | null>(null);
   const readerDistance = useRef(0);
   const firstShowFrame = useRef(0);
+  const [sizing] = useState(rowSizing);
   useEffect(() => () => cancelAnimationFrame(firstShowFrame.current), []);
 
   const virtualizer = useVirtualizer({
@@ -43,11 +71,18 @@ export function MessageList(props: MessageListProps) {
     getScrollElement: () => scrollRef.current,
     estimateSize: () => scrollRules.estimatedRowHeight,
     overscan: scrollRules.overscan,
+    paddingStart: scrollRules.paddingTopPx,
+    paddingEnd: scrollRules.paddingBottomPx,
     getItemKey: (index) => rows[index]?.id ?? index,
+    // The list opens at its newest row: the first range is the one at the bottom.
+    initialOffset: Number.MAX_SAFE_INTEGER,
+    // Rows put in front keep the row at the top of the view where it was.
+    anchorTo: "end",
+    measureElement: sizing.measure,
+    directDomUpdates: true,
+    directDomUpdatesMode: "position",
   });
-  // Rows above the view that change height move the view with them, whichever way the reader scrolls.
-  virtualizer.shouldAdjustScrollPositionOnItemSizeChange = (item, _delta, instance) =>
-    item.end <= (instance.scrollOffset ?? 0);
+  virtualizer.shouldAdjustScrollPositionOnItemSizeChange = sizing.movesView;
 
   useLayoutEffect(() => {
     const box = scrollRef.current;
@@ -57,7 +92,7 @@ export function MessageList(props: MessageListProps) {
       distanceFromBottom: readerDistance.current,
       lastIsOwn: last !== undefined && isOwnMessage(last, meMemberId),
     });
-    if (noted.current !== null || now.count > 0) noted.current = now;
+    noted.current = now;
     if (box === null) return;
     switch (action.kind) {
       case "firstShow": {
@@ -65,7 +100,6 @@ export function MessageList(props: MessageListProps) {
           box.scrollTop = box.scrollHeight;
           readerDistance.current = 0;
         };
-        virtualizer.scrollToIndex(now.count - 1, { align: "end" });
         toBottom();
         let frames = 0;
         const step = () => {
@@ -76,15 +110,11 @@ export function MessageList(props: MessageListProps) {
         firstShowFrame.current = requestAnimationFrame(step);
         break;
       }
-      case "keepPlace": {
-        const start = virtualizer.getOffsetForIndex(action.index, "start")?.[0] ?? 0;
-        virtualizer.scrollToOffset(start + box.scrollTop);
-        break;
-      }
       case "toBottom":
         virtualizer.scrollToIndex(now.count - 1, { align: "end" });
         readerDistance.current = 0;
         break;
+      case "keepPlace":
       case "none":
         break;
     }
@@ -103,45 +133,67 @@ export function MessageList(props: MessageListProps) {
     if (load) onLoadOlder?.();
   };
 
-  const react = useCallback(
-    (messageId: string, emoji: string) => void toggleReaction(api, messageId, emoji),
-    [api],
+  const actions = useMemo<RowActions>(
+    () => ({
+      react: (messageId, emoji) => void toggleReaction(api, messageId, emoji),
+      togglePin: spectator ? undefined : (messageId) => togglePin(messageId),
+      markUnread: spectator ? undefined : (messageId) => markUnread(messageId),
+      openThread: props.onOpenThread,
+    }),
+    [api, spectator, togglePin, markUnread, props.onOpenThread],
   );
 
   return (
-    <div className="message-list">
-      {isLoadingOlder && <div className="ml-loading-older">Loading earlier messages…</div>}
-      <div className="ml-scroll" ref={scrollRef} onScroll={onScroll} data-testid="message-list">
-        <div className="ml-rows" style={{ height: virtualizer.getTotalSize() }}>
-          {virtualizer.getVirtualItems().map((item) => {
-            const msg = rows[item.index];
-            if (msg === undefined) return null;
-            const topLevel = !msg.parentId;
-            return (
-              <div
-                key={item.key}
-                className="ml-row"
-                data-index={item.index}
-                ref={virtualizer.measureElement}
-                style={{ transform: `translateY(${item.start}px)` }}
-              >
-                <MessageRow
-                  msg={msg}
-                  grouped={isGroupedWith(rows[item.index - 1], msg)}
-                  meMemberId={meMemberId}
-                  onReact={(emoji) => react(msg.id, emoji)}
-                  onTogglePin={spectator ? undefined : () => togglePin.mutate(msg.id)}
-                  onMarkUnread={topLevel && !spectator ? () => markUnread.mutate(msg.id) : undefined}
-                  onOpenThread={props.onOpenThread}
-                  inThread={inThread}
-                  canModerate={props.canModerate}
-                  spectator={spectator}
-                />
-              </div>
-            );
-          })}
-        </div>
+    <div className="ml-scroll" ref={scrollRef} onScroll={onScroll} data-testid="message-list">
+      <div className="ml-rows" ref={virtualizer.containerRef}>
+        {virtualizer.getVirtualItems().map((item) => {
+          const msg = rows[item.index];
+          if (msg === undefined) return null;
+          return (
+            <ListRow
+              key={item.key}
+              index={item.index}
+              measure={virtualizer.measureElement}
+              msg={msg}
+              grouped={isGroupedWith(rows[item.index - 1], msg)}
+              meMemberId={meMemberId}
+              actions={actions}
+              inThread={inThread}
+              canModerate={props.canModerate}
+              spectator={spectator}
+            />
+          );
+        })}
       </div>
     </div>
   );
 }
+
+interface ListRowProps {
+  index: number;
+  measure: (element: HTMLDivElement | null) => void;
+  msg: Message;
+  grouped: boolean;
+  meMemberId: string | null;
+  actions: RowActions;
+  inThread: boolean;
+  canModerate: boolean;
+  spectator: boolean;
+}
+
+/** One positioned row; its message row's handlers stay the same while its message does. */
+const ListRow = memo(function ListRow({ index, measure, msg, actions, ...row }: ListRowProps) {
+  const handlers = useMemo(() => {
+    const { togglePin, markUnread } = actions;
+    return {
+      onReact: (emoji: string) => actions.react(msg.id, emoji),
+      onTogglePin: togglePin && (() => togglePin(msg.id)),
+      onMarkUnread: !msg.parentId && markUnread ? () => markUnread(msg.id) : undefined,
+    };
+  }, [actions, msg.id, msg.parentId]);
+  return (
+    <div className="ml-row" data-index={index} ref={measure}>
+      <MessageRow msg={msg} onOpenThread={actions.openThread} {...handlers} {...row} />
+    </div>
+  );
+});

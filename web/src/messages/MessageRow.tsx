@@ -1,5 +1,5 @@
 import { Pin } from "lucide-react";
-import { useState } from "react";
+import { memo, useState } from "react";
 import { isHiddenAsBlocked, ReportDialog, errorText, useBlockedIds, useModerationAvailable } from "../moderation/index.ts";
 import { StatusEmoji, useClientDeps, useUiStore, type Message, type StatusFields } from "../state/index.ts";
 import { Avatar, formatMessageTime, MemberHoverCard } from "../ui/index.ts";
@@ -40,7 +40,7 @@ export interface MessageRowProps {
 const DELETE_QUESTION = "Delete this message?";
 
 /** One message: author, time, body, attachments, reactions, thread chip and the hover bar. */
-export function MessageRow(props: MessageRowProps) {
+export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
   const { msg, grouped, meMemberId, inThread, spectator } = props;
   const { api } = useClientDeps();
   const directory = useUiStore((state) => state.directory) as RowDirectory;
@@ -184,4 +184,4 @@ export function MessageRow(props: MessageRowProps) {
       )}
     </div>
   );
-}
+});

@@ -5,6 +5,9 @@ export const scrollRules = {
   olderPageTriggerPx: 240,
   stickToBottomPx: 100,
   firstShowFrames: 12,
+  /** Space above the first row and below the last, inside the scroll box. */
+  paddingTopPx: 8,
+  paddingBottomPx: 12,
 } as const;
 
 /** What the list noted of its rows the last time they changed. */
@@ -13,6 +16,10 @@ export interface RowsSnapshot {
   firstId: string | null;
 }
 
+/**
+ * `keepPlace`: older rows were put in front; the row at the top of the view stays where it is
+ * (the virtualiser anchors it while the new rows are laid out and measured).
+ */
 export type RowsChangeScroll =
   | { kind: "none" }
   | { kind: "firstShow" }
@@ -64,3 +71,4 @@ export function shouldLoadOlder(context: OlderPageContext): boolean {
 export function distanceFromBottom(box: { scrollTop: number; scrollHeight: number; clientHeight: number }): number {
   return box.scrollHeight - box.scrollTop - box.clientHeight;
 }
+

@@ -171,6 +171,27 @@ describe("events while a page loads", () => {
     expect(view.result.current.hasOlder).toBe(false);
   });
 
+  it("asks for an older page once when asked twice before the loading flag is rendered", async () => {
+    const fixture = stateFixture();
+    const older = deferred<MessagePage>();
+    fixture.api.handle("GET", MESSAGES_PATH, (call) =>
+      call.query.has("beforeSeq") ? older.promise : page(messages(51, 100), true),
+    );
+    const view = fixture.render(() => useMessages("c1"));
+    await waitFor(() => expect(view.result.current.hasOlder).toBe(true));
+
+    const { loadOlder } = view.result.current;
+    act(() => {
+      loadOlder();
+      loadOlder();
+    });
+    await act(async () => older.resolve(page(messages(1, 50))));
+    await waitFor(() => expect(view.result.current.isLoadingOlder).toBe(false));
+    const olderCalls = fixture.api.callsTo("GET", MESSAGES_PATH).filter((call) => call.query.has("beforeSeq"));
+    expect(olderCalls).toHaveLength(1);
+    expect(seqs(view.result.current.messages)).toEqual(seqs(messages(1, 100)));
+  });
+
   it("keeps a live message that arrives before the first page", async () => {
     const fixture = stateFixture();
     const first = deferred<MessagePage>();

@@ -45,9 +45,11 @@ export function useMessages(conversationId: string | undefined, parentId: string
 
   const { data, hasPreviousPage, isFetchingPreviousPage, fetchPreviousPage } = query;
   const messages = useMemo(() => flattenMessages(data), [data]);
+  // Several scroll events can arrive before the loading flag is rendered: a page already on
+  // its way is not asked for again.
   const loadOlder = useCallback(() => {
-    if (hasPreviousPage && !isFetchingPreviousPage) void fetchPreviousPage();
-  }, [hasPreviousPage, isFetchingPreviousPage, fetchPreviousPage]);
+    if (hasPreviousPage) void fetchPreviousPage({ cancelRefetch: false });
+  }, [hasPreviousPage, fetchPreviousPage]);
 
   return {
     messages,
