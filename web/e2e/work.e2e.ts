@@ -95,6 +95,45 @@ describe("the board", () => {
     ]);
   });
 
+  it("scrolls a long lane while a card is held near its foot, and drops the card on one that was out of view", async () => {
+    await ada.evaluate(async () => {
+      for (let n = 1; n <= 40; n += 1) {
+        await fetch("/api/tasks", {
+          method: "POST",
+          headers: { "content-type": "application/json" },
+          body: JSON.stringify({ title: `Deep ${n}`, status: "blocked" }),
+        });
+      }
+    });
+    await openLive(ada, "/board");
+    const idOf = (title: string) =>
+      ada.locator('[data-column="blocked"] .kcard', { hasText: new RegExp(`^${title}$`) }).getAttribute("data-task-id");
+    const dragged = await idOf("Deep 1");
+    const lane = ada.locator('[data-column="blocked"] .kanban-col-body');
+    const view = (await lane.boundingBox())!;
+    expect(await ada.locator('[data-column="blocked"] .kcard', { hasText: /^Deep 36$/ }).count()).toBe(0);
+
+    const from = (await card(ada, dragged!).boundingBox())!;
+    await ada.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await ada.mouse.down();
+    const target = ada.locator('[data-column="blocked"] .kcard', { hasText: /^Deep 36$/ });
+    const inView = async () => {
+      const box = (await target.count()) > 0 ? await target.boundingBox() : null;
+      return box !== null && box.y > view.y + 60 && box.y + box.height < view.y + view.height - 60;
+    };
+    for (let step = 0; step < 600 && !(await inView()); step += 1) {
+      await ada.mouse.move(view.x + view.width / 2, view.y + view.height - 4 - (step % 2));
+    }
+    expect(await inView()).toBe(true);
+    const onto = (await target.boundingBox())!;
+    await ada.mouse.move(onto.x + onto.width / 2, onto.y + onto.height / 2);
+    await ada.mouse.up();
+
+    await expect.poll(async () => (await requestsTo(server, "PATCH", `/api/tasks/${dragged}`)).map((request) => request.body)).toEqual([
+      { status: "blocked", position: 35.5 },
+    ]);
+  });
+
   it("adds a task in place, arriving live for everyone", async () => {
     await ada.locator('[data-column="backlog"] [title="Add task"]').click();
     await ada.getByPlaceholder("Task title…").fill("Record the demo video");

@@ -1,8 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { rowSizing, type SizedRows } from "./rowSizing.ts";
+import type { SizedRows } from "../ui/index.ts";
+import { rowSizing } from "./rowSizing.ts";
 
 /** Rows keyed by their index, the view scrolled to `scrollOffset`, row "r1" measured at 80 px. */
-function rows(scrollOffset: number): SizedRows {
+function rows(scrollOffset: number): SizedRows & { scrollOffset: number } {
   return {
     indexFromElement: (element) => Number(element.getAttribute("data-index")),
     itemSizeCache: new Map([["r1", 80]]),

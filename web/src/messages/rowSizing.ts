@@ -1,10 +1,4 @@
-/** What the sizing reads of the virtualiser. */
-export interface SizedRows {
-  indexFromElement(element: Element): number;
-  itemSizeCache: ReadonlyMap<unknown, number>;
-  scrollOffset: number | null;
-  options: { getItemKey(index: number): unknown; estimateSize(index: number): number };
-}
+import { observedSize, type SizedRows } from "../ui/index.ts";
 
 /** A row whose size changed, where the virtualiser had it. */
 export interface ResizedRow {
@@ -14,12 +8,7 @@ export interface ResizedRow {
 }
 
 export interface RowSizing {
-  /**
-   * A row's height. From a resize observation, its border box as laid out, in whole pixels: rows
-   * are placed at whole pixels, so the corrections of the scroll position, which the browser keeps
-   * in whole pixels, add up exactly. For a row just mounted, what is known of it already, so that
-   * mounting a row never forces a layout of its own.
-   */
+  /** A row's height (`observedSize`), noting the rows seen laid out. */
   measure(element: Element, entry: ResizeObserverEntry | undefined, rows: SizedRows): number;
   /**
    * Whether the view moves with a row's change of height, so that the row the reader holds at
@@ -27,7 +16,7 @@ export interface RowSizing {
    * put in front, even one showing a sliver at the top), or a row seen before that lies wholly
    * above it. A row the reader holds keeps its top where it is when it changes.
    */
-  movesView(row: ResizedRow, delta: number, rows: SizedRows): boolean;
+  movesView(row: ResizedRow, delta: number, rows: { scrollOffset: number | null }): boolean;
 }
 
 /** The sizing of one list's rows. It remembers which rows have been seen laid out. */
@@ -37,11 +26,12 @@ export function rowSizing(): RowSizing {
   let firstSight = false;
   return {
     measure(element, entry, rows) {
-      const key = rows.options.getItemKey(rows.indexFromElement(element));
-      if (entry === undefined) return rows.itemSizeCache.get(key) ?? rows.options.estimateSize(rows.indexFromElement(element));
-      firstSight = !seen.has(key);
-      seen.add(key);
-      return Math.round(entry.borderBoxSize?.[0]?.blockSize ?? element.getBoundingClientRect().height);
+      if (entry !== undefined) {
+        const key = rows.options.getItemKey(rows.indexFromElement(element));
+        firstSight = !seen.has(key);
+        seen.add(key);
+      }
+      return observedSize(element, entry, rows);
     },
     movesView(row, _delta, rows) {
       const top = rows.scrollOffset ?? 0;

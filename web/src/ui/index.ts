@@ -8,3 +8,4 @@ export { formatMessageTime, relativeTime } from "./timeTexts";
 export { Tooltip, type TooltipProps } from "./Tooltip";
 export { usePaneResize } from "./usePaneResize";
 export { SegmentedControl, type SegmentedControlProps, type SegmentedOption } from "./SegmentedControl";
+export { observedSize, type SizedRows } from "./observedSize";

@@ -1,5 +1,7 @@
 import { Plus } from "lucide-react";
 import type { ReactNode } from "react";
+import { BoardLane } from "./BoardLane.tsx";
+import type { Task } from "./task.ts";
 import type { BoardColumn } from "./taskStatuses.ts";
 
 export interface BoardColumnViewProps {
@@ -13,10 +15,14 @@ export interface BoardColumnViewProps {
   onDragOver: () => void;
   onDragLeave: () => void;
   onDropAtEnd: () => void;
-  children: ReactNode;
+  /** The open add card, shown at the top of the column. */
+  addCard?: ReactNode;
+  cards: readonly Task[];
+  draggedId: string | null;
+  renderCard: (task: Task) => ReactNode;
 }
 
-/** One column: its head, its cards and the add button at its foot. */
+/** One column: its head, the add card, its lane of cards and the add button at the lane's foot. */
 export function BoardColumnView({
   column,
   count,
@@ -27,7 +33,10 @@ export function BoardColumnView({
   onDragOver,
   onDragLeave,
   onDropAtEnd,
-  children,
+  addCard,
+  cards,
+  draggedId,
+  renderCard,
 }: BoardColumnViewProps) {
   return (
     <section
@@ -58,14 +67,19 @@ export function BoardColumnView({
           </button>
         )}
       </header>
-      <div className="kanban-col-body">
-        {children}
-        {canAdd && (
-          <button type="button" className="kanban-col-add" onClick={onAdd}>
-            <Plus size={12} aria-hidden="true" /> add task
-          </button>
-        )}
-      </div>
+      {addCard}
+      <BoardLane
+        cards={cards}
+        draggedId={draggedId}
+        renderCard={renderCard}
+        footer={
+          canAdd && (
+            <button type="button" className="kanban-col-add" onClick={onAdd}>
+              <Plus size={12} aria-hidden="true" /> add task
+            </button>
+          )
+        }
+      />
     </section>
   );
 }

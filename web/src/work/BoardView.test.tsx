@@ -1,13 +1,30 @@
 import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
-import { afterEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { flushRenders } from "../state/testing/renderState.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { BoardView } from "./BoardView.tsx";
 import { dataTransfer, renderWork, task } from "./workFixture.tsx";
 
+beforeEach(() => {
+  // The page's layout, which the test DOM lacks: each lane 600 pixels high, room for every card.
+  vi.stubGlobal(
+    "ResizeObserver",
+    class {
+      observe() {}
+      unobserve() {}
+      disconnect() {}
+    },
+  );
+  vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockImplementation(function (this: HTMLElement) {
+    return this.classList.contains("kanban-col-body") ? 600 : 0;
+  });
+  vi.spyOn(HTMLElement.prototype, "clientWidth", "get").mockReturnValue(280);
+});
+
 afterEach(() => {
   cleanup();
+  vi.unstubAllGlobals();
   vi.restoreAllMocks();
   window.localStorage.clear();
 });
@@ -129,5 +146,30 @@ describe("BoardView", () => {
     await screen.findByText("new");
     expect(card("new").classList.contains("fresh")).toBe(true);
     expect(card("old").classList.contains("fresh")).toBe(false);
+  });
+
+  it("draws a long lane's cards near its view only, keeps the dragged one drawn and drops far down the lane", async () => {
+    const many = Array.from({ length: 200 }, (_, n) => task({ id: `t${n}`, position: n + 1 }));
+    const fixture = renderWork(<BoardView />, {});
+    fixture.api.handle("GET", "/tasks", () => ({ tasks: many, nextCursor: null }));
+    fixture.api.handle("PATCH", "/tasks/t0", () => ({}));
+    fixture.mount();
+    await screen.findByText("t0");
+    const drawn = () => column("backlog").querySelectorAll("[data-task-id]").length;
+    expect(drawn()).toBeLessThan(30);
+    expect(column("backlog").querySelector(".kh-count")?.textContent).toBe("200");
+
+    fireEvent.dragStart(card("t0"), { dataTransfer: dataTransfer() });
+    const lane = column("backlog").querySelector<HTMLElement>(".kanban-col-body")!;
+    lane.scrollTop = 180 * 96;
+    fireEvent.scroll(lane);
+    await screen.findByText("t190");
+    expect(card("t0").classList.contains("dragging")).toBe(true);
+    expect(drawn()).toBeLessThan(40);
+
+    fireEvent.dragOver(card("t190"), { dataTransfer: dataTransfer() });
+    fireEvent.drop(card("t190"), { dataTransfer: dataTransfer() });
+    await flushRenders();
+    expect(fixture.api.callsTo("PATCH", "/tasks/t0").map((call) => call.body)).toEqual([{ status: "backlog", position: 190.5 }]);
   });
 });

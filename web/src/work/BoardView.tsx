@@ -16,6 +16,7 @@ import type { Task } from "./task.ts";
 import { boardColumns, stagesOf } from "./taskStatuses.ts";
 
 const TASK_PARAM = "task";
+const NO_TASKS: readonly unknown[] = [];
 const CLOCK_MS = 60_000;
 
 /** Wall-clock time, renewed every minute: enough for due dates and old done work, and steady between. */
@@ -75,8 +76,12 @@ export function BoardView() {
   const [showOlder, setShowOlder] = useState(false);
 
   const now = useMinuteClock();
-  const tasks = (tasksQuery.data?.tasks ?? []) as unknown as Task[];
-  const columns = boardColumns(stagesOf(stagesQuery.data));
+  const tasks = (tasksQuery.data?.tasks ?? NO_TASKS) as unknown as Task[];
+  const columns = useMemo(() => boardColumns(stagesOf(stagesQuery.data)), [stagesQuery.data]);
+  const lanes = useMemo(
+    () => new Map(columns.map((column) => [column.id, laneCards(tasks, column.id, now, showOlder)])),
+    [columns, tasks, now, showOlder],
+  );
   const people = useMemo(() => memberMap(memberList(members)), [members]);
   const hiddenOlder = olderDoneCount(tasks, now);
   const openTaskId = params.get(TASK_PARAM);
@@ -117,7 +122,7 @@ export function BoardView() {
     setDraggedId(null);
     setOverColumn(null);
     if (taskId === null || taskId === beforeId) return;
-    const lane = laneCards(tasks, columnId, now, showOlder);
+    const lane = lanes.get(columnId) ?? [];
     const index = beforeId === null ? lane.length : lane.findIndex((task) => task.id === beforeId);
     if (index < 0) return;
     const placement = placeCard(lane, taskId, index);
@@ -145,12 +150,29 @@ export function BoardView() {
     setDraggedId(null);
     setOverColumn(null);
   }, []);
+  const renderCard = useCallback(
+    (task: Task) => (
+      <BoardCard
+        task={task}
+        members={people}
+        draggable={!spectator}
+        dragging={draggedId === task.id}
+        fresh={isFresh(task, seenAt)}
+        now={now}
+        onOpen={onOpen}
+        onDragStart={setDraggedId}
+        onDragEnd={onDragEnd}
+        onDropOn={onDropOn}
+      />
+    ),
+    [people, spectator, draggedId, seenAt, now, onOpen, onDragEnd, onDropOn],
+  );
 
   return (
     <div className="board-wrap">
       <div className="kanban">
         {columns.map((column) => {
-          const cards = laneCards(tasks, column.id, now, showOlder);
+          const cards = lanes.get(column.id) ?? [];
           const older =
             column.id === "done" && hiddenOlder > 0 ? (
               <button type="button" className="kh-older" onClick={() => setShowOlder((shown) => !shown)}>
@@ -174,32 +196,21 @@ export function BoardView() {
               }}
               onDragLeave={() => setOverColumn((current) => (current === column.id ? null : current))}
               onDropAtEnd={() => void move(column.id, null)}
-            >
-              {adding === column.id && (
-                <QuickAdd
-                  text={addText}
-                  busy={creating}
-                  onText={setAddText}
-                  onAdd={() => void create(column.id)}
-                  onCancel={closeAdd}
-                />
-              )}
-              {cards.map((task) => (
-                <BoardCard
-                  key={task.id}
-                  task={task}
-                  members={people}
-                  draggable={!spectator}
-                  dragging={draggedId === task.id}
-                  fresh={isFresh(task, seenAt)}
-                  now={now}
-                  onOpen={onOpen}
-                  onDragStart={setDraggedId}
-                  onDragEnd={onDragEnd}
-                  onDropOn={onDropOn}
-                />
-              ))}
-            </BoardColumnView>
+              addCard={
+                adding === column.id && (
+                  <QuickAdd
+                    text={addText}
+                    busy={creating}
+                    onText={setAddText}
+                    onAdd={() => void create(column.id)}
+                    onCancel={closeAdd}
+                  />
+                )
+              }
+              cards={cards}
+              draggedId={draggedId}
+              renderCard={renderCard}
+            />
           );
         })}
       </div>
