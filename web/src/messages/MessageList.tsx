@@ -4,7 +4,10 @@ import { useIsSpectator, useMarkUnreadFrom, useClientDeps, useTogglePin, type Me
 import { toggleReaction } from "./messageCalls.ts";
 import { isGroupedWith, isOwnMessage, visibleMessages } from "./messageRules.ts";
 import { MessageRow } from "./MessageRow.tsx";
+import { renderAhead } from "./renderAhead.ts";
+import { RowEnvironmentProvider } from "./rowEnvironment.tsx";
 import { rowSizing } from "./rowSizing.ts";
+import { useMessageRenderer } from "./useMessageRenderer.ts";
 import {
   distanceFromBottom,
   scrollAfterRowsChange,
@@ -84,6 +87,17 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   });
   virtualizer.shouldAdjustScrollPositionOnItemSizeChange = sizing.movesView;
 
+  // The rows the reader scrolls up into next are rendered while the page is idle.
+  const render = useMessageRenderer();
+  useEffect(() => {
+    const first = virtualizer.getVirtualItems()[0]?.index ?? rows.length;
+    const ahead = rows.slice(Math.max(0, first - scrollRules.renderAheadRows), first).reverse();
+    return renderAhead(
+      ahead.map((message) => message.bodyMd),
+      render,
+    );
+  }, [rows, render]);
+
   useLayoutEffect(() => {
     const box = scrollRef.current;
     const now: RowsSnapshot = { count: rows.length, firstId: rows[0]?.id ?? null };
@@ -146,24 +160,26 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   return (
     <div className="ml-scroll" ref={scrollRef} onScroll={onScroll} data-testid="message-list">
       <div className="ml-rows" ref={virtualizer.containerRef}>
-        {virtualizer.getVirtualItems().map((item) => {
-          const msg = rows[item.index];
-          if (msg === undefined) return null;
-          return (
-            <ListRow
-              key={item.key}
-              index={item.index}
-              measure={virtualizer.measureElement}
-              msg={msg}
-              grouped={isGroupedWith(rows[item.index - 1], msg)}
-              meMemberId={meMemberId}
-              actions={actions}
-              inThread={inThread}
-              canModerate={props.canModerate}
-              spectator={spectator}
-            />
-          );
-        })}
+        <RowEnvironmentProvider>
+          {virtualizer.getVirtualItems().map((item) => {
+            const msg = rows[item.index];
+            if (msg === undefined) return null;
+            return (
+              <ListRow
+                key={item.key}
+                index={item.index}
+                measure={virtualizer.measureElement}
+                msg={msg}
+                grouped={isGroupedWith(rows[item.index - 1], msg)}
+                meMemberId={meMemberId}
+                actions={actions}
+                inThread={inThread}
+                canModerate={props.canModerate}
+                spectator={spectator}
+              />
+            );
+          })}
+        </RowEnvironmentProvider>
       </div>
     </div>
   );

@@ -8,6 +8,7 @@ import { ClientDepsProvider, uiStore, type Message } from "../state/index.ts";
 import { deferred, FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
 import { MessageRow, type MessageRowProps } from "./MessageRow.tsx";
+import { RowEnvironmentProvider } from "./rowEnvironment.tsx";
 
 const ME = "mem_me";
 const TASK = "task_abcdefghijkl01";
@@ -39,7 +40,9 @@ function renderRow(props: Partial<MessageRowProps> = {}, setup: (api: FakeApi) =
   const wrapper = ({ children }: { children: ReactNode }) => (
     <MemoryRouter>
       <QueryClientProvider client={client}>
-        <ClientDepsProvider value={deps}>{children}</ClientDepsProvider>
+        <ClientDepsProvider value={deps}>
+          <RowEnvironmentProvider>{children}</RowEnvironmentProvider>
+        </ClientDepsProvider>
       </QueryClientProvider>
     </MemoryRouter>
   );

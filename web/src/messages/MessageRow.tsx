@@ -1,7 +1,7 @@
 import { Pin } from "lucide-react";
 import { memo, useState } from "react";
-import { isHiddenAsBlocked, ReportDialog, errorText, useBlockedIds, useModerationAvailable } from "../moderation/index.ts";
-import { StatusEmoji, useClientDeps, useUiStore, type Message, type StatusFields } from "../state/index.ts";
+import { isHiddenAsBlocked, ReportDialog, errorText } from "../moderation/index.ts";
+import { StatusEmoji, useClientDeps, type Message, type StatusFields } from "../state/index.ts";
 import { Avatar, formatMessageTime, MemberHoverCard } from "../ui/index.ts";
 import { AttachmentList } from "./AttachmentList";
 import { attachmentsOf } from "./attachments";
@@ -16,11 +16,10 @@ import {
   isUnconfirmed,
   messageTime,
   replyChipText,
-  type RowDirectory,
   type RowMember,
 } from "./messageRules.ts";
 import { Reactions } from "./Reactions.tsx";
-import { useMessageRenderer } from "./useMessageRenderer.ts";
+import { useRowEnvironment } from "./rowEnvironment.tsx";
 
 export interface MessageRowProps {
   msg: Message;
@@ -43,11 +42,7 @@ const DELETE_QUESTION = "Delete this message?";
 export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
   const { msg, grouped, meMemberId, inThread, spectator } = props;
   const { api } = useClientDeps();
-  const directory = useUiStore((state) => state.directory) as RowDirectory;
-  const openDetails = useUiStore((state) => state.openDetails);
-  const blocked = useBlockedIds();
-  const moderationAvailable = useModerationAvailable();
-  const render = useMessageRenderer();
+  const { directory, openDetails, blocked, moderationAvailable, render } = useRowEnvironment();
   const [hovered, setHovered] = useState(false);
   const [editing, setEditing] = useState(false);
   const [reporting, setReporting] = useState(false);

@@ -5,6 +5,8 @@ export const scrollRules = {
   olderPageTriggerPx: 240,
   stickToBottomPx: 100,
   firstShowFrames: 12,
+  /** Rows above the drawn ones whose bodies are rendered ahead, while the page is idle. */
+  renderAheadRows: 60,
   /** Space above the first row and below the last, inside the scroll box. */
   paddingTopPx: 8,
   paddingBottomPx: 12,

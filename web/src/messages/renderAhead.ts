@@ -1,0 +1,40 @@
+import { messageSegments } from "../render/index.ts";
+import type { RenderBody } from "./useMessageRenderer.ts";
+
+/** Runs `work` when the page is idle; `timeLeft` says how long it may go on. Answers a cancel. */
+export type IdleScheduler = (work: (timeLeft: () => number) => void) => () => void;
+
+const SLICE_MS = 4;
+
+/** The browser's idle callbacks, or short timer slices where it has none. */
+export const pageIdle: IdleScheduler = (work) => {
+  if (typeof window.requestIdleCallback === "function") {
+    const id = window.requestIdleCallback((deadline) => work(() => deadline.timeRemaining()));
+    return () => window.cancelIdleCallback(id);
+  }
+  const id = window.setTimeout(() => {
+    const end = performance.now() + SLICE_MS;
+    work(() => end - performance.now());
+  }, 0);
+  return () => window.clearTimeout(id);
+};
+
+/**
+ * Renders the bodies, in order, a few at a time while the page is idle, so that their rows find
+ * them rendered when they are scrolled into view. Answers a cancel.
+ */
+export function renderAhead(bodies: readonly string[], render: RenderBody, idle: IdleScheduler = pageIdle): () => void {
+  let next = 0;
+  let cancel: () => void = () => undefined;
+  const slice = (timeLeft: () => number) => {
+    do {
+      const body = bodies[next];
+      if (body === undefined) return;
+      messageSegments(body, render);
+      next += 1;
+    } while (timeLeft() > 0);
+    cancel = idle(slice);
+  };
+  cancel = idle(slice);
+  return () => cancel();
+}
