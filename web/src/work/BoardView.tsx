@@ -6,7 +6,7 @@ import { errorText } from "../moderation/index.ts";
 import { taskQueries, useClientDeps, useIsSpectator, useMe, useMembers, useTasks, type TaskList } from "../state/index.ts";
 import { BoardCard } from "./BoardCard.tsx";
 import { BoardColumnView } from "./BoardColumnView.tsx";
-import { isFresh, laneCards, lastSeenAt, lastSeenKey, olderDoneCount } from "./boardLanes.ts";
+import { columnOrder, isFresh, laneCards, lastSeenAt, lastSeenKey, olderDoneCount } from "./boardLanes.ts";
 import { boardQueries } from "./boardQueries.ts";
 import { memberList, memberMap } from "./members.ts";
 import { placeCard } from "./positions.ts";
@@ -120,7 +120,7 @@ export function BoardView() {
     const lane = laneCards(tasks, columnId, now, showOlder);
     const index = beforeId === null ? lane.length : lane.findIndex((task) => task.id === beforeId);
     if (index < 0) return;
-    const placement = placeCard(lane, taskId, index);
+    const placement = placeCard(lane, taskId, index, columnOrder(columnId));
     const positions = new Map(placement.map(({ id, position }) => [id, position]));
     const key = taskQueries.list().queryKey;
     client.setQueryData(key, (list) => withPlacement(list, taskId, columnId, positions));
