@@ -118,6 +118,19 @@ describe("TaskModal rail", () => {
     expect(patches(api)).toEqual([{ progress: 20 }]);
   });
 
+  it("shows the stored progress again, without a message, when the save fails", async () => {
+    const { api } = await modal({ fields: { progress: 40 } });
+    api.handle("PATCH", "/tasks/t1", () => {
+      throw new ApiError(500, {});
+    });
+    const slider = screen.getByLabelText<HTMLInputElement>("Progress");
+    fireEvent.change(slider, { target: { value: "75" } });
+    fireEvent.pointerUp(slider);
+    await waitFor(() => expect(slider.value).toBe("40"));
+    expect(screen.getByText("40%")).toBeTruthy();
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
   it("offers only the five built-in statuses, also for a stage status", async () => {
     const { api } = await modal({ fields: { status: "qa" } });
     api.handle("GET", "/board-stages", () => ({ stages: [{ stage: "qa", title: "QA", position: 1 }] }));
