@@ -88,7 +88,7 @@ describe("BoardView", () => {
       throw new ApiError(500, {});
     });
     await drag("a", column("done"));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith("Move failed: Server error (500). Try again."));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Move failed: http_500"));
     await waitFor(() => expect(column("backlog").textContent).toContain("a"));
     expect(api.callsTo("GET", "/tasks").length).toBe(2);
   });
@@ -118,7 +118,7 @@ describe("BoardView", () => {
     ]);
     const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
     await act(async () => created.reject(new ApiError(400, { error: "validation" })));
-    expect(alert).toHaveBeenCalledWith("Create failed: Some fields are missing or invalid.");
+    expect(alert).toHaveBeenCalledWith("Create failed: validation");
     expect(screen.getByPlaceholderText<HTMLInputElement>("Task title…").value).toBe(" Ship it ");
   });
 

@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
 import { apiPath } from "../api/index.ts";
-import { errorText } from "../moderation/index.ts";
+import { errorCode } from "../moderation/index.ts";
 import { taskQueries, useClientDeps, useIsSpectator, useMe, useMembers, useTasks, type TaskList } from "../state/index.ts";
 import { BoardCard } from "./BoardCard.tsx";
 import { BoardColumnView } from "./BoardColumnView.tsx";
@@ -105,7 +105,7 @@ export function BoardView() {
       await api.post("/tasks", { title, status, assignees: me?.memberId ? [me.memberId] : [] });
       closeAdd();
     } catch (error) {
-      window.alert(`Create failed: ${errorText(error)}`);
+      window.alert(`Create failed: ${errorCode(error)}`);
     } finally {
       creatingRef.current = false;
       setCreating(false);
@@ -131,7 +131,7 @@ export function BoardView() {
         ),
       );
     } catch (error) {
-      window.alert(`Move failed: ${errorText(error)}`);
+      window.alert(`Move failed: ${errorCode(error)}`);
       void client.invalidateQueries({ queryKey: key });
     }
   };

@@ -1,6 +1,6 @@
 import { Upload } from "lucide-react";
 import { useEffect, useRef, useState, type DragEvent } from "react";
-import { errorText } from "../moderation/index.ts";
+import { errorCode } from "../moderation/index.ts";
 import { uiStore, useDeleteTaskArtifact, useMe, useTaskArtifacts, useUploadTaskArtifact } from "../state/index.ts";
 import { artifactsOf, TaskArtifact } from "./TaskArtifact.tsx";
 
@@ -37,7 +37,7 @@ export function TaskDeliverables({ taskId, spectator, changedAt }: TaskDeliverab
       try {
         await upload.mutateAsync(file);
       } catch (error) {
-        window.alert(`Upload failed (${file.name}): ${errorText(error)}`);
+        window.alert(`Upload failed (${file.name}): ${errorCode(error)}`);
       }
     }
     setUploading(false);

@@ -117,7 +117,7 @@ describe("comments", () => {
     });
     await compose("Not lost");
     fireEvent.click(screen.getByRole("button", { name: "Save" }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith("Comment failed: Server error (500). Try again."));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Comment failed: http_500"));
     fireEvent.click(await screen.findByText("Add a comment…"));
     expect((await screen.findByLabelText<HTMLTextAreaElement>("Comment")).value).toBe("Not lost");
   });
@@ -139,7 +139,7 @@ describe("deliverables", () => {
     fireEvent.drop(zone, { dataTransfer: { files: [file("a.txt"), file("b.txt"), file("c.txt")], types: ["Files"] } });
     await waitFor(() => expect(api.callsTo("POST", "/tasks/t1/artifacts")).toHaveLength(3));
     expect(alert).toHaveBeenCalledTimes(1);
-    expect(alert).toHaveBeenCalledWith("Upload failed (b.txt): Something went wrong. Try again.");
+    expect(alert).toHaveBeenCalledWith("Upload failed (b.txt): too_large");
   });
 
   it("show versions above 1, sizes and uploaders, and open the viewer", async () => {
