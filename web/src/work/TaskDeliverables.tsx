@@ -26,13 +26,15 @@ export function TaskDeliverables({ taskId, spectator, changedAt }: TaskDeliverab
   const remove = useDeleteTaskArtifact(taskId);
   const myMemberId = useMe().data?.memberId ?? null;
   const chooser = useRef<HTMLInputElement>(null);
-  const [uploading, setUploading] = useState(false);
+  // A set dropped while another uploads runs beside it; the indicator stays until the last set ends.
+  const [runningSets, setRunningSets] = useState(0);
+  const uploading = runningSets > 0;
   // Counted, so moving over the zone's own children does not flicker the mark.
   const [overDepth, setOverDepth] = useState(0);
 
   const uploadAll = async (files: readonly File[]) => {
     if (files.length === 0) return;
-    setUploading(true);
+    setRunningSets((count) => count + 1);
     for (const file of files) {
       try {
         await upload.mutateAsync(file);
@@ -40,7 +42,7 @@ export function TaskDeliverables({ taskId, spectator, changedAt }: TaskDeliverab
         window.alert(`Upload failed (${file.name}): ${errorCode(error)}`);
       }
     }
-    setUploading(false);
+    setRunningSets((count) => count - 1);
   };
 
   const hasFiles = (event: DragEvent) => Array.from(event.dataTransfer?.types ?? []).includes("Files");
