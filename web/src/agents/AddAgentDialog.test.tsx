@@ -112,6 +112,19 @@ describe("AddAgentDialog: attach", () => {
     expect(f.api.callsTo("POST", "/agents")[0]?.body).not.toHaveProperty("callbackUrl");
   });
 
+  it.each([
+    { name: "without its handle shows the handle sent, with the token", reply: { id: "ag_9", botToken: "tok" }, shown: "@ceo provisioned" },
+    { name: "without the token is a failure", reply: { id: "ag_9", handle: "ceo" }, shown: "malformed_reply" },
+    { name: "without the agent's id is a failure", reply: { handle: "ceo", botToken: "tok" }, shown: "malformed_reply" },
+  ])("an attach reply $name", async ({ reply, shown }) => {
+    renderDialog((fixture) => fixture.api.handle("POST", "/agents", () => reply));
+    fireEvent.click(screen.getByRole("button", { name: /Attach an existing agent/ }));
+    fireEvent.click(screen.getByRole("button", { name: /Custom/ }));
+    fireEvent.click(screen.getByRole("button", { name: "Provision" }));
+    expect(await screen.findByText(shown)).toBeTruthy();
+    expect(document.body.textContent).not.toContain("undefined");
+  });
+
   it("shows an attach failure as the server's code", async () => {
     renderDialog((fixture) =>
       fixture.api.handle("POST", "/agents", () => Promise.reject(new ApiError(409, { error: "handle_in_use" }))),

@@ -8,6 +8,7 @@ import {
   agentAttachRequest,
   agentRuntimes,
   attachCommands,
+  attachedAgentOf,
   type AgentRuntime,
   type AttachAdapter,
   type AttachedAgent,
@@ -131,7 +132,7 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
       channelIds,
     });
     try {
-      setAttached(await api.post<AttachedAgent>("/agents", body));
+      setAttached(attachedAgentOf(await api.post("/agents", body), handle));
     } catch (failure) {
       setError(errorCode(failure));
     } finally {

@@ -1,3 +1,5 @@
+import { isRecord, MalformedReply } from "../api";
+
 /** The adapters an attached agent connects through. */
 export type AttachAdapter = "socket" | "webhook";
 export type AttachKind = "hermes" | "openclaw" | "custom";
@@ -53,6 +55,22 @@ export interface AttachedAgent {
   readonly id: string;
   readonly handle: string;
   readonly botToken: string;
+}
+
+const nonEmpty = (value: unknown): value is string => typeof value === "string" && value !== "";
+
+/**
+ * The reply of POST "/agents". Without the agent's id or its token there is
+ * nothing to connect: the attach counts as failed. A reply without the
+ * handle still shows its token, the one time it can be shown, under the
+ * handle that was sent.
+ */
+export function attachedAgentOf(reply: unknown, sentHandle: string): AttachedAgent {
+  const fields = isRecord(reply) ? reply : {};
+  const { id, botToken, handle } = fields;
+  if (!nonEmpty(id)) throw new MalformedReply("id");
+  if (!nonEmpty(botToken)) throw new MalformedReply("botToken");
+  return { id, botToken, handle: nonEmpty(handle) ? handle : sentHandle };
 }
 
 export function installSkillCommand(origin: string, agent: AttachedAgent): string {

@@ -31,7 +31,7 @@ function EndpointLine({ endpoint }: { endpoint: WorkflowEndpoint }) {
 /** One durable workflow: its head, actions, issued endpoints and newest runs. */
 export function WorkflowCard({ workflow, spectator, running, issuing, onRun, onNewEndpoint, onDecide }: WorkflowCardProps) {
   const webhook = workflow.triggerType === "webhook";
-  const runs = visibleRuns(workflow.latestRuns ?? []);
+  const runs = visibleRuns(workflow.latestRuns);
   return (
     <article className="auto-card wf-card" data-testid="workflow-card">
       <header className="wf-head">

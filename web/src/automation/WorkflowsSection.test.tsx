@@ -88,6 +88,46 @@ describe("the workflows tab", () => {
     expect(screen.queryByText("whsec_shown_once")).toBeNull();
   });
 
+  it("draws a workflow whose reply leaves out its endpoints and runs", async () => {
+    const bare = { ...hooked, endpoints: undefined, latestRuns: undefined } as unknown as Workflow;
+    setUp([bare]).mount();
+    const card = await screen.findByTestId("workflow-card");
+    expect(within(card).getByText("Intake")).toBeTruthy();
+    expect(within(card).getByText("No runs yet.")).toBeTruthy();
+  });
+
+  it.each([
+    {
+      name: "without the endpoint's address shows the secret alone",
+      reply: { endpoint: { id: "e1", name: "Intake inbound" }, signingSecret: "whsec_shown_once" },
+      rows: ["Secret"],
+    },
+    {
+      name: "without its endpoint shows the secret alone",
+      reply: { signingSecret: "whsec_shown_once" },
+      rows: ["Secret"],
+    },
+    {
+      name: "without the secret shows no banner",
+      reply: { endpoint: { id: "e1", name: "Intake inbound", url: "https://hooks.example/e1" } },
+      rows: null,
+    },
+  ])("a new endpoint's reply $name", async ({ reply, rows }) => {
+    const view = setUp([hooked]);
+    view.api.handle("POST", "/workflows/wf_1/webhooks", () => reply);
+    view.mount();
+    fireEvent.click(await screen.findByRole("button", { name: "New endpoint" }));
+    await waitFor(() => expect(view.api.callsTo("POST", "/workflows/wf_1/webhooks")).toHaveLength(1));
+    if (rows === null) {
+      await waitFor(() => expect((screen.getByRole("button", { name: "New endpoint" }) as HTMLButtonElement).disabled).toBe(false));
+      expect(screen.queryByText("Copy this signing secret now")).toBeNull();
+      return;
+    }
+    const banner = (await screen.findByText("Copy this signing secret now")).closest(".secret-banner")!;
+    expect([...banner.querySelectorAll(".secret-row .labeled-field-label")].map((label) => label.textContent)).toEqual(rows);
+    expect(within(banner as HTMLElement).getByText("whsec_shown_once")).toBeTruthy();
+  });
+
   it("lists only the newest five runs", async () => {
     const runs = Array.from({ length: 7 }, (_, index) => ({ id: `wfrun_0000000${index}`, status: "completed" }));
     setUp([{ ...hooked, latestRuns: runs }]).mount();

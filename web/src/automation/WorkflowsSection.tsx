@@ -6,7 +6,7 @@ import { automationQueries, WORKFLOW_POLL_MS } from "./automationQueries.ts";
 import { EmptyState, FormActions, LabeledField, SecretCopyRow } from "./AutomationShared.tsx";
 import { useQuietAction } from "./useQuietAction.ts";
 import { WorkflowCard } from "./WorkflowCard.tsx";
-import type { IssuedEndpoint, Workflow } from "./workflowRecords.ts";
+import { issuedEndpointOf, type IssuedEndpoint, type Workflow } from "./workflowRecords.ts";
 import {
   approvalWaitTemplate,
   decisionBody,
@@ -87,17 +87,17 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
     void track(
       `hook:${workflow.id}`,
       quietly(async () => {
-        const reply = await api.post<IssuedEndpoint>(apiPath`/workflows/${workflow.id}/webhooks`, {
+        const reply = await api.post(apiPath`/workflows/${workflow.id}/webhooks`, {
           name: `${workflow.name} inbound`,
         });
-        setIssued(reply);
+        setIssued(issuedEndpointOf(reply));
       }),
     );
 
   const decide = (runId: string, approved: boolean) =>
     void track(`run-decision:${runId}`, quietly(() => api.post(apiPath`/workflow-runs/${runId}/resume`, decisionBody(approved))));
 
-  const workflows = query.data?.workflows ?? [];
+  const workflows = query.data ?? [];
   return (
     <section className="auto-section" aria-label="Durable workflows">
       <div className="auto-section-head">
@@ -119,7 +119,7 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
         <div className="secret-banner" role="status">
           <strong>Copy this signing secret now</strong>
           <p>It is encrypted at rest and will not be shown again.</p>
-          <SecretCopyRow label="Endpoint" value={issued.endpoint.url} />
+          {issued.url !== null && <SecretCopyRow label="Endpoint" value={issued.url} />}
           <SecretCopyRow label="Secret" value={issued.signingSecret} />
           <button type="button" className="btn sm" onClick={() => setIssued(null)}>
             I saved it

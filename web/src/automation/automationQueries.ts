@@ -2,7 +2,7 @@ import { queryOptions } from "@tanstack/react-query";
 import { api } from "../api/index.ts";
 import type { RestGet } from "../state/index.ts";
 import type { Connector, ModelRoutingReply } from "./connectorRecords.ts";
-import type { Workflow } from "./workflowRecords.ts";
+import { workflowsOf } from "./workflowRecords.ts";
 
 export const WORKFLOW_POLL_MS = 3000;
 
@@ -11,7 +11,7 @@ export const automationQueries = {
   workflows: (get: RestGet = api.get, pollMs: number = WORKFLOW_POLL_MS) =>
     queryOptions({
       queryKey: ["automation", "workflows"] as const,
-      queryFn: () => get<{ workflows?: Workflow[] }>("/workflows"),
+      queryFn: async () => workflowsOf(await get("/workflows")),
       refetchInterval: pollMs,
     }),
 

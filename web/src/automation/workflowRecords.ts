@@ -1,3 +1,5 @@
+import { isRecord, listOf, MalformedReply } from "../api/index.ts";
+
 /** Durable workflows as the server lists them. */
 export interface WorkflowEndpoint {
   id: string;
@@ -39,8 +41,32 @@ export interface WorkflowDefinition {
   states: WorkflowState[];
 }
 
-/** The reply of "New endpoint": the address and its signing secret, shown once. */
+/** What "New endpoint" shows once: the signing secret, and the address when the reply has one. */
 export interface IssuedEndpoint {
-  endpoint: WorkflowEndpoint;
+  url: string | null;
   signingSecret: string;
+}
+
+/** The workflows of GET "/workflows"; one whose reply leaves out its endpoints or runs has none yet. */
+export function workflowsOf(reply: unknown): Workflow[] {
+  return listOf(isRecord(reply) ? reply["workflows"] : undefined)
+    .filter(isRecord)
+    .map((workflow) => ({
+      ...(workflow as unknown as Workflow),
+      endpoints: listOf<WorkflowEndpoint>(workflow["endpoints"]),
+      latestRuns: listOf<WorkflowRun>(workflow["latestRuns"]),
+    }));
+}
+
+/**
+ * The reply of "New endpoint". The secret is what the banner is for: without
+ * it the reply counts as failed; without the address the secret still shows
+ * (the address also appears in the workflow's list).
+ */
+export function issuedEndpointOf(reply: unknown): IssuedEndpoint {
+  const signingSecret = isRecord(reply) ? reply["signingSecret"] : undefined;
+  if (typeof signingSecret !== "string" || signingSecret === "") throw new MalformedReply("signingSecret");
+  const endpoint = isRecord(reply) ? reply["endpoint"] : undefined;
+  const url = isRecord(endpoint) && typeof endpoint["url"] === "string" && endpoint["url"] !== "" ? endpoint["url"] : null;
+  return { url, signingSecret };
 }

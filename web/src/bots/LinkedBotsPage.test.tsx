@@ -85,6 +85,17 @@ describe("LinkedBotsPage permissions", () => {
   });
 });
 
+describe("LinkedBotsPage load", () => {
+  it.each([
+    ["without its spend", { spentUsdMonth: undefined }],
+    ["without its budget", { budgetUsdMonth: undefined }],
+  ])("shows the load error for a reply with a bot %s", async (_name, fields) => {
+    renderPage({ bots: [bot({}), { ...bot({ agentId: "ag_2", handle: "odd" }), ...fields } as unknown as LinkedBot] });
+    expect((await screen.findByRole("alert")).textContent).toBe("Something went wrong. Try again.");
+    expect(screen.queryByTestId("bots-list")).toBeNull();
+  });
+});
+
 describe("BotCard", () => {
   it("shows the stale chip and hint in place of the state, and the cold-start note for off bots", async () => {
     renderPage({ bots: [bot({ stale: true }), bot({ agentId: "ag_2", handle: "off", runState: "stopped" })] });

@@ -1,13 +1,13 @@
 import { queryOptions } from "@tanstack/react-query";
 import { apiPath, type Api } from "../api";
-import type { BotSource, LinkedBot, ListenMode } from "./botRules";
+import { linkedBotsOf, type BotSource, type ListenMode } from "./botRules";
 
 /** The linked bots' queries: one key per list. */
 export const botQueries = {
   linked: (get: Api["get"]) =>
     queryOptions({
       queryKey: ["linked-bots"] as const,
-      queryFn: async () => (await get<{ items: LinkedBot[] }>("/vorsanta-bots")).items,
+      queryFn: async () => linkedBotsOf(await get("/vorsanta-bots")),
       refetchInterval: 10_000,
       staleTime: 5_000,
     }),

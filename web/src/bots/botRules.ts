@@ -1,3 +1,4 @@
+import { isRecord, MalformedReply } from "../api";
 import { translate, type Locale } from "../i18n";
 
 export const listenModes = ["mention", "thread", "all"] as const;
@@ -18,6 +19,25 @@ export interface LinkedBot {
   runState: string;
   stale: boolean;
   ownerIsMe: boolean;
+}
+
+const isAmount = (value: unknown): value is number => typeof value === "number" && Number.isFinite(value);
+
+/**
+ * The bots of a reply of GET "/vorsanta-bots". A card computes with the
+ * spend and the budget (a number, or null for unlimited), so a bot without
+ * them makes the reply unreadable: the page shows its load error rather
+ * than a card it cannot draw.
+ */
+export function linkedBotsOf(reply: unknown): LinkedBot[] {
+  const items = isRecord(reply) ? reply["items"] : undefined;
+  if (!Array.isArray(items)) throw new MalformedReply("items");
+  return items.map((item: unknown) => {
+    if (!isRecord(item) || typeof item["agentId"] !== "string") throw new MalformedReply("agentId");
+    if (!isAmount(item["spentUsdMonth"])) throw new MalformedReply("spentUsdMonth");
+    if (item["budgetUsdMonth"] !== null && !isAmount(item["budgetUsdMonth"])) throw new MalformedReply("budgetUsdMonth");
+    return item as unknown as LinkedBot;
+  });
 }
 
 /** A bot workspace of the signed-in person (an element of GET "/me/vorsanta/bot-sources"). */

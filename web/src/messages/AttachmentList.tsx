@@ -1,30 +1,7 @@
-import {
-  File,
-  FileArchive,
-  FileAudio,
-  FileCode,
-  FileImage,
-  FileSpreadsheet,
-  FileText,
-  FileVideo,
-  type LucideIcon,
-} from "lucide-react";
 import { uiStore } from "../state/index.ts";
 import { fileUrl } from "../ui/index.ts";
-import { fileKind, fileKindStyles, formatBytes, isPicture, type Attachment, type FileKind } from "./attachments";
-
-const kindIcons: Readonly<Record<FileKind, LucideIcon>> = {
-  image: FileImage,
-  pdf: FileText,
-  video: FileVideo,
-  audio: FileAudio,
-  sheet: FileSpreadsheet,
-  doc: FileText,
-  archive: FileArchive,
-  code: FileCode,
-  text: FileText,
-  generic: File,
-};
+import { fileKind, fileKindStyles, formatBytes, isPicture, type Attachment } from "./attachments";
+import { fileKindIcons } from "./fileKindIcons";
 
 export interface AttachmentFileProps {
   file: Attachment;
@@ -35,7 +12,7 @@ export interface AttachmentFileProps {
 export function AttachmentFile({ file, onOpen }: AttachmentFileProps) {
   const kind = fileKind(file);
   const { label, badge } = fileKindStyles[kind];
-  const Icon = kindIcons[kind];
+  const Icon = fileKindIcons[kind];
   const size = formatBytes(file.size);
   return (
     <button type="button" className="att-file" title={file.contentType || file.name} onClick={onOpen}>

@@ -3,12 +3,14 @@ export {
   asAttachment,
   attachmentsOf,
   fileKind,
+  fileKindStyles,
   formatBytes,
   viewerKind,
   type Attachment,
   type FileKind,
   type ViewerKind,
 } from "./attachments";
+export { fileKindIcons } from "./fileKindIcons";
 export { FilePreview, type FilePreviewProps } from "./FilePreview";
 export { FileViewer } from "./FileViewer";
 export { useFetchedText, type FetchedText } from "./useFetchedText";

@@ -1,32 +1,8 @@
-import {
-  AlertTriangle,
-  File,
-  FileArchive,
-  FileCode,
-  FileImage,
-  FileMusic,
-  FileSpreadsheet,
-  FileText,
-  FileVideoCamera,
-  type LucideIcon,
-} from "lucide-react";
+import { AlertTriangle } from "lucide-react";
 import { Link } from "react-router";
-import { fileKind, type FileKind } from "../messages/index.ts";
+import { fileKind, fileKindIcons, fileKindStyles } from "../messages/index.ts";
 import { fileUrl } from "../ui/index.ts";
 import { formatFileSize, type FileRow } from "./fileRules.ts";
-
-const KIND_ICONS: Readonly<Record<FileKind, LucideIcon>> = {
-  image: FileImage,
-  pdf: FileText,
-  video: FileVideoCamera,
-  audio: FileMusic,
-  sheet: FileSpreadsheet,
-  doc: FileText,
-  archive: FileArchive,
-  code: FileCode,
-  text: FileText,
-  generic: File,
-};
 
 export interface FileEntryProps {
   row: FileRow;
@@ -60,7 +36,8 @@ function Origin({ row }: { row: FileRow }) {
 export function FileEntry({ row, mayDelete, deleting, onOpen, onDelete }: FileEntryProps) {
   const kind = fileKind(row);
   const picture = row.exists && kind === "image";
-  const KindIcon = KIND_ICONS[kind];
+  const KindIcon = fileKindIcons[kind];
+  const { label, badge } = fileKindStyles[kind];
   return (
     <li className={row.exists ? "file-entry" : "file-entry missing"} data-testid="file-entry" data-file-key={row.key}>
       {picture ? (
@@ -68,7 +45,7 @@ export function FileEntry({ row, mayDelete, deleting, onOpen, onDelete }: FileEn
           <img src={fileUrl(row.url)} alt="" loading="lazy" />
         </button>
       ) : (
-        <span className={`file-tile kind-${kind}`} title={kind}>
+        <span className={`file-tile ${badge}`} title={label}>
           <KindIcon size={18} aria-hidden="true" />
         </span>
       )}

@@ -1,7 +1,7 @@
 import { AlertTriangle, Check, ExternalLink, Inbox, RefreshCw, X } from "lucide-react";
 import { Link } from "react-router";
 import { scrubAgentText } from "../render/index.ts";
-import { actionLabel, actionTone, followableLink, isLinkAction, kindLabel, priorityOf } from "./needsYouRules.ts";
+import { actionLabel, actionTone, followableLink, isLinkAction, kindLabel, needsYouTile } from "./needsYouRules.ts";
 import { localDateTime, type NeedsYouEntry } from "./oversightRecords.ts";
 
 export interface NeedsYouItemProps {
@@ -40,17 +40,17 @@ function ItemLink({ action, link }: { action: string; link: string }) {
 
 /** One thing that waits on a person, with the actions the server offers for it. */
 export function NeedsYouItem({ item, spectator, running, onAction }: NeedsYouItemProps) {
-  const priority = priorityOf(item.priority);
+  const tile = needsYouTile(item.priority);
   return (
     <li className="ny-item" data-testid="needs-you-item" data-item-id={item.id}>
-      <span className={`ny-tile ${priority}`} aria-hidden="true">
-        {priority === "normal" ? <Inbox size={16} /> : <AlertTriangle size={16} />}
+      <span className={`ny-tile ${tile.tint}`} aria-hidden="true">
+        {tile.warning ? <AlertTriangle size={16} /> : <Inbox size={16} />}
       </span>
       <div className="ny-main">
         <div className="ny-head">
           <strong className="ny-title">{item.title}</strong>
           {item.kind !== "" && <span className="tag">{kindLabel(item.kind)}</span>}
-          <span className={`tag ny-priority ${priority}`}>{item.priority || "normal"}</span>
+          <span className={`tag ny-priority ${tile.tint}`}>{item.priority || "normal"}</span>
         </div>
         {item.detail !== "" && <p className="ny-detail">{scrubAgentText(item.detail)}</p>}
         <p className="ny-time muted">{localDateTime(item.createdAt)}</p>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { actionLabel, followableLink, kindLabel, needsYouCall } from "./needsYouRules.ts";
+import { actionLabel, followableLink, kindLabel, needsYouCall, needsYouTile } from "./needsYouRules.ts";
 
 describe("needs-you labels", () => {
   it.each([
@@ -11,6 +11,19 @@ describe("needs-you labels", () => {
 
   it("a kind shows every underscore as a space", () => {
     expect(kindLabel("connector_error_x")).toBe("connector error x");
+  });
+});
+
+describe("needsYouTile", () => {
+  it.each([
+    ["critical", { tint: "critical", warning: true }],
+    ["high", { tint: "high", warning: true }],
+    ["normal", { tint: "normal", warning: false }],
+    ["", { tint: "normal", warning: false }],
+    ["urgent", { tint: "normal", warning: true }],
+    ["low", { tint: "normal", warning: true }],
+  ])("priority %j gives %j", (priority, tile) => {
+    expect(needsYouTile(priority)).toEqual(tile);
   });
 });
 

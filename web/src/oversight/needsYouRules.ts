@@ -87,8 +87,14 @@ export function followableLink(link: unknown): FollowableLink | null {
   }
 }
 
-export type Priority = "critical" | "high" | "normal";
+export type PriorityTint = "critical" | "high" | "normal";
 
-export function priorityOf(value: unknown): Priority {
-  return value === "critical" || value === "high" ? value : "normal";
+/**
+ * An item's tile: tinted for the two known urgent priorities, and warning
+ * for every priority but "normal", words this page does not know included.
+ * A missing priority reads as normal, as its tag does.
+ */
+export function needsYouTile(priority: string): { tint: PriorityTint; warning: boolean } {
+  const tint = priority === "critical" || priority === "high" ? priority : "normal";
+  return { tint, warning: priority !== "normal" && priority !== "" };
 }

@@ -24,11 +24,11 @@ const stages = [
   { stage: "done", title: "Done", position: 5, instructions: "Ship it.", entryRulesJson: {}, exitRulesJson: {}, agentId: null, skill: null, verification: "none", escalationMemberId: null, nextStage: null },
 ];
 
-function setUp({ spectator = false, saveFails = false } = {}) {
+function setUp({ spectator = false, saveFails = false, served = stages } = {}) {
   const dialogs = fakeDialogs();
   const view = renderAutomation(<BoardStagesSection dialogs={dialogs} />, { spectator });
   view.api
-    .handle("GET", "/board-stages", () => ({ stages }))
+    .handle("GET", "/board-stages", () => ({ stages: served }))
     .handle("GET", "/agents", () => ({ agents: [{ id: "ag_quill", name: "Quill", handle: "quill" }] }))
     .handle("PUT", "/board-stages/review", () => {
       if (saveFails) throw new ApiError(400, { error: "validation" });
@@ -39,6 +39,23 @@ function setUp({ spectator = false, saveFails = false } = {}) {
 }
 
 describe("the board stages tab", () => {
+  it("keeps a verification word it does not know as it came, also when the stage is saved for another reason", async () => {
+    const view = setUp({ served: [{ ...stages[0]!, verification: "quorum" }] });
+    const [review] = await screen.findAllByTestId("stage-card");
+    expect(within(review!).getByText("verification: quorum")).toBeTruthy();
+    fireEvent.click(within(review!).getByRole("button", { name: "Configure" }));
+    const dialog = await screen.findByRole("dialog", { name: "Configure review" });
+    const verification = within(dialog).getByLabelText("Stage verification") as HTMLSelectElement;
+    expect([verification.value, [...verification.options].map((option) => option.text)]).toEqual([
+      "quorum",
+      ["none", "artifact", "judge", "human", "quorum"],
+    ]);
+    fireEvent.change(within(dialog).getByLabelText("Stage title"), { target: { value: "Peer review" } });
+    fireEvent.click(within(dialog).getByRole("button", { name: "Save stage" }));
+    await waitFor(() => expect(view.api.callsTo("PUT", "/board-stages/review")).toHaveLength(1));
+    expect(view.api.callsTo("PUT", "/board-stages/review")[0]?.body).toMatchObject({ title: "Peer review", verification: "quorum" });
+  });
+
   it("describes each stage, naming its agent or none", async () => {
     setUp();
     const [review, done] = await screen.findAllByTestId("stage-card");

@@ -13,10 +13,9 @@ import {
   draftOf,
   stageBody,
   stageSettingsOf,
-  VERIFICATIONS,
+  verificationChoices,
   type BoardStageSettings,
   type StageDraft,
-  type Verification,
 } from "./stageRules.ts";
 
 interface AgentChoice {
@@ -122,9 +121,9 @@ function StageDialog({ stage, stages, agents, dialogs, onClose }: StageDialogPro
               className="input"
               aria-label="Stage verification"
               value={draft.verification}
-              onChange={(event) => edit({ verification: event.target.value as Verification })}
+              onChange={(event) => edit({ verification: event.target.value })}
             >
-              {VERIFICATIONS.map((word) => (
+              {verificationChoices(stage.verification).map((word) => (
                 <option key={word} value={word}>
                   {word}
                 </option>

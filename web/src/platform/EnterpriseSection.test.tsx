@@ -17,12 +17,12 @@ const overview = (permissions: string[]): EnterpriseOverview => ({
   sso: null,
 });
 
-function setUp(permissions = ["*"], { audit = (): unknown => "time,actor\r\n" } = {}) {
+function setUp(permissions = ["*"], { audit = (): unknown => "time,actor\r\n", reply = (): unknown => overview(permissions) } = {}) {
   const dialogs = fakeDialogs();
   const saveFile = vi.fn<(blob: Blob, name: string) => void>();
   const view = renderAutomation(<EnterpriseSection dialogs={dialogs} saveFile={saveFile} />);
   view.api
-    .handle("GET", "/enterprise", () => overview(permissions))
+    .handle("GET", "/enterprise", reply)
     .handle("GET", "/enterprise/audit", audit)
     .handle("POST", "/enterprise/service-accounts", () => ({ serviceAccount: {}, token: "tsa_shown_once" }))
     .handle("POST", "/enterprise/roles", () => ({}))
@@ -32,6 +32,20 @@ function setUp(permissions = ["*"], { audit = (): unknown => "time,actor\r\n" } 
 }
 
 describe("the access tab", () => {
+  const without = (key: keyof EnterpriseOverview) => () => {
+    const { [key]: _left, ...rest } = overview(["*"]);
+    return rest;
+  };
+
+  it.each([
+    { name: "single sign-on reads as not configured", reply: without("sso"), shown: "Not configured. Use PUT /api/enterprise/sso after registering the callback URL shown in the platform docs." },
+    { name: "service accounts lists none", reply: without("serviceAccounts"), shown: "You are admin." },
+    { name: "the viewer's access shows the load error", reply: without("access"), shown: "Access settings are not available." },
+  ])("an overview without $name", async ({ reply, shown }) => {
+    setUp(["*"], { reply });
+    expect(await screen.findByText(shown)).toBeTruthy();
+  });
+
   it("shows a new service account's token once, in this section only", async () => {
     const view = setUp();
     fireEvent.click(await screen.findByRole("button", { name: "Create" }));

@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { GitBranch } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { EmptyState, safeProviderUrl, useAutomationConnectors } from "../automation/index.ts";
+import { EmptyState, safeProviderUrl, useAutomationConnectors, useQuietAction } from "../automation/index.ts";
 import { useClientDeps, useConversations, useIsSpectator } from "../state/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { platformQueries } from "./platformQueries.ts";
@@ -17,22 +17,16 @@ export function PrRoomsSection() {
   const connectors = useAutomationConnectors().data?.connectors ?? [];
   const channels = (useConversations().data ?? []).filter((conversation) => conversation.kind === "channel");
   const [form, setForm] = useState(INITIAL_PR_ROOM_FORM);
-  const [busy, setBusy] = useState<string | null>(null);
+  // Each action is busy on its own: a running sync holds back only that room's button.
+  const { pending, run } = useQuietAction();
   const edit = (fields: Partial<PrRoomForm>) => setForm((current) => ({ ...current, ...fields }));
 
   // Failures are not shown: the list keeps its last state.
-  const act = async (key: string, work: () => Promise<unknown>) => {
-    if (busy !== null) return;
-    setBusy(key);
-    try {
+  const act = (key: string, work: () => Promise<unknown>) =>
+    void run(key, async () => {
       await work();
       await client.invalidateQueries({ queryKey: platformQueries.prRooms().queryKey });
-    } catch {
-      return;
-    } finally {
-      setBusy(null);
-    }
-  };
+    });
 
   const rooms = query.data?.rooms ?? [];
   return (
@@ -68,8 +62,8 @@ export function PrRoomsSection() {
           <button
             type="button"
             className="btn primary sm"
-            disabled={!canCreateRoom(form) || busy === "create"}
-            onClick={() => void act("create", () => api.post("/pr-rooms", prRoomBody(form)))}
+            disabled={!canCreateRoom(form) || pending.has("create")}
+            onClick={() => act("create", () => api.post("/pr-rooms", prRoomBody(form)))}
           >
             Create PR room
           </button>
@@ -93,7 +87,7 @@ export function PrRoomsSection() {
                   <span className="tag">{room.provider}</span>
                   <span className="tag">{room.state}</span>
                   {!spectator && (
-                    <button type="button" className="btn sm" disabled={busy === room.id} onClick={() => void act(room.id, () => api.post(apiPath`/pr-rooms/${room.id}/sync`, {}))}>
+                    <button type="button" className="btn sm" disabled={pending.has(`sync:${room.id}`)} onClick={() => act(`sync:${room.id}`, () => api.post(apiPath`/pr-rooms/${room.id}/sync`, {}))}>
                       Sync
                     </button>
                   )}

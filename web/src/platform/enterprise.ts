@@ -1,3 +1,5 @@
+import { isRecord, listOf, MalformedReply } from "../api/index.ts";
+
 export interface ServiceAccount {
   id: string;
   name: string;
@@ -15,6 +17,25 @@ export interface EnterpriseOverview {
   sso: { issuer: string; domains: string[]; defaultRole: string; enabled: boolean } | null;
 }
 
+/**
+ * The reply of GET "/enterprise". The section is drawn for the viewer's
+ * access, so a reply without it is unreadable (the section's load error).
+ * A list left out holds nothing, and single sign-on left out is not
+ * configured.
+ */
+export function enterpriseOverviewOf(reply: unknown): EnterpriseOverview {
+  const access = isRecord(reply) ? reply["access"] : undefined;
+  if (!isRecord(reply) || !isRecord(access) || typeof access["role"] !== "string") throw new MalformedReply("access");
+  return {
+    ...(reply as unknown as EnterpriseOverview),
+    access: { role: access["role"], permissions: listOf(access["permissions"]) },
+    builtInRoles: listOf(reply["builtInRoles"]),
+    roles: listOf(reply["roles"]),
+    serviceAccounts: listOf(reply["serviceAccounts"]),
+    sso: isRecord(reply["sso"]) ? (reply["sso"] as unknown as EnterpriseOverview["sso"]) : null,
+  };
+}
+
 export interface RoleForm {
   key: string;
   name: string;
@@ -30,7 +51,7 @@ export const SSO_MISSING_TEXT =
 
 /** "*" among the viewer's permissions means every permission. */
 export function hasFullAccess(overview: EnterpriseOverview | undefined): boolean {
-  return overview?.access?.permissions?.includes("*") === true;
+  return overview?.access.permissions.includes("*") === true;
 }
 
 /** A comma-separated permission text as a list: each piece trimmed, empty pieces dropped. */
@@ -48,8 +69,8 @@ export function roleBody(form: RoleForm) {
 /** Every role, the built-in ones first, each with its permissions joined. */
 export function roleLines(overview: EnterpriseOverview): { key: string; name: string; permissions: string }[] {
   return [
-    ...(overview.builtInRoles ?? []).map((role) => ({ key: role.key, name: role.name, permissions: role.permissions.join(", ") })),
-    ...(overview.roles ?? []).map((role) => ({ key: role.key, name: role.name, permissions: (role.permissionsJson ?? []).join(", ") })),
+    ...overview.builtInRoles.map((role) => ({ key: role.key, name: role.name, permissions: role.permissions.join(", ") })),
+    ...overview.roles.map((role) => ({ key: role.key, name: role.name, permissions: (role.permissionsJson ?? []).join(", ") })),
   ];
 }
 

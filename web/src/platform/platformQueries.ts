@@ -4,7 +4,7 @@ import type { RestGet } from "../state/index.ts";
 import type { AppPreview } from "./apps.ts";
 import type { TeamBlueprint } from "./blueprints.ts";
 import type { DecisionRecord } from "./decisionRules.ts";
-import type { EnterpriseOverview } from "./enterprise.ts";
+import { enterpriseOverviewOf } from "./enterprise.ts";
 import type { PrRoom } from "./prRooms.ts";
 import type { ActiveRun } from "./runControl.ts";
 
@@ -48,6 +48,6 @@ export const platformQueries = {
   enterprise: (get: RestGet = api.get) =>
     queryOptions({
       queryKey: ["platform", "enterprise"] as const,
-      queryFn: () => get<EnterpriseOverview>("/enterprise"),
+      queryFn: async () => enterpriseOverviewOf(await get("/enterprise")),
     }),
 };

@@ -58,7 +58,7 @@ describe("the stage list", () => {
       ],
     });
     expect(stages.map((stage) => [stage.stage, stage.verification, stage.entryRulesJson, stage.skill])).toEqual([
-      ["b", "none", {}, null],
+      ["b", "maybe", {}, null],
       ["a", "none", {}, "s"],
     ]);
   });

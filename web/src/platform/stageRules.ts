@@ -5,7 +5,11 @@ export type RuleKey = (typeof RULE_KEYS)[number];
 export type StageRules = Record<string, unknown>;
 
 export const VERIFICATIONS = ["none", "artifact", "judge", "human"] as const;
-export type Verification = (typeof VERIFICATIONS)[number];
+
+/** The four known words; a word of a newer server is kept as it came, so saving never rewrites it. */
+export function verificationChoices(current: string): readonly string[] {
+  return (VERIFICATIONS as readonly string[]).includes(current) ? VERIFICATIONS : [...VERIFICATIONS, current];
+}
 
 /** One executable board stage of GET "/board-stages". */
 export interface BoardStageSettings {
@@ -17,7 +21,7 @@ export interface BoardStageSettings {
   exitRulesJson: StageRules;
   agentId: string | null;
   skill: string | null;
-  verification: Verification;
+  verification: string;
   escalationMemberId: string | null;
   nextStage: string | null;
 }
@@ -44,7 +48,7 @@ export function stageSettingsOf(reply: unknown): BoardStageSettings[] {
   if (!Array.isArray(stages)) return [];
   return stages.flatMap((entry: Record<string, unknown> | null) => {
     if (typeof entry?.["stage"] !== "string" || typeof entry["title"] !== "string") return [];
-    const verification = VERIFICATIONS.find((word) => word === entry["verification"]) ?? "none";
+    const verification = typeof entry["verification"] === "string" && entry["verification"] !== "" ? entry["verification"] : "none";
     return [
       {
         stage: entry["stage"],

@@ -73,6 +73,25 @@ describe("BoardView", () => {
     expect(api.callsTo("PATCH", "/tasks/a").at(-1)?.body).toEqual({ status: "backlog", position: 3 });
   });
 
+  it("stores only the moved card for a drop onto a done card, whose positions are in no order", async () => {
+    const fixture = renderWork(<BoardView />);
+    fixture.api.handle("GET", "/tasks", () => ({
+      tasks: [
+        task({ id: "a" }),
+        task({ id: "new", status: "done", position: 5, updatedAt: "2027-03-03T00:00:00.000Z" }),
+        task({ id: "old", status: "done", position: 2, updatedAt: "2027-03-02T00:00:00.000Z" }),
+      ],
+      nextCursor: null,
+    }));
+    fixture.api.handle("PATCH", "/tasks/a", () => ({}));
+    fixture.mount();
+    await screen.findByText("a");
+    await drag("a", card("old"));
+    expect(fixture.api.calls.filter((call) => call.method === "PATCH").map((call) => [call.path, call.body])).toEqual([
+      ["/tasks/a", { status: "done", position: 3.5 }],
+    ]);
+  });
+
   it("sends nothing for a drop on the card itself", async () => {
     const { api } = await board();
     await drag("a", card("a"));
@@ -86,7 +105,7 @@ describe("BoardView", () => {
       throw new ApiError(500, {});
     });
     await drag("a", column("done"));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith("Move failed: Server error (500). Try again."));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Move failed: http_500"));
     await waitFor(() => expect(column("backlog").textContent).toContain("a"));
     expect(api.callsTo("GET", "/tasks").length).toBe(2);
   });
@@ -116,7 +135,7 @@ describe("BoardView", () => {
     ]);
     const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
     await act(async () => created.reject(new ApiError(400, { error: "validation" })));
-    expect(alert).toHaveBeenCalledWith("Create failed: Some fields are missing or invalid.");
+    expect(alert).toHaveBeenCalledWith("Create failed: validation");
     expect(screen.getByPlaceholderText<HTMLInputElement>("Task title…").value).toBe(" Ship it ");
   });
 

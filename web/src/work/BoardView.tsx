@@ -2,11 +2,11 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
 import { apiPath } from "../api/index.ts";
-import { errorText } from "../moderation/index.ts";
+import { errorCode } from "../moderation/index.ts";
 import { taskQueries, useClientDeps, useIsSpectator, useMe, useMembers, useTasks, type TaskList } from "../state/index.ts";
 import { BoardCard } from "./BoardCard.tsx";
 import { BoardColumnView } from "./BoardColumnView.tsx";
-import { isFresh, laneCards, lastSeenAt, lastSeenKey, olderDoneCount } from "./boardLanes.ts";
+import { columnOrder, isFresh, laneCards, lastSeenAt, lastSeenKey, olderDoneCount } from "./boardLanes.ts";
 import { boardQueries } from "./boardQueries.ts";
 import { memberList, memberMap } from "./members.ts";
 import { placeCard } from "./positions.ts";
@@ -110,7 +110,7 @@ export function BoardView() {
       await api.post("/tasks", { title, status, assignees: me?.memberId ? [me.memberId] : [] });
       closeAdd();
     } catch (error) {
-      window.alert(`Create failed: ${errorText(error)}`);
+      window.alert(`Create failed: ${errorCode(error)}`);
     } finally {
       creatingRef.current = false;
       setCreating(false);
@@ -125,7 +125,7 @@ export function BoardView() {
     const lane = lanes.get(columnId) ?? [];
     const index = beforeId === null ? lane.length : lane.findIndex((task) => task.id === beforeId);
     if (index < 0) return;
-    const placement = placeCard(lane, taskId, index);
+    const placement = placeCard(lane, taskId, index, columnOrder(columnId));
     const positions = new Map(placement.map(({ id, position }) => [id, position]));
     const key = taskQueries.list().queryKey;
     client.setQueryData(key, (list) => withPlacement(list, taskId, columnId, positions));
@@ -136,7 +136,7 @@ export function BoardView() {
         ),
       );
     } catch (error) {
-      window.alert(`Move failed: ${errorText(error)}`);
+      window.alert(`Move failed: ${errorCode(error)}`);
       void client.invalidateQueries({ queryKey: key });
     }
   };

@@ -1,21 +1,26 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 
 export interface ProgressFieldProps {
   progress: number;
   spectator: boolean;
-  onCommit: (progress: number) => void;
+  /** Saves the value; a rejection means it was not stored. */
+  onCommit: (progress: number) => Promise<void>;
 }
 
 /**
  * The progress slider. The value follows the drag locally and is sent once,
  * when the drag (or the key press) ends, so updates cannot land out of
- * order; it returns to the stored value whenever that changes.
+ * order; it returns to the stored value whenever that changes, and when a
+ * save fails, so an unsaved value never looks saved.
  */
 export function ProgressField({ progress, spectator, onCommit }: ProgressFieldProps) {
   const [value, setValue] = useState(progress);
+  const stored = useRef(progress);
+  stored.current = progress;
   useEffect(() => setValue(progress), [progress]);
   const commit = () => {
-    if (value !== progress) onCommit(value);
+    if (value === progress) return;
+    void onCommit(value).catch(() => setValue(stored.current));
   };
   return (
     <div className="tm-rail-progress">

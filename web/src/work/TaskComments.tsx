@@ -1,7 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useRef, useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { errorText } from "../moderation/index.ts";
+import { errorCode } from "../moderation/index.ts";
 import { mentionedMemberIds } from "../render/index.ts";
 import { taskQueries, useClientDeps, useUiStore } from "../state/index.ts";
 import { Avatar } from "../ui/index.ts";
@@ -55,7 +55,7 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
         await api.post(apiPath`/tasks/${taskId}/comments`, { bodyMd: body, mentions });
         setText("");
       } catch (error) {
-        window.alert(`Comment failed: ${errorText(error)}`);
+        window.alert(`Comment failed: ${errorCode(error)}`);
       }
     });
     // The composer closes after a failed save too; the text stays for the next opening.

@@ -1,6 +1,6 @@
 import { Upload } from "lucide-react";
 import { useEffect, useRef, useState, type DragEvent } from "react";
-import { errorText } from "../moderation/index.ts";
+import { errorCode } from "../moderation/index.ts";
 import { uiStore, useDeleteTaskArtifact, useMe, useTaskArtifacts, useUploadTaskArtifact } from "../state/index.ts";
 import { artifactsOf, TaskArtifact } from "./TaskArtifact.tsx";
 
@@ -26,21 +26,23 @@ export function TaskDeliverables({ taskId, spectator, changedAt }: TaskDeliverab
   const remove = useDeleteTaskArtifact(taskId);
   const myMemberId = useMe().data?.memberId ?? null;
   const chooser = useRef<HTMLInputElement>(null);
-  const [uploading, setUploading] = useState(false);
+  // A set dropped while another uploads runs beside it; the indicator stays until the last set ends.
+  const [runningSets, setRunningSets] = useState(0);
+  const uploading = runningSets > 0;
   // Counted, so moving over the zone's own children does not flicker the mark.
   const [overDepth, setOverDepth] = useState(0);
 
   const uploadAll = async (files: readonly File[]) => {
     if (files.length === 0) return;
-    setUploading(true);
+    setRunningSets((count) => count + 1);
     for (const file of files) {
       try {
         await upload.mutateAsync(file);
       } catch (error) {
-        window.alert(`Upload failed (${file.name}): ${errorText(error)}`);
+        window.alert(`Upload failed (${file.name}): ${errorCode(error)}`);
       }
     }
-    setUploading(false);
+    setRunningSets((count) => count - 1);
   };
 
   const hasFiles = (event: DragEvent) => Array.from(event.dataTransfer?.types ?? []).includes("Files");

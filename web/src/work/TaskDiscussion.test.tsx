@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { uiStore } from "../state/index.ts";
+import { deferred } from "../state/testing/fakeApi.ts";
 import { TaskModal } from "./TaskModal.tsx";
 import type { TaskDetail } from "./task.ts";
 import { MEMBERS, renderWork, task } from "./workFixture.tsx";
@@ -117,7 +118,7 @@ describe("comments", () => {
     });
     await compose("Not lost");
     fireEvent.click(screen.getByRole("button", { name: "Save" }));
-    await waitFor(() => expect(alert).toHaveBeenCalledWith("Comment failed: Server error (500). Try again."));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Comment failed: http_500"));
     fireEvent.click(await screen.findByText("Add a comment…"));
     expect((await screen.findByLabelText<HTMLTextAreaElement>("Comment")).value).toBe("Not lost");
   });
@@ -139,7 +140,31 @@ describe("deliverables", () => {
     fireEvent.drop(zone, { dataTransfer: { files: [file("a.txt"), file("b.txt"), file("c.txt")], types: ["Files"] } });
     await waitFor(() => expect(api.callsTo("POST", "/tasks/t1/artifacts")).toHaveLength(3));
     expect(alert).toHaveBeenCalledTimes(1);
-    expect(alert).toHaveBeenCalledWith("Upload failed (b.txt): Something went wrong. Try again.");
+    expect(alert).toHaveBeenCalledWith("Upload failed (b.txt): too_large");
+  });
+
+  it("show one upload indicator for as long as any dropped set uploads", async () => {
+    const { api } = await modal();
+    const replies = new Map<string, ReturnType<typeof deferred<unknown>>>();
+    api.handle("POST", "/tasks/t1/artifacts", () => {
+      const reply = deferred<unknown>();
+      replies.set(`upload${replies.size + 1}`, reply);
+      return reply.promise;
+    });
+    const zone = document.querySelector(".tm-deliverables-drop")!;
+    const button = () => screen.getByRole("button", { name: /Upload/ });
+    fireEvent.drop(zone, { dataTransfer: { files: [file("a.txt")], types: ["Files"] } });
+    fireEvent.drop(zone, { dataTransfer: { files: [file("b.txt")], types: ["Files"] } });
+    await waitFor(() => expect(replies.size).toBe(2));
+    expect(button().textContent).toContain("Uploading…");
+
+    await act(async () => replies.get("upload1")!.resolve({}));
+    expect(button().textContent).toContain("Uploading…");
+    expect(button()).toHaveProperty("disabled", true);
+
+    await act(async () => replies.get("upload2")!.resolve({}));
+    expect(button().textContent).not.toContain("Uploading…");
+    expect(button()).toHaveProperty("disabled", false);
   });
 
   it("show versions above 1, sizes and uploaders, and open the viewer", async () => {

@@ -1,6 +1,6 @@
 import { X } from "lucide-react";
 import { useState } from "react";
-import { errorText } from "../moderation/index.ts";
+import { errorCode } from "../moderation/index.ts";
 import { AgentText } from "./AgentText.tsx";
 import type { TaskLink } from "./task.ts";
 import type { BusyFlag } from "./useBusyFlag.ts";
@@ -24,7 +24,7 @@ export function TaskLinks({ links, spectator, actions, busy }: TaskLinksProps) {
         await actions.addLink(linkedTaskId);
         setText("");
       } catch (error) {
-        window.alert(`Link failed: ${errorText(error)}`);
+        window.alert(`Link failed: ${errorCode(error)}`);
       }
     });
   };

@@ -60,7 +60,7 @@ describe("TaskModal title and description", () => {
     expect(patches(api)).toEqual([{ bodyMd: " spaced " }]);
   });
 
-  it("keeps the typed title and shows the error when the save fails, through a refetch", async () => {
+  it("keeps the typed title, without a message, when the save fails, through a refetch", async () => {
     const { api, live, serve } = await modal();
     api.handle("PATCH", "/tasks/t1", () => {
       throw new ApiError(500, {});
@@ -68,11 +68,12 @@ describe("TaskModal title and description", () => {
     const title = screen.getByLabelText<HTMLInputElement>("Title");
     fireEvent.change(title, { target: { value: "Unsaved" } });
     fireEvent.blur(title);
-    expect(await screen.findByRole("alert")).toHaveProperty("textContent", "Couldn't save the title: Server error (500). Try again.");
+    await waitFor(() => expect(patches(api)).toEqual([{ title: "Unsaved" }]));
     serve(detail({ title: "Changed elsewhere" }));
     await live({ type: "task.updated", taskId: "t1" });
     await waitFor(() => expect(api.callsTo("GET", "/tasks/t1").length).toBe(2));
     expect(title.value).toBe("Unsaved");
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 
   it("refills a draft that is not being edited when the task changes", async () => {
@@ -118,6 +119,19 @@ describe("TaskModal rail", () => {
     expect(patches(api)).toEqual([{ progress: 20 }]);
   });
 
+  it("shows the stored progress again, without a message, when the save fails", async () => {
+    const { api } = await modal({ fields: { progress: 40 } });
+    api.handle("PATCH", "/tasks/t1", () => {
+      throw new ApiError(500, {});
+    });
+    const slider = screen.getByLabelText<HTMLInputElement>("Progress");
+    fireEvent.change(slider, { target: { value: "75" } });
+    fireEvent.pointerUp(slider);
+    await waitFor(() => expect(slider.value).toBe("40"));
+    expect(screen.getByText("40%")).toBeTruthy();
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
   it("offers only the five built-in statuses, also for a stage status", async () => {
     const { api } = await modal({ fields: { status: "qa" } });
     api.handle("GET", "/board-stages", () => ({ stages: [{ stage: "qa", title: "QA", position: 1 }] }));
@@ -154,6 +168,22 @@ describe("TaskModal rail", () => {
     await act(async () => linking.resolve({}));
     fireEvent.keyDown(subtask, { key: "Enter" });
     await waitFor(() => expect(api.callsTo("POST", "/tasks").map((call) => call.body)).toEqual([{ title: "Proofread", parentId: "t1" }]));
+  });
+
+  it.each([
+    { what: "subtask", placeholder: "+ subtask", path: "/tasks", alert: "Subtask failed: validation" },
+    { what: "link", placeholder: "task_id to link", path: "/tasks/t1/links", alert: "Link failed: validation" },
+  ])("reports a failed $what with the error's message and keeps the text", async ({ placeholder, path, alert: text }) => {
+    const { api } = await modal();
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    api.handle("POST", path, () => {
+      throw new ApiError(400, { error: "validation" });
+    });
+    const input = screen.getByPlaceholderText<HTMLInputElement>(placeholder);
+    fireEvent.change(input, { target: { value: "t9" } });
+    fireEvent.keyDown(input, { key: "Enter" });
+    await waitFor(() => expect(alert).toHaveBeenCalledWith(text));
+    expect(input.value).toBe("t9");
   });
 
   it("ticks and unticks subtasks", async () => {

@@ -123,7 +123,7 @@ export function TaskRail({ detail, members, byId, stages, spectator, actions, bu
           key={task.id}
           progress={task.progress}
           spectator={spectator}
-          onCommit={(progress) => quietly(actions.update({ progress }))}
+          onCommit={(progress) => actions.update({ progress })}
         />
       </Field>
       <Field label="Linked tasks">

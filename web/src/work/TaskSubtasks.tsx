@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { errorText } from "../moderation/index.ts";
+import { errorCode } from "../moderation/index.ts";
 import { AgentText } from "./AgentText.tsx";
 import type { Task } from "./task.ts";
 import { subtaskTally } from "./taskEdits.ts";
@@ -24,7 +24,7 @@ export function TaskSubtasks({ subtasks, spectator, actions, busy }: TaskSubtask
         await actions.addSubtask(title);
         setText("");
       } catch (error) {
-        window.alert(`Subtask failed: ${errorText(error)}`);
+        window.alert(`Subtask failed: ${errorCode(error)}`);
       }
     });
   };

@@ -1,5 +1,4 @@
 import { useEffect, useState } from "react";
-import { errorText } from "../moderation/index.ts";
 import type { Task } from "./task.ts";
 import { descriptionToSend, titleToSend } from "./taskEdits.ts";
 import { AgentText } from "./AgentText.tsx";
@@ -8,27 +7,26 @@ import type { TaskActions } from "./useTaskActions.ts";
 interface Draft {
   text: string;
   editing: boolean;
-  error: string | null;
 }
 
 /**
  * A draft that refills from the stored value whenever that changes, except
- * while the member is editing it. A failed save keeps the typed text and
- * stays in editing, so a refetch does not wipe it. The owner keys the
- * fields by task id, so another task starts with fresh drafts.
+ * while the member is editing it. A failed save shows no message: it keeps
+ * the typed text and stays in editing, so a refetch does not wipe it. The
+ * owner keys the fields by task id, so another task starts with fresh drafts.
  */
 function useDraft(stored: string) {
-  const [draft, setDraft] = useState<Draft>({ text: stored, editing: false, error: null });
+  const [draft, setDraft] = useState<Draft>({ text: stored, editing: false });
   useEffect(() => {
-    setDraft((current) => (current.editing ? current : { text: stored, editing: false, error: null }));
+    setDraft((current) => (current.editing ? current : { text: stored, editing: false }));
   }, [stored]);
-  const save = async (value: string | null, send: (value: string) => Promise<void>, what: string) => {
-    setDraft((current) => ({ ...current, editing: false, error: null }));
+  const save = async (value: string | null, send: (value: string) => Promise<void>) => {
+    setDraft((current) => ({ ...current, editing: false }));
     if (value === null) return;
     try {
       await send(value);
-    } catch (error) {
-      setDraft((current) => ({ ...current, editing: true, error: `Couldn't save the ${what}: ${errorText(error)}` }));
+    } catch {
+      setDraft((current) => ({ ...current, editing: true }));
     }
   };
   return {
@@ -74,14 +72,9 @@ export function TaskTextFields({ task, spectator, actions }: TaskTextFieldsProps
           if (event.key === "Enter") event.currentTarget.blur();
         }}
         onBlur={() =>
-          void title.save(titleToSend(title.draft.text, task.title), (value) => actions.update({ title: value }), "title")
+          void title.save(titleToSend(title.draft.text, task.title), (value) => actions.update({ title: value }))
         }
       />
-      {title.draft.error && (
-        <p className="tm-error" role="alert">
-          {title.draft.error}
-        </p>
-      )}
       <textarea
         className="tm-body"
         aria-label="Description"
@@ -90,18 +83,9 @@ export function TaskTextFields({ task, spectator, actions }: TaskTextFieldsProps
         value={body.draft.text}
         onChange={(event) => body.type(event.target.value)}
         onBlur={() =>
-          void body.save(
-            descriptionToSend(body.draft.text, task.bodyMd),
-            (value) => actions.update({ bodyMd: value }),
-            "description",
-          )
+          void body.save(descriptionToSend(body.draft.text, task.bodyMd), (value) => actions.update({ bodyMd: value }))
         }
       />
-      {body.draft.error && (
-        <p className="tm-error" role="alert">
-          {body.draft.error}
-        </p>
-      )}
     </>
   );
 }

@@ -1,3 +1,4 @@
+import type { ColumnOrder } from "./positions.ts";
 import type { Task } from "./task.ts";
 
 /** A done task older than this (by its last change) is hidden until older ones are shown. */
@@ -13,9 +14,14 @@ function byText(a: string, b: string): number {
   return a < b ? -1 : a > b ? 1 : 0;
 }
 
+/** "done" shows its cards by last change; every other column by position. */
+export function columnOrder(columnId: string): ColumnOrder {
+  return columnId === DONE ? "lastChange" : "position";
+}
+
 /** The column's order: "done" by last change, newest first; the others by position, then creation. */
 export function laneOrder(columnId: string): (a: Task, b: Task) => number {
-  if (columnId === DONE) return (a, b) => byText(b.updatedAt, a.updatedAt);
+  if (columnOrder(columnId) === "lastChange") return (a, b) => byText(b.updatedAt, a.updatedAt);
   return (a, b) => a.position - b.position || byText(a.createdAt, b.createdAt);
 }
 

@@ -1,0 +1,26 @@
+import {
+  File,
+  FileArchive,
+  FileAudio,
+  FileCode,
+  FileImage,
+  FileSpreadsheet,
+  FileText,
+  FileVideo,
+  type LucideIcon,
+} from "lucide-react";
+import type { FileKind } from "./attachments";
+
+/** The icon each file kind shows in its badge. */
+export const fileKindIcons: Readonly<Record<FileKind, LucideIcon>> = {
+  image: FileImage,
+  pdf: FileText,
+  video: FileVideo,
+  audio: FileAudio,
+  sheet: FileSpreadsheet,
+  doc: FileText,
+  archive: FileArchive,
+  code: FileCode,
+  text: FileText,
+  generic: File,
+};

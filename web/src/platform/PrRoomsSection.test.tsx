@@ -1,0 +1,62 @@
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { renderAutomation } from "../automation/automationFixture.tsx";
+import { deferred } from "../state/testing/fakeApi.ts";
+import type { PrRoom } from "./prRooms.ts";
+import { PrRoomsSection } from "./PrRoomsSection.tsx";
+
+afterEach(cleanup);
+
+const room = (id: string, title: string): PrRoom => ({
+  id,
+  title,
+  provider: "github",
+  state: "open",
+  repository: "acme/app",
+  prNumber: 7,
+  headRef: "",
+  baseRef: "",
+  diffJson: [],
+  checksJson: [],
+  reviewsJson: [],
+  protectionJson: {},
+});
+
+function setUp() {
+  const view = renderAutomation(<PrRoomsSection />);
+  view.api
+    .handle("GET", "/pr-rooms", () => ({ rooms: [room("pr_1", "First"), room("pr_2", "Second")] }))
+    .handle("GET", "/connectors", () => ({ connectors: [] }))
+    .handle("GET", "/conversations", () => ({ conversations: [{ id: "c_dev", kind: "channel", name: "dev" }] }));
+  view.mount();
+  return view;
+}
+
+const card = async (title: string) => within((await screen.findByText(`${title} #7`)).closest("article")!);
+const sync = async (title: string) => (await card(title)).getByRole("button", { name: "Sync" }) as HTMLButtonElement;
+
+describe("the PR rooms tab", () => {
+  it("keeps each action busy on its own: a running sync neither drops another room's sync nor a creation", async () => {
+    const view = setUp();
+    const first = deferred<unknown>();
+    view.api
+      .handle("POST", "/pr-rooms/pr_1/sync", () => first.promise)
+      .handle("POST", "/pr-rooms/pr_2/sync", () => ({}))
+      .handle("POST", "/pr-rooms", () => ({}));
+    fireEvent.click(await sync("First"));
+    await waitFor(async () => expect((await sync("First")).disabled).toBe(true));
+    expect((await sync("Second")).disabled).toBe(false);
+
+    fireEvent.click(await sync("Second"));
+    fireEvent.change(screen.getByLabelText("Repository"), { target: { value: "acme/app" } });
+    fireEvent.change(screen.getByLabelText("PR number"), { target: { value: "8" } });
+    await screen.findByRole("option", { name: "#dev" });
+    fireEvent.change(screen.getByLabelText("PR channel"), { target: { value: "c_dev" } });
+    fireEvent.click(screen.getByRole("button", { name: "Create PR room" }));
+    await waitFor(() => expect(view.api.callsTo("POST", "/pr-rooms")).toHaveLength(1));
+    expect(view.api.callsTo("POST", "/pr-rooms/pr_2/sync")).toHaveLength(1);
+
+    await act(async () => first.resolve({}));
+    await waitFor(async () => expect((await sync("First")).disabled).toBe(false));
+  });
+});
