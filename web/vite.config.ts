@@ -107,6 +107,27 @@ function fontSheetFirst(): Plugin {
   };
 }
 
+// The first screen (the entry chunk and what it imports statically) never loads the Markdown
+// renderer and sanitiser: a build whose first screen would is refused.
+function firstScreenWithoutMarkdown(): Plugin {
+  return {
+    name: "tallowin-first-screen-without-markdown",
+    generateBundle(_options, bundle) {
+      const chunks = Object.values(bundle).filter((file) => file.type === "chunk");
+      const byName = new Map(chunks.map((chunk) => [chunk.fileName, chunk]));
+      const seen = new Set<string>();
+      const visit = (fileName: string) => {
+        if (seen.has(fileName)) return;
+        seen.add(fileName);
+        byName.get(fileName)?.imports.forEach(visit);
+      };
+      chunks.filter((chunk) => chunk.isEntry).forEach((chunk) => visit(chunk.fileName));
+      const markdown = [...seen].filter((fileName) => fileName.includes("vendor-markdown"));
+      if (markdown.length > 0) this.error(`the first screen imports the Markdown renderer: ${markdown.join(", ")}`);
+    },
+  };
+}
+
 function iconType(name: string): string {
   if (name.endsWith(".svg")) return "image/svg+xml";
   if (name.endsWith(".ico")) return "image/vnd.microsoft.icon";
@@ -117,14 +138,19 @@ function iconType(name: string): string {
 // server serves it at the root of its origin, so every URL is root-relative.
 export default defineConfig({
   base: "/",
-  plugins: [react(), tailwindcss(), brandIcons(), fontSheetFirst()],
+  plugins: [react(), tailwindcss(), brandIcons(), fontSheetFirst(), firstScreenWithoutMarkdown()],
   server: { port: 5183, strictPort: true },
   build: {
     outDir: "dist",
     assetsDir: "assets",
     emptyOutDir: true,
     sourcemap: false,
-    rollupOptions: { output: { manualChunks: vendorChunk }, treeshake: { moduleSideEffects: hasModuleSideEffects } },
+    rollupOptions: {
+      output: { manualChunks: vendorChunk },
+      // A component wrapped at the top of a module (`memo(…)`) leaves the module free of load-time
+      // effects, so importing one name of an area does not load the whole area.
+      treeshake: { moduleSideEffects: hasModuleSideEffects, manualPureFunctions: ["memo", "forwardRef", "createContext"] },
+    },
   },
   // Components are tested in a DOM; rules in plain Node, which starts in milliseconds where a DOM
   // takes seconds per file. A rule test that needs a DOM says so in its first line

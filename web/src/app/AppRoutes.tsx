@@ -1,5 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { lazy, Suspense, useEffect } from "react";
+import { useEffect } from "react";
 import { Navigate, Route, Routes, useLocation } from "react-router";
 import { useFileTokenReady } from "../api/index.ts";
 import type { FileTokenReadyEnv } from "../api/useFileTokenReady.ts";
@@ -21,26 +21,50 @@ import {
   type Me,
 } from "../state/index.ts";
 import { AppLayout, type AppLayoutProps } from "./AppLayout.tsx";
+import { areaModule, areaPage, type AreaModule } from "./areaPages.tsx";
 import { guardRedirect } from "./guards.ts";
 
 // Every screen after sign-in is its own chunk, loaded on first visit: the conversation screens carry
-// the Markdown renderer and sanitiser, which the first screen must not wait for.
-const ChannelPage = lazy(() => import("../conversations/index.ts").then((area) => ({ default: area.ChannelPage })));
-const DmPage = lazy(() => import("../conversations/index.ts").then((area) => ({ default: area.DmPage })));
-const BoardPage = lazy(async () => ({ default: (await import("../work/index.ts")).BoardPage }));
-const GoalsPage = lazy(async () => ({ default: (await import("../work/index.ts")).GoalsPage }));
-const ApprovalsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).ApprovalsPage }));
-const AgentPage = lazy(async () => ({ default: (await import("../agents/index.ts")).AgentPage }));
-const AnalyticsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).AnalyticsPage }));
-const SkillsPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).SkillsPage }));
-const FilesPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).FilesPage }));
-const NeedsYouPage = lazy(async () => ({ default: (await import("../oversight/index.ts")).NeedsYouPage }));
-const MembersPage = lazy(async () => ({ default: (await import("../people/index.ts")).MembersPage }));
-const OrgChartPage = lazy(async () => ({ default: (await import("../people/index.ts")).OrgChartPage }));
-const SettingsPage = lazy(async () => ({ default: (await import("../settings/index.ts")).SettingsPage }));
-const ReportsPage = lazy(async () => ({ default: (await import("../settings/index.ts")).ReportsPage }));
-const AutomationPage = lazy(async () => ({ default: (await import("../automation/index.ts")).AutomationPage }));
-const PlatformPage = lazy(async () => ({ default: (await import("../platform/index.ts")).PlatformPage }));
+// the Markdown renderer and sanitiser, which the first screen must not wait for. The chunk of the
+// screen the page opens on is loaded beside the first requests.
+const conversations = areaModule(() => import("../conversations/index.ts"));
+const work = areaModule(() => import("../work/index.ts"));
+const oversight = areaModule(() => import("../oversight/index.ts"));
+const agents = areaModule(() => import("../agents/index.ts"));
+const people = areaModule(() => import("../people/index.ts"));
+const settings = areaModule(() => import("../settings/index.ts"));
+const automation = areaModule(() => import("../automation/index.ts"));
+const platform = areaModule(() => import("../platform/index.ts"));
+
+const ChannelPage = areaPage(conversations, (area) => area.ChannelPage, <Loading />);
+const DmPage = areaPage(conversations, (area) => area.DmPage, <Loading />);
+const BoardPage = areaPage(work, (area) => area.BoardPage, <Loading />);
+const GoalsPage = areaPage(work, (area) => area.GoalsPage, <Loading />);
+const ApprovalsPage = areaPage(oversight, (area) => area.ApprovalsPage, <Loading />);
+const AgentPage = areaPage(agents, (area) => area.AgentPage, <Loading />);
+const AnalyticsPage = areaPage(oversight, (area) => area.AnalyticsPage, <Loading />);
+const SkillsPage = areaPage(oversight, (area) => area.SkillsPage, <Loading />);
+const FilesPage = areaPage(oversight, (area) => area.FilesPage, <Loading />);
+const NeedsYouPage = areaPage(oversight, (area) => area.NeedsYouPage, <Loading />);
+const MembersPage = areaPage(people, (area) => area.MembersPage, <Loading />);
+const OrgChartPage = areaPage(people, (area) => area.OrgChartPage, <Loading />);
+const SettingsPage = areaPage(settings, (area) => area.SettingsPage, <Loading />);
+const ReportsPage = areaPage(settings, (area) => area.ReportsPage, <Loading />);
+const AutomationPage = areaPage(automation, (area) => area.AutomationPage, <Loading />);
+const PlatformPage = areaPage(platform, (area) => area.PlatformPage, <Loading />);
+
+/** The areas by the first segment of an address; the index opens a conversation. */
+const areaByFirstSegment: Readonly<Record<string, AreaModule<unknown>>> = {
+  "": conversations,
+  c: conversations,
+  d: conversations,
+  board: work,
+  goals: work,
+};
+
+function areaOfPath(pathname: string): AreaModule<unknown> | null {
+  return areaByFirstSegment[pathname.split("/")[1] ?? ""] ?? null;
+}
 
 export interface AppRoutesProps {
   /** The live connection that follows the signed-in session; the page's own by default. */
@@ -95,6 +119,8 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
   useLiveSession(session, me, meQuery.dataUpdatedAt);
   const fileTokenSettled = useFileTokenReady(fileTokenReady);
   const { pathname } = useLocation();
+  // The chunk of the address the page was opened at; later screens load on their first visit.
+  useEffect(() => void areaOfPath(pathname)?.load(), []);
 
   // A signed-out visitor waits for the registration state too, so the guard does not send them
   // to sign-in only because that answer came second.
@@ -117,37 +143,29 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
         <Route element={<AppLayout {...layout} />}>
           <Route
             path="/c/:id"
-            element={
-              <Suspense fallback={<Loading />}>
-                <ChannelPage />
-              </Suspense>
-            }
+            element={<ChannelPage />}
           />
           <Route
             path="/d/:memberId"
-            element={
-              <Suspense fallback={<Loading />}>
-                <DmPage />
-              </Suspense>
-            }
+            element={<DmPage />}
           />
           <Route index element={<IndexRedirect />} />
           <Route path="/welcome" element={<HowItWorksPage />} />
-          <Route path="/board" element={<Suspense fallback={<Loading />}><BoardPage /></Suspense>} />
-          <Route path="/goals" element={<Suspense fallback={<Loading />}><GoalsPage /></Suspense>} />
+          <Route path="/board" element={<BoardPage />} />
+          <Route path="/goals" element={<GoalsPage />} />
           <Route path="/bots" element={<LinkedBotsPage />} />
-          <Route path="/approvals" element={<Suspense fallback={<Loading />}><ApprovalsPage /></Suspense>} />
-          <Route path="/agents/:id" element={<Suspense fallback={<Loading />}><AgentPage /></Suspense>} />
-          <Route path="/analytics" element={<Suspense fallback={<Loading />}><AnalyticsPage /></Suspense>} />
-          <Route path="/skills" element={<Suspense fallback={<Loading />}><SkillsPage /></Suspense>} />
-          <Route path="/files" element={<Suspense fallback={<Loading />}><FilesPage /></Suspense>} />
-          <Route path="/needs-you" element={<Suspense fallback={<Loading />}><NeedsYouPage /></Suspense>} />
-          <Route path="/members" element={<Suspense fallback={<Loading />}><MembersPage /></Suspense>} />
-          <Route path="/org" element={<Suspense fallback={<Loading />}><OrgChartPage /></Suspense>} />
-          <Route path="/settings" element={<Suspense fallback={<Loading />}><SettingsPage /></Suspense>} />
-          <Route path="/reports" element={<Suspense fallback={<Loading />}><ReportsPage /></Suspense>} />
-          <Route path="/automation" element={<Suspense fallback={<Loading />}><AutomationPage /></Suspense>} />
-          <Route path="/platform" element={<Suspense fallback={<Loading />}><PlatformPage /></Suspense>} />
+          <Route path="/approvals" element={<ApprovalsPage />} />
+          <Route path="/agents/:id" element={<AgentPage />} />
+          <Route path="/analytics" element={<AnalyticsPage />} />
+          <Route path="/skills" element={<SkillsPage />} />
+          <Route path="/files" element={<FilesPage />} />
+          <Route path="/needs-you" element={<NeedsYouPage />} />
+          <Route path="/members" element={<MembersPage />} />
+          <Route path="/org" element={<OrgChartPage />} />
+          <Route path="/settings" element={<SettingsPage />} />
+          <Route path="/reports" element={<ReportsPage />} />
+          <Route path="/automation" element={<AutomationPage />} />
+          <Route path="/platform" element={<PlatformPage />} />
         </Route>
       </Routes>
     </>

@@ -67,13 +67,15 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   const readerDistance = useRef(0);
   const firstShowFrame = useRef(0);
   const [sizing] = useState(rowSizing);
+  // The first frame draws the rows in view only; the rows beyond it follow in the next one.
+  const [shown, setShown] = useState(false);
   useEffect(() => () => cancelAnimationFrame(firstShowFrame.current), []);
 
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => scrollRef.current,
     estimateSize: () => scrollRules.estimatedRowHeight,
-    overscan: scrollRules.overscan,
+    overscan: shown ? scrollRules.overscan : 0,
     paddingStart: scrollRules.paddingTopPx,
     paddingEnd: scrollRules.paddingBottomPx,
     getItemKey: (index) => rows[index]?.id ?? index,
@@ -118,6 +120,8 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
         let frames = 0;
         const step = () => {
           toBottom();
+          // Past the first frame, which has been painted by the second callback.
+          if (frames > 0) setShown(true);
           frames += 1;
           firstShowFrame.current = frames < scrollRules.firstShowFrames ? requestAnimationFrame(step) : 0;
         };

@@ -4,18 +4,20 @@ import type { RenderBody } from "./useMessageRenderer.ts";
 /** Runs `work` when the page is idle; `timeLeft` says how long it may go on. Answers a cancel. */
 export type IdleScheduler = (work: (timeLeft: () => number) => void) => () => void;
 
+/** The longest slice of work, however idle the page is: a frame may be asked for at any time. */
 const SLICE_MS = 4;
 
-/** The browser's idle callbacks, or short timer slices where it has none. */
+/** The browser's idle callbacks, or timer slices where it has none; each slice at most `SLICE_MS`. */
 export const pageIdle: IdleScheduler = (work) => {
+  const slice = (idleLeft: () => number) => {
+    const end = performance.now() + SLICE_MS;
+    work(() => Math.min(idleLeft(), end - performance.now()));
+  };
   if (typeof window.requestIdleCallback === "function") {
-    const id = window.requestIdleCallback((deadline) => work(() => deadline.timeRemaining()));
+    const id = window.requestIdleCallback((deadline) => slice(() => deadline.timeRemaining()));
     return () => window.cancelIdleCallback(id);
   }
-  const id = window.setTimeout(() => {
-    const end = performance.now() + SLICE_MS;
-    work(() => end - performance.now());
-  }, 0);
+  const id = window.setTimeout(() => slice(() => SLICE_MS), 0);
   return () => window.clearTimeout(id);
 };
 
