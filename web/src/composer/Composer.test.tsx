@@ -128,6 +128,40 @@ describe("sending", () => {
     expect(loadDraft("c1")).toBeNull();
   });
 
+  it("text typed and files attached during the send stay with their draft; only what was sent leaves", async () => {
+    const gate = deferred<void>();
+    const { f } = setup({ onSend: () => gate.promise });
+    const attachment = (key: string) => ({ key, name: `${key}.txt`, size: 1, contentType: "text/plain", url: `/files/${key}` });
+    f.api.handle("POST", "/uploads", () => attachment("sent"));
+    fireEvent.change(screen.getByLabelText("Attach files"), { target: { files: [new File(["x"], "sent.txt")] } });
+    await flushRenders();
+    type("first message");
+    press("Enter");
+    type("second, typed while the first was sending");
+    f.api.handle("POST", "/uploads", () => attachment("later"));
+    fireEvent.change(screen.getByLabelText("Attach files"), { target: { files: [new File(["x"], "later.txt")] } });
+    await flushRenders();
+    await act(async () => gate.resolve());
+    await flushRenders();
+    expect(box().value).toBe("second, typed while the first was sending");
+    expect(loadDraft("c1")?.body).toBe("second, typed while the first was sending");
+    expect(screen.queryByText("sent.txt")).toBeNull();
+    expect(screen.getByText("later.txt")).toBeTruthy();
+  });
+
+  it("a conversation left during the send keeps its draft when more was typed after Enter", async () => {
+    const gate = deferred<void>();
+    const { rerender } = setup({ onSend: () => gate.promise });
+    type("sent from c1");
+    press("Enter");
+    type("sent from c1, and more");
+    rerender({ conversationId: "c2", onSend: () => gate.promise });
+    await flushRenders();
+    await act(async () => gate.resolve());
+    await flushRenders();
+    expect(loadDraft("c1")?.body).toBe("sent from c1, and more");
+  });
+
   it("a send that ends after the composer went away clears its draft", async () => {
     const gate = deferred<void>();
     setup({ onSend: () => gate.promise });
