@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import type { Attachment } from "../messages/index.ts";
+import { shellStore } from "../shell/index.ts";
 import { uiStore } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { flushRenders, stateFixture } from "../state/testing/renderState.ts";
@@ -18,6 +19,7 @@ afterEach(() => {
   cleanup();
   localStorage.clear();
   uiStore.getState().setDirectory([]);
+  shellStore.setState({ platform: null });
   vi.useRealTimers();
 });
 
@@ -231,12 +233,37 @@ describe("formatting", () => {
     expect([box().selectionStart, box().selectionEnd]).toEqual([11, 14]);
   });
 
+  it.each([
+    ["macOS", "macos", "⌘", { metaKey: true }],
+    ["Linux", "linux", "Ctrl+", { ctrlKey: true }],
+  ])("on %s the format bar names its keys, and they work", (_platform, platform, modifier, keys) => {
+    vi.useFakeTimers();
+    shellStore.getState().setPlatform(platform);
+    setup();
+    const titles = screen.getAllByRole("button").filter((button) => button.classList.contains("fb-btn"));
+    expect(titles.map((button) => button.getAttribute("title"))).toEqual([
+      `Bold (${modifier}B)`,
+      `Italic (${modifier}I)`,
+      `Code (${modifier}E)`,
+      "List",
+      `Link (${modifier}K)`,
+      "Mention",
+    ]);
+    type("a b c");
+    for (const [start, key] of [[0, "b"], [6, "i"], [10, "e"]] as const) {
+      box().setSelectionRange(start, start + 1);
+      press(key, keys);
+      act(() => vi.runAllTimers());
+    }
+    expect(box().value).toBe("**a** *b* `c`");
+  });
+
   it("the format bar's bold wraps the selection", () => {
     vi.useFakeTimers();
     setup();
     type("make this bold");
     box().setSelectionRange(10, 14);
-    fireEvent.mouseDown(screen.getByRole("button", { name: "Bold (⌘B)" }));
+    fireEvent.mouseDown(screen.getByRole("button", { name: "Bold (Ctrl+B)" }));
     act(() => vi.runAllTimers());
     expect(box().value).toBe("make this **bold**");
     expect([box().selectionStart, box().selectionEnd]).toEqual([12, 16]);
