@@ -25,13 +25,13 @@ describe("ReportsPage when the list fails", () => {
     expect(screen.queryByRole("tablist")).toBeNull();
   });
 
-  it("another failure says so under the tabs and offers to try again", async () => {
+  it("another failure says so under the tabs and offers to retry", async () => {
     let fail = true;
     const f = showReports(() => (fail ? Promise.reject(new ApiError(500, {})) : { reports: [] }));
     expect((await screen.findByRole("alert")).textContent).toContain("Something went wrong. Try again.");
     expect(screen.getByRole("tablist", { name: "Report status" })).toBeTruthy();
     fail = false;
-    fireEvent.click(screen.getByRole("button", { name: "Try again" }));
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
     expect(await screen.findByText("Nothing to review.")).toBeTruthy();
     expect(screen.queryByRole("alert")).toBeNull();
     expect(f.api.callsTo("GET", "/reports")).toHaveLength(2);

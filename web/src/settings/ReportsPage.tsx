@@ -77,7 +77,7 @@ export function ReportsPage() {
         <div className="report-load-error" role="alert">
           <p>{moderationError(list.error)}</p>
           <button type="button" className="btn sm" disabled={list.isFetching} onClick={() => void list.refetch()}>
-            Try again
+            Retry
           </button>
         </div>
       ) : list.isPending ? (
