@@ -195,6 +195,37 @@ describe("attachments and drafts", () => {
     await closeAll(ada, ben);
   });
 
+  it("in the file viewer the arrows stay with a focused video, and Escape closes from inside a PDF or HTML frame", async () => {
+    const page = await signedIn("ben@example.com", "/c/c_launch");
+    const viewer = page.locator(".fv");
+    const meta = viewer.locator(".fv-meta");
+    await rowWith(page, "Demo clip").locator(".att-file").filter({ hasText: "demo-clip.webm" }).click();
+    await meta.filter({ hasText: "1 of 3" }).waitFor();
+    await viewer.locator("video.fv-video").focus();
+    await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("ArrowRight");
+    expect(await meta.textContent()).toContain("1 of 3");
+    await viewer.getByRole("button", { name: "Next (→)" }).focus();
+    await page.keyboard.press("ArrowRight");
+    await meta.filter({ hasText: "2 of 3" }).waitFor();
+    await page.keyboard.press("Escape");
+    await viewer.waitFor({ state: "detached" });
+
+    for (const [text, name] of [
+      ["Mocks and the plan are attached.", "launch-plan.pdf"],
+      ["the landing page draft", "landing-page.html"],
+    ] as const) {
+      await rowWith(page, text).locator(".att-file").filter({ hasText: name }).click();
+      const frame = viewer.locator("iframe.fv-iframe");
+      await frame.waitFor();
+      await frame.click();
+      await page.waitForFunction(() => !(document.activeElement instanceof HTMLIFrameElement), undefined, { timeout: 5000 });
+      await page.keyboard.press("Escape");
+      await viewer.waitFor({ state: "detached" });
+    }
+    await closeAll(page);
+  });
+
   it("a draft survives a reload; Control+K in it makes a link instead of searching", async () => {
     const page = await signedIn("ben@example.com", "/c/c_general");
     await composerOf(page).fill("half a thought, kept");

@@ -69,6 +69,7 @@ describe("main", () => {
     act(() => shell.emit("shell://secret-down", {}));
     expect(shellStore.getState().update).toBe("2.0.0");
     expect(shellStore.getState().secretDown).toBe(true);
+    expect(shellStore.getState().platform).toBe("linux");
   });
 
   it("renders the application without a handshake outside the shell", async () => {

@@ -43,9 +43,10 @@ export function pageBootOptions(bridge: ShellBridge | null): BootShellOptions {
   return {
     bridge,
     setServerOrigin,
-    onConfig: ({ version }) => {
+    onConfig: ({ version, platform }) => {
       setCrashAppVersion(version);
       setUsageAppVersion(version);
+      shellStore.getState().setPlatform(platform);
     },
     setTokenStore,
     onLink: pushShellLink,

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import type { Attachment } from "../messages/index.ts";
+import { shellStore } from "../shell/index.ts";
 import { uiStore } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { flushRenders, stateFixture } from "../state/testing/renderState.ts";
@@ -18,6 +19,7 @@ afterEach(() => {
   cleanup();
   localStorage.clear();
   uiStore.getState().setDirectory([]);
+  shellStore.setState({ platform: null });
   vi.useRealTimers();
 });
 
@@ -128,6 +130,40 @@ describe("sending", () => {
     expect(loadDraft("c1")).toBeNull();
   });
 
+  it("text typed and files attached during the send stay with their draft; only what was sent leaves", async () => {
+    const gate = deferred<void>();
+    const { f } = setup({ onSend: () => gate.promise });
+    const attachment = (key: string) => ({ key, name: `${key}.txt`, size: 1, contentType: "text/plain", url: `/files/${key}` });
+    f.api.handle("POST", "/uploads", () => attachment("sent"));
+    fireEvent.change(screen.getByLabelText("Attach files"), { target: { files: [new File(["x"], "sent.txt")] } });
+    await flushRenders();
+    type("first message");
+    press("Enter");
+    type("second, typed while the first was sending");
+    f.api.handle("POST", "/uploads", () => attachment("later"));
+    fireEvent.change(screen.getByLabelText("Attach files"), { target: { files: [new File(["x"], "later.txt")] } });
+    await flushRenders();
+    await act(async () => gate.resolve());
+    await flushRenders();
+    expect(box().value).toBe("second, typed while the first was sending");
+    expect(loadDraft("c1")?.body).toBe("second, typed while the first was sending");
+    expect(screen.queryByText("sent.txt")).toBeNull();
+    expect(screen.getByText("later.txt")).toBeTruthy();
+  });
+
+  it("a conversation left during the send keeps its draft when more was typed after Enter", async () => {
+    const gate = deferred<void>();
+    const { rerender } = setup({ onSend: () => gate.promise });
+    type("sent from c1");
+    press("Enter");
+    type("sent from c1, and more");
+    rerender({ conversationId: "c2", onSend: () => gate.promise });
+    await flushRenders();
+    await act(async () => gate.resolve());
+    await flushRenders();
+    expect(loadDraft("c1")?.body).toBe("sent from c1, and more");
+  });
+
   it("a send that ends after the composer went away clears its draft", async () => {
     const gate = deferred<void>();
     setup({ onSend: () => gate.promise });
@@ -197,12 +233,37 @@ describe("formatting", () => {
     expect([box().selectionStart, box().selectionEnd]).toEqual([11, 14]);
   });
 
+  it.each([
+    ["macOS", "macos", "⌘", { metaKey: true }],
+    ["Linux", "linux", "Ctrl+", { ctrlKey: true }],
+  ])("on %s the format bar names its keys, and they work", (_platform, platform, modifier, keys) => {
+    vi.useFakeTimers();
+    shellStore.getState().setPlatform(platform);
+    setup();
+    const titles = screen.getAllByRole("button").filter((button) => button.classList.contains("fb-btn"));
+    expect(titles.map((button) => button.getAttribute("title"))).toEqual([
+      `Bold (${modifier}B)`,
+      `Italic (${modifier}I)`,
+      `Code (${modifier}E)`,
+      "List",
+      `Link (${modifier}K)`,
+      "Mention",
+    ]);
+    type("a b c");
+    for (const [start, key] of [[0, "b"], [6, "i"], [10, "e"]] as const) {
+      box().setSelectionRange(start, start + 1);
+      press(key, keys);
+      act(() => vi.runAllTimers());
+    }
+    expect(box().value).toBe("**a** *b* `c`");
+  });
+
   it("the format bar's bold wraps the selection", () => {
     vi.useFakeTimers();
     setup();
     type("make this bold");
     box().setSelectionRange(10, 14);
-    fireEvent.mouseDown(screen.getByRole("button", { name: "Bold (⌘B)" }));
+    fireEvent.mouseDown(screen.getByRole("button", { name: "Bold (Ctrl+B)" }));
     act(() => vi.runAllTimers());
     expect(box().value).toBe("make this **bold**");
     expect([box().selectionStart, box().selectionEnd]).toEqual([12, 16]);

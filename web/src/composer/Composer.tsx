@@ -5,14 +5,13 @@ import { insertMention, mentionQueryAt, type MentionQuery } from "../render/inde
 import { useClientDeps, useIsSpectator, useUiStore } from "../state/index.ts";
 import { KeyHint, PendingAttachments, SpectatorNotice, UploadErrorLine } from "./ComposerNotes.tsx";
 import { composerKeyAction, stepSuggestion } from "./composerKeys.ts";
-import { clearDraft } from "./drafts.ts";
 import { syncDraft, type DraftMemory } from "./draftSync.ts";
 import { insertLink, insertText, prefixLines, wrapSelection, type TextEdit, type TextSelection } from "./editOps.ts";
 import { EmojiPicker } from "./EmojiPicker.tsx";
 import { FormatBar, type FormatAction } from "./FormatBar.tsx";
 import { MENTION_MENU_ID, mentionOptionId, MentionMenu } from "./MentionMenu.tsx";
 import { mentionSuggestions, type MentionSuggestion } from "./mentionSuggestions.ts";
-import { canSend, runSend, uploadErrorOf, type UploadError } from "./sendFlow.ts";
+import { boxAfterSend, canSend, clearSentDraft, runSend, uploadErrorOf, type UploadError } from "./sendFlow.ts";
 
 export const UPLOAD_PATH = "/uploads";
 
@@ -58,6 +57,9 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   const inFlight = useRef(false);
   const scopeRef = useRef(scope);
   scopeRef.current = scope;
+  // What the box holds now, for a send that ends after more was typed or attached.
+  const content = useRef({ text, attachments });
+  content.current = { text, attachments };
   // A send that ends after the composer went away (the user left the page) counts as sent elsewhere.
   const mounted = useRef(true);
   useEffect(() => {
@@ -140,21 +142,24 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
 
   const send = async () => {
     if (!canSend(text, inFlight.current)) return;
+    const sent = { text, attachments };
     setSending(true);
     const outcome = await runSend({
       inFlight,
-      text,
-      attachments,
+      ...sent,
       scope,
       currentScope: () => (mounted.current ? scopeRef.current : null),
       onSend,
     });
     setSending(false);
-    if (outcome.kind === "sent-elsewhere") clearDraft(outcome.scope);
+    if (outcome.kind === "sent-elsewhere") clearSentDraft(outcome.scope, sent.text);
     if (outcome.kind !== "sent") return;
-    setText("");
-    setAttachments([]);
-    setQuery(null);
+    const next = boxAfterSend(sent, content.current);
+    if (next.text !== content.current.text) {
+      setText(next.text);
+      setQuery(null);
+    }
+    setAttachments([...next.attachments]);
     box.current?.focus();
   };
 

@@ -1,7 +1,9 @@
-import { describe, expect, it } from "vitest";
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
-import { canSend, runSend, uploadErrorOf, type SendRequest } from "./sendFlow.ts";
+import { loadDraft, saveDraft } from "./drafts.ts";
+import { boxAfterSend, canSend, clearSentDraft, runSend, uploadErrorOf, type SendRequest } from "./sendFlow.ts";
 
 function request(overrides: Partial<SendRequest<string>> = {}) {
   const sent: [string, string[]][] = [];
@@ -68,6 +70,33 @@ describe("runSend", () => {
       },
     });
     expect(await runSend(req)).toEqual({ kind: "sent-elsewhere", scope: "c1" });
+  });
+});
+
+describe("boxAfterSend", () => {
+  const sentFile = { key: "a1" };
+  const laterFile = { key: "a2" };
+  const sent = { text: "  hello ", attachments: [sentFile] };
+
+  it.each([
+    ["nothing changed", { text: "  hello ", attachments: [sentFile] }, { text: "", attachments: [] }],
+    ["more typed", { text: "  hello again", attachments: [sentFile] }, { text: "  hello again", attachments: [] }],
+    ["the box emptied", { text: "", attachments: [sentFile] }, { text: "", attachments: [] }],
+    ["a file attached", { text: "  hello ", attachments: [sentFile, laterFile] }, { text: "", attachments: [laterFile] }],
+    ["the sent file removed", { text: "new", attachments: [laterFile] }, { text: "new", attachments: [laterFile] }],
+  ])("%s", (_case, current, expected) => expect(boxAfterSend(sent, current)).toEqual(expected));
+});
+
+describe("clearSentDraft", () => {
+  afterEach(() => localStorage.clear());
+
+  it.each([
+    ["still the sent text", "hello", null],
+    ["more typed since", "hello and more", "hello and more"],
+  ])("a draft %s", (_case, draft, left) => {
+    saveDraft("c1", draft);
+    clearSentDraft("c1", "hello");
+    expect(loadDraft("c1")?.body ?? null).toBe(left);
   });
 });
 

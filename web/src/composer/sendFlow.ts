@@ -1,4 +1,5 @@
 import { isApiError } from "../api/index.ts";
+import { clearDraft, loadDraft, type DraftStorageSource } from "./drafts.ts";
 
 /** How a send ended, for the composer to apply. */
 export type SendOutcome =
@@ -38,6 +39,28 @@ export async function runSend<A>(request: SendRequest<A>): Promise<SendOutcome> 
     inFlight.current = false;
   }
   return request.currentScope() === scope ? { kind: "sent" } : { kind: "sent-elsewhere", scope };
+}
+
+/** What the box holds: its text as typed and the pending attachments. */
+export interface BoxContent<A> {
+  readonly text: string;
+  readonly attachments: readonly A[];
+}
+
+/**
+ * The box once a send went through: the text leaves only while the box still holds what was
+ * sent, and only the attachments that went with it leave; what came meanwhile stays.
+ */
+export function boxAfterSend<A>(sent: BoxContent<A>, current: BoxContent<A>): BoxContent<A> {
+  return {
+    text: current.text === sent.text ? "" : current.text,
+    attachments: current.attachments.filter((attachment) => !sent.attachments.includes(attachment)),
+  };
+}
+
+/** Removes a scope's draft after its text was sent elsewhere, unless more was typed there since. */
+export function clearSentDraft(scope: string, sentText: string, storage?: DraftStorageSource): void {
+  if (loadDraft(scope, storage)?.body === sentText) clearDraft(scope, storage);
 }
 
 export type UploadError = "" | "upload_failed" | "storage_quota_exceeded";

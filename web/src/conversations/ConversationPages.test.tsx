@@ -1,8 +1,8 @@
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Message } from "../state/index.ts";
-import { uiStore } from "../state/index.ts";
+import { memberQueries, uiStore } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { conversation, me, message, MY_MEMBER_ID } from "../state/testing/fixtures.ts";
 import { flushRenders, stateFixture } from "../state/testing/renderState.ts";
@@ -109,7 +109,7 @@ async function openMenu(): Promise<string[]> {
 describe("channel header", () => {
   it("shows the name, topic and member count", async () => {
     show(world(), "/c/c1");
-    expect((await screen.findByRole("heading")).textContent).toBe("#general");
+    expect(await screen.findByRole("heading", { name: "#general" })).toBeTruthy();
     expect(await screen.findByText("Team chat")).toBeTruthy();
     expect(screen.getByRole("button", { name: "2 members" })).toBeTruthy();
   });
@@ -155,7 +155,8 @@ describe("channel header", () => {
     show(f, "/c/c1");
     await screen.findByText("Team chat");
     await openMenu();
-    fireEvent.click(screen.getByRole("menuitem", { name: "Delete channel…" }));
+    // The admin's items show once the page knows who the user is.
+    fireEvent.click(await screen.findByRole("menuitem", { name: "Delete channel…" }));
     expect(await screen.findByText("members page")).toBeTruthy();
     expect(f.api.callsTo("DELETE", "/conversations/c1")).toHaveLength(1);
   });
@@ -178,7 +179,7 @@ describe("channel body", () => {
       uiStore.getState().touchTyping("c1", "m_ada");
       uiStore.getState().touchTyping("c1", "m_ghost");
     });
-    expect(document.querySelector(".typing")?.textContent).toBe("Ada, someone is typing…");
+    await waitFor(() => expect(document.querySelector(".typing")?.textContent).toBe("Ada, someone is typing…"));
   });
 
   it("typing posts the typing signal", async () => {
@@ -190,16 +191,19 @@ describe("channel body", () => {
   });
 
   it("an unknown author refetches the members once", async () => {
-    const f = world({ rows: [message(1, { memberId: "m_new" }), message(2, { memberId: "m_new" })] });
+    const f = world();
+    const rows = deferred<{ messages: Message[]; hasMore: boolean }>();
+    f.api.handle("GET", "/conversations/c1/messages", () => rows.promise);
     show(f, "/c/c1");
+    // The checklist's first fetch has answered before the rows come, so their refetch is one of its own.
+    await waitFor(() => expect(f.client.getQueryData(memberQueries.list().queryKey)).toBeDefined());
+    const byNewcomer = [message(1, { memberId: "m_new" }), message(2, { memberId: "m_new" })];
+    await act(async () => rows.resolve({ messages: byNewcomer, hasMore: false }));
     await screen.findByText("message 1");
-    await flushRenders();
-    const before = f.api.callsTo("GET", "/members").length;
+    await waitFor(() => expect(f.api.callsTo("GET", "/members")).toHaveLength(2));
     uiStore.getState().setDirectory([{ memberId: MY_MEMBER_ID, name: "Me" }, { memberId: "m_ada", name: "Ada" }]);
     await flushRenders();
-    expect(f.api.callsTo("GET", "/members").length).toBe(before);
-    // The checklist's first fetch, then one refetch for m_new.
-    expect(before).toBe(2);
+    expect(f.api.callsTo("GET", "/members")).toHaveLength(2);
   });
 });
 
@@ -212,7 +216,7 @@ describe("thread pane", () => {
     show(f, "/c/c1");
     const channelBox = await screen.findByLabelText("Message");
     fireEvent.change(channelBox, { target: { value: "channel words" } });
-    fireEvent.click(screen.getByRole("button", { name: "thread m2" }));
+    fireEvent.click(await screen.findByRole("button", { name: "thread m2" }));
 
     const pane = await screen.findByRole("complementary", { name: "Thread" });
     expect(within(pane).getByText("1 reply")).toBeTruthy();
@@ -259,9 +263,12 @@ describe("direct-message page", () => {
     f.api.handle("POST", "/conversations", () => created.promise);
     show(f, "/d/m_ada");
     expect(await screen.findByText("opening conversation…")).toBeTruthy();
-    await act(() => f.client.refetchQueries({ queryKey: ["conversations"] }));
-    expect(f.api.callsTo("POST", "/conversations")).toHaveLength(1);
+    // The page shows that text before it knows the user and the list; the creation comes after.
+    await waitFor(() => expect(f.api.callsTo("POST", "/conversations")).toHaveLength(1));
     expect(f.api.callsTo("POST", "/conversations")[0]?.body).toEqual({ kind: "dm", memberIds: ["m_ada"] });
+    await act(() => f.client.refetchQueries({ queryKey: ["conversations"] }));
+    await flushRenders();
+    expect(f.api.callsTo("POST", "/conversations")).toHaveLength(1);
 
     list = [withAda];
     await act(async () => created.resolve({ id: "c1" }));
@@ -278,12 +285,11 @@ describe("direct-message page", () => {
     });
     show(f, "/d/m_ada");
     expect(await screen.findByText("opening conversation…")).toBeTruthy();
+    await waitFor(() => expect(attempts).toBe(1));
     await flushRenders();
-    expect(attempts).toBe(1);
     f.api.handle("GET", "/conversations", () => ({ conversations: [conversation("c9", { kind: "channel" })] }));
     await act(() => f.client.refetchQueries({ queryKey: ["conversations"] }));
-    await flushRenders();
-    expect(attempts).toBe(2);
+    await waitFor(() => expect(attempts).toBe(2));
     // The answer is shown, even before the list holds it, and nothing is created again.
     expect(await screen.findByPlaceholderText("Message Ada")).toBeTruthy();
     await act(() => f.client.refetchQueries({ queryKey: ["conversations"] }));

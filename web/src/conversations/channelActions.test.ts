@@ -69,6 +69,17 @@ describe("deleteChannel", () => {
     await deleteChannel(e, { id: "c1", name: null });
     expect(log[0]).toContain("Permanently delete #this channel?");
   });
+
+  it.each([
+    ["no name, an empty answer", null, "", 0],
+    ["an empty name, an empty answer", "", "", 0],
+    ["no name, the words the prompt shows", null, "this channel", 1],
+  ])("a nameless channel: %s", async (_case, name, typed, deletes) => {
+    const { api, env: e } = env({ prompt: typed });
+    api.handle("DELETE", "/conversations/c1", () => undefined);
+    await deleteChannel(e, { id: "c1", name });
+    expect(api.callsTo("DELETE", "/conversations/c1")).toHaveLength(deletes);
+  });
 });
 
 describe("mute, archive, unarchive", () => {

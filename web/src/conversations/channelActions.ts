@@ -1,5 +1,5 @@
 import { apiPath, type Api } from "../api/index.ts";
-import { archiveConfirmText, DELETE_MISMATCH_TEXT, deleteConfirmText, deletePromptText } from "./conversationTexts.ts";
+import { archiveConfirmText, channelLabel, DELETE_MISMATCH_TEXT, deleteConfirmText, deletePromptText } from "./conversationTexts.ts";
 
 /** The browser dialogs and the calls the header actions use. */
 export interface ChannelActionEnv {
@@ -55,11 +55,14 @@ export function unarchiveChannel(env: ChannelActionEnv, channel: ChannelRef): Pr
   });
 }
 
-/** Deletes after a confirmation and the channel's exact name typed into a prompt (no trimming, case counts). */
+/**
+ * Deletes after a confirmation and the name the prompt shows typed back exactly (no trimming,
+ * case counts). A nameless channel asks for "this channel", so an empty answer never deletes.
+ */
 export async function deleteChannel(env: ChannelActionEnv, channel: ChannelRef): Promise<void> {
   if (!env.confirm(deleteConfirmText(channel.name))) return;
   const typed = env.prompt(deletePromptText(channel.name));
-  if (typed === null || typed !== (channel.name ?? "")) {
+  if (typed === null || typed !== channelLabel(channel.name)) {
     env.alert(DELETE_MISMATCH_TEXT);
     return;
   }

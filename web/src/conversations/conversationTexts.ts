@@ -1,4 +1,4 @@
-import type { Conversation, ConversationDetail, DirectoryMember } from "../state/index.ts";
+import { isDirectConversationWith, type Conversation, type ConversationDetail, type DirectoryMember } from "../state/index.ts";
 
 type Directory = Readonly<Record<string, DirectoryMember>>;
 
@@ -86,19 +86,11 @@ export function isArchived(entry: Conversation | undefined, detail: Conversation
   return entry?.archived === true || detail?.conversation.archived === true;
 }
 
-/**
- * The direct conversation with a member: kind "dm" with both among its
- * members; for the user's own id the note to self, whose only member is the user.
- */
+/** The direct conversation with a member; for the user's own id the note to self. */
 export function findDirectConversation(
   conversations: readonly Conversation[],
   memberId: string,
   myMemberId: string,
 ): Conversation | undefined {
-  return conversations.find((conversation) => {
-    if (conversation.kind !== "dm") return false;
-    const ids = conversation.memberIds;
-    if (memberId === myMemberId) return ids.length === 1 && ids[0] === myMemberId;
-    return ids.includes(memberId) && ids.includes(myMemberId);
-  });
+  return conversations.find((conversation) => isDirectConversationWith(conversation, memberId, myMemberId));
 }

@@ -27,7 +27,12 @@ function FetchedView({ fetched, children }: { fetched: FetchedText; children: (t
       </div>
     );
   }
-  return <div className="fv-scroll">{children(fetched.text)}</div>;
+  // Focusable, so a click or Tab gives it the keys that scroll it.
+  return (
+    <div className="fv-scroll" tabIndex={0}>
+      {children(fetched.text)}
+    </div>
+  );
 }
 
 function MarkdownBody({ text }: { text: string }) {

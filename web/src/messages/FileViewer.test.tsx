@@ -10,6 +10,7 @@ afterEach(() => {
   act(() => uiStore.getState().closeViewer());
   cleanup();
   vi.unstubAllGlobals();
+  vi.useRealTimers();
 });
 
 const file = (key: string, name: string, contentType: string, size = 0): Attachment => ({
@@ -113,6 +114,68 @@ describe("FileViewer", () => {
     fireEvent.click(document.querySelector(".att-file")!);
     fireEvent.click(screen.getByRole("button", { name: "Close (Esc)" }));
     expect(dialog()).toBeNull();
+  });
+
+  describe("keys go to the focused control first", () => {
+    const clip = file("v", "clip.mp4", "video/mp4");
+    const song = file("a", "song.ogg", "audio/ogg");
+    const log = file("t", "wide.log", "text/plain");
+    const openAmong = (shown: Attachment) => {
+      render(<FileViewer />);
+      act(() => uiStore.getState().openViewer(shown, [spec, shown, shot2]));
+    };
+    const arrowsOn = (element: Element) => {
+      fireEvent.keyDown(element, { key: "ArrowRight" });
+      fireEvent.keyDown(element, { key: "ArrowLeft" });
+    };
+
+    it.each([
+      ["video", clip, "video.fv-video"],
+      ["audio", song, "audio.fv-audio"],
+    ])("the arrows seek in a focused %s instead of switching files", (_kind, shown, selector) => {
+      openAmong(shown);
+      const media = document.querySelector<HTMLElement>(selector)!;
+      media.focus();
+      arrowsOn(media);
+      expect(meta()).toBe(`${shown.contentType} · 2 of 3`);
+      fireEvent.keyDown(document.querySelector(".fv-btn")!, { key: "ArrowRight" });
+      expect(meta()).toBe("image/png · 3 of 3");
+    });
+
+    it("the arrows scroll a focused text preview that scrolls sideways, and switch files when it does not", async () => {
+      vi.stubGlobal("fetch", vi.fn(async () => new Response("a very long line")));
+      openAmong(log);
+      const scroller = (await screen.findByText("a very long line")).closest<HTMLElement>(".fv-scroll")!;
+      expect(scroller.tabIndex).toBe(0);
+      scroller.focus();
+      scroller.style.overflowX = "auto";
+      Object.defineProperty(scroller, "clientWidth", { configurable: true, value: 300 });
+      Object.defineProperty(scroller, "scrollWidth", { configurable: true, value: 900 });
+      arrowsOn(scroller.querySelector("pre")!);
+      expect(meta()).toBe("text/plain · 2 of 3");
+      Object.defineProperty(scroller, "scrollWidth", { configurable: true, value: 300 });
+      fireEvent.keyDown(scroller, { key: "ArrowRight" });
+      expect(meta()).toBe("image/png · 3 of 3");
+    });
+
+    it.each([
+      ["PDF", spec],
+      ["HTML", file("h", "page.html", "text/html")],
+    ])("a %s frame that takes the focus hands it back, so Escape still closes", (_kind, shown) => {
+      vi.useFakeTimers();
+      render(<FileViewer />);
+      act(() => uiStore.getState().openViewer(shown, [shown]));
+      const frame = document.querySelector<HTMLIFrameElement>("iframe.fv-iframe")!;
+      frame.focus();
+      expect(document.activeElement).toBe(frame);
+      act(() => {
+        window.dispatchEvent(new FocusEvent("blur"));
+        vi.runOnlyPendingTimers();
+      });
+      expect(document.activeElement).toBe(dialog());
+      press("Escape");
+      expect(dialog()).toBeNull();
+    });
   });
 
   it("offers the file in a new tab and as a download", () => {

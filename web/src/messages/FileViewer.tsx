@@ -4,23 +4,47 @@ import { uiStore, useUiStore } from "../state/index.ts";
 import { fileUrl, Modal } from "../ui/index.ts";
 import { asAttachment, attachmentsOf, siblingPlace, viewerMeta, type Attachment } from "./attachments";
 import { FilePreview } from "./FilePreview";
+import { focusUsesArrows, returnFocusFromFrame, siblingStep } from "./viewerKeys";
 
 const show = (file: Attachment, siblings: readonly Attachment[]) => uiStore.getState().openViewer(file, siblings);
 
-/** Left and right arrows step through the siblings while the viewer is open; no wrapping. */
+/**
+ * Left and right arrows step through the siblings while the viewer is open, unless the focused
+ * control uses them; no wrapping.
+ */
 function useSiblingKeys(file: Attachment | null, siblings: readonly Attachment[]): void {
   useEffect(() => {
     if (file === null || siblings.length < 2) return;
     const { previous, next } = siblingPlace(file, siblings);
     const onKey = (event: KeyboardEvent) => {
-      const target = event.key === "ArrowLeft" ? previous : event.key === "ArrowRight" ? next : undefined;
-      if (target === undefined) return;
+      const step = siblingStep(event.key, focusUsesArrows(event.target));
+      if (step === null) return;
       event.preventDefault();
+      const target = step === "previous" ? previous : next;
       if (target !== null) show(target, siblings);
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
   }, [file, siblings]);
+}
+
+/** Escape closes from any preview: focus that went into a preview frame comes back to the viewer. */
+function useFrameFocusReturn(open: boolean): void {
+  useEffect(() => {
+    if (!open) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    // The page learns that a frame took the focus from its window's blur; the active element is
+    // the frame once that event has run.
+    const onBlur = () => {
+      clearTimeout(timer);
+      timer = setTimeout(returnFocusFromFrame, 0);
+    };
+    window.addEventListener("blur", onBlur);
+    return () => {
+      window.removeEventListener("blur", onBlur);
+      clearTimeout(timer);
+    };
+  }, [open]);
 }
 
 /** The one overlay that previews the file the client state names; mounted once by the frame. */
@@ -33,6 +57,7 @@ export function FileViewer() {
     [rawSiblings, file],
   );
   useSiblingKeys(file, siblings);
+  useFrameFocusReturn(file !== null);
   if (file === null) return null;
 
   const place = siblingPlace(file, siblings);

@@ -1,5 +1,5 @@
 import { Hash, Plus } from "lucide-react";
-import { useState, type KeyboardEvent } from "react";
+import { useRef, useState, type KeyboardEvent } from "react";
 import { Link, useNavigate } from "react-router";
 import type { Conversation } from "../state/index.ts";
 import { channelSlug } from "./channelSlug.ts";
@@ -17,6 +17,8 @@ export interface ChannelGroupProps {
 /** The quick field: Enter creates the channel and opens it, Escape closes; a refusal keeps the text. */
 function QuickChannelField({ onClose }: { onClose: () => void }) {
   const [text, setText] = useState("");
+  // One request at a time: a second Enter before the reply would create a second channel.
+  const creating = useRef(false);
   const createChannel = useCreateChannel();
   const navigate = useNavigate();
 
@@ -28,8 +30,10 @@ function QuickChannelField({ onClose }: { onClose: () => void }) {
     if (event.key !== "Enter") return;
     event.preventDefault();
     const name = channelSlug(text);
-    if (name === "") return;
+    if (name === "" || creating.current) return;
+    creating.current = true;
     const id = await createChannel(name);
+    creating.current = false;
     if (id === null) return;
     onClose();
     await navigate(`/c/${encodeURIComponent(id)}`);

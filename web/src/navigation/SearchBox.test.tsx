@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { MemoryRouter, useLocation } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
+import { shellStore } from "../shell/index.ts";
 import { ClientDepsProvider } from "../state/index.ts";
 import { FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
@@ -62,6 +63,7 @@ describe("SearchBox", () => {
   afterEach(() => {
     cleanup();
     vi.useRealTimers();
+    shellStore.setState({ platform: null });
   });
 
   it("asks for a short text to be longer and sends nothing", async () => {
@@ -103,6 +105,17 @@ describe("SearchBox", () => {
     await type("broken");
     expect(screen.getByRole("alert").textContent).toBe("Server error (500). Try again.");
     expect((input as HTMLInputElement).value).toBe("broken");
+  });
+
+  it.each([
+    ["macOS", "macos", "Search messages…  ⌘K", { metaKey: true }],
+    ["Linux", "linux", "Search messages…  Ctrl K", { ctrlKey: true }],
+  ])("on %s the box names the key that focuses it", (_platform, platform, placeholder, keys) => {
+    shellStore.getState().setPlatform(platform);
+    const { input } = setup(() => ({ matches: [] }));
+    expect(input.getAttribute("placeholder")).toBe(placeholder);
+    fireEvent.keyDown(document.body, { key: "k", ...keys });
+    expect(document.activeElement).toBe(input);
   });
 
   it("takes the focus on Command or Control with K, except inside the composer", () => {

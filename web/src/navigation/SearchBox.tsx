@@ -10,6 +10,7 @@ import {
 } from "react";
 import { createPortal } from "react-dom";
 import { useNavigate } from "react-router";
+import { shortcutHint, useKeyPlatform } from "../shell/index.ts";
 import { useClientDeps, useMe } from "../state/index.ts";
 import { SearchController } from "./searchController.ts";
 import { matchTarget, repliedMatches, searchPath, type SearchMatch } from "./searchMatch.ts";
@@ -54,6 +55,7 @@ export function SearchBox() {
   const { api } = useClientDeps();
   const myMemberId = useMe().data?.memberId ?? null;
   const navigate = useNavigate();
+  const platform = useKeyPlatform();
   const [controller] = useState(
     () =>
       new SearchController({
@@ -107,7 +109,7 @@ export function SearchBox() {
           className="topbar-search-input"
           type="search"
           aria-label="Search messages"
-          placeholder="Search messages…  ⌘K"
+          placeholder={`Search messages…  ${shortcutHint("K", platform, " ")}`}
           value={state.text}
           onChange={(event) => {
             setOpen(true);

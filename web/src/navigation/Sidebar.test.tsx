@@ -4,7 +4,8 @@ import { MemoryRouter, useLocation } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { ClientDepsProvider } from "../state/index.ts";
-import { FakeApi } from "../state/testing/fakeApi.ts";
+import { deferred, FakeApi } from "../state/testing/fakeApi.ts";
+import { flushRenders } from "../state/testing/renderState.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
 import { conversation, me } from "../state/testing/fixtures.ts";
 import { Sidebar } from "./Sidebar.tsx";
@@ -76,6 +77,21 @@ describe("Sidebar", () => {
       { kind: "channel", name: "team-chat-" },
     ]);
     expect(screen.queryByPlaceholderText("channel-name")).toBeNull();
+  });
+
+  it("a fast double Enter creates one channel; after a refusal Enter tries again", async () => {
+    const reply = deferred<unknown>();
+    const api = setup("/board").handle("POST", "/conversations", () => reply.promise);
+    fireEvent.click(await screen.findByTitle("Create channel"));
+    const field = screen.getByPlaceholderText("channel-name");
+    fireEvent.change(field, { target: { value: "launch" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(api.callsTo("POST", "/conversations")).toHaveLength(1);
+    reply.reject(new ApiError(409, { error: "name_taken" }));
+    await flushRenders();
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(api.callsTo("POST", "/conversations")).toHaveLength(2);
   });
 
   it("keeps the field and its text when the server refuses, and closes it on Escape", async () => {

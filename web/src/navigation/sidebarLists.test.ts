@@ -57,15 +57,21 @@ describe("the open conversation", () => {
     conversation("c_1"),
     conversation("d_ada", { kind: "dm", memberIds: [ME, "m_ada"] }),
     conversation("d_ben", { kind: "dm", memberIds: ["m_ben", ME] }),
+    conversation("d_self", { kind: "dm", memberIds: [ME] }),
   ];
   it.each([
     { path: "/c/c_1", open: "c_1" },
     { path: "/d/m_ben", open: "d_ben" },
+    { path: `/d/${ME}`, open: "d_self" },
     { path: "/d/m_nobody", open: null },
     { path: "/board", open: null },
     { path: "/c/c_1/extra", open: null },
   ])("$path opens $open", ({ path, open }) => {
     expect(openConversationId(openRouteOf(path), list, ME)).toBe(open);
+  });
+
+  it("the note to self, when there is none yet, is not another conversation", () => {
+    expect(openConversationId(openRouteOf(`/d/${ME}`), list.slice(0, 3), ME)).toBeNull();
   });
 });
 

@@ -1,4 +1,4 @@
-import type { Conversation, DirectoryEntry } from "../state/index.ts";
+import { isDirectConversationWith, type Conversation, type DirectoryEntry } from "../state/index.ts";
 
 /** A count beside a sidebar entry; `mention` draws it in the mention style. */
 export interface SidebarBadge {
@@ -16,18 +16,14 @@ export function openRouteOf(pathname: string): OpenRoute {
   return match[1] === "c" ? { kind: "channel", id } : { kind: "dm", memberId: id };
 }
 
-/** The "dm" conversation whose members include both people; of several, the first in the list. */
+/** The direct conversation with a member (for my own id the note to self), not archived; of several, the first in the list. */
 export function directConversationWith(
   conversations: readonly Conversation[],
   myMemberId: string,
   otherMemberId: string,
 ): Conversation | undefined {
   return conversations.find(
-    (conversation) =>
-      conversation.kind === "dm" &&
-      !conversation.archived &&
-      conversation.memberIds.includes(myMemberId) &&
-      conversation.memberIds.includes(otherMemberId),
+    (conversation) => !conversation.archived && isDirectConversationWith(conversation, otherMemberId, myMemberId),
   );
 }
 

@@ -12,9 +12,8 @@ import {
   useUiStore,
   type MemberRecord,
 } from "../state/index.ts";
-import { Avatar, usePaneResize } from "../ui/index.ts";
+import { Avatar, memberCardStatus, usePaneResize } from "../ui/index.ts";
 import { ManagerPicker } from "./ManagerPicker.tsx";
-import { panelAgentAvatarStatus } from "./memberSearch.ts";
 import { useOrg } from "./orgQuery.ts";
 
 const setDetailsWidth = (px: number) => uiStore.getState().setDetailsWidth(px);
@@ -49,8 +48,7 @@ function ProfileDetails({ member }: { member: MemberRecord }) {
   const [pickingManager, setPickingManager] = useState(false);
 
   const agent = member.kind === "agent";
-  const agentStatus = textOf(member["status"]);
-  const shownStatus = presence ?? (agent ? agentStatus || "idle" : "offline");
+  const status = memberCardStatus(agent, presence, textOf(member["status"]));
   const nodes = org?.nodes ?? [];
   const node = nodes.find((entry) => entry.memberId === member.memberId);
   const manager = node?.reportsTo ? nodes.find((entry) => entry.memberId === node.reportsTo) : undefined;
@@ -59,7 +57,7 @@ function ProfileDetails({ member }: { member: MemberRecord }) {
   const kind = textOf(member["agentKind"]);
   const agentId = textOf(member["id"]);
   const brief = scrubAgentText(textOf(member["brief"]));
-  const status = activeStatus(member, new Date());
+  const customStatus = activeStatus(member, new Date());
   const isBlocked = blocked.has(member.memberId);
   const canModerate = moderation && !spectating && me?.memberId != null && me.memberId !== member.memberId;
   const name = member.name ?? "";
@@ -90,7 +88,7 @@ function ProfileDetails({ member }: { member: MemberRecord }) {
             name={name}
             agent={agent}
             size="xl"
-            status={agent ? panelAgentAvatarStatus(agentStatus) : shownStatus}
+            status={status.avatar}
             photoUrl={agent ? null : textOf(member["avatarUrl"]) || null}
           />
           <span className="details-name">{name}</span>
@@ -137,8 +135,8 @@ function ProfileDetails({ member }: { member: MemberRecord }) {
             </>
           )}
           <dt>Status</dt>
-          <dd>{agent ? agentStatus || shownStatus : shownStatus}</dd>
-          {!agent && status !== null && (
+          <dd>{status.shown}</dd>
+          {!agent && customStatus !== null && (
             <>
               <dt>Status message</dt>
               <dd>

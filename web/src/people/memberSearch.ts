@@ -31,10 +31,3 @@ export function cardAgentAvatarStatus(status: unknown): string {
   if (status === "idle" || status === "provisioning") return "idle";
   return "offline";
 }
-
-/** The avatar state of an agent in the profile panel; paused and failed agents look offline. */
-export function panelAgentAvatarStatus(status: unknown): string {
-  if (status === "working") return "working";
-  if (status === "paused" || status === "error") return "offline";
-  return "idle";
-}

@@ -31,11 +31,18 @@ describe("groupOrg", () => {
       unreached: ["p", "q"],
     },
     {
-      case: "a member reporting to itself stands at the top",
-      nodes: [node("self", "self")],
-      roots: ["self"],
+      case: "a member reporting to itself is a cycle of one: not at the top, not an orphan",
+      nodes: [node("top", null), node("self", "self"), node("below", "self")],
+      roots: ["top"],
       orphans: 0,
-      unreached: [],
+      unreached: ["below", "self"],
+    },
+    {
+      case: "only a member reporting to itself leaves no root",
+      nodes: [node("self", "self")],
+      roots: [],
+      orphans: 0,
+      unreached: ["self"],
     },
   ])("$case", ({ nodes, roots, orphans, unreached }) => {
     const grouping = groupOrg(nodes);

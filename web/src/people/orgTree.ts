@@ -30,7 +30,11 @@ export function compareOrgNodes(a: OrgNodeRecord, b: OrgNodeRecord): number {
   return collator.compare(a.name, b.name);
 }
 
-/** Groups the nodes by manager; a member whose manager is missing stands at the top. */
+/**
+ * Groups the nodes by manager; a member whose manager is missing stands at the top. A member
+ * reporting to itself has a manager among the nodes, so it is no root: like any cycle, it and
+ * those below it are drawn apart.
+ */
 export function groupOrg(nodes: readonly OrgNodeRecord[]): OrgGrouping {
   const present = new Set(nodes.map((node) => node.memberId));
   const groups = new Map<string, OrgNodeRecord[]>();
@@ -38,7 +42,7 @@ export function groupOrg(nodes: readonly OrgNodeRecord[]): OrgGrouping {
   let orphanCount = 0;
   for (const node of nodes) {
     const parent = node.reportsTo;
-    if (parent !== null && present.has(parent) && parent !== node.memberId) {
+    if (parent !== null && present.has(parent)) {
       const siblings = groups.get(parent) ?? [];
       siblings.push(node);
       groups.set(parent, siblings);

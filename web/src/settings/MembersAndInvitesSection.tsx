@@ -17,6 +17,8 @@ interface Invite {
   expiresAt: string;
 }
 
+const RESEND_WITHOUT_LINK = "The mail could not be sent, and no invite link came back. Try again.";
+
 function dateText(iso: string): string {
   return new Date(iso).toLocaleDateString();
 }
@@ -87,7 +89,11 @@ export function MembersAndInvitesSection({ workspaceId }: { workspaceId: string 
         setNotice(`Sent the invite to ${invite.email} again.`);
         return;
       }
-      const url = reply.inviteUrl ?? "";
+      const url = typeof reply.inviteUrl === "string" ? reply.inviteUrl : "";
+      if (url === "") {
+        setError(RESEND_WITHOUT_LINK);
+        return;
+      }
       try {
         await navigator.clipboard.writeText(url);
         setNotice("The mail could not be sent — the invite link was copied instead.");

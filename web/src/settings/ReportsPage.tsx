@@ -73,7 +73,14 @@ export function ReportsPage() {
           {failure}
         </p>
       )}
-      {list.isPending ? (
+      {list.isError ? (
+        <div className="report-load-error" role="alert">
+          <p>{moderationError(list.error)}</p>
+          <button type="button" className="btn sm" disabled={list.isFetching} onClick={() => void list.refetch()}>
+            Retry
+          </button>
+        </div>
+      ) : list.isPending ? (
         <p className="muted">Loading…</p>
       ) : reports.length === 0 && list.isSuccess ? (
         <p className="muted">{status === "open" ? "Nothing to review." : "Nothing handled yet."}</p>

@@ -15,7 +15,15 @@ import {
 } from "../state/index.ts";
 import { applyProfileReply } from "./applyProfileReply.ts";
 import { errorCodeOf } from "./settingsErrorText.ts";
-import { expiryLabels, statusDirty, statusDraftOf, statusLength, statusQuickPicks, type ExpiryChoice } from "./statusDraft.ts";
+import {
+  draftAfterExpiry,
+  expiryLabels,
+  statusDirty,
+  statusDraftOf,
+  statusLength,
+  statusQuickPicks,
+  type ExpiryChoice,
+} from "./statusDraft.ts";
 
 const MAX_TIMER_MS = 2 ** 31 - 1;
 const CLEAR = { statusEmoji: null, statusText: null, statusExpiresAt: null };
@@ -38,11 +46,17 @@ export function StatusEditor({ user }: { user: MeUser }) {
 
   useEffect(() => {
     if (!statusExpiresAt) return;
-    const wait = new Date(statusExpiresAt).getTime() - Date.now();
+    const setAt = new Date();
+    const wait = new Date(statusExpiresAt).getTime() - setAt.getTime();
     if (!(wait > 0 && wait <= MAX_TIMER_MS)) return;
-    const timer = setTimeout(() => setNow(new Date()), wait + 50);
+    const fields = { statusEmoji: statusEmoji ?? null, statusText: statusText ?? null, statusExpiresAt };
+    const timer = setTimeout(() => {
+      const at = new Date();
+      setNow(at);
+      setDraft((current) => draftAfterExpiry(current, fields, setAt, at));
+    }, wait + 50);
     return () => clearTimeout(timer);
-  }, [statusExpiresAt]);
+  }, [statusEmoji, statusText, statusExpiresAt]);
 
   const active = activeStatus(user, now);
   const dirty = statusDirty(draft, user, now);

@@ -1,12 +1,13 @@
 import { useEffect, useState } from "react";
-import { applyTheme, resolveTheme, storedTheme, themeKey, type ThemePreference } from "../styles/theme.ts";
-
-export const THEME_EVENT = "qd:theme";
-
-/** The preference a stored or picked value stands for; anything else is "system". */
-export function themeChoice(value: unknown): ThemePreference {
-  return value === "light" || value === "dark" ? value : "system";
-}
+import {
+  applyTheme,
+  resolveTheme,
+  storedTheme,
+  THEME_EVENT,
+  themeChoice,
+  themeKey,
+  type ThemePreference,
+} from "../styles/theme.ts";
 
 /** Stores the preference (a storage failure is ignored), applies it and tells every picker. */
 export function setTheme(preference: ThemePreference): void {

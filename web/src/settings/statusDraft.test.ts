@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { statusDirty, statusDraftOf, statusLength } from "./statusDraft";
+import { draftAfterExpiry, statusDirty, statusDraftOf, statusLength } from "./statusDraft";
 
 const NOW = new Date("2026-03-02T10:00:00Z");
 
@@ -39,5 +39,27 @@ describe("statusDirty", () => {
 
   it("counts code points of the trimmed text", () => {
     expect(statusLength("  🌴 ok ")).toBe(4);
+  });
+});
+
+describe("draftAfterExpiry", () => {
+  const user = { statusEmoji: "📅", statusText: "In a meeting", statusExpiresAt: "2026-03-02T10:30:00Z" };
+  const after = new Date("2026-03-02T10:31:00Z");
+  const empty = { emoji: "", text: "", expiry: "never", keepUntil: null };
+  it.each([
+    { case: "untouched", change: {}, expected: empty },
+    { case: "only spaces added", change: { text: "In a meeting " }, expected: empty },
+    {
+      case: "new text on the kept expiry",
+      change: { text: "Back soon" },
+      expected: { emoji: "📅", text: "Back soon", expiry: "never", keepUntil: null },
+    },
+    {
+      case: "another expiry chosen",
+      change: { expiry: "1h" as const },
+      expected: { emoji: "📅", text: "In a meeting", expiry: "1h", keepUntil: null },
+    },
+  ])("$case", ({ change, expected }) => {
+    expect(draftAfterExpiry({ ...statusDraftOf(user, NOW), ...change }, user, NOW, after)).toEqual(expected);
   });
 });

@@ -47,6 +47,21 @@ export function statusDirty(draft: StatusDraft, user: StatusFields | null | unde
   );
 }
 
+/**
+ * The form once the status it was made from has expired (`before` is a time it was still
+ * active): an untouched form follows the status, which is now none; an edited one keeps what
+ * was typed but can no longer keep the past expiry.
+ */
+export function draftAfterExpiry(
+  draft: StatusDraft,
+  user: StatusFields | null | undefined,
+  before: Date,
+  at: Date,
+): StatusDraft {
+  if (!statusDirty(draft, user, before)) return statusDraftOf(user, at);
+  return { ...draft, expiry: draft.expiry === "keep" ? "never" : draft.expiry, keepUntil: null };
+}
+
 /** The number of code points of the trimmed text, as the counter shows it. */
 export function statusLength(text: string): number {
   return [...text.trim()].length;

@@ -27,6 +27,7 @@ export {
   type KeychainTokenStore,
   type KeychainTokenStoreOptions,
 } from "./keychainTokenStore.ts";
+export { shortcutHint, useKeyPlatform, type KeyPlatform } from "./keyHints.ts";
 export { pushShellLink, setLinkHandler, type LinkHandler } from "./linkQueue.ts";
 export { isInShell, loadShellBridge } from "./loadShellBridge.ts";
 export { markdownToPlain } from "./markdownToPlain.ts";

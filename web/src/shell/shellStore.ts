@@ -12,6 +12,8 @@ interface ShellFields {
   notice: ShellNotice | null;
   /** An offered update is being installed. */
   installing: boolean;
+  /** The platform the shell's configuration names; null outside the shell. */
+  platform: string | null;
 }
 
 interface ShellActions {
@@ -19,6 +21,7 @@ interface ShellActions {
   setUpdate(version: string | null): void;
   setNotice(notice: ShellNotice | null): void;
   setInstalling(installing: boolean): void;
+  setPlatform(platform: string): void;
 }
 
 export type ShellState = ShellFields & ShellActions;
@@ -29,10 +32,12 @@ export function createShellStore(): StoreApi<ShellState> {
     update: null,
     notice: null,
     installing: false,
+    platform: null,
     setSecretDown: (secretDown) => set({ secretDown }),
     setUpdate: (update) => set({ update }),
     setNotice: (notice) => set({ notice }),
     setInstalling: (installing) => set({ installing }),
+    setPlatform: (platform) => set({ platform }),
   }));
 }
 

@@ -88,6 +88,33 @@ describe("InvitePage", () => {
     expect(localStorage.getItem("qd:theme")).toBe("dark");
   });
 
+  it.each([
+    ["workspace and viewer", { workspace: null, viewer: null }, "Join workspace"],
+    ["viewer", { workspace: WORKSPACE, viewer: null }, "Join Demo team"],
+  ])("a preview whose %s is null reads as one without", async (_case, fields, title) => {
+    renderInvite("t4", () => ({ emailHint: "n***@example.com", ...fields }));
+    expect(await screen.findByRole("button", { name: "Join workspace" })).toBeTruthy();
+    expect(screen.getByRole("heading").textContent).toBe(title);
+  });
+
+  it.each([
+    ["Sign out", { alreadyMember: false, emailMatches: true }],
+    ["Sign in with invited email", { alreadyMember: false, emailMatches: false }],
+  ])("a failed sign-out from %s says so and keeps the drafts", async (button, match) => {
+    localStorage.setItem("qd:draft:c_general", "half a thought");
+    const f = renderInvite("t5", () => ({
+      emailHint: "n***@example.com",
+      workspace: WORKSPACE,
+      viewer: { email: "ben@example.com", ...match },
+    }));
+    f.api.handle("POST", "/auth/logout", () => Promise.reject(new TypeError("Failed to fetch")));
+    fireEvent.click(await screen.findByRole("button", { name: button }));
+    expect((await screen.findByRole("alert")).textContent).toBe("Something went wrong. Try again.");
+    expect(localStorage.getItem("qd:draft:c_general")).toBe("half a thought");
+    expect(screen.queryByText("login page")).toBeNull();
+    expect(screen.getByRole("button", { name: button })).toBeTruthy();
+  });
+
   it("on the account service a signed-out visitor gets the device login", async () => {
     renderInvite("t3", () => ({ emailHint: "n***@example.com" }), "vorsanta");
     expect(await screen.findByTestId("invite-vorsanta-signin")).toBeTruthy();

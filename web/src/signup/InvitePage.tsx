@@ -79,12 +79,17 @@ function InvitePanelView({ panel, preview, token, onError, reload }: PanelProps)
   const viewerEmail = preview.viewer?.email ?? "";
   const workspaceName = preview.workspace?.name;
 
-  const signOut = () =>
-    signOutForInvite({
+  /** Signs out, then goes on; a failure shows its sentence and the page stays. */
+  const signOutThen = async (next: () => void) => {
+    onError(null);
+    const result = await signOutForInvite({
       post: api.post,
       storage: () => window.localStorage,
       refreshMe: () => queryClient.invalidateQueries({ queryKey: ["me"] }),
     });
+    if (result.ok) next();
+    else onError(errorText(result.error));
+  };
 
   const joinAsSelf = async () => {
     onError(null);
@@ -128,7 +133,7 @@ function InvitePanelView({ panel, preview, token, onError, reload }: PanelProps)
             <button
               type="button"
               className="signup-link"
-              onClick={() => void signOut().then(() => window.location.reload())}
+              onClick={() => void signOutThen(() => window.location.reload())}
             >
               Sign out
             </button>
@@ -144,7 +149,7 @@ function InvitePanelView({ panel, preview, token, onError, reload }: PanelProps)
           <button
             type="button"
             className="auth-btn primary"
-            onClick={() => void signOut().then(() => navigate("/login", { replace: true }))}
+            onClick={() => void signOutThen(() => void navigate("/login", { replace: true }))}
           >
             Sign in with invited email
           </button>

@@ -5,6 +5,18 @@ export interface InvitePreview {
   readonly viewer?: { readonly email: string; readonly alreadyMember: boolean; readonly emailMatches: boolean };
 }
 
+/** The reply as the server may send it: `workspace` and `viewer` may also be null. */
+export interface InvitePreviewReply {
+  readonly emailHint: string;
+  readonly workspace?: InvitePreview["workspace"] | null;
+  readonly viewer?: InvitePreview["viewer"] | null;
+}
+
+/** The preview as the page reads it: a null workspace or viewer is an absent one. */
+export function invitePreviewOf({ emailHint, workspace, viewer }: InvitePreviewReply): InvitePreview {
+  return { emailHint, ...(workspace != null && { workspace }), ...(viewer != null && { viewer }) };
+}
+
 export type InvitePanel = "member" | "join-as-self" | "other-email" | "vorsanta-signin" | "join-form";
 
 /** How far the page knows the server's account model. */

@@ -1,5 +1,6 @@
 import type { Api } from "../api";
 import { clearAllDrafts } from "../composer/drafts.ts";
+import type { CallResult } from "./signupCalls";
 
 export interface InviteSignOutDeps {
   readonly post: Api["post"];
@@ -8,15 +9,18 @@ export interface InviteSignOutDeps {
 }
 
 /**
- * Ends the session at the server so the invitation can be taken by another account. The stored
- * token is left to the REST helper, which drops it on the first refused request.
+ * Ends the session at the server so the invitation can be taken by another account. The drafts
+ * go only once the server has ended it: a failed sign-out leaves the person signed in, with
+ * everything they typed. The stored token is left to the REST helper, which drops it on the
+ * first refused request.
  */
-export async function signOutForInvite(deps: InviteSignOutDeps): Promise<void> {
-  clearAllDrafts(deps.storage);
+export async function signOutForInvite(deps: InviteSignOutDeps): Promise<CallResult> {
   try {
     await deps.post("/auth/logout");
-  } catch {
-    // The session may already be gone; the invitation shows to a signed-out visitor either way.
+  } catch (error) {
+    return { ok: false, error };
   }
+  clearAllDrafts(deps.storage);
   await deps.refreshMe();
+  return { ok: true, value: undefined };
 }

@@ -2,7 +2,7 @@ import { apiPath, type Api, type SessionMode, type TokenStore } from "../api";
 import { agentInstallRequest, defaultAgentBrief, type AgentInstallInput, type InstalledAgent } from "../agents";
 import { keepSessionToken } from "../auth";
 import type { Conversation } from "../state";
-import type { InvitePreview } from "./invitePanel";
+import { invitePreviewOf, type InvitePreview, type InvitePreviewReply } from "./invitePanel";
 import { channelIdsOf } from "./signupRules";
 
 export type CallResult<T = undefined> = { readonly ok: true; readonly value: T } | { readonly ok: false; readonly error: unknown };
@@ -60,8 +60,8 @@ export async function installFirstAgent(
 }
 
 /** The invitation's preview; the token from the address is one path segment, never more. */
-export function loadInvite(token: string, get: Api["get"]): Promise<InvitePreview> {
-  return get<InvitePreview>(apiPath`/invite/${token}`);
+export async function loadInvite(token: string, get: Api["get"]): Promise<InvitePreview> {
+  return invitePreviewOf(await get<InvitePreviewReply>(apiPath`/invite/${token}`));
 }
 
 export interface InviteAccount {

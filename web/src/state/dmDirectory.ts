@@ -17,6 +17,21 @@ interface DirectConversation {
   readonly lastMessageAt: string | null;
 }
 
+/**
+ * Whether a conversation is the direct one between me and a member: kind "dm" with both among
+ * its members; for my own id the note to self, whose only member is me.
+ */
+export function isDirectConversationWith(
+  conversation: { readonly kind: string; readonly memberIds: readonly string[] },
+  memberId: string,
+  myMemberId: string,
+): boolean {
+  if (conversation.kind !== "dm") return false;
+  const ids = conversation.memberIds;
+  if (memberId === myMemberId) return ids.length === 1 && ids[0] === myMemberId;
+  return ids.includes(memberId) && ids.includes(myMemberId);
+}
+
 /** A time to order by; unreadable or missing ones sort with the members without a conversation. */
 function orderTime(lastMessageAt: string | null): number | null {
   if (lastMessageAt === null) return null;

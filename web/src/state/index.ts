@@ -10,7 +10,7 @@ export {
 export { ClientDepsProvider, useClientDeps, type ClientDeps, type LiveBus, type RestGet } from "./clientDeps.ts";
 export { useConversation, useConversations, useMarkUnreadFrom, usePins, useTogglePin } from "./conversationHooks.ts";
 export { conversationQueries } from "./conversationQueries.ts";
-export { dmDirectory, type DirectoryEntry } from "./dmDirectory.ts";
+export { dmDirectory, isDirectConversationWith, type DirectoryEntry } from "./dmDirectory.ts";
 export { drainPages } from "./drainPages.ts";
 export { useAnalytics, useApprovals, useNeedsYou } from "./inboxHooks.ts";
 export { analyticsQueries, inboxQueries } from "./inboxQueries.ts";

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { initTheme, themeKey, type ThemeEnv } from "./theme.ts";
+import { initTheme, THEME_EVENT, themeKey, type ThemeEnv } from "./theme.ts";
 
 /** A colour-scheme query the test can flip, and a root element to read `data-theme` from. */
 function themeEnv(stored: string | null, systemDark: boolean, storage: "ok" | "throws" = "ok") {
@@ -15,7 +15,9 @@ function themeEnv(stored: string | null, systemDark: boolean, storage: "ok" | "t
     addEventListener: (_type: string, listener: (event: MediaQueryListEvent) => void) => listeners.add(listener),
     removeEventListener: (_type: string, listener: (event: MediaQueryListEvent) => void) => listeners.delete(listener),
   } as unknown as MediaQueryList;
+  const events = new EventTarget();
   const env: ThemeEnv = {
+    events: () => events,
     storage: () => {
       if (storage === "throws") throw new DOMException("denied", "SecurityError");
       return { getItem: (key: string) => (key === themeKey ? value : null) };
@@ -32,6 +34,11 @@ function themeEnv(stored: string | null, systemDark: boolean, storage: "ok" | "t
       for (const listener of [...listeners]) listener({ matches: toDark } as MediaQueryListEvent);
     },
     listeners,
+    /** What a picker does: apply the choice and tell the page (storage is the picker's own concern). */
+    pick: (preference: "light" | "dark" | "system", applied: "light" | "dark") => {
+      root.setAttribute("data-theme", applied);
+      events.dispatchEvent(new CustomEvent(THEME_EVENT, { detail: preference }));
+    },
   };
 }
 
@@ -65,6 +72,26 @@ describe("initTheme", () => {
     initTheme(page.env);
     page.flipSystem(true);
     expect(page.theme()).toBe("light");
+  });
+
+  it.each([
+    ["dark", "dark"],
+    ["light", "light"],
+  ] as const)("a %s theme picked where storage is unavailable holds when the system changes", (picked, applied) => {
+    const page = themeEnv(null, false, "throws");
+    initTheme(page.env);
+    page.pick(picked, applied);
+    page.flipSystem(applied === "light");
+    expect(page.theme()).toBe(applied);
+  });
+
+  it("a page that picks system again follows the system", () => {
+    const page = themeEnv(null, false, "throws");
+    initTheme(page.env);
+    page.pick("dark", "dark");
+    page.pick("system", "light");
+    page.flipSystem(true);
+    expect(page.theme()).toBe("dark");
   });
 
   it("treats unreadable storage as the system choice", () => {

@@ -2,6 +2,7 @@ export { Avatar, avatarInitial, type AvatarProps, type AvatarSize } from "./Avat
 export { BrandLockup, type BrandLockupProps } from "./BrandLockup";
 export { fileUrl } from "./fileUrl";
 export { MemberHoverCard, type MemberHoverCardProps } from "./MemberHoverCard";
+export { memberCardStatus, type MemberCardStatus } from "./memberCardStatus";
 export { Modal, type ModalProps } from "./Modal";
 export { OverflowMenu, type OverflowMenuItem, type OverflowMenuProps } from "./OverflowMenu";
 export { formatMessageTime, relativeTime } from "./timeTexts";

@@ -53,4 +53,12 @@ describe("relativeTime", () => {
   ])("%i ms ago → %s", (elapsed, expected) => {
     expect(relativeTime(new Date(now - elapsed).toISOString(), now)).toBe(expected);
   });
+
+  it.each([
+    ["a text", "not a time"],
+    ["an empty text", ""],
+    ["NaN", Number.NaN],
+  ])("shows nothing for %s that is not a date, as message times do", (_case, timestamp) => {
+    expect(relativeTime(timestamp, now)).toBe("");
+  });
 });

@@ -27,9 +27,11 @@ export function formatMessageTime(timestamp: string | number | Date, now: Date =
   return (at.getFullYear() === now.getFullYear() ? dayThisYear : dayOtherYear).format(at);
 }
 
-/** A short age: "just now", then minutes, hours and days ("5m", "3h", "2d"). */
+/** A short age: "just now", then minutes, hours and days ("5m", "3h", "2d"); nothing for a time that is not a date. */
 export function relativeTime(timestamp: string | number | Date, now: number = Date.now()): string {
-  const seconds = Math.max(0, Math.floor((now - new Date(timestamp).getTime()) / 1000));
+  const at = new Date(timestamp).getTime();
+  if (Number.isNaN(at)) return "";
+  const seconds = Math.max(0, Math.floor((now - at) / 1000));
   if (seconds < 60) return "just now";
   const minutes = Math.floor(seconds / 60);
   if (minutes < 60) return `${minutes}m`;

@@ -3,6 +3,7 @@ import { useRef, useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { errorCode } from "../moderation/index.ts";
 import { mentionedMemberIds } from "../render/index.ts";
+import { shortcutHint, useKeyPlatform } from "../shell/index.ts";
 import { taskQueries, useClientDeps, useUiStore } from "../state/index.ts";
 import { Avatar } from "../ui/index.ts";
 import { uniqueById } from "./activityText.ts";
@@ -28,6 +29,7 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
   const client = useQueryClient();
   const { api } = useClientDeps();
   const directory = useUiStore((state) => state.directory);
+  const platform = useKeyPlatform();
   const textarea = useRef<HTMLTextAreaElement>(null);
   const [open, setOpen] = useState(false);
   const [text, setText] = useState("");
@@ -128,7 +130,7 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
                 ref={textarea}
                 rows={4}
                 aria-label="Comment"
-                placeholder="Write a comment. ⌘↵ to save, Esc to cancel. @ to mention."
+                placeholder={`Write a comment. ${shortcutHint("↵", platform)} to save, Esc to cancel. @ to mention.`}
                 value={text}
                 onChange={(event) => mention.onChangeText(event.target.value, event.target.selectionStart)}
                 onKeyDown={(event) => {

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
+import { shellStore } from "../shell/index.ts";
 import { uiStore } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { TaskModal } from "./TaskModal.tsx";
@@ -15,6 +16,7 @@ afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
   uiStore.getState().closeViewer();
+  shellStore.setState({ platform: null });
 });
 
 const COMMENT = { id: "c1", memberId: "m_ada", bodyMd: "Looks good @scout", ts: "2027-03-01T09:05:00.000Z", attachmentsJson: [] };
@@ -94,6 +96,18 @@ describe("comments", () => {
       mentions: ["m_scout", "m_ada"],
     });
     await waitFor(() => expect(screen.queryByLabelText("Comment")).toBeNull());
+  });
+
+  it.each([
+    ["macOS", "macos", "⌘↵", { metaKey: true }],
+    ["Linux", "linux", "Ctrl+↵", { ctrlKey: true }],
+  ])("on %s name the key that saves, and save with it", async (_platform, platform, hint, keys) => {
+    shellStore.getState().setPlatform(platform);
+    const { api } = await modal();
+    const box = await compose("Shipped");
+    expect(box.placeholder).toBe(`Write a comment. ${hint} to save, Esc to cancel. @ to mention.`);
+    fireEvent.keyDown(box, { key: "Enter", ...keys });
+    await waitFor(() => expect(api.callsTo("POST", "/tasks/t1/comments")).toHaveLength(1));
   });
 
   it("close with Escape in the composer, clearing the text, and leave the modal open", async () => {

@@ -1,0 +1,54 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { stateFixture } from "../state/testing/renderState.ts";
+import { StatusEditor } from "./StatusEditor.tsx";
+
+const NOW = new Date("2026-03-02T10:00:00Z");
+const user = { id: "u1", handle: "ada", statusEmoji: "📅", statusText: "In a meeting", statusExpiresAt: "2026-03-02T10:01:00Z" };
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.setSystemTime(NOW);
+});
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+function showEditor() {
+  const Wrapper = stateFixture().wrapper;
+  render(
+    <Wrapper>
+      <StatusEditor user={user} />
+    </Wrapper>,
+  );
+}
+
+const field = (label: string) => screen.getByLabelText(label, { exact: false }) as HTMLInputElement;
+const clearAfter = () => screen.getByLabelText("Clear after") as HTMLSelectElement;
+const saveButton = () => screen.getByRole("button", { name: "Save status" }) as HTMLButtonElement;
+const expire = () => act(() => vi.advanceTimersByTime(61_000));
+
+describe("StatusEditor when the status expires on screen", () => {
+  it("an untouched form empties and offers nothing to save", () => {
+    showEditor();
+    expect(clearAfter().value).toBe("keep");
+    expire();
+    expect(screen.queryByRole("button", { name: "Clear status" })).toBeNull();
+    expect(field("Emoji").value).toBe("");
+    expect(field("What's your status?").value).toBe("");
+    expect(clearAfter().value).toBe("never");
+    expect([...clearAfter().options].map((option) => option.value)).not.toContain("keep");
+    expect(saveButton().disabled).toBe(true);
+  });
+
+  it("an edited form keeps the typed text and no longer keeps the past expiry", () => {
+    showEditor();
+    fireEvent.change(field("What's your status?"), { target: { value: "Back soon" } });
+    expire();
+    expect(field("What's your status?").value).toBe("Back soon");
+    expect(clearAfter().value).toBe("never");
+    expect(saveButton().disabled).toBe(false);
+  });
+});
