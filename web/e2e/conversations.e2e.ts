@@ -172,6 +172,32 @@ describe("older pages", () => {
     expect(Math.abs(((await same.boundingBox())?.y ?? Number.NaN) - (top + 100))).toBeLessThanOrEqual(2);
     await closeAll(page);
   }, 120_000);
+
+  it("a reader scrolled up stays put when someone else writes, and their own message takes them down", async () => {
+    await server.control("POST", "/long-conversation", { count: 160 });
+    const ada = await signedIn("ada@example.com", "/c/c_long");
+    const ben = await signedIn("ben@example.com", "/c/c_long");
+    const list = ada.getByTestId("message-list");
+    await list.locator(".msg").first().waitFor();
+    await ada.waitForTimeout(500);
+    const fromBottom = () => list.evaluate((box) => box.scrollHeight - box.scrollTop - box.clientHeight);
+
+    await list.evaluate((box) => box.scrollBy({ top: -300 }));
+    await ada.waitForTimeout(300);
+    const held = list.locator(".msg").nth(2);
+    const heldId = await held.getAttribute("data-message-id");
+    const heldTop = (await held.boundingBox())?.y;
+    await send(ben, "A word from Ben while Ada reads back");
+    await rowWith(ada, "A word from Ben while Ada reads back").waitFor({ state: "attached" });
+    await ada.waitForTimeout(300);
+    expect((await list.locator(`.msg[data-message-id="${heldId}"]`).boundingBox())?.y).toBe(heldTop);
+    expect(await fromBottom()).toBeGreaterThan(250);
+
+    await send(ada, "A reply of Ada herself");
+    await expect.poll(fromBottom, { timeout: 5000 }).toBeLessThan(2);
+    await expect.poll(() => rowWith(ada, "A reply of Ada herself").isVisible()).toBe(true);
+    await closeAll(ada, ben);
+  }, 120_000);
 });
 
 describe("attachments and drafts", () => {

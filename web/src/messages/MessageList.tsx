@@ -78,6 +78,8 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     overscan: shown ? scrollRules.overscan : 0,
     paddingStart: scrollRules.paddingTopPx,
     paddingEnd: scrollRules.paddingBottomPx,
+    // Scrolling to the last row shows the space below it too.
+    scrollPaddingEnd: scrollRules.paddingBottomPx,
     getItemKey: (index) => rows[index]?.id ?? index,
     // The list opens at its newest row: the first range is the one at the bottom.
     initialOffset: Number.MAX_SAFE_INTEGER,
