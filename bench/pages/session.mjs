@@ -28,6 +28,7 @@ export const SIGNED_IN = "ada@example.com";
 const QUIET_LIMIT_MS = 180_000;
 const FIGURES_WAIT_MS = 25_000;
 const EXIT_WAIT_MS = 15_000;
+const LOG_LINES_KEPT = 30;
 
 const ENGINE_CHOICES = { chromium: ["chromium"], desktop: ["desktop"], both: ["chromium", "desktop"] };
 
@@ -119,7 +120,7 @@ async function signedIn(origin, email) {
 }
 
 // Runs a tool to its end; fails with what it said on standard error unless it exits with 0.
-function run(command, args, input = "") {
+function runTool(command, args, input = "") {
   return new Promise((resolveRun, reject) => {
     const child = spawn(command, args, { stdio: ["pipe", "ignore", "pipe"] });
     let said = "";
@@ -132,12 +133,11 @@ function run(command, args, input = "") {
   });
 }
 
+// Whether a connection owns the Secret Service's name on the session's bus.
 function secretServiceOwned() {
-  const answer = spawnSync("gdbus", [
-    "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
-    "--method", "org.freedesktop.DBus.NameHasOwner", "org.freedesktop.secrets",
-  ], { encoding: "utf8" });
-  return answer.stdout?.includes("true") ?? false;
+  const bus = ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus"];
+  const args = [...bus, "--method", "org.freedesktop.DBus.NameHasOwner", "org.freedesktop.secrets"];
+  return spawnSync("gdbus", args, { encoding: "utf8" }).stdout?.includes("true") ?? false;
 }
 
 // gnome-keyring on the session's bus, with Ada's session stored as the shell stores it, so the
@@ -153,7 +153,7 @@ async function prepareDesktop(origin) {
     await sleep(100);
   }
   const { token } = await signedIn(origin, SIGNED_IN);
-  await run(
+  await runTool(
     "secret-tool",
     ["store", "--label=Tallowin session", "xdg:schema", KEYCHAIN_SCHEMA, "service", KEYCHAIN_SERVICE, "account", `session@${origin}`],
     token,
@@ -203,13 +203,6 @@ async function chromiumSession(browser, origin, plan, onFigure) {
   }
 }
 
-function exitOf(child) {
-  return new Promise((resolveExit) => {
-    if (child.exitCode !== null || child.signalCode !== null) resolveExit();
-    else child.once("exit", () => resolveExit());
-  });
-}
-
 // One start of the bench executable with fresh data and cache directories, as a first start
 // after signing in, its window sized to the plan's viewport.
 async function desktopSession(origin, plan, onFigure) {
@@ -226,15 +219,18 @@ async function desktopSession(origin, plan, onFigure) {
       XDG_CACHE_HOME: join(home, "cache"),
     },
   });
-  app.stderr.setEncoding("utf8").on("data", (chunk) => log.push(...chunk.split("\n")));
-  const exited = exitOf(app);
+  app.stderr.setEncoding("utf8").on("data", (chunk) => {
+    log.push(...chunk.split("\n"));
+    log.splice(0, log.length - LOG_LINES_KEPT);
+  });
+  const exited = new Promise((resolveExit) => app.once("exit", resolveExit));
   const ended = exited.then(() => {
-    throw new Error(`the desktop window ended (${app.exitCode ?? app.signalCode}):\n${log.slice(-30).join("\n")}`);
+    throw new Error(`the desktop window ended (${app.exitCode ?? app.signalCode}):\n${log.join("\n")}`);
   });
   ended.catch(() => {});
   try {
     const { width, height } = plan.viewport;
-    await Promise.race([run(WINDOW_SIZE_TOOL, [WINDOW_TITLE, String(width), String(height), "60"]), ended]);
+    await Promise.race([runTool(WINDOW_SIZE_TOOL, [WINDOW_TITLE, String(width), String(height), "60"]), ended]);
     return await figuresOf(origin, "desktop", onFigure, ended);
   } finally {
     app.kill("SIGTERM");
@@ -260,7 +256,6 @@ export async function openBench({ engines, serverArgs = [] }) {
     if (chromium) opened.push({ stop: () => chromium.close() });
     if (engines.includes("desktop")) opened.push(await prepareDesktop(server.origin));
     return {
-      origin: server.origin,
       signIn: (email) => signedIn(server.origin, email),
       async session(engine, plan, onFigure = async () => {}) {
         await call(server.origin, "PUT", "/__bench/plan", { body: plan });
