@@ -47,10 +47,18 @@ export async function messageList({ plan, server, clock }) {
   const navigationToPaintMs = seen.newestPaintedAt;
   const dataToPaintMs = newestPage ? seen.newestPaintedAt - newestPage.responseEnd : null;
 
+  // The top row is held the moment "Loading earlier messages…" is put in the page: an older page
+  // on loopback may arrive within a frame, before a check by frame would see the text at all.
+  const list = box().parentElement;
+  const loading = () => list.querySelector(":scope > .ml-loading-older") !== null;
+  const holdOnLoading = new MutationObserver(() => {
+    if (seen.anchor === null && loading()) seen.anchor = topVisibleRow();
+  });
+  holdOnLoading.observe(list, { childList: true });
   clock.recording = true;
   let pages = 0;
   while (rowOf(oldestId) === null) {
-    if (document.querySelector(".ml-loading-older") === null || (seen.anchor = topVisibleRow()) === null) {
+    if (seen.anchor === null) {
       // At the very top, scrolling up moves nothing; a little down and back asks again.
       const scroller = box();
       scroller.scrollTop += scroller.scrollTop <= 0 ? NUDGE_PX : -SCROLL_STEP_PX;
@@ -58,12 +66,13 @@ export async function messageList({ plan, server, clock }) {
       continue;
     }
     // Nothing moves the list while the older page is put in front of the held row.
-    await frameUntil(() => document.querySelector(".ml-loading-older") === null, "an older page", WAIT_MS);
+    await frameUntil(() => !loading(), "an older page", WAIT_MS);
     for (let frame = 0; frame < SETTLE_FRAMES; frame += 1) await nextFrame();
     seen.anchor = null;
     pages += 1;
     if (pages % PROGRESS_EVERY_PAGES === 0) await server.post({ kind: "progress", text: `${pages} older pages` });
   }
+  holdOnLoading.disconnect();
   clock.recording = false;
   await server.post({
     kind: "result",
