@@ -7,12 +7,20 @@ import { frameUntil, paintedOnChange, paintedWhen } from "../pages/page/frames.j
 const PAINT_WAIT_MS = 120_000;
 const HELLO_WAIT_MS = 10_000;
 
+// Every task is on the board, its column's count adding up to all of them, and each lane has
+// drawn its cards (a lane draws only those near its view).
+function boardShows(cards) {
+  let counted = 0;
+  for (const column of document.querySelectorAll(".kanban-col[data-column]")) {
+    const count = Number(column.querySelector(".kh-count")?.textContent.replace(/\D/g, "") || 0);
+    if (count > 0 && column.querySelector(".kcard[data-task-id]") === null) return false;
+    counted += count;
+  }
+  return counted >= cards;
+}
+
 export async function board({ plan, server, liveFrames, state, reload }) {
-  const painted = await paintedWhen(
-    () => document.querySelectorAll(".kcard[data-task-id]").length >= plan.cards,
-    `the board with ${plan.cards} cards`,
-    PAINT_WAIT_MS,
-  );
+  const painted = await paintedWhen(() => boardShows(plan.cards), `the board with ${plan.cards} cards`, PAINT_WAIT_MS);
   const pages = performance.getEntriesByType("resource").filter((entry) => entry.name.includes("/api/tasks"));
   await server.post({
     kind: "paint",
