@@ -5,7 +5,7 @@
 // made over REST by another session of the same person.
 //
 //   node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build]
-import { prepareBenchmark, openBench, SIGNED_IN } from "../pages/session.mjs";
+import { openBench, prepareBenchmark, SIGNED_IN } from "../pages/session.mjs";
 import { median, ms, printSideBySide } from "../pages/report.mjs";
 
 const USAGE = "usage: node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build]";

@@ -8,7 +8,7 @@
 // messages painted, from their page's data arriving to that paint, the most rows in the DOM, the
 // longest frame while scrolling, and the largest drift of the top visible message while older
 // pages were put in front of it.
-import { prepareBenchmark, openBench } from "../pages/session.mjs";
+import { openBench, prepareBenchmark } from "../pages/session.mjs";
 import { median, ms, printSideBySide, px } from "../pages/report.mjs";
 
 const USAGE =

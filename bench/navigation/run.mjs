@@ -6,7 +6,7 @@
 // painted (the box waits 220 ms after the last key before it asks).
 //
 //   node bench/navigation/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build]
-import { prepareBenchmark, openBench, SIGNED_IN } from "../pages/session.mjs";
+import { openBench, prepareBenchmark, SIGNED_IN } from "../pages/session.mjs";
 import { median, ms, printSideBySide } from "../pages/report.mjs";
 
 const USAGE = "usage: node bench/navigation/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build]";

@@ -13,7 +13,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 
-export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const DEVSERVER_MAIN = join(ROOT, "devserver/dist/main.js");
 const BENCH_WEB = join(ROOT, "web/dist-bench");
 const BENCH_EXECUTABLE = join(ROOT, "build/bench/pages/tallowin_bench");
