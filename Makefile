@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 # package manager updates it there.
 PREFIX ?= /usr/local
 
-.PHONY: all setup web devserver native sanitize run install release test test-native test-gui test-sanitize test-web test-e2e test-devserver fuzz clean
+.PHONY: all setup web devserver native sanitize run install release test test-native test-gui test-sanitize test-web test-e2e test-devserver fuzz bench-web bench-build clean
 
 all: web devserver native
 
@@ -63,10 +63,20 @@ test-e2e: web devserver
 test-devserver: setup
 	cd devserver && npm test --silent
 
+# The page benchmarks' builds (bench/README.md), never part of `all` or `test`: the stand-in
+# server and the bench build of the web client (web/dist-bench) for Chromium, and for the
+# desktop window the bench executable that embeds that build.
+bench-web: devserver
+	cd web && npm run --silent build:bench
+
+bench-build: bench-web
+	@test -f build/build.ninja || $(MAKE) --no-print-directory native
+	cmake --build build -j $(JOBS) --target tallowin_bench tallowin_bench_window_size
+
 fuzz: setup
 	cmake --preset fuzz >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
 	scripts/run-fuzzers build-fuzz/core/fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-sanitize build-fuzz web/dist
+	rm -rf build build-sanitize build-fuzz web/dist web/dist-bench

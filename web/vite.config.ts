@@ -1,6 +1,7 @@
 /// <reference types="vitest/config" />
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
+import { fileURLToPath } from "node:url";
 import { defineConfig, type Plugin } from "vite";
 import { iconFiles, type IconFile } from "../tools/brand-mark.mjs";
 
@@ -128,6 +129,23 @@ function firstScreenWithoutMarkdown(): Plugin {
   };
 }
 
+// The page benchmarks' build (`vite build --mode bench`, into dist-bench/): the same client with
+// the benchmarks' script (bench/pages/page/) evaluated before the application's own modules, so
+// its frame clock and live-frame watch are in place before the first render. dist/ never has it.
+const BENCH_PROBE_ID = "/@tallowin-bench-probe";
+
+function benchProbe(): Plugin {
+  const probe = fileURLToPath(new URL("../bench/pages/page/probe.js", import.meta.url));
+  return {
+    name: "tallowin-bench-probe",
+    resolveId: (id) => (id === BENCH_PROBE_ID ? probe : null),
+    transformIndexHtml: {
+      order: "pre",
+      handler: () => [{ tag: "script", attrs: { type: "module", src: BENCH_PROBE_ID }, injectTo: "head-prepend" }],
+    },
+  };
+}
+
 function iconType(name: string): string {
   if (name.endsWith(".svg")) return "image/svg+xml";
   if (name.endsWith(".ico")) return "image/vnd.microsoft.icon";
@@ -136,12 +154,19 @@ function iconType(name: string): string {
 
 // The desktop shell serves dist/ at the root of its own scheme, and the chat
 // server serves it at the root of its origin, so every URL is root-relative.
-export default defineConfig({
+export default defineConfig(({ mode }) => ({
   base: "/",
-  plugins: [react(), tailwindcss(), brandIcons(), fontSheetFirst(), firstScreenWithoutMarkdown()],
+  plugins: [
+    react(),
+    tailwindcss(),
+    brandIcons(),
+    fontSheetFirst(),
+    firstScreenWithoutMarkdown(),
+    ...(mode === "bench" ? [benchProbe()] : []),
+  ],
   server: { port: 5183, strictPort: true },
   build: {
-    outDir: "dist",
+    outDir: mode === "bench" ? "dist-bench" : "dist",
     assetsDir: "assets",
     emptyOutDir: true,
     sourcemap: false,
@@ -161,4 +186,4 @@ export default defineConfig({
       { extends: true, test: { name: "rules", environment: "node", include: ["src/**/*.test.ts"] } },
     ],
   },
-});
+}));

@@ -4,7 +4,7 @@ import { MAX_LONG_CONVERSATION } from "./seedLongConversation.js";
 import { LOOPBACK_HOST, type ServerOptions } from "./server.js";
 
 export const USAGE =
-  "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--static DIR] [--account-service | --device-login] [--registration-open] [--long-conversation N]";
+  "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--bench] [--static DIR] [--account-service | --device-login] [--registration-open] [--long-conversation N]";
 
 export function parseCommandLine(args: string[]): Result<ServerOptions> {
   let parsed;
@@ -16,6 +16,7 @@ export function parseCommandLine(args: string[]): Result<ServerOptions> {
         port: { type: "string" },
         host: { type: "string", default: LOOPBACK_HOST },
         "test-controls": { type: "boolean", default: false },
+        bench: { type: "boolean", default: false },
         static: { type: "string" },
         "account-service": { type: "boolean", default: false },
         "device-login": { type: "boolean", default: false },
@@ -36,6 +37,7 @@ export function parseCommandLine(args: string[]): Result<ServerOptions> {
     port: Number(port),
     host,
     testControls: parsed.values["test-controls"],
+    bench: parsed.values.bench,
     accounts: { model: accountService ? "account-service" : "local", deviceLogin },
     registrationOpen: parsed.values["registration-open"],
   };

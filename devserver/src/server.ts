@@ -4,6 +4,7 @@ import type { Duplex } from "node:stream";
 import { defaultAccountSettings, type AccountSettings } from "./accountModel.js";
 import { AgentRuns, type AgentRunSettings } from "./agentRuns.js";
 import { AuthService, defaultLifetimes, type Lifetimes } from "./auth.js";
+import { createBenchExchange, type BenchExchange } from "./benchExchange.js";
 import { systemClock, type Clock } from "./clock.js";
 import { defaultDeviceTiming, DeviceLogins, type DeviceTiming } from "./deviceLogins.js";
 import { handleApi, type ApiDeps } from "./http/api.js";
@@ -34,6 +35,8 @@ export interface ServerOptions {
   port: number;
   host?: string;
   testControls?: boolean;
+  // Mounts the page benchmarks' plan and figures under "/__bench/".
+  bench?: boolean;
   staticDir?: string;
   pingIntervalMs?: number;
   uploadLimitBytes?: number;
@@ -103,9 +106,10 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
     faults: new FaultRules(),
   };
   const testControls = options.testControls ? createTestControls(api) : undefined;
+  const bench = options.bench ? createBenchExchange(origins) : undefined;
 
   server.on("request", (request: IncomingMessage, response: ServerResponse) => {
-    route(request, response, { api, origins, site, testControls }).catch((error: unknown) => {
+    route(request, response, { api, origins, site, testControls, bench }).catch((error: unknown) => {
       console.error("[devserver] request failed:", error);
       if (!response.headersSent) writeReply(response, failure(500, "internal_error"));
       else response.destroy();
@@ -140,6 +144,7 @@ interface RouteDeps {
   origins: OriginPolicy;
   site: StaticSite | undefined;
   testControls: TestControlHandler | undefined;
+  bench: BenchExchange | undefined;
 }
 
 async function route(request: IncomingMessage, response: ServerResponse, deps: RouteDeps): Promise<void> {
@@ -152,6 +157,10 @@ async function route(request: IncomingMessage, response: ServerResponse, deps: R
   if (pathname === "/api" || pathname.startsWith("/api/")) return handleApi(request, response, url, deps.api);
   if (pathname === "/__test" || pathname.startsWith("/__test/")) {
     if (deps.testControls) return deps.testControls(request, response, url);
+    return writeReply(response, failure(404, "not_found"));
+  }
+  if (pathname === "/__bench" || pathname.startsWith("/__bench/")) {
+    if (deps.bench) return deps.bench(request, response, url);
     return writeReply(response, failure(404, "not_found"));
   }
   if (deps.site) return deps.site.serve(request, response, url);

@@ -1,0 +1,55 @@
+// The page's frame clock and waits by animation frame, shared by the scenarios.
+
+// Every animation frame from the script's start on: while `recording`, the gap to the frame
+// before; in each frame, the hooks in `everyFrame`.
+export function startFrameClock() {
+  const clock = { gaps: [], recording: false, everyFrame: new Set() };
+  let last = null;
+  const tick = (now) => {
+    if (clock.recording && last !== null) clock.gaps.push(now - last);
+    last = now;
+    for (const hook of clock.everyFrame) hook(now);
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  return clock;
+}
+
+export const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Checks `test` now and then once a frame until it holds; fails after `timeoutMs`.
+export async function frameUntil(test, what, timeoutMs = 60_000) {
+  const deadline = performance.now() + timeoutMs;
+  while (!test()) {
+    if (performance.now() > deadline) throw new Error(`${what}: not within ${timeoutMs} ms`);
+    await nextFrame();
+  }
+}
+
+// The time of the paint of the first frame in which `test` holds: the frame being produced when
+// it is seen to hold is painted before the next frame's callbacks run.
+export async function paintedWhen(test, what, timeoutMs) {
+  await frameUntil(test, what, timeoutMs);
+  await nextFrame();
+  return performance.now();
+}
+
+// As paintedWhen, but `test` is checked on every change of the page's DOM instead of once a
+// frame, so the frame that shows the change is the very next one.
+export function paintedOnChange(test, what, timeoutMs = 10_000) {
+  return new Promise((resolve, reject) => {
+    const observer = new MutationObserver(() => {
+      if (!test()) return;
+      observer.disconnect();
+      clearTimeout(timer);
+      requestAnimationFrame(() => resolve(performance.now()));
+    });
+    const timer = setTimeout(() => {
+      observer.disconnect();
+      reject(new Error(`${what}: not within ${timeoutMs} ms`));
+    }, timeoutMs);
+    observer.observe(document.body, { childList: true, subtree: true });
+  });
+}
