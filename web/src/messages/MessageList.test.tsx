@@ -24,6 +24,9 @@ beforeAll(() => {
     return this.classList.contains("ml-scroll") ? VIEW_HEIGHT : 0;
   });
   vi.spyOn(HTMLElement.prototype, "clientWidth", "get").mockReturnValue(800);
+  vi.spyOn(HTMLElement.prototype, "scrollHeight", "get").mockImplementation(function (this: HTMLElement) {
+    return this.classList.contains("ml-scroll") ? 6000 : 0;
+  });
   vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(60);
 });
 afterEach(cleanup);
@@ -99,6 +102,16 @@ describe("MessageList", () => {
     expect(onLoadOlder).toHaveBeenCalledTimes(1);
     rerender({ messages: messages(100), onLoadOlder, hasOlder: false });
     scrollTo(10);
+    expect(onLoadOlder).toHaveBeenCalledTimes(1);
+  });
+
+  it("asks for the next older page when one has come while the reader is at the top, without a scroll", () => {
+    const onLoadOlder = vi.fn();
+    const { scrollBox, rerender } = renderList({ messages: messages(100), onLoadOlder, hasOlder: true, isLoadingOlder: true });
+    scrollBox().scrollTop = 0;
+    fireEvent.scroll(scrollBox());
+    expect(onLoadOlder).not.toHaveBeenCalled();
+    rerender({ messages: messages(150, -50), onLoadOlder, hasOlder: true, isLoadingOlder: false });
     expect(onLoadOlder).toHaveBeenCalledTimes(1);
   });
 });

@@ -1,4 +1,4 @@
-import { useVirtualizer } from "@tanstack/react-virtual";
+import { useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
 import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useIsSpectator, useMarkUnreadFrom, useClientDeps, useTogglePin, type Message } from "../state/index.ts";
 import { toggleReaction } from "./messageCalls.ts";
@@ -7,6 +7,7 @@ import { MessageRow } from "./MessageRow.tsx";
 import { renderAhead } from "./renderAhead.ts";
 import { RowEnvironmentProvider } from "./rowEnvironment.tsx";
 import { rowSizing } from "./rowSizing.ts";
+import { catchUpWithElement } from "./scrollCatchUp.ts";
 import { useMessageRenderer } from "./useMessageRenderer.ts";
 import {
   distanceFromBottom,
@@ -71,6 +72,12 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   const [shown, setShown] = useState(false);
   useEffect(() => () => cancelAnimationFrame(firstShowFrame.current), []);
 
+  // Older rows about to be put in front are anchored where the element is now.
+  const previous = useRef<{ virtualizer: Virtualizer<HTMLDivElement, Element>; firstId: string | undefined } | null>(null);
+  if (previous.current !== null && scrollRef.current !== null && previous.current.firstId !== rows[0]?.id) {
+    const { virtualizer: last } = previous.current;
+    catchUpWithElement(last, scrollRef.current, (last as unknown as { _holdOffset: number })._holdOffset);
+  }
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => scrollRef.current,
@@ -90,6 +97,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     directDomUpdatesMode: "position",
   });
   virtualizer.shouldAdjustScrollPositionOnItemSizeChange = sizing.movesView;
+  previous.current = { virtualizer, firstId: rows[0]?.id };
 
   // The rows the reader scrolls up into next are rendered while the page is idle.
   const render = useMessageRenderer();
@@ -140,10 +148,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     }
   }, [rows]);
 
-  const onScroll = () => {
-    const box = scrollRef.current;
-    if (box === null) return;
-    readerDistance.current = distanceFromBottom(box);
+  const askForOlderIfNearTop = (box: HTMLDivElement) => {
     const load = shouldLoadOlder({
       canLoadOlder: onLoadOlder !== undefined,
       hasOlder,
@@ -152,6 +157,16 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     });
     if (load) onLoadOlder?.();
   };
+  const onScroll = () => {
+    const box = scrollRef.current;
+    if (box === null) return;
+    readerDistance.current = distanceFromBottom(box);
+    askForOlderIfNearTop(box);
+  };
+  // A reader already at the top when a page has come makes no scroll event to ask for the next.
+  useEffect(() => {
+    if (scrollRef.current !== null && !isLoadingOlder) askForOlderIfNearTop(scrollRef.current);
+  }, [isLoadingOlder, hasOlder]);
 
   const actions = useMemo<RowActions>(
     () => ({
