@@ -5,10 +5,9 @@ import { toggleReaction } from "./messageCalls.ts";
 import { isGroupedWith, isOwnMessage, visibleMessages } from "./messageRules.ts";
 import { MessageRow } from "./MessageRow.tsx";
 import { renderAhead } from "./renderAhead.ts";
-import { RowEnvironmentProvider } from "./rowEnvironment.tsx";
+import { RowEnvironmentProvider, useRowEnvironment } from "./rowEnvironment.tsx";
 import { rowSizing } from "./rowSizing.ts";
 import { catchUpWithElement } from "./scrollCatchUp.ts";
-import { useMessageRenderer } from "./useMessageRenderer.ts";
 import {
   distanceFromBottom,
   scrollAfterRowsChange,
@@ -38,7 +37,9 @@ export function MessageList(props: MessageListProps) {
       {rows.length === 0 ? (
         <div className="ml-scroll" data-testid="message-list" />
       ) : (
-        <VirtualRows {...props} rows={rows} />
+        <RowEnvironmentProvider>
+          <VirtualRows {...props} rows={rows} />
+        </RowEnvironmentProvider>
       )}
     </div>
   );
@@ -100,7 +101,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   previous.current = { virtualizer, firstId: rows[0]?.id };
 
   // The rows the reader scrolls up into next are rendered while the page is idle.
-  const render = useMessageRenderer();
+  const { render } = useRowEnvironment();
   useEffect(() => {
     const first = virtualizer.getVirtualItems()[0]?.index ?? rows.length;
     const ahead = rows.slice(Math.max(0, first - scrollRules.renderAheadRows), first).reverse();
@@ -181,26 +182,24 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   return (
     <div className="ml-scroll" ref={scrollRef} onScroll={onScroll} data-testid="message-list">
       <div className="ml-rows" ref={virtualizer.containerRef}>
-        <RowEnvironmentProvider>
-          {virtualizer.getVirtualItems().map((item) => {
-            const msg = rows[item.index];
-            if (msg === undefined) return null;
-            return (
-              <ListRow
-                key={item.key}
-                index={item.index}
-                measure={virtualizer.measureElement}
-                msg={msg}
-                grouped={isGroupedWith(rows[item.index - 1], msg)}
-                meMemberId={meMemberId}
-                actions={actions}
-                inThread={inThread}
-                canModerate={props.canModerate}
-                spectator={spectator}
-              />
-            );
-          })}
-        </RowEnvironmentProvider>
+        {virtualizer.getVirtualItems().map((item) => {
+          const msg = rows[item.index];
+          if (msg === undefined) return null;
+          return (
+            <ListRow
+              key={item.key}
+              index={item.index}
+              measure={virtualizer.measureElement}
+              msg={msg}
+              grouped={isGroupedWith(rows[item.index - 1], msg)}
+              meMemberId={meMemberId}
+              actions={actions}
+              inThread={inThread}
+              canModerate={props.canModerate}
+              spectator={spectator}
+            />
+          );
+        })}
       </div>
     </div>
   );

@@ -4,8 +4,10 @@ import type { RenderBody } from "./useMessageRenderer.ts";
 /** Runs `work` when the page is idle; `timeLeft` says how long it may go on. Answers a cancel. */
 export type IdleScheduler = (work: (timeLeft: () => number) => void) => () => void;
 
-/** The longest slice of work, however idle the page is: a frame may be asked for at any time. */
-const SLICE_MS = 4;
+/** The longest slice of work, however idle the browser says the page is: under a frame. */
+const SLICE_MS = 12;
+/** A slice where the browser has no idle callbacks and cannot say how long it may take. */
+const TIMER_SLICE_MS = 4;
 
 /** The browser's idle callbacks, or timer slices where it has none; each slice at most `SLICE_MS`. */
 export const pageIdle: IdleScheduler = (work) => {
@@ -17,7 +19,7 @@ export const pageIdle: IdleScheduler = (work) => {
     const id = window.requestIdleCallback((deadline) => slice(() => deadline.timeRemaining()));
     return () => window.cancelIdleCallback(id);
   }
-  const id = window.setTimeout(() => slice(() => SLICE_MS), 0);
+  const id = window.setTimeout(() => slice(() => TIMER_SLICE_MS), 0);
   return () => window.clearTimeout(id);
 };
 
