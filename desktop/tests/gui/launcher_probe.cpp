@@ -122,7 +122,7 @@ platform::Result<> setup(Probe& probe, platform::App& app) {
 int main(int argc, char** argv) {
     linux_platform::StderrLog log;
     linux_platform::ProcessEnvironment env;
-    auto manifest = manifest::build_hosting_manifest();
+    auto manifest = manifest::build_hosting_manifest(std::nullopt);
     if (!manifest) {
         log.line("probe: no manifest: " + manifest.error());
         return 2;
