@@ -26,15 +26,18 @@ constexpr std::array<std::string_view, 10> kAppCommands = {
 constexpr std::string_view kEventManifest = "event";
 constexpr std::string_view kPluginPrefix = "plugin:";
 
-// The embedded fonts need no outside font host.
-constexpr std::string_view kContentSecurityPolicy =
+// The embedded fonts need no outside font host. The frames' sources, the one part that depends
+// on the launch, go between the two halves.
+constexpr std::string_view kPolicyBeforeFrames =
     "default-src 'self'; "
     "script-src 'self'; "
     "style-src 'self' 'unsafe-inline'; "
     "font-src 'self' data:; "
     "img-src 'self' data: blob: https: http://127.0.0.1:* http://localhost:*; "
     "media-src 'self' data: blob: https: http://127.0.0.1:* http://localhost:*; "
-    "frame-src 'self' https: http://127.0.0.1:* http://localhost:*; "
+    "frame-src 'self'";
+constexpr std::string_view kPolicyAfterFrames =
+    "; "
     "connect-src 'self' ipc: http://ipc.localhost https: wss: "
     "http://127.0.0.1:* ws://127.0.0.1:* http://localhost:* ws://localhost:*; "
     "object-src 'none'; "
@@ -136,7 +139,18 @@ std::expected<void, std::string> check_hosting_manifest(const HostingManifest& m
     return {};
 }
 
-std::expected<HostingManifest, std::string> build_hosting_manifest() {
+std::string content_security_policy(std::optional<std::string_view> server_origin) {
+    std::string policy(kPolicyBeforeFrames);
+    if (server_origin) {
+        policy += ' ';
+        policy += *server_origin;
+    }
+    policy += kPolicyAfterFrames;
+    return policy;
+}
+
+std::expected<HostingManifest, std::string> build_hosting_manifest(
+    std::optional<std::string_view> server_origin) {
     HostingManifest manifest{
         .package =
             {
@@ -156,7 +170,7 @@ std::expected<HostingManifest, std::string> build_hosting_manifest() {
             .min_width = 800,
             .min_height = 560,
         }},
-        .content_security_policy = std::string(kContentSecurityPolicy),
+        .content_security_policy = content_security_policy(server_origin),
         .permission_manifests = {app_acl_manifest(), event_manifest()},
         .capability = main_window_capability(),
         .services =

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -111,8 +112,15 @@ struct HostingManifest {
     std::span<const EmbeddedFile> files;
 };
 
-// The manifest built into this executable. Fails only on a malformed built-in value.
-std::expected<HostingManifest, std::string> build_hosting_manifest();
+// The page's content-security policy for a launch whose chat server is `server_origin` (none
+// when its address was refused): the built-in policy, whose frames are the page's own and the
+// server's (file previews).
+std::string content_security_policy(std::optional<std::string_view> server_origin);
+
+// The manifest built into this executable, for a launch whose chat server is `server_origin`
+// (none when its address was refused). Fails only on a malformed built-in value.
+std::expected<HostingManifest, std::string> build_hosting_manifest(
+    std::optional<std::string_view> server_origin);
 
 // Whether the manifest's values are well formed: the version is a semantic version, every
 // allowed command has a window pattern and is allowed by a permission of its manifest.

@@ -42,6 +42,8 @@ struct WindowEvent {
     bool gained_focus = false;
 };
 
+// Started: the main frame is about to be replaced by a page it admitted. Finished: a main-frame
+// load ended, whether or not it replaced the page.
 enum class PageLoadEvent { Started, Finished };
 
 // A download the webview is about to start: the handler may replace the destination.
@@ -55,7 +57,8 @@ struct DownloadFinished {
 };
 
 // Which frame a navigation loads in, as far as the webview can tell when it asks: WebKitGTK
-// knows it only once the response arrives, so it asks first with Unknown and again then.
+// knows it only once the response arrives, so it asks first with Unknown and again then. A
+// main-frame load that fails before any response is asked about again as Main.
 enum class NavigationFrame { Main, Sub, Unknown };
 
 // The webview's policies, attached before the window is built.

@@ -85,10 +85,15 @@ int run(platform::Launcher& launcher, const platform::Environment& env, platform
 }
 
 int run(platform::Launcher& launcher, const platform::Environment& env, platform::Log& log,
-        const ManifestBuilder& build_manifest) {
+        const LaunchManifestBuilder& build_manifest) {
     Shell shell = build_shell(env, std::chrono::steady_clock::now);
+    std::optional<std::string_view> server_origin;
+    if (shell.config) {
+        server_origin = shell.config->origin;
+    }
     std::expected<manifest::HostingManifest, ContextThreadError> manifest =
-        build_manifest_on_context_thread(build_manifest);
+        build_manifest_on_context_thread(
+            [&build_manifest, server_origin] { return build_manifest(server_origin); });
     if (!manifest) {
         if (manifest.error().kind == ContextThreadError::Kind::ThreadNotStarted) {
             panic(fmt::format("failed to start the context-creation thread: {}",

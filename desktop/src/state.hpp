@@ -17,6 +17,7 @@
 #include "guarded.hpp"
 #include "keychain_call.hpp"
 #include "tallowin/core/config.hpp"
+#include "tallowin/core/crash.hpp"
 #include "tallowin/core/deeplink.hpp"
 
 // The one state of the desktop shell, built by start-up and shared by every handler, command
@@ -82,6 +83,9 @@ public:
     Guarded<std::optional<AvailableUpdate>> pending_update;
     SetOnce<std::filesystem::path> crash_dir;
     SetOnce<std::filesystem::path> marker_dir;
+    // This run's marker as setup wrote it (its heartbeat the start), set with `marker_dir`: a
+    // clean exit that does not happen puts it back.
+    SetOnce<core::RunMarker> run_marker;
     // Set, with sequentially consistent stores, by every clean exit path; the run-marker
     // heartbeat skips its rewrite while it is set.
     std::atomic<bool> CLEAN_EXIT{false};

@@ -117,6 +117,7 @@ TEST_F(CrashRecordingTest, ChoosesTheCrashDirectoryAndSetsUpEverythingThere) {
         EXPECT_EQ(hooks[0].platform, "linux");
         EXPECT_EQ(marker_on_disk(expected),
                   (core::RunMarker{"0.1.7", "linux", kStartMs, kStartMs}));
+        EXPECT_EQ(case_shell.run_marker.get(), marker_on_disk(expected));
         ASSERT_EQ(heartbeats.size(), 1U);
         EXPECT_EQ(heartbeats[0].marker_dir, expected);
         EXPECT_EQ(heartbeats[0].version, "0.1.7");

@@ -21,18 +21,26 @@
 namespace tallowin::desktop::manifest {
 namespace {
 
-constexpr std::string_view kPolicy =
-    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-    "font-src 'self' data:; "
-    "img-src 'self' data: blob: https: http://127.0.0.1:* http://localhost:*; "
-    "media-src 'self' data: blob: https: http://127.0.0.1:* http://localhost:*; "
-    "frame-src 'self' https: http://127.0.0.1:* http://localhost:*; "
-    "connect-src 'self' ipc: http://ipc.localhost https: wss: http://127.0.0.1:* "
-    "ws://127.0.0.1:* http://localhost:* ws://localhost:*; "
-    "object-src 'none'; base-uri 'self'; form-action 'none'; frame-ancestors 'none'";
+constexpr std::string_view kServer = "https://chat.example";
+
+// The policy of a launch whose chat server is `frame_sources`' second entry, if any.
+std::string policy_with_frames(std::string_view frame_sources) {
+    return "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+           "font-src 'self' data:; "
+           "img-src 'self' data: blob: https: http://127.0.0.1:* http://localhost:*; "
+           "media-src 'self' data: blob: https: http://127.0.0.1:* http://localhost:*; "
+           "frame-src " +
+           std::string(frame_sources) +
+           "; "
+           "connect-src 'self' ipc: http://ipc.localhost https: wss: http://127.0.0.1:* "
+           "ws://127.0.0.1:* http://localhost:* ws://localhost:*; "
+           "object-src 'none'; base-uri 'self'; form-action 'none'; frame-ancestors 'none'";
+}
+
+const std::string kPolicy = policy_with_frames("'self' https://chat.example");
 
 HostingManifest built_manifest() {
-    auto manifest = build_hosting_manifest();
+    auto manifest = build_hosting_manifest(kServer);
     EXPECT_TRUE(manifest.has_value()) << manifest.error();
     return manifest.value_or(HostingManifest{});
 }
@@ -108,6 +116,27 @@ TEST(HostingManifestTest, PackageAndTheOneWindow) {
 
 TEST(HostingManifestTest, ContentSecurityPolicyWithoutOutsideFontHosts) {
     EXPECT_EQ(built_manifest().content_security_policy, kPolicy);
+}
+
+// File previews are frames of the chat server: the page may frame its own pages and the
+// configured server's, and no other site.
+TEST(HostingManifestTest, FramesComeOnlyFromThePageAndTheConfiguredServer) {
+    struct Case {
+        std::optional<std::string_view> server_origin;
+        std::string_view frame_sources;
+    };
+    const Case cases[] = {
+        {"https://chat.example", "'self' https://chat.example"},
+        {"https://chat.example:8443", "'self' https://chat.example:8443"},
+        {"http://127.0.0.1:8787", "'self' http://127.0.0.1:8787"},
+        {std::nullopt, "'self'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server_origin.value_or("(refused)"));
+        const auto manifest = build_hosting_manifest(c.server_origin);
+        ASSERT_TRUE(manifest) << manifest.error();
+        EXPECT_EQ(manifest->content_security_policy, policy_with_frames(c.frame_sources));
+    }
 }
 
 TEST(HostingManifestTest, AppAclDeclaresAnAllowAndADenyPermissionPerCommand) {

@@ -174,13 +174,16 @@ TEST(SecretStoreTest, AFailingKeychainIsGivenUpOnceAndTheSessionLivesInMemory) {
         t.expect_one_notice();
         EXPECT_EQ(t.keychain_calls(), 1U);
 
-        // From now on memory alone answers, and the keychain is left alone.
+        // From now on memory alone answers reads; writes still reach the keychain, unwaited.
         t.keychain().set_mode(Mode::Answers);
         EXPECT_TRUE(t.set_secret("in-memory"));
         EXPECT_EQ(t.get_secret(), found("in-memory"));
+        ASSERT_TRUE(t.keychain().wait_until_finished(2, 5s));
+        EXPECT_EQ(t.keychain().item(kService, kAccount), "in-memory");
         EXPECT_TRUE(t.delete_secret());
         EXPECT_EQ(t.get_secret(), kNothing);
-        EXPECT_EQ(t.keychain_calls(), 1U);
+        ASSERT_TRUE(t.keychain().wait_until_finished(3, 5s));
+        EXPECT_EQ(t.keychain_calls(), 3U);
         EXPECT_EQ(t.keychain().item(kService, kAccount), std::nullopt);
         t.expect_one_notice();
     }
@@ -205,7 +208,8 @@ TEST(SecretStoreTest, AHangingKeychainIsWaitedForUntilTheDeadlineOnly) {
 }
 
 // A store that outlives its wait still reaches the keychain later; what the page asked after
-// it must reach the keychain after it, or the next launch restores a session signed out of.
+// it, while it hangs or once it has finished, must reach the keychain after it, or the next
+// launch restores a session signed out of.
 TEST(SecretStoreTest, RequestsAfterAHangingStoreTakeEffectAfterIt) {
     struct Case {
         const char* name;
@@ -224,22 +228,29 @@ TEST(SecretStoreTest, RequestsAfterAHangingStoreTakeEffectAfterIt) {
          },
          std::nullopt, 3},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SecretBench t;
-        t.shell.secrets->timeout = kShortTimeout;
-        t.keychain().set_mode(Mode::Hangs);
-        ASSERT_TRUE(t.set_secret("token-1"));
-        t.expect_one_notice();
+    for (const bool finished_first : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (finished_first ? ", store finished" : ", store hangs"));
+            SecretBench t;
+            t.shell.secrets->timeout = kShortTimeout;
+            t.keychain().set_mode(Mode::Hangs);
+            ASSERT_TRUE(t.set_secret("token-1"));
+            t.expect_one_notice();
+            if (finished_first) {
+                t.keychain().release();
+                ASSERT_TRUE(t.keychain().wait_until_finished(1, 5s));
+                ASSERT_EQ(t.keychain().item(kService, kAccount), "token-1");
+            }
 
-        c.then(t);
-        EXPECT_EQ(t.get_secret(), c.item_at_the_end ? found(*c.item_at_the_end) : kNothing);
+            c.then(t);
+            EXPECT_EQ(t.get_secret(), c.item_at_the_end ? found(*c.item_at_the_end) : kNothing);
 
-        t.keychain().release();
-        ASSERT_TRUE(t.keychain().wait_until_finished(c.keychain_calls, 5s));
-        EXPECT_EQ(t.keychain_calls(), c.keychain_calls);
-        EXPECT_EQ(t.keychain().item(kService, kAccount), c.item_at_the_end);
-        t.expect_one_notice();
+            t.keychain().release();
+            ASSERT_TRUE(t.keychain().wait_until_finished(c.keychain_calls, 5s));
+            EXPECT_EQ(t.keychain_calls(), c.keychain_calls);
+            EXPECT_EQ(t.keychain().item(kService, kAccount), c.item_at_the_end);
+            t.expect_one_notice();
+        }
     }
 }
 

@@ -123,14 +123,47 @@ TEST(RunTest, AManifestThatCannotBeBuiltEndsStartUpWithCode101) {
     fake::FakeLauncher launcher;
     fake::FakeEnvironment env;
     fake::FakeLog log;
-    const int code =
-        run(launcher, env, log, []() -> std::expected<manifest::HostingManifest, std::string> {
-            throw std::runtime_error("boom");
-        });
+    const int code = run(launcher, env, log,
+                         [](std::optional<std::string_view>)
+                             -> std::expected<manifest::HostingManifest, std::string> {
+                             throw std::runtime_error("boom");
+                         });
     EXPECT_EQ(code, 101);
     EXPECT_FALSE(launcher.manifest);
     EXPECT_THAT(log.lines(),
                 ElementsAre("the generated application context panicked during creation: boom"));
+}
+
+// The page's policy names the launch's chat server as the source of its frames.
+TEST(RunTest, TheManifestIsBuiltForTheLaunchsServer) {
+    struct Case {
+        std::string address;
+        std::optional<std::string> origin;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8787/", "http://127.0.0.1:8787"},
+        {"HTTPS://Chat.Example:443", "https://chat.example"},
+        {"http://chat.example", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        fake::FakeLauncher launcher;
+        fake::FakeEnvironment env{{"TALLOWIN_SERVER", c.address}};
+        fake::FakeLog log;
+        int builds = 0;
+        std::optional<std::string> given;
+        const int code = run(launcher, env, log,
+                             [&](std::optional<std::string_view> server_origin)
+                                 -> std::expected<manifest::HostingManifest, std::string> {
+                                 ++builds;
+                                 given = server_origin.transform(
+                                     [](std::string_view origin) { return std::string(origin); });
+                                 return std::unexpected(std::string("stop here"));
+                             });
+        EXPECT_EQ(code, 101);
+        EXPECT_EQ(builds, 1);
+        EXPECT_EQ(given, c.origin);
+    }
 }
 
 TEST(RunDeathTest, ALauncherErrorStopsStartUpWithAPanic) {
@@ -141,9 +174,11 @@ TEST(RunDeathTest, ALauncherErrorStopsStartUpWithAPanic) {
             launcher.error = platform::Error{"no display"};
             fake::FakeEnvironment env;
             fake::FakeLog log;
-            run(launcher, env, log, []() -> std::expected<manifest::HostingManifest, std::string> {
-                return testing::test_manifest();
-            });
+            run(launcher, env, log,
+                [](std::optional<std::string_view>)
+                    -> std::expected<manifest::HostingManifest, std::string> {
+                    return testing::test_manifest();
+                });
         },
         "error while building the tallowin shell: no display");
 }

@@ -10,6 +10,7 @@
 
 #include "command_test_support.hpp"
 #include "crash_test_support.hpp"
+#include "now_ms.hpp"
 #include "tallowin/core/crash.hpp"
 #include "update_apply.hpp"
 
@@ -19,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::rejected;
 
+// This run's marker as setup wrote it.
+const core::RunMarker kStartMarker{"0.1.7", "linux", 1, 1};
 const AvailableUpdate kUpdate{"0.2.0", "https://downloads.example/tallowin-0.2.0.tar.gz", "sig"};
 
 // What the fake installer saw of one installation.
@@ -36,6 +39,7 @@ class UpdateApplyTest : public testing::CommandTest {
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         shell.marker_dir.set(dir_);
+        shell.run_marker.set(kStartMarker);
         core::write_run_marker(dir_, core::RunMarker{"0.1.7", "linux", 1, 2});
         ASSERT_TRUE(marker_exists());
     }
@@ -104,16 +108,20 @@ TEST_F(UpdateApplyTest, ASuccessfulInstallationEndsCleanlyRestartsAndIsNeverAnsw
     EXPECT_EQ(kept_update(), std::nullopt);
 }
 
-TEST_F(UpdateApplyTest, AFailureClearsTheCleanExitAndTheUpdateIsNotKeptAgain) {
+// The run goes on after a failure, so an unclean end from then on must find this run's marker:
+// one the download's end removed is put back at once, with this run's start.
+TEST_F(UpdateApplyTest, AFailureClearsTheCleanExitLeavesTheMarkerAndTheUpdateIsNotKeptAgain) {
     struct Case {
         const char* name;
         bool download_completes;
         const char* error;
-        bool marker_left;
+        std::uint64_t heartbeat_at_least;
     };
+    const std::uint64_t before = now_ms();
     const Case cases[] = {
-        {"download refused", false, "Download request failed with status: 404", true},
-        {"bad signature", true, "signature mismatch", false},
+        {"download refused", false, "Download request failed with status: 404", 2},
+        {"bad signature", true, "signature mismatch", before},
+        {"installation refused", true, "cannot move the new version into place", before},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,7 +131,10 @@ TEST_F(UpdateApplyTest, AFailureClearsTheCleanExitAndTheUpdateIsNotKeptAgain) {
         EXPECT_EQ(call("update_apply"), rejected(std::string("update: ") + c.error));
         EXPECT_EQ(observed.clean_exit_after_download, c.download_completes);
         EXPECT_FALSE(shell.CLEAN_EXIT.load());
-        EXPECT_EQ(marker_exists(), c.marker_left);
+        const std::optional<core::RunMarker> marker = testing::marker_on_disk(dir_);
+        ASSERT_TRUE(marker);
+        EXPECT_EQ(marker->start_ms, kStartMarker.start_ms);
+        EXPECT_GE(marker->heartbeat_ms, c.heartbeat_at_least);
         EXPECT_EQ(observed.restarts, 0);
         EXPECT_EQ(call("update_apply"), rejected("update: none pending"));
         observed = {};

@@ -145,6 +145,25 @@ TEST_F(UpdaterEndToEndTest, ASecondInstallationWhileTheFirstRunsIsRefused) {
     EXPECT_EQ(read_text(app_dir_.string() + ".previous/VERSION"), "old");
 }
 
+// The restart that follows an installation runs later, on the main thread: an update kept in
+// between must not be installed over the one waiting to start.
+TEST_F(UpdaterEndToEndTest, AnInstalledUpdateHoldsTheInstallationUntilTheProcessRestarts) {
+    publish("0.2.0");
+    check();
+    const fake::PostedCall first = invoke("update_apply");
+    EXPECT_EQ(first.record->wait(testing::kAnswerLimit), std::nullopt);
+    ASSERT_EQ(app.restarts(), 1);
+
+    publish("0.3.0");
+    check();
+    EXPECT_EQ(call("update_apply"),
+              rejected(fmt::format("update: an update of {} is already being installed",
+                                   app_dir_.string())));
+    EXPECT_EQ(app.restarts(), 1);
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "new");
+    EXPECT_EQ(read_text(app_dir_.string() + ".previous/VERSION"), "old");
+}
+
 TEST_F(UpdaterEndToEndTest, TheUpdatesOwnAcceptHeaderReplacesTheDefault) {
     const updater::ReleaseInstaller release_installer(
         updater::ReleaseInstallerSettings{.pubkey = keys_->pubkey(),

@@ -169,7 +169,7 @@ namespace tallowin::desktop::updater {
 namespace {
 
 TEST(BuiltInUpdaterKey, IsAMinisignPublicKey) {
-    const auto manifest = manifest::build_hosting_manifest();
+    const auto manifest = manifest::build_hosting_manifest(std::nullopt);
     ASSERT_TRUE(manifest);
     EXPECT_TRUE(parse_minisign_public_key(manifest->services.updater.pubkey));
 }

@@ -50,24 +50,53 @@ TEST_F(WebviewPoliciesTest, TheChatServersOwnPagesAreNotTheApplications) {
     EXPECT_THAT(app.opened_urls, ElementsAre("https://chat.example/login"));
 }
 
-TEST_F(WebviewPoliciesTest, AFrameInsideThePageLoadsInPlaceAndNeverOpensTheBrowser) {
+// The webview asks about a navigation first without its frame, then again with it once the
+// response arrives; an address of another scheme gets no response, so it is asked once.
+TEST_F(WebviewPoliciesTest, EachNavigationIsDecidedForItsFrameOnceTheWebviewKnowsIt) {
     using platform::NavigationFrame;
-    EXPECT_TRUE(window().navigate("https://chat.example/api/files/f1/plan.pdf?ft=t", NavigationFrame::Sub));
-    EXPECT_TRUE(window().navigate("http://127.0.0.1:8787/api/files/f2/page.html", NavigationFrame::Sub));
-    EXPECT_THAT(log.lines(), IsEmpty());
-    EXPECT_THAT(app.opened_urls, IsEmpty());
+    struct Case {
+        const char* name;
+        const char* url;
+        NavigationFrame frame;
+        bool before_the_response;
+        bool with_the_frame;
+        std::vector<std::string> lines;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"the application's page", "tallowin-app://localhost/c/c_general", NavigationFrame::Main,
+         true, true, {}, {}},
+        {"a preview of the chat server", "https://chat.example/api/files/f1/plan.pdf?ft=t",
+         NavigationFrame::Sub, true, true, {}, {}},
+        {"a frame inside a preview, anywhere", "https://example.org/embedded",
+         NavigationFrame::Sub, true, true, {}, {}},
+        {"a plain-http frame inside a preview", "http://127.0.0.1:8788/landed.html",
+         NavigationFrame::Sub, true, true, {}, {}},
+        {"another site in the main frame", "https://example.org/page", NavigationFrame::Main,
+         true, false, {"navigation blocked"}, {"https://example.org/page"}},
+        {"a look-alike of the server in the main frame", "https://chat.example.evil/x",
+         NavigationFrame::Main, true, false, {"navigation blocked"},
+         {"https://chat.example.evil/x"}},
+        {"plain http in the main frame", "HTTP://example.org/", NavigationFrame::Main, true,
+         false, {"navigation blocked", "external link refused"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        app.opened_urls.clear();
+        EXPECT_EQ(window().navigate(c.url, NavigationFrame::Unknown), c.before_the_response);
+        EXPECT_EQ(window().navigate(c.url, c.frame), c.with_the_frame);
+        EXPECT_EQ(log.lines(), c.lines);
+        EXPECT_EQ(app.opened_urls, c.opened);
+    }
 }
 
-TEST_F(WebviewPoliciesTest, BeforeTheFrameIsKnownOnlyTheChatServersAddressesGoOn) {
-    using platform::NavigationFrame;
-    EXPECT_TRUE(window().navigate("https://chat.example/api/files/f1/plan.pdf", NavigationFrame::Unknown));
-    EXPECT_TRUE(window().navigate("tallowin-app://localhost/c/c_general", NavigationFrame::Unknown));
-    EXPECT_THAT(app.opened_urls, IsEmpty());
-    for (const char* url : {"https://chat.example.evil/x", "https://chat.example", "https://example.org/"}) {
-        EXPECT_FALSE(window().navigate(url, NavigationFrame::Unknown)) << url;
-    }
-    EXPECT_THAT(app.opened_urls,
-                ElementsAre("https://chat.example.evil/x", "https://chat.example", "https://example.org/"));
+TEST_F(WebviewPoliciesTest, AnAddressWithoutAResponseIsDecidedAtOnceAsTheMainFrames) {
+    EXPECT_FALSE(window().navigate("mailto:ann@example.org", platform::NavigationFrame::Unknown));
+    EXPECT_FALSE(window().navigate("ftp://example.org/file", platform::NavigationFrame::Unknown));
+    EXPECT_THAT(log.lines(),
+                ElementsAre("navigation blocked", "navigation blocked", "external link refused"));
+    EXPECT_THAT(app.opened_urls, ElementsAre("mailto:ann@example.org"));
 }
 
 TEST_F(WebviewPoliciesTest, TheChatServersFileInTheMainFrameIsStoppedOnceItsFrameIsKnown) {

@@ -105,7 +105,8 @@ struct LinuxWindow::Signals {
     // WebKitGTK does not say which frame a navigation is for until its response arrives. So a
     // navigation goes to the policy first as Unknown, and its response again as the main
     // frame's or a frame's (a file preview inside the page), which may still stop it; what a
-    // frame may load at all is the page's content-security policy's (frame-src).
+    // frame may load at all is the content-security policies' (frame-src). A main-frame load
+    // that fails before any response goes to the policy as the main frame's (load_failed).
     // Nor does it say whether a navigation is a download (a link with a download attribute):
     // a blob of the page's own origin is the page saving its own data, so it goes ahead to the
     // download policy instead of the navigation policy.
@@ -137,20 +138,44 @@ struct LinuxWindow::Signals {
         return TRUE;
     }
 
-    // A response the policy admits is left to WebKit, which shows it or downloads it.
+    // A response the policy admits is left to WebKit, which shows it or downloads it. The main
+    // frame's page load starts once the policy has admitted the response that replaces the
+    // page: a load the policy stops, or one that fails before it, leaves the page as it was.
     static gboolean decide_response(const platform::WebviewHandlers& handlers,
                                     WebKitResponsePolicyDecision* decision) {
         const char* uri =
             webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
         const std::string_view url = uri == nullptr ? std::string_view{} : std::string_view{uri};
-        const auto frame = webkit_response_policy_decision_is_main_frame_main_resource(decision)
-                               ? platform::NavigationFrame::Main
-                               : platform::NavigationFrame::Sub;
-        if (is_own_blob_url(url) || !handlers.on_navigation || handlers.on_navigation(url, frame)) {
+        if (is_own_blob_url(url)) {
             return FALSE;
         }
-        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-        return TRUE;
+        const bool main_frame =
+            webkit_response_policy_decision_is_main_frame_main_resource(decision);
+        const auto frame =
+            main_frame ? platform::NavigationFrame::Main : platform::NavigationFrame::Sub;
+        if (handlers.on_navigation && !handlers.on_navigation(url, frame)) {
+            webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+            return TRUE;
+        }
+        if (main_frame && handlers.on_page_load) {
+            handlers.on_page_load(platform::PageLoadEvent::Started);
+        }
+        return FALSE;
+    }
+
+    // A main-frame load that failed before its response was put to the policy (an address
+    // that cannot be reached): the policy decides for it as the main frame's. One it stops
+    // keeps the page in place of WebKit's error page. Cancelled loads and loads the policy
+    // stopped already are left alone.
+    static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError* error,
+                                gpointer self) {
+        const auto& handlers = static_cast<LinuxWindow*>(self)->handlers_;
+        if (failing_uri == nullptr || !handlers.on_navigation ||
+            error->domain == WEBKIT_POLICY_ERROR ||
+            g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+            return FALSE;
+        }
+        return handlers.on_navigation(failing_uri, platform::NavigationFrame::Main) ? FALSE : TRUE;
     }
 
     // window.open comes here without a policy decision. No page ever gets a second view.
@@ -171,9 +196,7 @@ struct LinuxWindow::Signals {
         if (!handlers.on_page_load) {
             return;
         }
-        if (event == WEBKIT_LOAD_STARTED) {
-            handlers.on_page_load(platform::PageLoadEvent::Started);
-        } else if (event == WEBKIT_LOAD_FINISHED) {
+        if (event == WEBKIT_LOAD_FINISHED) {
             handlers.on_page_load(platform::PageLoadEvent::Finished);
         }
     }
@@ -210,6 +233,7 @@ LinuxWindow::LinuxWindow(WebKitWebContext* context, const manifest::WindowEntry&
     g_signal_connect(webview_, "decide-policy", G_CALLBACK(Signals::decide_policy), this);
     g_signal_connect(webview_, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(webview_, "load-changed", G_CALLBACK(Signals::load_changed), this);
+    g_signal_connect(webview_, "load-failed", G_CALLBACK(Signals::load_failed), this);
 
     webkit_web_view_load_uri(webview_, start_url.c_str());
     gtk_widget_show_all(window_);

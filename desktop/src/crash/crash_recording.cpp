@@ -142,7 +142,8 @@ void setup_crash_recording(platform::App& app, Shell& shell, const platform::Env
     const std::uint64_t start_ms = epoch_ms(seams.clock());
     const bool panic_waiting = panic_report_waiting(*dir);
     const std::optional<std::string> previous_marker = previous_marker_text(*dir);
-    core::write_run_marker(*dir, core::RunMarker{version, platform_name, start_ms, start_ms});
+    const core::RunMarker marker{version, platform_name, start_ms, start_ms};
+    core::write_run_marker(*dir, marker);
     if (previous_marker) {
         judge_previous_run(*previous_marker, *dir, start_ms, panic_waiting, log, seams);
     }
@@ -150,6 +151,7 @@ void setup_crash_recording(platform::App& app, Shell& shell, const platform::Env
     if (!shell.marker_dir.set(*dir)) {
         return;
     }
+    shell.run_marker.set(marker);
     auto started = seams.start_heartbeat(HeartbeatConfig{*dir, version, platform_name, start_ms},
                                          shell.CLEAN_EXIT);
     if (!started) {

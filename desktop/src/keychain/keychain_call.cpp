@@ -148,16 +148,4 @@ std::expected<KeychainAnswer, KeychainFailure> KeychainQueue::call(
     return await(*answer, timeout);
 }
 
-bool KeychainQueue::follow_unfinished(const std::string& account,
-                                      std::function<KeychainAnswer()> operation) {
-    std::lock_guard lock(lanes_->mutex);
-    const auto lane = lanes_->waiting.find(account);
-    if (lane == lanes_->waiting.end()) {
-        return false;
-    }
-    lane->second.push_back(
-        Job{std::move(operation), std::make_shared<std::promise<KeychainAnswer>>()});
-    return true;
-}
-
 }  // namespace tallowin::desktop

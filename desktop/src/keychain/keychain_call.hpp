@@ -57,10 +57,6 @@ public:
     static std::expected<KeychainAnswer, KeychainFailure> await(
         std::future<KeychainAnswer>& answer, std::chrono::milliseconds timeout);
 
-    // Queues `operation` behind the account's unfinished operations, without waiting for it,
-    // when the account has any; otherwise queues nothing and answers false.
-    bool follow_unfinished(const std::string& account, std::function<KeychainAnswer()> operation);
-
 private:
     struct Lanes;
     std::shared_ptr<Lanes> lanes_;

@@ -61,6 +61,18 @@ std::optional<std::optional<std::string>> read_keychain(SecretStore& store,
         store.keychain_queue.call(account, store.timeout, find_operation(store, keychain, account)));
 }
 
+// A store or removal in the account's queue. While the keychain is trusted it is awaited, and
+// a failure marks the keychain down; once it is down it is queued without a wait, so that
+// whatever the keychain's state the item ends as the newest request left it.
+void write_keychain(SecretStore& store, const std::string& account,
+                    std::function<KeychainAnswer()> write) {
+    if (keychain_is_down(store)) {
+        store.keychain_queue.start(account, std::move(write));
+    } else if (!answered(store.keychain_queue.call(account, store.timeout, std::move(write)))) {
+        mark_keychain_down(store);
+    }
+}
+
 KeychainAnswer no_secret(platform::Result<> done) {
     if (!done) {
         return std::unexpected(std::move(done.error()));
@@ -123,11 +135,7 @@ std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform:
     auto write = [&keychain, service = store.service, account, value = std::move(value)] {
         return no_secret(keychain.store(service, account, value));
     };
-    if (keychain_is_down(store)) {
-        store.keychain_queue.follow_unfinished(account, std::move(write));
-    } else if (!answered(store.keychain_queue.call(account, store.timeout, std::move(write)))) {
-        mark_keychain_down(store);
-    }
+    write_keychain(store, account, std::move(write));
     return {};
 }
 
@@ -138,11 +146,7 @@ void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
     auto removal = [&keychain, service = store.service, account] {
         return no_secret(keychain.remove(service, account));
     };
-    if (keychain_is_down(store)) {
-        store.keychain_queue.follow_unfinished(account, std::move(removal));
-    } else if (!answered(store.keychain_queue.call(account, store.timeout, std::move(removal)))) {
-        mark_keychain_down(store);
-    }
+    write_keychain(store, account, std::move(removal));
 }
 
 }  // namespace tallowin::desktop

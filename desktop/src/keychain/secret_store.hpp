@@ -12,11 +12,12 @@
 // What the secret commands do with the SecretStore: the keychain is the primary home of a
 // session secret, the store's memory map a copy of every secret set in this run. The first
 // keychain call that fails, errs or hangs past `SecretStore.timeout` marks the keychain down
-// for the rest of the run; from then on the memory map alone answers. The one keychain call
-// made after that is a write or delete asked while an earlier operation of the same account is
-// still unfinished in the keychain: it is queued behind that one, unwaited, so that the item
-// ends as the last request left it (a sign-out behind a hanging store still removes it).
-// Nothing of a failure is logged or returned here (give_keychain_notice tells of it).
+// for the rest of the run; from then on the memory map alone answers reads, and writes and
+// deletes still go to the keychain, queued behind the account's earlier operations without a
+// wait, so that the item ends as the last request left it: a sign-out, or a newer session,
+// after a store that hung or failed still reaches the keychain, or the next launch would
+// restore the session signed out of. Nothing of a failure is logged or returned here
+// (give_keychain_notice tells of it).
 //
 // Threads: each task runs on a thread of the runtime's blocking pool and blocks for at most
 // about `SecretStore.timeout`; tasks may run concurrently. The memory map's lock is held only
@@ -51,13 +52,13 @@ std::optional<std::string> keychain_get_task(SecretStore& store, platform::Keych
                                              const std::string& account);
 
 // Refuses an empty or too long value without touching anything. Otherwise stores the value in
-// memory under `account`, then in the keychain unless it is down; succeeds whether or not the
-// keychain took it.
+// memory under `account`, then in the keychain (awaited unless the keychain is down); succeeds
+// whether or not the keychain took it.
 std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform::Keychain& keychain,
                                                    const std::string& account, std::string value);
 
-// Removes the account's secret from memory, then its keychain item unless the keychain is down
-// (a missing item is fine).
+// Removes the account's secret from memory, then its keychain item (awaited unless the keychain
+// is down; a missing item is fine).
 void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
                           const std::string& account);
 

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "absolute_url.hpp"
 #include "deep_links.hpp"
 #include "download_name.hpp"
 #include "external_links.hpp"
@@ -29,14 +31,21 @@ bool is_admitted_download_source(std::string_view url, std::string_view server_o
     return is_under_server(url, server_origin);
 }
 
+// An address the webview loads with a response, which tells the frame it is for.
+bool is_http_address(std::string_view url) {
+    const std::optional<std::string> normalised = normalise_absolute_url(url);
+    return normalised &&
+           (normalised->starts_with("http://") || normalised->starts_with("https://"));
+}
+
 }  // namespace
 
-bool on_navigation(const ShellContext& context, std::string_view server_origin,
-                   std::string_view url, platform::NavigationFrame frame) {
+bool on_navigation(const ShellContext& context, std::string_view url,
+                   platform::NavigationFrame frame) {
     if (core::is_app_origin(url, std::nullopt) || frame == platform::NavigationFrame::Sub) {
         return true;
     }
-    if (frame == platform::NavigationFrame::Unknown && is_under_server(url, server_origin)) {
+    if (frame == platform::NavigationFrame::Unknown && is_http_address(url)) {
         return true;
     }
     context.log.line("navigation blocked");
@@ -72,8 +81,8 @@ platform::WebviewHandlers main_window_handlers(const ShellContext& context,
                                                std::string server_origin) {
     return platform::WebviewHandlers{
         .on_navigation =
-            [context, origin = server_origin](std::string_view url, platform::NavigationFrame frame) {
-                return on_navigation(context, origin, url, frame);
+            [context](std::string_view url, platform::NavigationFrame frame) {
+                return on_navigation(context, url, frame);
             },
         .on_new_window = [context](std::string_view url) { on_new_window(context, url); },
         .on_download_request =

@@ -12,13 +12,15 @@
 // Main thread; the policies keep no state between calls.
 namespace tallowin::desktop {
 
-// True lets the navigation proceed. The main frame stays on the application's own origins; a
-// frame inside the page (a file preview) loads what the page's content-security policy admits,
-// and never opens the browser. While the webview cannot yet tell the frame, an address under
-// `server_origin` followed by "/" goes on (it asks again once it can). Any other address is
-// logged "navigation blocked" and handed to `open_external_url`.
-bool on_navigation(const ShellContext& context, std::string_view server_origin,
-                   std::string_view url, platform::NavigationFrame frame);
+// True lets the navigation proceed. The application's own origins always may. The main frame
+// stays on them: any other address is logged "navigation blocked" and handed to
+// `open_external_url`. A frame inside the page (a file preview, or a frame inside that) loads
+// what the content-security policies admit, and never opens anything outside. An http or https
+// address whose frame the webview cannot tell yet goes on: it asks again with the frame once
+// the response arrives (or, when none arrives, as the main frame's when that load fails). An
+// address of any other scheme gets no response, so it is decided as the main frame's at once.
+bool on_navigation(const ShellContext& context, std::string_view url,
+                   platform::NavigationFrame frame);
 
 // A new window is never opened, not even for the application's own origins: the address is
 // logged "new window blocked" and handed to `open_external_url`.
@@ -30,8 +32,8 @@ void on_new_window(const ShellContext& context, std::string_view url);
 bool on_download(const ShellContext& context, std::string_view server_origin,
                  platform::DownloadRequest& request);
 
-// The main window's webview handlers; the navigation and download policies keep their own
-// copies of the server origin ("" when the address was refused).
+// The main window's webview handlers; the download policy keeps its own copy of the server
+// origin ("" when the address was refused).
 platform::WebviewHandlers main_window_handlers(const ShellContext& context,
                                                std::string server_origin);
 

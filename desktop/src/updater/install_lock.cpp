@@ -40,6 +40,10 @@ UpdaterResult<InstallLock> InstallLock::take(const std::filesystem::path& app_di
 
 InstallLock::InstallLock(InstallLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
+void InstallLock::hold_until_process_end() && {
+    fd_ = -1;
+}
+
 InstallLock::~InstallLock() {
     if (fd_ >= 0) {
         ::close(fd_);

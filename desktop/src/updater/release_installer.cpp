@@ -71,7 +71,7 @@ UpdaterResult<> ReleaseInstaller::download_and_install(
     const AvailableUpdate& update,
     const std::function<void(std::span<const std::uint8_t>)>& on_chunk,
     const std::function<void()>& on_download_finished) const {
-    const UpdaterResult<InstallLock> lock = InstallLock::take(settings_.app_dir);
+    UpdaterResult<InstallLock> lock = InstallLock::take(settings_.app_dir);
     if (!lock) {
         return std::unexpected(lock.error());
     }
@@ -84,7 +84,12 @@ UpdaterResult<> ReleaseInstaller::download_and_install(
         !verified) {
         return verified;
     }
-    return install_archive(*archive, settings_.app_dir, settings_.rename);
+    UpdaterResult<> installed = install_archive(*archive, settings_.app_dir, settings_.rename);
+    if (installed) {
+        // The restart into the installed version follows; nothing may install before it.
+        std::move(*lock).hold_until_process_end();
+    }
+    return installed;
 }
 
 }  // namespace tallowin::desktop::updater

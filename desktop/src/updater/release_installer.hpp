@@ -37,7 +37,8 @@ class ReleaseInstaller {
     // "Download request failed with status: {}". Once the whole archive has arrived,
     // `on_download_finished` runs; then the signature is verified (kind Signature) and only
     // then is the archive unpacked and swapped in (kind Install). While another installation
-    // of the same application directory runs it fails at once (kind Install).
+    // of the same application directory runs, or after one installed its update in this
+    // process (whose restart follows), it fails at once (kind Install).
     UpdaterResult<> download_and_install(
         const AvailableUpdate& update,
         const std::function<void(std::span<const std::uint8_t>)>& on_chunk,

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "exits.hpp"
+#include "now_ms.hpp"
 
 namespace tallowin::desktop {
 
@@ -20,10 +21,18 @@ std::expected<void, std::string> update_apply(Shell& shell, platform::App& app,
     if (!update) {
         return std::unexpected(std::string("update: none pending"));
     }
+    bool downloaded = false;
     const platform::Result<> installed =
-        installer.download_and_install(*update, [&shell] { mark_clean_exit(shell); });
+        installer.download_and_install(*update, [&shell, &downloaded] {
+            mark_clean_exit(shell);
+            downloaded = true;
+        });
     if (!installed) {
-        shell.CLEAN_EXIT.store(false, std::memory_order_seq_cst);
+        if (downloaded) {
+            undo_clean_exit(shell, now_ms());
+        } else {
+            shell.CLEAN_EXIT.store(false, std::memory_order_seq_cst);
+        }
         return std::unexpected(fmt::format("update: {}", installed.error().text));
     }
     mark_clean_exit(shell);

@@ -30,8 +30,8 @@ void mark_clean_exit(Shell& shell);
 // Takes the kept update out of `Shell.pending_update` and installs it with `mark_clean_exit` as
 // the download-finished step; on success marks the exit clean again and restarts, and the call
 // is not answered. Fails with "update: none pending" when no update is kept, or with
-// "update: {}" and the installer's text after clearing `CLEAN_EXIT`; a failed update is not
-// kept again.
+// "update: {}" and the installer's text after clearing `CLEAN_EXIT` (and putting the run marker
+// back when the download had removed it); a failed update is not kept again.
 std::expected<void, std::string> update_apply(Shell& shell, platform::App& app,
                                               const UpdateInstaller& installer);
 

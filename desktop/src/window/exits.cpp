@@ -12,6 +12,17 @@ void begin_clean_exit(Shell& shell) {
     }
 }
 
+void undo_clean_exit(Shell& shell, std::uint64_t heartbeat_ms) {
+    const std::optional<std::filesystem::path> dir = shell.marker_dir.get();
+    std::optional<core::RunMarker> marker = shell.run_marker.get();
+    if (dir && marker) {
+        marker->heartbeat_ms = heartbeat_ms;
+        core::write_run_marker(*dir, *marker);
+    }
+    // Cleared only once the marker is back, so the heartbeat never writes it at the same time.
+    shell.CLEAN_EXIT.store(false, std::memory_order_seq_cst);
+}
+
 void quit_application(const ShellContext& context) {
     begin_clean_exit(context.shell);
     if (!context.app.request_exit(0)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/platform.hpp"
 #include "shell_context.hpp"
 #include "state.hpp"
@@ -10,6 +12,11 @@ namespace tallowin::desktop {
 
 // Sets `CLEAN_EXIT` and removes the run marker when this run wrote one (errors are ignored).
 void begin_clean_exit(Shell& shell);
+
+// A clean exit that began and will not happen (an update that failed after its download): puts
+// this run's marker back, when this run wrote one, with `heartbeat_ms` as its heartbeat, then
+// clears `CLEAN_EXIT`, so that an unclean end from now on is recorded. Any thread.
+void undo_clean_exit(Shell& shell, std::uint64_t heartbeat_ms);
 
 // The tray's "quit": `begin_clean_exit`, then asks the event loop to end with code 0. When that
 // request fails, the platform cleans up and ends the process with code 0.

@@ -10,7 +10,7 @@ namespace {
 
 const manifest::HostingManifest& built_manifest() {
     static const manifest::HostingManifest manifest = [] {
-        auto built = manifest::build_hosting_manifest();
+        auto built = manifest::build_hosting_manifest(std::nullopt);
         EXPECT_TRUE(built) << built.error();
         return std::move(*built);
     }();

@@ -5,11 +5,19 @@
 //   "probe: stored <value>".
 // PROBE_STORE=<value> writes the value to the page's localStorage, then exits with code 0;
 // PROBE_READ=1 logs the stored value, then exits; PROBE_SETUP_FAILS=1 makes setup fail.
+// PROBE_BUSY_THREAD=1 keeps a thread busy until the process ends ("probe: busy thread running")
+// and has the process's exit handlers log "probe: exit handlers ran" should they run.
 #include <fmt/format.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -117,12 +125,35 @@ platform::Result<> setup(Probe& probe, platform::App& app) {
     return {};
 }
 
+constexpr std::string_view kExitHandlersRan = "probe: exit handlers ran\n";
+
+// A thread of the application still at work when the process ends, and exit handlers that a
+// process ended by `_exit` never runs.
+void keep_a_thread_busy(platform::Log& log) {
+    std::atexit([] {
+        static_cast<void>(::write(STDERR_FILENO, kExitHandlersRan.data(), kExitHandlersRan.size()));
+    });
+    std::promise<void> running;
+    std::future<void> started = running.get_future();
+    std::thread([&log, running = std::move(running)]() mutable {
+        log.line("probe: busy thread running");
+        running.set_value();
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }).detach();
+    started.wait();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     linux_platform::StderrLog log;
     linux_platform::ProcessEnvironment env;
-    auto manifest = manifest::build_hosting_manifest();
+    if (env.get("PROBE_BUSY_THREAD")) {
+        keep_a_thread_busy(log);
+    }
+    auto manifest = manifest::build_hosting_manifest(std::nullopt);
     if (!manifest) {
         log.line("probe: no manifest: " + manifest.error());
         return 2;

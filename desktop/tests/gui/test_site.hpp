@@ -18,7 +18,7 @@ class TestSite {
   public:
     // `pages` maps each path ("/index.html" among them) to its content.
     TestSite(const std::map<std::string, std::string>& pages, std::string policy) {
-        auto built = manifest::build_hosting_manifest();
+        auto built = manifest::build_hosting_manifest(std::nullopt);
         if (built) {
             manifest_ = std::move(*built);
         }

@@ -1,4 +1,5 @@
-import { createWebTokenStore, pageLocalStorage } from "./webTokenStore";
+import { sessionMode } from "./session";
+import { pageLocalStorage, pageTokenStore } from "./webTokenStore";
 
 /** Where the session token lives: browser storage, or the keychain inside the shell. */
 export interface TokenStore {
@@ -7,7 +8,7 @@ export interface TokenStore {
   clear(): void;
 }
 
-let installed: TokenStore = createWebTokenStore(pageLocalStorage());
+let installed: TokenStore = pageTokenStore(sessionMode(), pageLocalStorage());
 
 /** The one facade every caller uses; it forwards to whichever store is installed. */
 export const tokenStore: TokenStore = {

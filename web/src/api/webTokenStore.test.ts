@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
+import { createRequester } from "./request";
 import { setTokenStore, tokenStore } from "./tokenStore";
-import { createWebTokenStore, SESSION_STORAGE_KEY, type KeyValueStorage } from "./webTokenStore";
+import { createWebTokenStore, pageTokenStore, SESSION_STORAGE_KEY, type KeyValueStorage } from "./webTokenStore";
 
 function memoryStorage(): KeyValueStorage & { readonly items: Map<string, string>; failing: boolean } {
   const items = new Map<string, string>();
@@ -69,6 +70,40 @@ describe("createWebTokenStore", () => {
     expect(store.get()).toBe("t1");
     store.clear();
     expect(store.get()).toBeNull();
+  });
+});
+
+describe("pageTokenStore", () => {
+  it.each([
+    ["token", "left-by-an-earlier-build", "Bearer left-by-an-earlier-build", true],
+    ["cookie", null, null, false],
+  ] as const)("in %s mode a stored token is read %j and sent as %j", async (mode, read, authorization, kept) => {
+    const storage = memoryStorage();
+    storage.items.set(SESSION_STORAGE_KEY, "left-by-an-earlier-build");
+    const store = pageTokenStore(mode, storage);
+    expect(store.get()).toBe(read);
+    expect(storage.items.has(SESSION_STORAGE_KEY)).toBe(kept);
+
+    const sent: Headers[] = [];
+    const requester = createRequester({
+      fetch: async (_url, init) => {
+        sent.push(new Headers(init.headers));
+        return Response.json({});
+      },
+      tokenStore: store,
+      base: () => "https://host/api",
+    });
+    await requester.apiJson("/me");
+    expect(sent[0]?.get("authorization") ?? null).toBe(authorization);
+  });
+
+  it("in cookie mode works from memory when storage may not be touched", () => {
+    const storage = memoryStorage();
+    storage.failing = true;
+    const store = pageTokenStore("cookie", storage);
+    expect(store.get()).toBeNull();
+    store.set("t1");
+    expect(store.get()).toBe("t1");
   });
 });
 

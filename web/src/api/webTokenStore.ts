@@ -1,3 +1,4 @@
+import type { SessionMode } from "./session";
 import type { TokenStore } from "./tokenStore";
 
 export const SESSION_STORAGE_KEY = "tallowin.session";
@@ -53,4 +54,19 @@ export function createWebTokenStore(storage: KeyValueStorage | null): TokenStore
       }
     },
   };
+}
+
+/**
+ * The page's first token store. In token mode it keeps the token in browser storage. In cookie
+ * mode the server's cookie is the session: a token that an earlier build kept in storage is
+ * removed and never read (it would go out as a bearer token), and nothing is written there.
+ */
+export function pageTokenStore(mode: SessionMode, storage: KeyValueStorage | null): TokenStore {
+  if (mode === "token") return createWebTokenStore(storage);
+  try {
+    storage?.removeItem(SESSION_STORAGE_KEY);
+  } catch {
+    // Storage that may not be touched holds nothing this page reads.
+  }
+  return createWebTokenStore(null);
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api";
 import { abortableSleep } from "./abortableSleep";
-import { runDeviceLogin, type DeviceLoginDeps, type DeviceLoginPoll, type DeviceLoginStart } from "./deviceLogin";
+import { MAX_POLL_INTERVAL_MS, runDeviceLogin, type DeviceLoginDeps, type DeviceLoginPoll, type DeviceLoginStart } from "./deviceLogin";
 import { pollDeviceLogin } from "./deviceLoginCalls";
 import { offerLoginProof, setLoginProofHandler } from "./loginProof";
 import { createProofBox } from "./proofBox";
@@ -94,6 +94,22 @@ describe("runDeviceLogin with a malformed start reply", () => {
     expect(run.sleeps).toEqual(expected);
   });
 
+  it.each<[string, number, number[]]>([
+    ["just beyond the timer's range", 2_147_484, [MAX_POLL_INTERVAL_MS, MAX_POLL_INTERVAL_MS]],
+    ["far beyond it", 1e12, [MAX_POLL_INTERVAL_MS, MAX_POLL_INTERVAL_MS]],
+    ["just within it", 2_147_483, [2_147_483_000, 2_147_483_000]],
+  ])("an intervalSec %s waits at most the timer's 2^31 - 1 ms", async (_name, intervalSec, expected) => {
+    const run = scriptedRun([waiting, { status: "approved" }], { intervalSec, expiresInSec: 1e9 });
+    expect((await runDeviceLogin(run.deps, options())).status).toBe("approved");
+    expect(run.sleeps).toEqual(expected);
+  });
+
+  it("a rate limit on the longest interval keeps it within the timer's range", async () => {
+    const run = scriptedRun([failed("rate_limited", 429), { status: "approved" }], { intervalSec: 2_147_483, expiresInSec: 1e9 });
+    expect((await runDeviceLogin(run.deps, options())).status).toBe("approved");
+    expect(run.sleeps).toEqual([2_147_483_000, MAX_POLL_INTERVAL_MS]);
+  });
+
   it.each<[string, unknown]>([
     ["missing", undefined],
     ["a text", "600"],
@@ -112,6 +128,18 @@ describe("runDeviceLogin with a malformed start reply", () => {
     ["a number", 42],
   ])("a device code that is %s fails the run without a poll", async (_name, deviceCode) => {
     const run = scriptedRun([{ status: "approved" }], { deviceCode: deviceCode as string });
+    const opts = options();
+    expect(await runDeviceLogin(run.deps, opts)).toEqual({ status: "error", code: "invalid_device_start" });
+    expect(opts.onCode).not.toHaveBeenCalled();
+    expect(run.polls).toEqual([]);
+  });
+
+  it.each<[string, unknown]>([
+    ["missing", undefined],
+    ["empty", ""],
+    ["a number", 42],
+  ])("a user code that is %s fails the run without a poll", async (_name, userCode) => {
+    const run = scriptedRun([{ status: "approved" }], { userCode: userCode as string });
     const opts = options();
     expect(await runDeviceLogin(run.deps, opts)).toEqual({ status: "error", code: "invalid_device_start" });
     expect(opts.onCode).not.toHaveBeenCalled();

@@ -45,9 +45,11 @@ export interface DeviceLoginOptions {
 }
 
 export const MIN_POLL_INTERVAL_MS = 1000;
+/** The longest delay a timer takes (2^31 - 1 ms); a longer one fires at once. */
+export const MAX_POLL_INTERVAL_MS = 2 ** 31 - 1;
 /** The code's lifetime when the start reply gives no usable `expiresInSec`. */
 export const DEFAULT_CODE_LIFETIME_SEC = 600;
-/** The error code of a start reply without a device code. */
+/** The error code of a start reply without a device code or a user code. */
 export const MISSING_DEVICE_CODE = "invalid_device_start";
 export const RATE_LIMIT_PENALTY_MS = 5000;
 /** Consecutive "billing_unavailable" poll failures that end the run. */
@@ -65,6 +67,15 @@ function secondsOr(value: unknown, fallback: number): number {
   return typeof value === "number" && Number.isFinite(value) && value >= 0 ? value : fallback;
 }
 
+function isNonEmptyText(value: unknown): value is string {
+  return typeof value === "string" && value !== "";
+}
+
+/** A poll interval within the bounds: at least the minimum, at most what a timer can wait. */
+function boundedInterval(ms: number): number {
+  return Math.min(MAX_POLL_INTERVAL_MS, Math.max(MIN_POLL_INTERVAL_MS, ms));
+}
+
 /** Starts a device login and polls until it is approved, denied, expired, cancelled or fails. */
 export async function runDeviceLogin(deps: DeviceLoginDeps, options: DeviceLoginOptions): Promise<DeviceLoginResult> {
   const { signal } = options;
@@ -77,14 +88,14 @@ export async function runDeviceLogin(deps: DeviceLoginDeps, options: DeviceLogin
     return signal.aborted ? { status: "cancelled" } : { status: "error", code: failureCode(error) };
   }
   if (signal.aborted) return { status: "cancelled" };
-  const { deviceCode } = started as { deviceCode?: unknown };
-  if (typeof deviceCode !== "string" || deviceCode === "") return { status: "error", code: MISSING_DEVICE_CODE };
+  const { deviceCode, userCode } = started as { deviceCode?: unknown; userCode?: unknown };
+  if (!isNonEmptyText(deviceCode) || !isNonEmptyText(userCode)) return { status: "error", code: MISSING_DEVICE_CODE };
 
   const deadline = deps.now() + secondsOr(started.expiresInSec, DEFAULT_CODE_LIFETIME_SEC) * 1000;
-  options.onCode({ userCode: started.userCode, verifyUrl: started.verifyUrl, expiresAt: deadline });
+  options.onCode({ userCode, verifyUrl: started.verifyUrl, expiresAt: deadline });
 
   // No usable interval polls as often as allowed.
-  let intervalMs = Math.max(MIN_POLL_INTERVAL_MS, secondsOr(started.intervalSec, 0) * 1000);
+  let intervalMs = boundedInterval(secondsOr(started.intervalSec, 0) * 1000);
   let billingFailures = 0;
   for (;;) {
     if (deps.now() >= deadline) return { status: "expired" };
@@ -102,7 +113,7 @@ export async function runDeviceLogin(deps: DeviceLoginDeps, options: DeviceLogin
       if (signal.aborted) return { status: "cancelled" };
       const code = failureCode(error);
       if (code === "rate_limited") {
-        intervalMs += RATE_LIMIT_PENALTY_MS;
+        intervalMs = boundedInterval(intervalMs + RATE_LIMIT_PENALTY_MS);
         continue;
       }
       if (code === "billing_unavailable") {

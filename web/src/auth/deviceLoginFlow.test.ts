@@ -210,6 +210,18 @@ describe("sign-in proofs", () => {
   });
 });
 
+describe("a start reply without a user code", () => {
+  it("ends the login with an error, and a later proof is ignored", async () => {
+    const { deps, flow, sentPolls } = harness({ start: { userCode: undefined as unknown as string } });
+    await flow.start(null);
+    expect(flow.current()).toEqual({ step: "ended", message: "ERROR invalid_device_start", copied: false });
+    expect(() => flow.offerProof("WXYZ-1234", "proof-abc")).not.toThrow();
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(sentPolls).toEqual([]);
+    expect(deps.openExternal).not.toHaveBeenCalled();
+  });
+});
+
 describe("copy", () => {
   it("marks copied on success; a refused clipboard changes nothing", async () => {
     const { flow } = harness();

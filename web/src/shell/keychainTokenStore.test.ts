@@ -89,20 +89,33 @@ describe("keychain token store: the write queue", () => {
 });
 
 describe("keychain token store: down state", () => {
-  it("goes down at the first failed write, tells once, and attempts no further writes", async () => {
+  it("goes down at the first failed write, tells once, and skips later sets but never a delete", async () => {
     const onDown = vi.fn();
-    const bridge = new FakeBridge({ secret_set: () => Promise.reject("secret: timed out") });
+    const bridge = new FakeBridge({ secret_set: () => Promise.reject("secret: too long") });
     const store = createKeychainTokenStore(bridge, { onDown });
     store.set("a");
     store.set("b");
     await store.flush();
     store.clear();
     store.set("c");
+    store.clear();
     await store.flush();
-    expect(writesOf(bridge)).toEqual(["set a"]);
-    expect(onDown.mock.calls).toEqual([["secret: timed out"]]);
+    expect(writesOf(bridge)).toEqual(["set a", "delete", "delete"]);
+    expect(onDown.mock.calls).toEqual([["secret: too long"]]);
     expect(store.isDown()).toBe(true);
-    expect(store.get()).toBe("c");
+    expect(store.get()).toBeNull();
+  });
+
+  it("still sends the sign-out's delete when a delete fails too", async () => {
+    const onDown = vi.fn();
+    const bridge = new FakeBridge({ secret_get: () => Promise.reject("secret: locked") });
+    bridge.reply("secret_delete", () => Promise.reject("secret: locked"));
+    const store = createKeychainTokenStore(bridge, { onDown });
+    store.clear();
+    store.clear();
+    await store.flush();
+    expect(writesOf(bridge)).toEqual(["delete", "delete"]);
+    expect(onDown).toHaveBeenCalledTimes(1);
   });
 
   it("goes down at once when the read fails", async () => {
@@ -116,6 +129,9 @@ describe("keychain token store: down state", () => {
     await store.flush();
     expect(store.get()).toBe("signed-in");
     expect(writesOf(bridge)).toEqual([]);
+    store.clear();
+    await store.flush();
+    expect(writesOf(bridge)).toEqual(["delete"]);
   });
 
   it("keeps working when the down callback throws", async () => {

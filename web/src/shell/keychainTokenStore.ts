@@ -4,7 +4,7 @@ import { tryInvoke, type ShellBridge } from "./bridge.ts";
 export interface KeychainTokenStore extends TokenStore {
   /** Resolves once the initial read and every write queued so far have finished. */
   flush(): Promise<void>;
-  /** True after the first keychain failure; from then on the token lives only in memory. */
+  /** True after the first keychain failure; from then on a new token lives only in memory. */
   isDown(): boolean;
 }
 
@@ -38,9 +38,11 @@ export function createKeychainTokenStore(bridge: ShellBridge, { onDown }: Keycha
     else if (!changedLocally && typeof result.value === "string" && result.value !== "") token = result.value;
   });
 
-  function enqueue(write: () => ReturnType<typeof tryInvoke>): void {
+  // Once down, a set is skipped; a delete is always sent, or the session signed out of would
+  // come back at the next launch.
+  function enqueue(write: () => ReturnType<typeof tryInvoke>, whileDown: "skip" | "send"): void {
     queue = queue.then(async () => {
-      if (down) return;
+      if (down && whileDown === "skip") return;
       const result = await write();
       if (!result.ok) markDown(result.error);
     });
@@ -49,7 +51,7 @@ export function createKeychainTokenStore(bridge: ShellBridge, { onDown }: Keycha
   function clear(): void {
     changedLocally = true;
     token = null;
-    enqueue(() => tryInvoke(bridge, "secret_delete"));
+    enqueue(() => tryInvoke(bridge, "secret_delete"), "send");
   }
 
   return {
@@ -61,7 +63,7 @@ export function createKeychainTokenStore(bridge: ShellBridge, { onDown }: Keycha
       }
       changedLocally = true;
       token = value;
-      enqueue(() => tryInvoke(bridge, "secret_set", { value }));
+      enqueue(() => tryInvoke(bridge, "secret_set", { value }), "skip");
     },
     clear,
     flush: () => queue,

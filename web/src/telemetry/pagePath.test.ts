@@ -10,7 +10,15 @@ describe("reportablePagePath", () => {
     ["/invite/a%2Fb/more", "/invite/<redacted>/more"],
     ["/invite/", "/invite/<redacted>"],
     ["/invitex/abc", "/invitex/abc"],
+    ["/invite", "/invite"],
     ["", ""],
+    // The router matches routes case-insensitively on the decoded path.
+    ["/INVITE/abcDEF123", "/INVITE/<redacted>"],
+    ["/Invite/abc/", "/Invite/<redacted>/"],
+    ["/%69nvite/abcDEF123", "/%69nvite/<redacted>"],
+    ["/%49NVITE/abc#x", "/%49NVITE/<redacted>"],
+    // A path the router cannot decode is matched as it stands.
+    ["/INVITE/abc%E0", "/INVITE/<redacted>"],
   ])("%j is reported as %j", (path, reported) => {
     expect(reportablePagePath(path)).toBe(reported);
   });
