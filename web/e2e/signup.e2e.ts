@@ -164,8 +164,10 @@ describe("invitations", () => {
     await page.getByText("Signed in as").waitFor();
     await shoot(page, "invite-join-as-self");
     await page.getByRole("button", { name: "Join Side project" }).click();
-    await page.locator(".shell-topbar").waitFor();
-    expect(new URL(page.url()).pathname).toBe("/");
+    // The join opens the application at its root, in the joined workspace; the index route may
+    // then move on to the workspace's first screen.
+    await expect.poll(() => page.locator(".sb-team").textContent()).toBe("Side project");
+    expect(new URL(page.url()).pathname).not.toMatch(/^\/invite\//);
     await page.context().close();
   });
 
