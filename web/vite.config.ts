@@ -36,7 +36,15 @@ const VENDOR_CHUNKS: readonly (readonly [chunk: string, packages: readonly strin
 // exports (the first screen renders no Markdown) need not load them.
 const SIDE_EFFECT_FREE_PACKAGES = new Set(["markdown-it", "linkify-it", "mdurl", "uc.micro", "entities", "punycode.js", "dompurify"]);
 
+// The client's own modules only declare things, except the entry and the style sheets. So a
+// module reached through a folder's index is bundled only where one of its exports is used: the
+// first screen does not carry every screen whose folder it imports something from.
+const SOURCE_DIR = fileURLToPath(new URL("./src/", import.meta.url));
+const STYLES_DIR = fileURLToPath(new URL("./src/styles/", import.meta.url));
+const ENTRY = fileURLToPath(new URL("./src/main.tsx", import.meta.url));
+
 function hasModuleSideEffects(id: string): boolean {
+  if (id.startsWith(SOURCE_DIR)) return id === ENTRY || id.startsWith(STYLES_DIR) || id.endsWith(".css");
   const name = packageOf(id);
   return name === null || !SIDE_EFFECT_FREE_PACKAGES.has(name);
 }
@@ -50,16 +58,32 @@ function packageOf(id: string): string | null {
   return first.startsWith("@") && second !== undefined ? `${first}/${second}` : first;
 }
 
-function vendorChunk(id: string): string | undefined {
+// The server-state cache and the store each have a part without the component runtime, which
+// the page's boot needs before its first request (it asks for the signed-in user before React has
+// loaded): their modules that reach React go to a chunk of their own, "-react" after the name.
+const REACT_FREE_CORES = new Set(["vendor-query", "vendor-store"]);
+
+type ModuleInfoOf = (id: string) => { readonly importedIds: readonly string[] } | null;
+
+function vendorChunk(id: string, { getModuleInfo }: { getModuleInfo: ModuleInfoOf }): string | undefined {
   const name = packageOf(id);
   if (name === null) return undefined;
   // The font faces of the three families form the one vendor style sheet.
   if (name.startsWith("@fontsource-variable/")) return "vendor";
   const scope = name.startsWith("@") ? name.split("/")[0] : undefined;
   for (const [chunk, packages] of VENDOR_CHUNKS) {
-    if (packages.includes(name) || (scope !== undefined && packages.includes(scope))) return chunk;
+    if (!packages.includes(name) && (scope === undefined || !packages.includes(scope))) continue;
+    return REACT_FREE_CORES.has(chunk) && reachesComponentRuntime(id, getModuleInfo) ? `${chunk}-react` : chunk;
   }
   return undefined;
+}
+
+function reachesComponentRuntime(id: string, moduleInfo: ModuleInfoOf, seen = new Set<string>()): boolean {
+  if (seen.has(id)) return false;
+  seen.add(id);
+  const name = packageOf(id);
+  if (name === "react" || name === "react-dom") return true;
+  return (moduleInfo(id)?.importedIds ?? []).some((imported) => reachesComponentRuntime(imported, moduleInfo, seen));
 }
 
 // The icons are drawn from one description of the brand mark: written into the output
@@ -108,22 +132,34 @@ function fontSheetFirst(): Plugin {
   };
 }
 
-// The first screen (the entry chunk and what it imports statically) never loads the Markdown
-// renderer and sanitiser: a build whose first screen would is refused.
-function firstScreenWithoutMarkdown(): Plugin {
+// What the page loads before its first request (the entry and what it imports statically) carries
+// no component runtime, and the first screen (every entry with what it imports, and the modules
+// the page's entry loads on its way: the bridge and the rendering) never loads the Markdown
+// renderer and sanitiser, which the conversation screens load with their chunk. A build that would
+// is refused.
+function firstScreenLimits(): Plugin {
   return {
-    name: "tallowin-first-screen-without-markdown",
+    name: "tallowin-first-screen-limits",
     generateBundle(_options, bundle) {
       const chunks = Object.values(bundle).filter((file) => file.type === "chunk");
       const byName = new Map(chunks.map((chunk) => [chunk.fileName, chunk]));
-      const seen = new Set<string>();
-      const visit = (fileName: string) => {
-        if (seen.has(fileName)) return;
-        seen.add(fileName);
-        byName.get(fileName)?.imports.forEach(visit);
+      const loadedWith = (roots: readonly string[]): Set<string> => {
+        const seen = new Set<string>();
+        const visit = (fileName: string) => {
+          if (seen.has(fileName)) return;
+          seen.add(fileName);
+          byName.get(fileName)?.imports.forEach(visit);
+        };
+        roots.forEach(visit);
+        return seen;
       };
-      chunks.filter((chunk) => chunk.isEntry).forEach((chunk) => visit(chunk.fileName));
-      const markdown = [...seen].filter((fileName) => fileName.includes("vendor-markdown"));
+      const named = (files: Set<string>, name: string) => [...files].filter((fileName) => byName.get(fileName)?.name === name);
+      const entries = chunks.filter((chunk) => chunk.isEntry);
+      const page = entries.find((chunk) => chunk.facadeModuleId === ENTRY);
+      const react = page === undefined ? [] : named(loadedWith([page.fileName]), "vendor-react");
+      if (react.length > 0) this.error(`the page's boot imports the component runtime: ${react.join(", ")}`);
+      const firstScreen = loadedWith([...entries.map((chunk) => chunk.fileName), ...(page?.dynamicImports ?? [])]);
+      const markdown = named(firstScreen, "vendor-markdown");
       if (markdown.length > 0) this.error(`the first screen imports the Markdown renderer: ${markdown.join(", ")}`);
     },
   };
@@ -161,7 +197,7 @@ export default defineConfig(({ mode }) => ({
     tailwindcss(),
     brandIcons(),
     fontSheetFirst(),
-    firstScreenWithoutMarkdown(),
+    firstScreenLimits(),
     ...(mode === "bench" ? [benchProbe()] : []),
   ],
   server: { port: 5183, strictPort: true },

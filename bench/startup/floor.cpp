@@ -9,11 +9,11 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/linux/software_painting.hpp"
 #include "tallowin/core/app_scheme.hpp"
 
 namespace {
@@ -31,16 +31,6 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
     g_object_unref(stream);
 }
 
-bool has_gpu_render_node() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        if (entry.path().filename().string().starts_with("renderD")) {
-            return true;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +38,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s SERVER_ORIGIN SESSION_TOKEN\n", argv[0]);
         return 2;
     }
+    tallowin::desktop::linux_platform::prepare_software_painting();
     gtk_init(&argc, &argv);
     const std::string request = nlohmann::json(std::string(argv[1]) + "/api/me").dump();
     const std::string authorization = nlohmann::json(std::string("Bearer ") + argv[2]).dump();
@@ -68,7 +59,7 @@ int main(int argc, char** argv) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
     auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
-    if (!has_gpu_render_node()) {
+    if (!tallowin::desktop::linux_platform::has_gpu_render_node()) {
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }

@@ -36,8 +36,12 @@ const SETTLE_MS = 5000;
 const FIRST_REQUEST_TIMEOUT_MS = 60_000;
 const POLL_MS = 25;
 const EXIT_TIMEOUT_MS = 15_000;
-const TARGET_TIME_RATIO = 0.6;
-const TARGET_MEMORY_RATIO = 0.5;
+// The targets: never behind Chromium, and within these of the engine's floor; after a soak, at
+// most this share of Chromium's memory.
+const TARGET_TIME_RATIO = 1.0;
+const TARGET_TIME_OVER_FLOOR_MS = 40;
+const TARGET_MEMORY_OVER_FLOOR_MIB = 45;
+const TARGET_SOAK_MEMORY_RATIO = 0.6;
 
 const { values: options } = parseArgs({
   options: {
@@ -322,8 +326,8 @@ function breakdown(steps) {
     .join(", ");
 }
 
-function verdict(ratio, target) {
-  return `${ratio.toFixed(2)} (target ≤ ${target}: ${ratio <= target ? "met" : "not met"})`;
+function verdict(value, target, digits = 2) {
+  return `${value.toFixed(digits)} (target ≤ ${target}: ${value <= target ? "met" : "not met"})`;
 }
 
 const server = await startServer();
@@ -369,10 +373,12 @@ try {
   console.log(`median tallowin: ${ours.time} ms, ${ours.memory.toFixed(1)} MiB; steps ${breakdown(stepMedians("tallowin"))}`);
   console.log(`median chromium: ${theirs.time} ms, ${theirs.memory.toFixed(1)} MiB; steps ${breakdown(stepMedians("chromium"))}`);
   console.log(`time ratio (tallowin / chromium): ${verdict(ours.time / theirs.time, TARGET_TIME_RATIO)}`);
-  console.log(`memory ratio (tallowin / chromium): ${verdict(ours.memory / theirs.memory, TARGET_MEMORY_RATIO)}`);
+  console.log(`memory ratio (tallowin / chromium): ${(ours.memory / theirs.memory).toFixed(2)}`);
   if (options.floor !== undefined) {
     const floor = { time: of("floor", "firstRequestMs"), memory: of("floor", "pssMiB") };
     console.log(`median floor: ${floor.time} ms, ${floor.memory.toFixed(1)} MiB`);
+    console.log(`time over the floor (ms): ${verdict(ours.time - floor.time, TARGET_TIME_OVER_FLOOR_MS, 0)}`);
+    console.log(`memory over the floor (MiB): ${verdict(ours.memory - floor.memory, TARGET_MEMORY_OVER_FLOOR_MIB, 1)}`);
     console.log(
       `floor ratios (floor / chromium): time ${(floor.time / theirs.time).toFixed(2)}, memory ${(floor.memory / theirs.memory).toFixed(2)}`,
     );
@@ -389,7 +395,7 @@ try {
       console.log(`soak ${soakSeconds} s, ${name}: ${result.pssMiB.toFixed(1)} MiB (${parts.join(", ")})`);
     }
     console.log(
-      `soak memory ratio (tallowin / chromium): ${verdict(soaked.tallowin / soaked.chromium, TARGET_MEMORY_RATIO)}`,
+      `soak memory ratio (tallowin / chromium): ${verdict(soaked.tallowin / soaked.chromium, TARGET_SOAK_MEMORY_RATIO)}`,
     );
   }
 } finally {

@@ -1,30 +1,17 @@
 #include "platform/linux/linux_window.hpp"
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <utility>
 
 #include "platform/linux/app_page_uri.hpp"
 #include "platform/linux/gobject_ptr.hpp"
 #include "platform/linux/launcher_badge.hpp"
+#include "platform/linux/software_painting.hpp"
 
 namespace tallowin::desktop::linux_platform {
 
 namespace {
-
-// Without a GPU (no DRM render node) WebKit's GL compositing runs on a software rasteriser,
-// which costs the web process about 100 MiB and CPU time for nothing; painting without it is
-// the better path there.
-bool has_gpu_render_node() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        if (entry.path().filename().string().starts_with("renderD")) {
-            return true;
-        }
-    }
-    return false;
-}
 
 constexpr const char* kDownloadStateKey = "tallowin-download";
 
@@ -219,6 +206,8 @@ LinuxWindow::LinuxWindow(WebKitWebContext* context, const manifest::WindowEntry&
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                      "user-content-manager", bridge_->content_manager(), nullptr));
     bridge_->attach(webview_);
+    // Without a GPU WebKit's GL compositing runs on a software rasteriser, which costs the web
+    // process about 100 MiB and CPU time for nothing; painting without it is the better path.
     if (!has_gpu_render_node()) {
         webkit_settings_set_hardware_acceleration_policy(
             webkit_web_view_get_settings(webview_), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

@@ -3,7 +3,8 @@ import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { tokenStore } from "../api/index.ts";
 import { SHELL_GLOBAL, shellBridge, shellStore } from "../shell/index.ts";
-import { main, pageBootOptions, type MainEnv } from "./boot.tsx";
+import { main, pageBootOptions, type MainEnv } from "./boot.ts";
+import { renderPage } from "./renderPage.tsx";
 
 afterEach(() => {
   document.body.innerHTML = "";
@@ -28,11 +29,21 @@ function shellGlobal(replies: Record<string, () => unknown>) {
   return { global: { [SHELL_GLOBAL]: injected }, log, emit: (event: string, payload: unknown) => listeners.get(event)?.({ event, id: 1, payload }) };
 }
 
-function pageEnv(global: object, app: () => ReactNode): MainEnv & { root: HTMLElement } {
+/** The page's start with its steps noted in `log`: the early ask for the user and the rendering's load. */
+function pageEnv(global: object, app: () => ReactNode, log: string[] = []): MainEnv & { root: HTMLElement } {
   const root = document.createElement("div");
   root.id = "root";
   document.body.append(root);
-  return { global, container: () => root, locale: () => "en", app, bootOptions: pageBootOptions, root };
+  return {
+    global,
+    bootOptions: pageBootOptions,
+    prefetchSession: () => log.push("ask for the user"),
+    loadRenderer: async () => {
+      log.push("load the rendering");
+      return (boot) => renderPage(boot, { container: () => root, locale: () => "en", app });
+    },
+    root,
+  };
 }
 
 const CONFIG = { serverOrigin: "https://chat.example.test", apiBase: "", wsBase: "", version: "1.4.2", platform: "linux" };
@@ -45,25 +56,26 @@ describe("main", () => {
       },
     });
     const app = vi.fn(() => <p>app</p>);
-    const env = pageEnv(shell.global, app);
+    const env = pageEnv(shell.global, app, shell.log);
 
     await act(() => main(env));
 
     expect(env.root.textContent).toBe("The server address is not valid: config: Insecure");
     expect(app).not.toHaveBeenCalled();
-    expect(shell.log).toEqual(["shell_config"]);
+    expect(shell.log).toEqual(["shell_config", "load the rendering"]);
     expect(shellBridge()).not.toBeNull();
   });
 
-  it("keeps the bridge, reads the stored session and renders the application after a good handshake", async () => {
+  it("keeps the bridge, reads the stored session, asks for the user and then renders the application after a good handshake", async () => {
     const shell = shellGlobal({ shell_config: () => CONFIG, secret_get: () => "stored-token", crash_take: () => [] });
-    const env = pageEnv(shell.global, () => <p>app</p>);
+    const env = pageEnv(shell.global, () => <p>app</p>, shell.log);
 
     await act(() => main(env));
 
     expect(env.root.textContent).toBe("app");
     expect(tokenStore.get()).toBe("stored-token");
     expect(shell.log.indexOf("shell_ready")).toBeGreaterThan(shell.log.indexOf("listen shell://link"));
+    expect(shell.log.slice(-3)).toEqual(["crash_take", "ask for the user", "load the rendering"]);
 
     act(() => shell.emit("shell://update", { version: "2.0.0" }));
     act(() => shell.emit("shell://secret-down", {}));
@@ -72,9 +84,11 @@ describe("main", () => {
     expect(shellStore.getState().platform).toBe("linux");
   });
 
-  it("renders the application without a handshake outside the shell", async () => {
-    const env = pageEnv({}, () => <p>app</p>);
+  it("asks for the user and renders the application without a handshake outside the shell", async () => {
+    const log: string[] = [];
+    const env = pageEnv({}, () => <p>app</p>, log);
     await act(() => main(env));
     expect(env.root.textContent).toBe("app");
+    expect(log).toEqual(["ask for the user", "load the rendering"]);
   });
 });

@@ -1,4 +1,4 @@
-import { QueryClient } from "@tanstack/react-query";
+import { QueryClient } from "@tanstack/query-core";
 
 /** A server-state cache with the page's settings: no refetch when the window regains focus. */
 export function createQueryClient(): QueryClient {

@@ -1,7 +1,8 @@
 import { useEffect } from "react";
 import type { StoreApi } from "zustand/vanilla";
 import { currentLocale, translate, type Locale } from "../i18n/index.ts";
-import { shellStore, useShellStore, type ShellState } from "./shellStore.ts";
+import { shellStore, type ShellState } from "./shellStore.ts";
+import { useShellStore } from "./useShellStore.ts";
 
 /** How long a transient notice stays after it was set or changed. */
 export const NOTICE_MS = 6000;

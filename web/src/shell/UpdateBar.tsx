@@ -3,7 +3,8 @@ import { currentLocale, translate, type Locale } from "../i18n/index.ts";
 import { reportCrash } from "../telemetry/index.ts";
 import type { ShellBridge } from "./bridge.ts";
 import { shellBridge } from "./bridgeHolder.ts";
-import { shellStore, useShellStore, type ShellState } from "./shellStore.ts";
+import { shellStore, type ShellState } from "./shellStore.ts";
+import { useShellStore } from "./useShellStore.ts";
 import { updateInstallError, type UpdateCrash } from "./updateErrors.ts";
 
 export interface UpdateStatusBarProps {

@@ -39,8 +39,9 @@ export {
   type NotificationContext,
   type NotificationDecision,
 } from "./notificationDecision.ts";
-export { createShellStore, shellStore, useShellStore, type ShellNotice, type ShellState } from "./shellStore.ts";
+export { createShellStore, shellStore, type ShellNotice, type ShellState } from "./shellStore.ts";
 export { openConversationFromPath } from "./shownConversation.ts";
 export { UpdateBar, UpdateStatusBar, type UpdateBarProps, type UpdateStatusBarProps } from "./UpdateBar.tsx";
 export { updateEventError, updateInstallError, type UpdateCrash, type UpdateErrorEvent } from "./updateErrors.ts";
 export { useShellIntegration, type FileTokenSwitch, type ShellIntegrationOptions } from "./useShellIntegration.ts";
+export { useShellStore } from "./useShellStore.ts";

@@ -1,4 +1,4 @@
-import { useShellStore } from "./shellStore.ts";
+import { useShellStore } from "./useShellStore.ts";
 
 /** Whose keyboard the page's shortcut hints speak of: ⌘ on macOS, Control everywhere else. */
 export type KeyPlatform = "mac" | "other";

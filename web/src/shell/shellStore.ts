@@ -1,4 +1,3 @@
-import { useStore } from "zustand";
 import { createStore, type StoreApi } from "zustand/vanilla";
 
 /** The transient notices; each has the text "shell.notice." followed by its kind. */
@@ -43,7 +42,3 @@ export function createShellStore(): StoreApi<ShellState> {
 
 /** The page's one shell store. */
 export const shellStore: StoreApi<ShellState> = createShellStore();
-
-export function useShellStore<T>(selector: (state: ShellState) => T, store: StoreApi<ShellState> = shellStore): T {
-  return useStore(store, selector);
-}

@@ -85,7 +85,8 @@ export type {
   Reaction,
 } from "./types.ts";
 export { startUiPruneTimers } from "./uiPruneTimers.ts";
-export { createUiStore, uiStore, useUiStore, type DirectoryMember, type UiState } from "./uiStore.ts";
+export { createUiStore, uiStore, type DirectoryMember, type UiState } from "./uiStore.ts";
+export { useUiStore } from "./useUiStore.ts";
 export { unknownAuthorIds } from "./unknownAuthors.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
 export {

@@ -4,6 +4,8 @@ import { cleanup, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { useAccountServiceMode, useIsSpectator, useMe, useRegistrationOpen } from "./sessionHooks.ts";
+import { sessionQueries } from "./sessionQueries.ts";
+import { deferred } from "./testing/fakeApi.ts";
 import { me } from "./testing/fixtures.ts";
 import { stateFixture } from "./testing/renderState.ts";
 
@@ -44,6 +46,27 @@ describe("the signed-in user", () => {
     const view = fixture.render(() => ({ spectator: useIsSpectator(), me: useMe() }));
     await waitFor(() => expect(view.result.current.me.isSuccess).toBe(true));
     expect(view.result.current.spectator).toBe(spectator);
+  });
+});
+
+describe("the signed-in user asked for by the page's boot, before the routes render", () => {
+  it.each([
+    ["still on its way", false],
+    ["already answered", true],
+  ])("is the routes' answer when %s: one request", async (_when, answeredFirst) => {
+    const fixture = stateFixture();
+    const reply = deferred<ReturnType<typeof me>>();
+    fixture.api.handle("GET", "/me", () => reply.promise);
+    const asked = fixture.client.prefetchQuery(sessionQueries.me(fixture.api.get));
+    if (answeredFirst) {
+      reply.resolve(me());
+      await asked;
+    }
+    const view = fixture.render(() => useMe());
+    reply.resolve(me());
+    await waitFor(() => expect(view.result.current.isSuccess).toBe(true));
+    expect(view.result.current.data).toEqual(me());
+    expect(fixture.api.callsTo("GET", "/me")).toHaveLength(1);
   });
 });
 

@@ -1,4 +1,3 @@
-import { useStore } from "zustand";
 import { createStore, type StoreApi } from "zustand/vanilla";
 import type { AgentRunSnapshot } from "../live/events.ts";
 import {
@@ -154,8 +153,3 @@ export function createUiStore(env: UiStoreEnv = pageEnv): StoreApi<UiState> {
 
 /** The page's one client-state store; it lives for the page's lifetime, across sign-outs. */
 export const uiStore = createUiStore();
-
-/** Reads a slice of `uiStore`; the view re-renders when the slice changes. */
-export function useUiStore<T>(selector: (state: UiState) => T): T {
-  return useStore(uiStore, selector);
-}

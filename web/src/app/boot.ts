@@ -1,7 +1,4 @@
-import { StrictMode, type ReactNode } from "react";
-import { createRoot } from "react-dom/client";
 import { setServerOrigin, setTokenStore } from "../api/index.ts";
-import { currentLocale, translate, type Locale } from "../i18n/index.ts";
 import {
   bootShell,
   installLinkCapture,
@@ -11,10 +8,11 @@ import {
   setShellBridge,
   shellStore,
   updateEventError,
+  type BootResult,
   type BootShellOptions,
   type ShellBridge,
 } from "../shell/index.ts";
-import { startUiPruneTimers } from "../state/index.ts";
+import { sessionQueries, startUiPruneTimers } from "../state/index.ts";
 import { initTheme } from "../styles/theme.ts";
 import {
   crashReporter,
@@ -25,8 +23,10 @@ import {
   setUsageAppVersion,
   usageStats,
 } from "../telemetry/index.ts";
-import { AppRoot } from "./AppRoot.tsx";
-import { ErrorScreen } from "./ErrorScreen.tsx";
+import { queryClient } from "./queryClient.ts";
+
+// The page's start up to its first request needs none of the component runtime: this module and
+// what it imports load first, and the rendering, with every screen, loads while the request runs.
 
 /** The start-up steps that run when the page's script loads, before `main`. */
 export function startPage(): void {
@@ -60,25 +60,30 @@ export function pageBootOptions(bridge: ShellBridge | null): BootShellOptions {
   };
 }
 
+/** Renders the page after the handshake: the boot error, or the application. */
+export type RenderPage = (boot: BootResult) => void;
+
 export interface MainEnv {
   /** Where the shell's bridge global lives. */
   readonly global: object;
-  readonly container: () => HTMLElement | null;
-  readonly locale: () => Locale;
-  /** What the page renders after a good start. */
-  readonly app: () => ReactNode;
   readonly bootOptions: (bridge: ShellBridge | null) => BootShellOptions;
+  /** Asks for the signed-in user, so the routes find the answer on their way. */
+  readonly prefetchSession: () => void;
+  /** Loads the rendering, with the component runtime and the screens. */
+  readonly loadRenderer: () => Promise<RenderPage>;
 }
 
 const pageEnv: MainEnv = {
   global: globalThis,
-  container: () => document.getElementById("root"),
-  locale: currentLocale,
-  app: () => <AppRoot />,
   bootOptions: pageBootOptions,
+  prefetchSession: () => void queryClient.prefetchQuery(sessionQueries.me()),
+  loadRenderer: async () => (await import("./renderPage.tsx")).renderPage,
 };
 
-/** The page entry: the shell bridge and handshake, then the application or the boot error. */
+/**
+ * The page entry: the shell bridge and handshake, then the application or the boot error. The
+ * signed-in user is asked for as soon as the handshake has the session, while the rendering loads.
+ */
 export async function main(env: MainEnv = pageEnv): Promise<void> {
   const bridge = isInShell(env.global) ? await loadShellBridge(env.global) : null;
   if (bridge !== null) {
@@ -86,17 +91,7 @@ export async function main(env: MainEnv = pageEnv): Promise<void> {
     installLinkCapture(bridge);
   }
   const boot = await bootShell(env.bootOptions(bridge));
-
-  const container = env.container();
-  if (container === null) throw new Error("index.html has no #root element to render the page into");
-  const root = createRoot(container);
-  if (boot.shell && !boot.ok) {
-    root.render(<div className="page-centre">{translate(env.locale(), "shell.bootError", { error: boot.error })}</div>);
-    return;
-  }
-  root.render(
-    <StrictMode>
-      <ErrorScreen>{env.app()}</ErrorScreen>
-    </StrictMode>,
-  );
+  if (!boot.shell || boot.ok) env.prefetchSession();
+  const render = await env.loadRenderer();
+  render(boot);
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+// Painting on a machine without a GPU. There WebKit's GL compositing would run on Mesa's software
+// rasteriser, so the web view paints without GL (its hardware acceleration policy "never"). GTK's
+// GL probe when the display opens and WebKit's DMA-BUF renderer would still each load Mesa's
+// software driver with LLVM into the application's process before the web view exists, for
+// nothing it paints; two environment variables of GTK and WebKit switch them off.
+//
+// Threads: `prepare_software_painting` changes the process environment, so it runs on the main
+// thread before any other thread starts; the rest may be called from any thread.
+namespace tallowin::desktop::linux_platform {
+
+// True when a DRM render node (/dev/dri/renderD*) is present.
+bool has_gpu_render_node();
+
+// The variables, with their values, that switch GTK's and WebKit's GL set-up off: those of
+// them that `env` does not already set, so a user's own setting stands.
+std::vector<std::pair<std::string, std::string>> software_painting_environment(
+    const platform::Environment& env);
+
+// Without a GPU render node, sets the variables of software_painting_environment in this
+// process, whose web processes inherit them. Call before GTK starts.
+void prepare_software_painting();
+
+}  // namespace tallowin::desktop::linux_platform
