@@ -1,13 +1,13 @@
 import { useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
 import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useIsSpectator, useMarkUnreadFrom, useClientDeps, useTogglePin, type Message } from "../state/index.ts";
+import { observedSize } from "../ui/index.ts";
 import { toggleReaction } from "./messageCalls.ts";
 import { isGroupedWith, isOwnMessage, visibleMessages } from "./messageRules.ts";
 import { MessageRow } from "./MessageRow.tsx";
 import { renderAhead } from "./renderAhead.ts";
 import { RowEnvironmentProvider, useRowEnvironment } from "./rowEnvironment.tsx";
-import { rowSizing } from "./rowSizing.ts";
-import { catchUpWithElement } from "./scrollCatchUp.ts";
+import { prepareForPrepend } from "./prependScroll.ts";
 import {
   distanceFromBottom,
   scrollAfterRowsChange,
@@ -68,7 +68,6 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   const noted = useRef<RowsSnapshot | null>(null);
   const readerDistance = useRef(0);
   const firstShowFrame = useRef(0);
-  const [sizing] = useState(rowSizing);
   // The first frame draws the rows in view only; the rows beyond it follow in the next one.
   const [shown, setShown] = useState(false);
   useEffect(() => () => cancelAnimationFrame(firstShowFrame.current), []);
@@ -77,7 +76,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   const previous = useRef<{ virtualizer: Virtualizer<HTMLDivElement, Element>; firstId: string | undefined } | null>(null);
   if (previous.current !== null && scrollRef.current !== null && previous.current.firstId !== rows[0]?.id) {
     const { virtualizer: last } = previous.current;
-    catchUpWithElement(last, scrollRef.current, (last as unknown as { _holdOffset: number })._holdOffset);
+    prepareForPrepend(last, scrollRef.current, (last as unknown as { _holdOffset: number })._holdOffset);
   }
   const virtualizer = useVirtualizer({
     count: rows.length,
@@ -93,11 +92,13 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     initialOffset: Number.MAX_SAFE_INTEGER,
     // Rows put in front keep the row at the top of the view where it was.
     anchorTo: "end",
-    measureElement: sizing.measure,
+    measureElement: observedSize,
+    // A row is sized by its first resize observation only: the size it mounts with is not a
+    // measurement, so that first observation can move the view for a row that begins above it.
+    useCachedMeasurements: true,
     directDomUpdates: true,
     directDomUpdatesMode: "position",
   });
-  virtualizer.shouldAdjustScrollPositionOnItemSizeChange = sizing.movesView;
   previous.current = { virtualizer, firstId: rows[0]?.id };
 
   // The rows the reader scrolls up into next are rendered while the page is idle.

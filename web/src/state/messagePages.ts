@@ -63,5 +63,9 @@ export function messagesQueryOptions(get: RestGet, conversationId: string, paren
     refetchOnMount: false,
     refetchOnReconnect: false,
     refetchOnWindowFocus: false,
+    // An older page is put in front of the others, and the live channel edits messages in place:
+    // both keep every other page and message as it was. Comparing every loaded page again on each
+    // change would cost more, with ten thousand messages loaded, than drawing the list.
+    structuralSharing: false,
   });
 }
