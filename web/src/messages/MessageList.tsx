@@ -1,5 +1,5 @@
-import { useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
-import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { defaultRangeExtractor, useVirtualizer, type Range, type Virtualizer } from "@tanstack/react-virtual";
+import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { useIsSpectator, useMarkUnreadFrom, useClientDeps, useTogglePin, type Message } from "../state/index.ts";
 import { observedSize } from "../ui/index.ts";
 import { toggleReaction } from "./messageCalls.ts";
@@ -45,6 +45,14 @@ export function MessageList(props: MessageListProps) {
   );
 }
 
+const estimatedRowHeight = () => scrollRules.estimatedRowHeight;
+
+/** Calls `painted` in the frame after the next one, once the next one has been painted. Answers a cancel. */
+function afterNextPaint(painted: () => void): () => void {
+  let id = requestAnimationFrame(() => (id = requestAnimationFrame(painted)));
+  return () => cancelAnimationFrame(id);
+}
+
 /** What a row may do, by message id: one object for the whole list, so rows re-render only for their own message. */
 interface RowActions {
   react: (messageId: string, emoji: string) => void;
@@ -68,8 +76,6 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   const noted = useRef<RowsSnapshot | null>(null);
   const readerDistance = useRef(0);
   const firstShowFrame = useRef(0);
-  // The first frame draws the rows in view only; the rows beyond it follow in the next one.
-  const [shown, setShown] = useState(false);
   useEffect(() => () => cancelAnimationFrame(firstShowFrame.current), []);
 
   // Older rows about to be put in front are anchored where the element is now.
@@ -78,16 +84,34 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     const { virtualizer: last } = previous.current;
     prepareForPrepend(last, scrollRef.current, (last as unknown as { _holdOffset: number })._holdOffset);
   }
+  // The frame that first shows the rows, or puts older ones in front, draws no rows above the view:
+  // those follow once it has been painted, so no one frame does both.
+  const firstId = rows[0]?.id ?? null;
+  const [drawnAboveFor, setDrawnAboveFor] = useState<string | null>(null);
+  const holdAbove = drawnAboveFor !== firstId;
+  useEffect(() => {
+    if (holdAbove) return afterNextPaint(() => setDrawnAboveFor(firstId));
+  }, [holdAbove, firstId]);
+  const rangeExtractor = useCallback(
+    (range: Range) => {
+      const drawn = defaultRangeExtractor(range);
+      return holdAbove ? drawn.filter((index) => index >= range.startIndex) : drawn;
+    },
+    [holdAbove],
+  );
+  // The same functions while the rows are the same: a new one makes the virtualiser place every row anew.
+  const rowKey = useCallback((index: number) => rows[index]?.id ?? index, [rows]);
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: () => scrollRules.estimatedRowHeight,
-    overscan: shown ? scrollRules.overscan : 0,
+    estimateSize: estimatedRowHeight,
+    overscan: scrollRules.overscan,
+    rangeExtractor,
     paddingStart: scrollRules.paddingTopPx,
     paddingEnd: scrollRules.paddingBottomPx,
     // Scrolling to the last row shows the space below it too.
     scrollPaddingEnd: scrollRules.paddingBottomPx,
-    getItemKey: (index) => rows[index]?.id ?? index,
+    getItemKey: rowKey,
     // The list opens at its newest row: the first range is the one at the bottom.
     initialOffset: Number.MAX_SAFE_INTEGER,
     // Rows put in front keep the row at the top of the view where it was.
@@ -132,8 +156,6 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
         let frames = 0;
         const step = () => {
           toBottom();
-          // Past the first frame, which has been painted by the second callback.
-          if (frames > 0) setShown(true);
           frames += 1;
           firstShowFrame.current = frames < scrollRules.firstShowFrames ? requestAnimationFrame(step) : 0;
         };

@@ -6,6 +6,8 @@ import type { Task } from "./task.ts";
 /** A card's height before it is laid out, the space between cards, and cards drawn beyond the view. */
 export const laneLayout = { estimatedCardPx: 88, gapPx: 8, padTopPx: 4, overscan: 6 } as const;
 
+const estimatedCardHeight = () => laneLayout.estimatedCardPx;
+
 export interface BoardLaneProps {
   cards: readonly Task[];
   /** The card being dragged, which stays drawn wherever the lane is scrolled. */
@@ -31,14 +33,16 @@ export const BoardLane = memo(function BoardLane({ cards, draggedId, renderCard,
     },
     [draggedIndex],
   );
+  // The same functions while the cards are the same: a new one makes the virtualiser place every card anew.
+  const cardKey = useCallback((index: number) => cards[index]?.id ?? index, [cards]);
   const virtualizer = useVirtualizer({
     count: cards.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: () => laneLayout.estimatedCardPx,
+    estimateSize: estimatedCardHeight,
     gap: laneLayout.gapPx,
     paddingStart: laneLayout.padTopPx,
     overscan: laneLayout.overscan,
-    getItemKey: (index) => cards[index]?.id ?? index,
+    getItemKey: cardKey,
     rangeExtractor,
     measureElement: observedSize,
     directDomUpdates: true,
