@@ -58,6 +58,11 @@ function packageOf(id: string): string | null {
   return first.startsWith("@") && second !== undefined ? `${first}/${second}` : first;
 }
 
+// The platform libraries' modules that the first screen loads: every vendor chunk but the Markdown renderer's.
+function isFirstScreenVendor(file: string): boolean {
+  return VENDOR_CHUNKS.some(([chunk]) => chunk !== "vendor-markdown" && file.startsWith(`assets/${chunk}-`) && file.endsWith(".js"));
+}
+
 // The server-state cache and the store each have a part without the component runtime, which
 // the page's boot needs before its first request (it asks for the signed-in user before React has
 // loaded): their modules that reach React go to a chunk of their own, "-react" after the name.
@@ -206,6 +211,8 @@ export default defineConfig(({ mode }) => ({
     assetsDir: "assets",
     emptyOutDir: true,
     sourcemap: false,
+    // A screen loaded later need not preload the platform libraries: the page shell loads them first.
+    modulePreload: { resolveDependencies: (_file, deps, { hostType }) => (hostType === "js" ? deps.filter((dep) => !isFirstScreenVendor(dep)) : deps) },
     rollupOptions: {
       output: { manualChunks: vendorChunk },
       // A component wrapped at the top of a module (`memo(…)`) leaves the module free of load-time

@@ -3,6 +3,7 @@ import { AttachAgentForm } from "./AttachAgentForm";
 import type { ChannelOption } from "./ChannelChips";
 import { Dialog } from "./Dialog";
 import { InstallAgentForm } from "./InstallAgentForm";
+import "./agentDialogs.css";
 
 export interface AddAgentDialogProps {
   /** The team's channels. */

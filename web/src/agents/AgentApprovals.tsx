@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps } from "../state/index.ts";
+import "./agentPage.css";
 
 interface PendingApproval {
   id: string;

@@ -3,6 +3,7 @@ import { apiPath } from "../api/index.ts";
 import { useClientDeps } from "../state/index.ts";
 import { saveErrorText } from "./agentPolicyRecords.ts";
 import { budgetText, parseBudget } from "./agentPolicySettings.ts";
+import "./agentPage.css";
 
 export interface AgentBudgetSectionProps {
   agentId: string;

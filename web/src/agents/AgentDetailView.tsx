@@ -9,6 +9,8 @@ import type { AgentDetail } from "./agentPolicyRecords.ts";
 import { AgentToolbar } from "./AgentToolbar.tsx";
 import { HeartbeatSection } from "./HeartbeatSection.tsx";
 import { RecentRuns } from "./RecentRuns.tsx";
+import "./agentDialogs.css";
+import "./agentPage.css";
 
 function Section({ title, children }: { title: string; children: ReactNode }) {
   return (

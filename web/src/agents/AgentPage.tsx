@@ -4,6 +4,7 @@ import { useParams } from "react-router";
 import { useAgent, useIsSpectator } from "../state/index.ts";
 import { AgentDetailView } from "./AgentDetailView.tsx";
 import { agentDetailOf } from "./agentPolicyRecords.ts";
+import "./agentPage.css";
 
 /** The route "/agents/:id": one agent of the workspace, steered by members and read by spectators. */
 export function AgentPage() {

@@ -13,6 +13,7 @@ import {
   type DmPolicy,
   type PolicyConfig,
 } from "./agentPolicyRules.ts";
+import "./agentPage.css";
 
 const DEFAULT_ACCOUNT_SITE = "https://vorsanta.com/";
 

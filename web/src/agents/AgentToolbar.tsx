@@ -2,6 +2,7 @@ import { Download, FlaskConical, Pause, Play, Zap } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps } from "../state/index.ts";
+import "./agentPage.css";
 
 const REFRESH_AFTER_BEAT_MS = 2000;
 

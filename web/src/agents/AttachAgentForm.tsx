@@ -20,6 +20,7 @@ import { Dialog } from "./Dialog";
 import { Field } from "./Field";
 import type { AgentFormProps } from "./InstallAgentForm";
 import { clampHeartbeat, defaultAgentBrief } from "./installRequest";
+import "./agentDialogs.css";
 
 const HEARTBEAT = { min: 5, max: 3600, start: 60 } as const;
 const KIND_TITLES: Readonly<Record<AttachKind, string>> = { hermes: "Hermes", openclaw: "OpenClaw", custom: "custom" };

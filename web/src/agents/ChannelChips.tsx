@@ -1,3 +1,4 @@
+import "./agentDialogs.css";
 export interface ChannelOption {
   readonly id: string;
   readonly name: string | null;

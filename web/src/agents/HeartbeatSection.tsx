@@ -12,6 +12,7 @@ import {
   MIN_HEARTBEAT_SEC,
   readCustomSeconds,
 } from "./agentPolicySettings.ts";
+import "./agentPage.css";
 
 const CUSTOM = "custom";
 

@@ -19,6 +19,7 @@ import {
   type ProviderId,
 } from "./providerPresets";
 import { RuntimePicker } from "./RuntimePicker";
+import "./agentDialogs.css";
 
 export interface AgentFormProps {
   channels: readonly ChannelOption[];

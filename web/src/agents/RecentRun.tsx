@@ -1,6 +1,7 @@
 import { Link } from "react-router";
 import { followableLink } from "../oversight/index.ts";
 import { runDetail, runTimeText, type RecentRunRecord } from "./agentPolicySettings.ts";
+import "./agentPage.css";
 
 function statusClass(status: string): string {
   if (status === "ok") return "chip run-status ok";

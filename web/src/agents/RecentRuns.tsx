@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from "react";
 import { RUNS_PAGE, type RecentRunRecord } from "./agentPolicySettings.ts";
 import { RecentRun } from "./RecentRun.tsx";
+import "./agentPage.css";
 
 /** The agent's latest runs, eight at a time as the list is scrolled. */
 export function RecentRuns({ runs }: { runs: readonly RecentRunRecord[] }) {

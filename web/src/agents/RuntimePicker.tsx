@@ -1,5 +1,6 @@
 import { Check } from "lucide-react";
 import type { InstallRuntime } from "./providerPresets";
+import "./agentDialogs.css";
 
 const OPTIONS: readonly { id: InstallRuntime; label: string; hint: string }[] = [
   { id: "hermes", label: "Hermes", hint: "Nous Research · Docker" },

@@ -4,6 +4,7 @@ import { SegmentedControl } from "../ui/index.ts";
 import { ConnectorsSection } from "./ConnectorsSection.tsx";
 import { ModelRoutingSection } from "./ModelRoutingSection.tsx";
 import { WorkflowsSection } from "./WorkflowsSection.tsx";
+import "./automation.css";
 
 export type AutomationTab = "workflows" | "connectors" | "models";
 

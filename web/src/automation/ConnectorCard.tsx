@@ -3,6 +3,7 @@ import { useState } from "react";
 import { relativeAge, statusToneClass } from "./automationFormat.ts";
 import type { AgentChoice, Connector } from "./connectorRecords.ts";
 import { grantedTo } from "./connectorRules.ts";
+import "./automation.css";
 
 export interface ConnectorCardProps {
   connector: Connector;

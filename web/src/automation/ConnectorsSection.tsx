@@ -8,6 +8,7 @@ import { ConnectorCard } from "./ConnectorCard.tsx";
 import type { AgentChoice, ConnectorAuth, ConnectorKind } from "./connectorRecords.ts";
 import { connectorBody, INITIAL_CONNECTOR_FORM, safeProviderUrl, secretLabel, type ConnectorForm } from "./connectorRules.ts";
 import { useQuietAction } from "./useQuietAction.ts";
+import "./automation.css";
 
 function agentChoices(reply: unknown): AgentChoice[] {
   const agents = (reply as { agents?: { id?: unknown; handle?: unknown }[] } | undefined)?.agents ?? [];

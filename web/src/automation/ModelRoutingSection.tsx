@@ -8,6 +8,7 @@ import { UsageStatCard } from "./AutomationShared.tsx";
 import { routeBody, routeOfTier, tierNames, usageTotals } from "./modelRouting.ts";
 import { RouteTierCard } from "./RouteTierCard.tsx";
 import { useQuietAction } from "./useQuietAction.ts";
+import "./automation.css";
 
 const count = (value: number | undefined) => (value ?? 0).toLocaleString();
 

@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import type { ModelRoute } from "./connectorRecords.ts";
 import { canSaveRoute, routeFields, tierLabel, type RouteFields } from "./modelRouting.ts";
+import "./automation.css";
 
 export interface RouteTierCardProps {
   tier: string;

@@ -3,6 +3,7 @@ import { relativeAge, statusToneClass } from "./automationFormat.ts";
 import { useCopy } from "./AutomationShared.tsx";
 import type { Workflow, WorkflowEndpoint } from "./workflowRecords.ts";
 import { canDecide, shortRunId, visibleRuns } from "./workflowRules.ts";
+import "./automation.css";
 
 export interface WorkflowCardProps {
   workflow: Workflow;

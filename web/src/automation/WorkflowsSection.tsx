@@ -14,6 +14,7 @@ import {
   runRequestBody,
   webhookWaitTemplate,
 } from "./workflowRules.ts";
+import "./automation.css";
 
 interface WorkflowForm {
   name: string;

@@ -10,6 +10,7 @@ import { budgetFieldText, budgetPatch, budgetText, listenModeText, parseBudget, 
 import { BotSettingsForm } from "./BotSettingsForm";
 import { BotStateChip } from "./BotStateChip";
 import { SpendBar } from "./SpendBar";
+import "./bots.css";
 
 export interface BotCardProps {
   bot: LinkedBot;

@@ -10,6 +10,7 @@ import { botQueries, linkBot } from "./botQueries";
 import { budgetPatch, flattenBotSources, parseBudget, type ListenMode, type PickerRow } from "./botRules";
 import { BotSettingsForm } from "./BotSettingsForm";
 import { BotStateChip } from "./BotStateChip";
+import "./bots.css";
 
 const sameRow = (a: PickerRow | null, b: PickerRow) => a?.botWorkspaceId === b.botWorkspaceId && a.botId === b.botId;
 

@@ -1,5 +1,6 @@
 import { translate, type Locale } from "../i18n";
 import { listenModes, listenModeText, listenWarning, parseBudget, type ListenMode } from "./botRules";
+import "./bots.css";
 
 export interface BotSettingsFormProps {
   listen: ListenMode;

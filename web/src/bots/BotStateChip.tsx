@@ -1,5 +1,6 @@
 import type { Locale } from "../i18n";
 import { runStateChip } from "./botRules";
+import "./bots.css";
 
 export function BotStateChip({ state, locale }: { state: string; locale: Locale }) {
   const chip = runStateChip(state, locale);

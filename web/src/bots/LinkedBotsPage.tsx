@@ -10,6 +10,7 @@ import { botQueries } from "./botQueries";
 import { hasColdBots } from "./botRules";
 import { BotCard } from "./BotCard";
 import { BotPicker } from "./BotPicker";
+import "./bots.css";
 
 /** The bots linked into the current team, and the way to link one's own. */
 export function LinkedBotsPage() {

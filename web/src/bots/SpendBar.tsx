@@ -1,5 +1,6 @@
 import type { Locale } from "../i18n";
 import { spendBarPercent, spendLevel } from "./botRules";
+import "./bots.css";
 
 /** The month's estimated spend, with a bar against the budget when there is one. */
 export function SpendBar({ spent, budget, locale }: { spent: number; budget: number | null; locale: Locale }) {

@@ -12,6 +12,7 @@ import { FormatBar, type FormatAction } from "./FormatBar.tsx";
 import { MENTION_MENU_ID, mentionOptionId, MentionMenu } from "./MentionMenu.tsx";
 import { mentionSuggestions, type MentionSuggestion } from "./mentionSuggestions.ts";
 import { boxAfterSend, canSend, clearSentDraft, runSend, uploadErrorOf, type UploadError } from "./sendFlow.ts";
+import "./composer.css";
 
 export const UPLOAD_PATH = "/uploads";
 

@@ -2,6 +2,7 @@ import { Paperclip, X } from "lucide-react";
 import type { Attachment } from "../messages/index.ts";
 import type { UploadError } from "./sendFlow.ts";
 import { makerSiteUrl, storagePageUrl } from "./siteLinks.ts";
+import "./composer.css";
 
 /** The spectator's composer: a notice and the way to an account of their own. */
 export function SpectatorNotice() {

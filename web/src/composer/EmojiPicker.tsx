@@ -1,4 +1,5 @@
 import { useEffect, useRef, type RefObject } from "react";
+import "./composer.css";
 
 export const PICKER_EMOJI = [
   "👍", "❤️", "😂", "🎉", "🔥", "🙏", "✅", "👀", "🚀", "🍜", "😊", "😢", "🤔", "💯", "👋", "🙌",

@@ -1,6 +1,7 @@
 import { AtSign, Bold, Code, Italic, Link, List } from "lucide-react";
 import type { MouseEvent, ReactNode } from "react";
 import { shortcutHint, useKeyPlatform, type KeyPlatform } from "../shell/index.ts";
+import "./composer.css";
 
 export type FormatAction = "bold" | "italic" | "code" | "list" | "link" | "mention";
 

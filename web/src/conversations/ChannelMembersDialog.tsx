@@ -5,6 +5,7 @@ import { useClientDeps, useMembers } from "../state/index.ts";
 import { Avatar, Modal } from "../ui/index.ts";
 import { addableAgentRows, channelMemberRows, type ChannelMemberRow } from "./channelMemberRows";
 import { addChannelAgent, failureMessage, removeChannelMember } from "./dialogCalls";
+import "./channelDialogs.css";
 
 export interface ChannelMembersDialogProps {
   conversationId: string;

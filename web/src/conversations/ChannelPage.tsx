@@ -19,6 +19,7 @@ import { ConversationBody } from "./ConversationBody.tsx";
 import { composerPlaceholder, isArchived, isChannelAdmin, otherMemberNames } from "./conversationTexts.ts";
 import { GettingStartedCard } from "./GettingStartedCard.tsx";
 import { PinsPanel } from "./PinsPanel.tsx";
+import "./conversations.css";
 
 type Dialog = "pins" | "members" | "rename" | null;
 

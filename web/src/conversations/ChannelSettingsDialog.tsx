@@ -3,6 +3,7 @@ import { useId, useState, type FormEvent } from "react";
 import { useClientDeps } from "../state/index.ts";
 import { Modal } from "../ui/index.ts";
 import { failureMessage, saveChannelSettings } from "./dialogCalls";
+import "./channelDialogs.css";
 
 export interface ChannelSettingsDialogProps {
   conversationId: string;

@@ -6,6 +6,7 @@ import { RunPills } from "./RunPills.tsx";
 import { ThreadPane } from "./ThreadPane.tsx";
 import { TypingLine } from "./TypingLine.tsx";
 import { useTypingSignal, useUnknownAuthorRefetch } from "./useConversationPage.ts";
+import "./conversations.css";
 
 export const ARCHIVED_TEXT =
   "This channel is archived — it's read-only. An admin can unarchive it from the channel menu.";

@@ -3,6 +3,7 @@ import { StatusLine, uiStore, useMembers, useUiStore, type Conversation } from "
 import { Avatar } from "../ui/index.ts";
 import { toggleMute } from "./channelActions.ts";
 import { useChannelActionEnv } from "./useChannelActionEnv.ts";
+import "./conversations.css";
 
 export interface DmHeaderProps {
   memberId: string;

@@ -13,6 +13,7 @@ import {
 import { ConversationBody } from "./ConversationBody.tsx";
 import { findDirectConversation } from "./conversationTexts.ts";
 import { DmHeader } from "./DmHeader.tsx";
+import "./conversations.css";
 
 export const OPENING_TEXT = "opening conversation…";
 export const SPECTATOR_DM_TEXT = "Direct messages are private — this public view can't open them.";

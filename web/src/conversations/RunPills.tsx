@@ -1,6 +1,7 @@
 import { useEffect, useState } from "react";
 import { useUiStore } from "../state/index.ts";
 import { RUN_PILL_REFRESH_MS, shownFailures, shownRuns } from "./runPills";
+import "./runPills.css";
 
 export interface RunPillsProps {
   conversationId: string;

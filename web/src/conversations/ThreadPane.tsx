@@ -5,6 +5,7 @@ import { MessageList, type Attachment } from "../messages/index.ts";
 import { uiStore, useMessages, useMe, useSendMessage, useUiStore, type Message } from "../state/index.ts";
 import { usePaneResize } from "../ui/index.ts";
 import { replyCountText } from "./conversationTexts.ts";
+import "./conversations.css";
 
 export interface ThreadPaneProps {
   conversationId: string;

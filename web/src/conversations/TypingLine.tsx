@@ -1,5 +1,6 @@
 import { useUiStore } from "../state/index.ts";
 import { typingText } from "./conversationTexts.ts";
+import "./conversations.css";
 
 export interface TypingLineProps {
   conversationId: string;

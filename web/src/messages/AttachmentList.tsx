@@ -2,6 +2,7 @@ import { uiStore } from "../state/index.ts";
 import { fileUrl } from "../ui/index.ts";
 import { fileKind, fileKindStyles, formatBytes, isPicture, type Attachment } from "./attachments";
 import { fileKindIcons } from "./fileKindIcons";
+import "./attachments.css";
 
 export interface AttachmentFileProps {
   file: Attachment;

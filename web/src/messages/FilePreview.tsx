@@ -4,6 +4,7 @@ import { renderMarkdown, sanitizeWithDefaults } from "../render/index.ts";
 import { fileUrl } from "../ui/index.ts";
 import { viewerKind, type Attachment } from "./attachments";
 import { useFetchedText, type FetchedText, type FetchFile } from "./useFetchedText";
+import "./fileViewer.css";
 
 export interface FilePreviewProps {
   file: Attachment;

@@ -5,6 +5,7 @@ import { fileUrl, Modal } from "../ui/index.ts";
 import { asAttachment, attachmentsOf, siblingPlace, viewerMeta, type Attachment } from "./attachments";
 import { FilePreview } from "./FilePreview";
 import { focusUsesArrows, returnFocusFromFrame, siblingStep } from "./viewerKeys";
+import "./fileViewer.css";
 
 const show = (file: Attachment, siblings: readonly Attachment[]) => uiStore.getState().openViewer(file, siblings);
 

@@ -1,5 +1,6 @@
 import { Flag, MailOpen, MessageSquare, Pencil, Pin, PinOff, Trash2 } from "lucide-react";
 import { quickReactions, type HoverAction } from "./messageRules.ts";
+import "./messages.css";
 
 export interface HoverBarProps {
   actions: readonly HoverAction[];

@@ -1,4 +1,5 @@
 import { useState } from "react";
+import "./messages.css";
 
 export interface MessageEditorProps {
   initial: string;

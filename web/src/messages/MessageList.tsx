@@ -15,6 +15,7 @@ import {
   shouldLoadOlder,
   type RowsSnapshot,
 } from "./scrollRules.ts";
+import "./messages.css";
 
 export interface MessageListProps {
   /** Oldest first. */

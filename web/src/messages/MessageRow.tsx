@@ -20,6 +20,7 @@ import {
 } from "./messageRules.ts";
 import { Reactions } from "./Reactions.tsx";
 import { useRowEnvironment } from "./rowEnvironment.tsx";
+import "./messages.css";
 
 export interface MessageRowProps {
   msg: Message;

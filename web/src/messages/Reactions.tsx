@@ -1,6 +1,7 @@
 import { Tooltip } from "../ui/index.ts";
 import type { Reaction } from "../state/index.ts";
 import { groupReactions, joinNames, reactorName, type RowDirectory } from "./messageRules.ts";
+import "./messages.css";
 
 export interface ReactionsProps {
   reactions: readonly Reaction[];

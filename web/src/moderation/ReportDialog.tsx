@@ -4,6 +4,7 @@ import { useClientDeps } from "../state/index.ts";
 import { Modal } from "../ui/index.ts";
 import { moderationError } from "./errorText";
 import { MAX_REPORT_NOTE, noteLength, reportReasons, sendReport, type ReportReason, type ReportTarget } from "./reports";
+import "./reportDialog.css";
 
 export interface ReportDialogProps {
   target: ReportTarget;

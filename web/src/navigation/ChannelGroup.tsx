@@ -6,6 +6,7 @@ import { channelSlug } from "./channelSlug.ts";
 import { channelItem, countsShown, sidebarChannels } from "./sidebarLists.ts";
 import { SidebarCount } from "./SidebarCount.tsx";
 import { useCreateChannel } from "./workspaceCalls.ts";
+import "./sidebar.css";
 
 export interface ChannelGroupProps {
   conversations: readonly Conversation[];

@@ -9,6 +9,7 @@ import {
 } from "../state/index.ts";
 import { directItem, presenceClass, type OpenRoute } from "./sidebarLists.ts";
 import { SidebarCount } from "./SidebarCount.tsx";
+import "./sidebar.css";
 
 export interface DirectGroupProps {
   me: Me;

@@ -4,6 +4,7 @@ import { currentLocale, useOnboarding, type OnboardingState } from "../i18n/inde
 import { useIsSpectator } from "../state/index.ts";
 import { howItWorksContent, type ConceptIcon, type HowItWorksText } from "./howItWorksContent.ts";
 import { stepAction, type StepContext } from "./stepAction.ts";
+import "./howItWorks.css";
 
 const conceptIcons: Readonly<Record<ConceptIcon, LucideIcon>> = {
   bot: Bot,

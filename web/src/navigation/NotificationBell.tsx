@@ -10,6 +10,7 @@ import {
 } from "../state/index.ts";
 import { relativeTime } from "../ui/index.ts";
 import { appPath, bellBadge, groupNotifications, readCallFor, type NotificationGroup } from "./notificationGroups.ts";
+import "./notifications.css";
 
 const kindIcons: Readonly<Record<string, LucideIcon>> = {
   mention: AtSign,

@@ -16,6 +16,7 @@ import { SearchController } from "./searchController.ts";
 import { matchTarget, repliedMatches, searchPath, type SearchMatch } from "./searchMatch.ts";
 import { SearchResults } from "./SearchResults.tsx";
 import { useSearchShortcut } from "./useSearchShortcut.ts";
+import "./search.css";
 
 const BLUR_DELAY_MS = 150;
 const PANEL_GAP_PX = 4;

@@ -3,6 +3,7 @@ import { errorText } from "../moderation/index.ts";
 import { highlightSnippet } from "./highlightSnippet.ts";
 import type { SearchState } from "./searchController.ts";
 import { SHORTEST_QUERY, type SearchMatch } from "./searchMatch.ts";
+import "./search.css";
 
 function ConversationLabel({ match }: { match: SearchMatch }) {
   const conversation = match.conversation;

@@ -5,6 +5,7 @@ import { DirectGroup } from "./DirectGroup.tsx";
 import { SidebarNav } from "./SidebarNav.tsx";
 import { openConversationId, openRouteOf } from "./sidebarLists.ts";
 import { currentWorkspace } from "./workspaceChip.ts";
+import "./sidebar.css";
 
 /** The current workspace's column: its name, the navigation, the channels and the direct messages. */
 export function Sidebar() {

@@ -1,4 +1,5 @@
 import type { SidebarBadge } from "./sidebarLists.ts";
+import "./sidebar.css";
 
 /** An unread or mention count beside a sidebar entry. */
 export function SidebarCount({ badge }: { badge: SidebarBadge | null }) {

@@ -20,6 +20,7 @@ import { Link } from "react-router";
 import { currentLocale, translate, useOnboarding } from "../i18n/index.ts";
 import { useIsSpectator, useNeedsYou } from "../state/index.ts";
 import { useBoardBadge } from "./useBoardMarker.ts";
+import "./sidebar.css";
 
 interface NavEntry {
   to: string;

@@ -1,6 +1,7 @@
 import { Link } from "react-router";
 import { Avatar } from "../ui/index.ts";
 import { formatUsd, openTasks, spendTone, spendTooltip, timeAgo, triggersText, type AgentEntry } from "./analyticsRules.ts";
+import "./analytics.css";
 
 export interface AgentAnalyticsRowProps {
   agent: AgentEntry;

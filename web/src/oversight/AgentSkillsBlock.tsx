@@ -8,6 +8,8 @@ import { SkillCard } from "./SkillCard.tsx";
 import { SkillEditor } from "./SkillEditor.tsx";
 import { skillQueries } from "./skillQueries.ts";
 import { equipOutcome, skillCountText, skillsOf, type HermesAgent } from "./skillRules.ts";
+import "./analytics.css";
+import "./skills.css";
 
 /** One Hermes agent's skills: re-equip the core skill, add, view, edit and delete. */
 export function AgentSkillsBlock({ agent }: { agent: HermesAgent }) {

@@ -8,6 +8,8 @@ import { analyticsReportOf, type AnalyticsReport } from "./analyticsReport.ts";
 import { formatUsd, runsCard, skippedText, timeAgo, triggersText } from "./analyticsRules.ts";
 import { CompletionsChart } from "./CompletionsChart.tsx";
 import { StatCard } from "./StatCard.tsx";
+import "./analytics.css";
+import "./oversight.css";
 
 type Range = "7" | "30" | "90";
 

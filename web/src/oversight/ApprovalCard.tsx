@@ -13,6 +13,7 @@ import {
 } from "./approvalRules.ts";
 import { localDateTime, type AgentSummary, type Approval } from "./oversightRecords.ts";
 import { SecretRows } from "./SecretRows.tsx";
+import "./approvals.css";
 
 export interface ApprovalDraft {
   note: string;

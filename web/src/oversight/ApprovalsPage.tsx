@@ -7,6 +7,7 @@ import { decisionBody, type Decision } from "./approvalRules.ts";
 import { ApprovalCard, type ApprovalDraft } from "./ApprovalCard.tsx";
 import { errorText } from "./errorText.ts";
 import { agentsById, approvalsOf } from "./oversightRecords.ts";
+import "./oversight.css";
 
 const EMPTY_DRAFT: ApprovalDraft = { note: "", rows: [] };
 

@@ -1,4 +1,5 @@
 import { agentColor, chartColumns, type AgentEntry, type SeriesDay } from "./analyticsRules.ts";
+import "./analytics.css";
 
 /** Tasks completed per day as stacked SVG columns, one colour per agent. */
 export function CompletionsChart({ series, agents }: { series: readonly SeriesDay[]; agents: readonly AgentEntry[] }) {

@@ -3,6 +3,7 @@ import { Link } from "react-router";
 import { fileKind, fileKindIcons, fileKindStyles } from "../messages/index.ts";
 import { fileUrl } from "../ui/index.ts";
 import { formatFileSize, type FileRow } from "./fileRules.ts";
+import "./files.css";
 
 export interface FileEntryProps {
   row: FileRow;

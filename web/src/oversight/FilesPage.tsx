@@ -14,6 +14,9 @@ import {
   viewerFile,
   type FileRow,
 } from "./fileRules.ts";
+import "./analytics.css";
+import "./files.css";
+import "./oversight.css";
 
 export interface FilesPageProps {
   confirm?: (text: string) => boolean;

@@ -3,6 +3,7 @@ import { Link } from "react-router";
 import { scrubAgentText } from "../render/index.ts";
 import { actionLabel, actionTone, followableLink, isLinkAction, kindLabel, needsYouTile } from "./needsYouRules.ts";
 import { localDateTime, type NeedsYouEntry } from "./oversightRecords.ts";
+import "./needsYou.css";
 
 export interface NeedsYouItemProps {
   item: NeedsYouEntry;

@@ -6,6 +6,8 @@ import { errorText } from "./errorText.ts";
 import { needsYouCall } from "./needsYouRules.ts";
 import { NeedsYouItem } from "./NeedsYouItem.tsx";
 import { needsYouOf, type NeedsYouEntry } from "./oversightRecords.ts";
+import "./needsYou.css";
+import "./oversight.css";
 
 export interface NeedsYouPageProps {
   /** The browser prompt; injectable for tests. */

@@ -7,6 +7,8 @@ import {
   normalizeCredentialName,
   type SecretRow,
 } from "./approvalRules.ts";
+import "./approvals.css";
+import "./oversight.css";
 
 export interface SecretRowsProps {
   rows: readonly SecretRow[];

@@ -6,6 +6,7 @@ import { useClientDeps } from "../state/index.ts";
 import { errorText } from "./errorText.ts";
 import { skillQueries } from "./skillQueries.ts";
 import { CORE_SKILL, type Skill } from "./skillRules.ts";
+import "./skills.css";
 
 export interface SkillCardProps {
   agentId: string;

@@ -3,6 +3,8 @@ import { apiPath } from "../api/index.ts";
 import { useClientDeps } from "../state/index.ts";
 import { errorText } from "./errorText.ts";
 import { isValidSkillName, NEW_SKILL_TEMPLATE, normalizeSkillName, replaceQuestion } from "./skillRules.ts";
+import "./oversight.css";
+import "./skills.css";
 
 export interface SkillEditorProps {
   agentId: string;

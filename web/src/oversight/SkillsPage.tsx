@@ -2,6 +2,9 @@ import { BookOpen } from "lucide-react";
 import { useAgents } from "../state/index.ts";
 import { AgentSkillsBlock } from "./AgentSkillsBlock.tsx";
 import { hermesAgents } from "./skillRules.ts";
+import "./analytics.css";
+import "./oversight.css";
+import "./skills.css";
 
 /** The route "/skills": the Markdown skills of the workspace's Hermes agents. */
 export function SkillsPage() {

@@ -5,6 +5,7 @@ import { useClientDeps } from "../state/index.ts";
 import { Avatar, Modal } from "../ui/index.ts";
 import { failureCode, orgQueryKey } from "./orgQuery.ts";
 import { managerCandidates, type OrgNodeRecord } from "./orgTree.ts";
+import "./managerPicker.css";
 
 export interface ManagerPickerProps {
   target: OrgNodeRecord;

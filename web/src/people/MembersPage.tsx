@@ -18,6 +18,8 @@ import {
 import { Avatar } from "../ui/index.ts";
 import { InviteDialog } from "./InviteDialog.tsx";
 import { listAgentAvatarStatus, matchingAgents, matchingPeople } from "./memberSearch.ts";
+import "./members.css";
+import "./people.css";
 
 type Tab = "people" | "agents";
 

@@ -2,6 +2,7 @@ import { uiStore } from "../state/index.ts";
 import { Avatar } from "../ui/index.ts";
 import { cardAgentAvatarStatus } from "./memberSearch.ts";
 import type { OrgNodeRecord } from "./orgTree.ts";
+import "./orgChart.css";
 
 /** One member of the chart; opens the profile panel. */
 export function OrgCard({ node }: { node: OrgNodeRecord }) {

@@ -7,6 +7,8 @@ import { useOrg } from "./orgQuery.ts";
 import { OrgCard } from "./OrgCard.tsx";
 import { OrgNode } from "./OrgNode.tsx";
 import { groupOrg, orgMetaLine, type OrgNodeRecord } from "./orgTree.ts";
+import "./orgChart.css";
+import "./people.css";
 
 /** Who reports to whom, as a tree of cards; any card can get a new agent reporting to it. */
 export function OrgChartPage() {

@@ -1,6 +1,7 @@
 import { Plus } from "lucide-react";
 import { OrgCard } from "./OrgCard.tsx";
 import type { OrgNodeRecord } from "./orgTree.ts";
+import "./orgChart.css";
 
 export interface OrgNodeProps {
   node: OrgNodeRecord;

@@ -15,6 +15,7 @@ import {
 import { Avatar, memberCardStatus, usePaneResize } from "../ui/index.ts";
 import { ManagerPicker } from "./ManagerPicker.tsx";
 import { useOrg } from "./orgQuery.ts";
+import "./profilePanel.css";
 
 const setDetailsWidth = (px: number) => uiStore.getState().setDetailsWidth(px);
 const closeDetails = () => uiStore.getState().closeDetails();

@@ -6,6 +6,7 @@ import { useClientDeps, useIsSpectator, useTaskArtifacts, useTasks } from "../st
 import { appActions, canCreatePreview, htmlArtifacts, INITIAL_APP_FORM, logLines, type AppAction, type AppForm, type AppPreview } from "./apps.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { APPS_POLL_MS, platformQueries } from "./platformQueries.ts";
+import "./platform.css";
 
 const ACTION_LABELS: Record<AppAction, string> = { "request-publish": "Request publish", approve: "Approve", reject: "Reject" };
 

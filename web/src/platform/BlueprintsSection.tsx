@@ -8,6 +8,7 @@ import { blueprintSizes, canExportBlueprint, INSTANTIATE_QUESTION, instantiatedT
 import { PageHeader } from "./PageHeader.tsx";
 import { browserDialogs, failureText, type PlatformDialogs } from "./platformDialogs.ts";
 import { platformQueries } from "./platformQueries.ts";
+import "./platform.css";
 
 export interface BlueprintsSectionProps {
   dialogs?: PlatformDialogs;

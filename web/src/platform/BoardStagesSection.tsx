@@ -17,6 +17,7 @@ import {
   type BoardStageSettings,
   type StageDraft,
 } from "./stageRules.ts";
+import "./platform.css";
 
 interface AgentChoice {
   id: string;

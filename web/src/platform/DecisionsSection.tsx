@@ -15,6 +15,7 @@ import {
 } from "./decisionRules.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { platformQueries } from "./platformQueries.ts";
+import "./platform.css";
 
 export interface DecisionsSectionProps {
   /** How a refused provenance is reported; the browser's alert by default. */

@@ -24,6 +24,7 @@ import {
 import { PageHeader } from "./PageHeader.tsx";
 import { browserDialogs, failureText, saveBlob, type PlatformDialogs } from "./platformDialogs.ts";
 import { platformQueries } from "./platformQueries.ts";
+import "./platform.css";
 
 function Box({ title, children }: { title: string; children: ReactNode }) {
   return (

@@ -7,6 +7,7 @@ import { DecisionsSection } from "./DecisionsSection.tsx";
 import { EnterpriseSection } from "./EnterpriseSection.tsx";
 import { PrRoomsSection } from "./PrRoomsSection.tsx";
 import { RunControlSection } from "./RunControlSection.tsx";
+import "./platform.css";
 
 type PlatformTab = "memory" | "apps" | "git" | "stages" | "blueprints" | "runs" | "access";
 

@@ -7,6 +7,7 @@ import { useClientDeps, useConversations, useIsSpectator } from "../state/index.
 import { PageHeader } from "./PageHeader.tsx";
 import { platformQueries } from "./platformQueries.ts";
 import { branchesText, canCreateRoom, INITIAL_PR_ROOM_FORM, prRoomBody, protectionText, type PrRoom, type PrRoomForm } from "./prRooms.ts";
+import "./platform.css";
 
 /** Provider pull requests attached to channels, synchronised through a connector. */
 export function PrRoomsSection() {

@@ -5,6 +5,7 @@ import { PageHeader } from "./PageHeader.tsx";
 import { browserDialogs, failureText, type PlatformDialogs } from "./platformDialogs.ts";
 import { ACTIVE_RUNS_POLL_MS, platformQueries } from "./platformQueries.ts";
 import { controlRequest, RUN_CONTROLS, runLine, type ActiveRun, type RunAction } from "./runControl.ts";
+import "./platform.css";
 
 export interface RunControlSectionProps {
   /** How often the list is refetched. */

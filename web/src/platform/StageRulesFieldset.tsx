@@ -1,4 +1,5 @@
 import { RULE_KEYS, ruleOn, withRule, type RuleKey, type StageRules } from "./stageRules.ts";
+import "./platform.css";
 
 const RULE_LABELS: Record<RuleKey, string> = {
   requireAssignee: "Assignee",

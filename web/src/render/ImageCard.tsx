@@ -2,6 +2,7 @@ import { ImageOff } from "lucide-react";
 import { useCallback, useState } from "react";
 import { cardHref, cardLabel, type ImageCardRecord } from "./imageCards.ts";
 import { useCardSource, type CardState } from "./useCardSource.ts";
+import "./imageCards.css";
 
 export interface ImageCardProps {
   card: ImageCardRecord;

@@ -3,6 +3,7 @@ import { unwrapChipCode } from "./idChips.ts";
 import { markdownToHtml } from "./markdown.ts";
 import { sanitizeHtml } from "./sanitizeHtml.ts";
 import { wrapMentions, type HandleTest } from "./wrapMentions.ts";
+import "./markdown.css";
 
 /** Markdown to sanitised HTML with mention spans and id chips, ready to be set as inner HTML. */
 export function renderMarkdown(

@@ -5,6 +5,7 @@ import { PasswordSection } from "./PasswordSection.tsx";
 import { ProfilePhoto } from "./ProfilePhoto.tsx";
 import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
 import { StatusEditor } from "./StatusEditor.tsx";
+import "./settings.css";
 
 interface ProfileForm {
   name: string;

@@ -1,5 +1,6 @@
 import { useBlocks, useSetBlocked } from "../moderation/index.ts";
 import { useUiStore } from "../state/index.ts";
+import "./settings.css";
 
 /** Whom the signed-in person has blocked, each with an unblock button. */
 export function BlockedPeopleSection() {

@@ -4,6 +4,7 @@ import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps, useInvites, useMe, useMembers, useWorkspaceMembers } from "../state/index.ts";
 import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
+import "./settings.css";
 
 interface WorkspaceMember {
   userId: string;

@@ -1,6 +1,7 @@
 import { useState, type FormEvent } from "react";
 import { useClientDeps } from "../state/index.ts";
 import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
+import "./settings.css";
 
 const MIN_PASSWORD = 8;
 

@@ -4,6 +4,7 @@ import { checkAvatarFile, statusErrorText, useClientDeps, type MeUser } from "..
 import { Avatar } from "../ui/index.ts";
 import { applyProfileReply } from "./applyProfileReply.ts";
 import { errorCodeOf } from "./settingsErrorText.ts";
+import "./settings.css";
 
 /** The profile photo with add, change and remove; a file is checked before it is sent. */
 export function ProfilePhoto({ user }: { user: MeUser }) {

@@ -1,4 +1,6 @@
 import { reportReasonLabel, reportResolutionLabel, type ReportAction } from "../moderation/index.ts";
+import "./reports.css";
+import "./settings.css";
 
 export interface QueuedReport {
   id: string;

@@ -5,6 +5,8 @@ import { isApiError } from "../api/index.ts";
 import { listReports, moderationError, resolveReport, type ReportAction } from "../moderation/index.ts";
 import { useClientDeps } from "../state/index.ts";
 import { ReportCard, type QueuedReport } from "./ReportCard.tsx";
+import "./reports.css";
+import "./settings.css";
 
 type Status = "open" | "closed";
 

@@ -8,6 +8,7 @@ import { MembersAndInvitesSection } from "./MembersAndInvitesSection.tsx";
 import { ThemePicker } from "./ThemePicker.tsx";
 import { WorkspaceBudgetSection } from "./WorkspaceBudgetSection.tsx";
 import { WorkspaceMissionSection } from "./WorkspaceMissionSection.tsx";
+import "./settings.css";
 
 /** The person's own settings and, for admins, the workspace's. */
 export function SettingsPage() {

@@ -24,6 +24,7 @@ import {
   statusQuickPicks,
   type ExpiryChoice,
 } from "./statusDraft.ts";
+import "./settings.css";
 
 const MAX_TIMER_MS = 2 ** 31 - 1;
 const CLEAR = { statusEmoji: null, statusText: null, statusExpiresAt: null };

@@ -4,6 +4,7 @@ import { apiPath } from "../api/index.ts";
 import { useClientDeps } from "../state/index.ts";
 import { BUDGET_ERROR, budgetDirty, budgetText, parseBudget } from "./budget.ts";
 import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
+import "./settings.css";
 
 export interface WorkspaceBudgetSectionProps {
   workspaceId: string;

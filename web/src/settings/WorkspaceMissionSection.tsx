@@ -2,6 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps, type MeWorkspace } from "../state/index.ts";
+import "./settings.css";
 
 const MAX_MISSION = 2000;
 

@@ -3,6 +3,7 @@ import type { StoreApi } from "zustand/vanilla";
 import { currentLocale, translate, type Locale } from "../i18n/index.ts";
 import { shellStore, type ShellState } from "./shellStore.ts";
 import { useShellStore } from "./useShellStore.ts";
+import "./notices.css";
 
 /** How long a transient notice stays after it was set or changed. */
 export const NOTICE_MS = 6000;

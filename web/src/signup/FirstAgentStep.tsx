@@ -18,6 +18,7 @@ import { errorText } from "../moderation";
 import { useClientDeps } from "../state";
 import { installFirstAgent } from "./signupCalls";
 import { canInstallFirstAgent } from "./signupRules";
+import "./signup.css";
 
 const RUNTIME_OPTIONS: readonly { id: InstallRuntime; label: string; hint: string }[] = [
   { id: "hermes", label: "Hermes", hint: "Nous Research agent" },

@@ -10,6 +10,7 @@ import { invitePanel, type AccountModelState, type InvitePreview } from "./invit
 import { signOutForInvite } from "./inviteSignOut";
 import { acceptInvite, acceptInviteAsSelf, loadInvite } from "./signupCalls";
 import { accountHandle } from "./signupRules";
+import "./signup.css";
 
 function accountModel(mode: ReturnType<typeof loginMode>): AccountModelState {
   if (mode === "vorsanta") return "vorsanta";

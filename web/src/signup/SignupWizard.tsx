@@ -8,6 +8,7 @@ import { BrandLockup } from "../ui";
 import { FirstAgentStep } from "./FirstAgentStep";
 import { signUp } from "./signupCalls";
 import { accountHandle, canCreateAccount, type AccountFields } from "./signupRules";
+import "./signup.css";
 
 type Step = 0 | 1 | 2;
 

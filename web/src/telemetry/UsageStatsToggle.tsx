@@ -1,5 +1,6 @@
 import { currentLocale, translate, type Locale } from "../i18n";
 import { useUsageConsent } from "./useUsageConsent";
+import "./usageStats.css";
 
 interface UsageStatsToggleProps {
   /** Tighter spacing and left-aligned text, for the sign-in panel. */

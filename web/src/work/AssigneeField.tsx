@@ -4,6 +4,7 @@ import { useState } from "react";
 import { Avatar } from "../ui/index.ts";
 import type { MemberInfo } from "./members.ts";
 import { assigneeCandidates } from "./taskEdits.ts";
+import "./taskModal.css";
 
 export interface AssigneeFieldProps {
   assignees: readonly string[];

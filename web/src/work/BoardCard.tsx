@@ -6,6 +6,7 @@ import type { MemberInfo } from "./members.ts";
 import type { Task } from "./task.ts";
 import { AgentText } from "./AgentText.tsx";
 import { VerificationBadge } from "./VerificationBadge.tsx";
+import "./board.css";
 
 export interface BoardCardProps {
   task: Task;

@@ -3,6 +3,7 @@ import type { ReactNode } from "react";
 import { BoardLane } from "./BoardLane.tsx";
 import type { Task } from "./task.ts";
 import type { BoardColumn } from "./taskStatuses.ts";
+import "./board.css";
 
 export interface BoardColumnViewProps {
   column: BoardColumn;

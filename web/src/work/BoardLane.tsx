@@ -2,6 +2,7 @@ import { defaultRangeExtractor, useVirtualizer, type Range } from "@tanstack/rea
 import { memo, useCallback, useRef, type ReactNode } from "react";
 import { observedSize } from "../ui/index.ts";
 import type { Task } from "./task.ts";
+import "./board.css";
 
 /** A card's height before it is laid out, the space between cards, and cards drawn beyond the view. */
 export const laneLayout = { estimatedCardPx: 88, gapPx: 8, padTopPx: 4, overscan: 6 } as const;

@@ -1,4 +1,5 @@
 import { BoardView } from "./BoardView.tsx";
+import "./workPage.css";
 
 /** The route "/board": the page head and the board. */
 export function BoardPage() {

@@ -14,6 +14,7 @@ import { QuickAdd } from "./QuickAdd.tsx";
 import { TaskModal } from "./TaskModal.tsx";
 import type { Task } from "./task.ts";
 import { boardColumns, stagesOf } from "./taskStatuses.ts";
+import "./board.css";
 
 const TASK_PARAM = "task";
 const NO_TASKS: readonly unknown[] = [];

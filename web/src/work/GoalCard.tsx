@@ -3,6 +3,7 @@ import { AgentText } from "./AgentText.tsx";
 import { byStatusText, goalMeta, type Goal, type GoalView } from "./goalStates.ts";
 import type { MemberInfo } from "./members.ts";
 import type { Task } from "./task.ts";
+import "./goals.css";
 
 export interface GoalCardProps {
   goal: Goal;

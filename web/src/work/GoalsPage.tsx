@@ -10,6 +10,8 @@ import { goalView, isActive, isAutoPlan, newGoalBody, planFailureText, type Goal
 import { memberList, memberMap } from "./members.ts";
 import { EMPTY_GOAL_FORM, NewGoalForm, type GoalForm } from "./NewGoalForm.tsx";
 import type { Task } from "./task.ts";
+import "./goals.css";
+import "./workPage.css";
 
 const NOTICE_MS = 5000;
 

@@ -2,6 +2,8 @@ import { Folder, Target } from "lucide-react";
 import { useEffect, useRef } from "react";
 import { SegmentedControl } from "../ui/index.ts";
 import { parentChoices, type Goal } from "./goalStates.ts";
+import "./board.css";
+import "./goals.css";
 
 export interface GoalForm {
   title: string;

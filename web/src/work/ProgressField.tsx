@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from "react";
+import "./taskModal.css";
 
 export interface ProgressFieldProps {
   progress: number;

@@ -1,4 +1,5 @@
 import { useEffect, useRef } from "react";
+import "./board.css";
 
 export interface QuickAddProps {
   text: string;

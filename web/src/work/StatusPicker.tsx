@@ -1,6 +1,7 @@
 import * as Popover from "@radix-ui/react-popover";
 import { useState } from "react";
 import { builtInStatus, statusLabel, taskStatuses, type BoardStage } from "./taskStatuses.ts";
+import "./taskModal.css";
 
 export interface StatusPickerProps {
   status: string;

@@ -1,6 +1,7 @@
 import { activityText, clockTime, shownActivity } from "./activityText.ts";
 import type { MemberInfo } from "./members.ts";
 import type { TaskActivity } from "./task.ts";
+import "./taskModal.css";
 
 export interface TaskActivityProps {
   activity: readonly TaskActivity[];

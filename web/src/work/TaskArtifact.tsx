@@ -1,5 +1,6 @@
 import { Paperclip, X } from "lucide-react";
 import { formatBytes } from "../messages/index.ts";
+import "./taskModal.css";
 
 /** A deliverable of GET "/tasks/<id>/artifacts", with the address fields the file viewer reads. */
 export interface TaskArtifactRecord {

@@ -5,6 +5,7 @@ import { Avatar } from "../ui/index.ts";
 import { clockTime } from "./activityText.ts";
 import type { MemberInfo } from "./members.ts";
 import type { TaskComment as Comment } from "./task.ts";
+import "./taskModal.css";
 
 export interface TaskCommentProps {
   comment: Comment;

@@ -12,6 +12,7 @@ import { MentionTextarea } from "./MentionTextarea.ts";
 import type { TaskComment as Comment } from "./task.ts";
 import { TaskComment } from "./TaskComment.tsx";
 import type { BusyFlag } from "./useBusyFlag.ts";
+import "./taskModal.css";
 
 export interface TaskCommentsProps {
   taskId: string;

@@ -3,6 +3,8 @@ import { useEffect, useRef, useState, type DragEvent } from "react";
 import { errorCode } from "../moderation/index.ts";
 import { uiStore, useDeleteTaskArtifact, useMe, useTaskArtifacts, useUploadTaskArtifact } from "../state/index.ts";
 import { artifactsOf, TaskArtifact } from "./TaskArtifact.tsx";
+import "./board.css";
+import "./taskModal.css";
 
 export interface TaskDeliverablesProps {
   taskId: string;

@@ -5,6 +5,7 @@ import { AgentText } from "./AgentText.tsx";
 import type { TaskLink } from "./task.ts";
 import type { BusyFlag } from "./useBusyFlag.ts";
 import type { TaskActions } from "./useTaskActions.ts";
+import "./taskModal.css";
 
 export interface TaskLinksProps {
   links: readonly TaskLink[];

@@ -15,6 +15,7 @@ import { TaskTextFields } from "./TaskTextFields.tsx";
 import { stagesOf } from "./taskStatuses.ts";
 import { useBusyFlag } from "./useBusyFlag.ts";
 import { useTaskActions } from "./useTaskActions.ts";
+import "./taskModal.css";
 
 export interface TaskModalProps {
   taskId: string;

@@ -12,6 +12,8 @@ import type { BoardStage } from "./taskStatuses.ts";
 import type { BusyFlag } from "./useBusyFlag.ts";
 import type { TaskActions } from "./useTaskActions.ts";
 import { VerificationBadge } from "./VerificationBadge.tsx";
+import "./board.css";
+import "./taskModal.css";
 
 export interface TaskRailProps {
   detail: TaskDetail;

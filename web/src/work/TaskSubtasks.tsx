@@ -5,6 +5,7 @@ import type { Task } from "./task.ts";
 import { subtaskTally } from "./taskEdits.ts";
 import type { TaskActions } from "./useTaskActions.ts";
 import type { BusyFlag } from "./useBusyFlag.ts";
+import "./taskModal.css";
 
 export interface TaskSubtasksProps {
   subtasks: readonly Task[];

@@ -3,6 +3,7 @@ import type { Task } from "./task.ts";
 import { descriptionToSend, titleToSend } from "./taskEdits.ts";
 import { AgentText } from "./AgentText.tsx";
 import type { TaskActions } from "./useTaskActions.ts";
+import "./taskModal.css";
 
 interface Draft {
   text: string;

@@ -2,6 +2,7 @@ import { ShieldAlert, ShieldCheck } from "lucide-react";
 import { useIsSpectator } from "../state/index.ts";
 import type { Verification } from "./task.ts";
 import { verificationTexts } from "./verification.ts";
+import "./board.css";
 
 export interface VerificationBadgeProps {
   verification: Verification | null | undefined;
