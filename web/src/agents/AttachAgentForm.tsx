@@ -155,7 +155,7 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
         </Field>
         {runtime.id === "custom" && (
           <Field label="Adapter" group>
-            <div className="agent-options two">
+            <div className="runtime-opts two">
               {(
                 [
                   ["socket", "Socket mode (pull)"],
@@ -165,7 +165,7 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
                 <button
                   key={id}
                   type="button"
-                  className={adapter === id ? "agent-option chosen" : "agent-option"}
+                  className={adapter === id ? "runtime-opt chosen" : "runtime-opt"}
                   aria-pressed={adapter === id}
                   onClick={() => setAdapter(id)}
                 >

@@ -10,20 +10,20 @@ const OPTIONS: readonly { id: InstallRuntime; label: string; hint: string }[] = 
 /** The two installable runtimes; the chosen one carries a check. */
 export function RuntimePicker({ value, onChange }: { value: InstallRuntime; onChange: (runtime: InstallRuntime) => void }) {
   return (
-    <div className="agent-options two">
+    <div className="runtime-opts two">
       {OPTIONS.map((option) => (
         <button
           key={option.id}
           type="button"
-          className={option.id === value ? "agent-option chosen" : "agent-option"}
+          className={option.id === value ? "runtime-opt chosen" : "runtime-opt"}
           aria-pressed={option.id === value}
           onClick={() => onChange(option.id)}
         >
-          <span className="agent-option-name">
+          <span className="runtime-opt-name">
             {option.label}
             {option.id === value && <Check size={14} aria-hidden="true" />}
           </span>
-          <span className="agent-option-hint">{option.hint}</span>
+          <span className="runtime-opt-hint">{option.hint}</span>
         </button>
       ))}
     </div>

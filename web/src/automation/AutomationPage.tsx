@@ -18,7 +18,7 @@ const TABS: readonly { value: AutomationTab; label: string }[] = [
 export function AutomationPage() {
   const [tab, setTab] = useState<AutomationTab>("workflows");
   return (
-    <div className="workspace automation-page">
+    <div className="workspace screen-page automation-page">
       <header className="chan-head">
         <div className="ch-title">
           <Zap size={16} aria-hidden="true" />

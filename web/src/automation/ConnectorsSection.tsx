@@ -134,7 +134,7 @@ export function ConnectorsSection({ navigate = (address) => window.location.assi
       ) : connectors.length === 0 ? (
         <EmptyState text="No connectors installed." />
       ) : (
-        <div className="conn-grid">
+        <div className="auto-grid">
           {connectors.map((connector) => (
             <ConnectorCard
               key={connector.id}

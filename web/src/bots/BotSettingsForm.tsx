@@ -17,7 +17,7 @@ export function BotSettingsForm({ listen, setListen, budgetText, setBudgetText, 
   return (
     // Its own form, so that the radio group "listen" of one card is not the group of another.
     <form className="bot-settings" onSubmit={(event) => event.preventDefault()}>
-      <fieldset className="bot-listen">
+      <fieldset className="option-set bot-listen">
         <legend>{translate(locale, "listen.label")}</legend>
         {listenModes.map((mode) => {
           const text = listenModeText(mode, locale);

@@ -29,7 +29,7 @@ export function LinkedBotsPage() {
   return (
     <section className="bots-page">
       <header className="bots-head">
-        <h1>
+        <h1 className="page-title">
           <Bot size={20} aria-hidden="true" />
           {translate(locale, "bots.title")}
         </h1>

@@ -86,7 +86,7 @@ export function GettingStartedCard({ state, onPrefill }: GettingStartedCardProps
         </span>
         <button
           type="button"
-          className="gs-icon-btn"
+          className="ghost-btn"
           title={t(expanded ? "gs.collapse" : "gs.expand")}
           aria-label={t(expanded ? "gs.collapse" : "gs.expand")}
           aria-expanded={expanded}
@@ -96,7 +96,7 @@ export function GettingStartedCard({ state, onPrefill }: GettingStartedCardProps
         </button>
         <button
           type="button"
-          className="gs-icon-btn"
+          className="ghost-btn"
           title={t("gs.hide")}
           aria-label={t("gs.hide")}
           onClick={state.dismiss}

@@ -2,7 +2,7 @@ import { X } from "lucide-react";
 import { useState, type FormEvent } from "react";
 import { Modal } from "../ui/index.ts";
 import { useCreateWorkspace } from "./workspaceCalls.ts";
-import "./rail.css";
+import "./sidebar.css";
 
 /** The "New workspace" dialog; it cannot be closed while the workspace is being created. */
 export function NewWorkspaceDialog({ onClose }: { onClose: () => void }) {

@@ -4,7 +4,7 @@ import { useIsSpectator, type Me } from "../state/index.ts";
 import { NewWorkspaceDialog } from "./NewWorkspaceDialog.tsx";
 import { workspaceChipTitle, workspaceInitial } from "./workspaceChip.ts";
 import { useSwitchWorkspace } from "./workspaceCalls.ts";
-import "./rail.css";
+import "./sidebar.css";
 
 export interface WorkspaceRailProps {
   me: Me;

@@ -27,7 +27,7 @@ export function AnalyticsPage() {
   const report = analyticsReportOf(query.data);
 
   return (
-    <div className="workspace oversight-page analytics-page">
+    <div className="workspace screen-page oversight-page analytics-page">
       <header className="chan-head">
         <div className="ch-title">
           <BarChart3 size={18} aria-hidden="true" />

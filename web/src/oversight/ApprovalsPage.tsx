@@ -50,7 +50,7 @@ export function ApprovalsPage({ confirm }: ApprovalsPageProps) {
   };
 
   return (
-    <div className="workspace oversight-page approvals-page">
+    <div className="workspace screen-page oversight-page approvals-page">
       <header className="chan-head">
         <div className="ch-title">
           <ShieldCheck size={18} aria-hidden="true" />

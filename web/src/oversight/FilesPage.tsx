@@ -64,7 +64,7 @@ export function FilesPage({ confirm = (text) => window.confirm(text), alert = (t
   };
 
   return (
-    <div className="workspace oversight-page files-page">
+    <div className="workspace screen-page oversight-page files-page">
       <header className="chan-head">
         <div className="ch-title">
           <Folder size={18} aria-hidden="true" />

@@ -56,7 +56,7 @@ export function NeedsYouPage({ prompt = (text) => window.prompt(text) }: NeedsYo
   };
 
   return (
-    <div className="workspace oversight-page needs-you-page">
+    <div className="workspace screen-page oversight-page needs-you-page">
       <header className="chan-head">
         <div className="ch-title">
           <Inbox size={18} aria-hidden="true" />

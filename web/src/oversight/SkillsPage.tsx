@@ -13,7 +13,7 @@ export function SkillsPage() {
   const count = shown.kind === "agents" ? shown.agents.length : 0;
 
   return (
-    <div className="workspace oversight-page skills-page">
+    <div className="workspace screen-page oversight-page skills-page">
       <header className="chan-head">
         <div className="ch-title">
           <BookOpen size={18} aria-hidden="true" />

@@ -47,7 +47,7 @@ export function ManagerPicker({ target, all, onClose }: ManagerPickerProps) {
         </button>
       </header>
       <input
-        className="manager-picker-filter"
+        className="filter-field manager-picker-filter"
         autoFocus
         placeholder="Filter members…"
         aria-label="Filter members"

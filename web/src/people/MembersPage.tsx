@@ -70,7 +70,7 @@ export function MembersPage() {
     <div className="members-page">
       <header className="members-head">
         <div>
-          <h1>Members</h1>
+          <h1 className="page-title">Members</h1>
           <p className="members-count">
             {people.length} people · {agents.length} agents
           </p>
@@ -104,7 +104,7 @@ export function MembersPage() {
           ))}
         </div>
         <input
-          className="members-search"
+          className="filter-field"
           type="search"
           placeholder={tab === "people" ? "Search people…" : "Search agents…"}
           aria-label={tab === "people" ? "Search people" : "Search agents"}

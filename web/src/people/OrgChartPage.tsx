@@ -27,7 +27,7 @@ export function OrgChartPage() {
   return (
     <div className="org-page">
       <header className="org-head">
-        <h1>
+        <h1 className="page-title">
           <Network size={18} aria-hidden="true" />
           Org chart
         </h1>

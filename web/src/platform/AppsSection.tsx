@@ -118,7 +118,7 @@ export function AppsSection({ pollMs = APPS_POLL_MS }: AppsSectionProps) {
       ) : apps.length === 0 ? (
         <EmptyState text="No app previews yet." />
       ) : (
-        <div className="platform-grid">
+        <div className="auto-grid">
           {apps.map((app) => {
             const logs = logLines(app.logs);
             return (

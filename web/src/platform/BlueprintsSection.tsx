@@ -78,7 +78,7 @@ export function BlueprintsSection({ dialogs = browserDialogs }: BlueprintsSectio
       ) : blueprints.length === 0 ? (
         <EmptyState text="No blueprints yet." />
       ) : (
-        <div className="platform-grid">
+        <div className="auto-grid">
           {blueprints.map((blueprint) => (
             <article key={blueprint.id} className="auto-card blueprint-card" data-testid="blueprint-card">
               <header className="decision-head">

@@ -130,7 +130,7 @@ export function EnterpriseSection({ dialogs = browserDialogs, saveFile = saveBlo
   return (
     <section className="auto-section" aria-label="Access">
       {header}
-      <div className="platform-grid">
+      <div className="auto-grid">
         <Box title="Roles">
           <p>You are {overview.access.role}.</p>
           <ul className="access-roles">

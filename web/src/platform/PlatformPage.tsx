@@ -37,7 +37,7 @@ const SECTIONS: Record<PlatformTab, () => ReactNode> = {
 export function PlatformPage() {
   const [tab, setTab] = useState<PlatformTab>("memory");
   return (
-    <div className="workspace automation-page platform-page">
+    <div className="workspace screen-page automation-page platform-page">
       <header className="chan-head">
         <div className="ch-title">
           <Layers size={16} aria-hidden="true" />

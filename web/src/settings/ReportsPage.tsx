@@ -34,7 +34,7 @@ export function ReportsPage() {
 
   const head = (
     <header className="reports-head">
-      <h1>
+      <h1 className="page-title">
         <Flag size={18} aria-hidden="true" />
         Reports
       </h1>

@@ -19,7 +19,7 @@ export function SettingsPage() {
   return (
     <div className="settings-page">
       <header className="settings-head">
-        <h1>Settings</h1>
+        <h1 className="page-title">Settings</h1>
         <p className="muted">Profile, workspace, and notification preferences.</p>
       </header>
       {me?.user && <AccountSection user={me.user} />}

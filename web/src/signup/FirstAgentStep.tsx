@@ -76,7 +76,7 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
       </label>
       <label>
         Handle
-        <span className="signup-prefixed">
+        <span className="agent-prefixed">
           <span aria-hidden="true">@</span>
           <input aria-label="Handle" value={handle} onChange={(e) => setHandle(agentHandle(e.target.value))} />
         </span>
@@ -85,14 +85,14 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
         Title / role
         <input placeholder="Chief Executive Officer" value={title} onChange={(e) => setTitle(e.target.value)} />
       </label>
-      <fieldset className="signup-runtimes">
+      <fieldset className="option-set signup-runtimes">
         <legend>Runtime</legend>
-        <div className="signup-runtime-row">
+        <div className="runtime-opts two">
           {RUNTIME_OPTIONS.map((option) => (
             <button
               key={option.id}
               type="button"
-              className={option.id === runtime ? "signup-runtime chosen" : "signup-runtime"}
+              className={option.id === runtime ? "runtime-opt chosen" : "runtime-opt"}
               aria-pressed={option.id === runtime}
               onClick={() => {
                 setRuntime(option.id);

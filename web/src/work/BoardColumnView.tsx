@@ -63,7 +63,7 @@ export function BoardColumnView({
         {older}
         <span className="kh-spacer" />
         {canAdd && (
-          <button type="button" className="kh-menu" title="Add task" aria-label="Add task" onClick={onAdd}>
+          <button type="button" className="ghost-btn kh-menu" title="Add task" aria-label="Add task" onClick={onAdd}>
             <Plus size={14} aria-hidden="true" />
           </button>
         )}

@@ -1,10 +1,9 @@
 import { BoardView } from "./BoardView.tsx";
-import "./workPage.css";
 
 /** The route "/board": the page head and the board. */
 export function BoardPage() {
   return (
-    <div className="workspace work-page board-page">
+    <div className="workspace screen-page board-page">
       <header className="chan-head">
         <div className="ch-title">
           <span className="ch-glyph" aria-hidden="true">

@@ -11,7 +11,6 @@ import { memberList, memberMap } from "./members.ts";
 import { EMPTY_GOAL_FORM, NewGoalForm, type GoalForm } from "./NewGoalForm.tsx";
 import type { Task } from "./task.ts";
 import "./goals.css";
-import "./workPage.css";
 
 const NOTICE_MS = 5000;
 
@@ -129,7 +128,7 @@ export function GoalsPage() {
   };
 
   return (
-    <div className="workspace work-page goals-page">
+    <div className="workspace screen-page goals-page">
       <header className="chan-head">
         <div className="ch-title">
           <Target size={16} aria-hidden="true" />
