@@ -1,0 +1,172 @@
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchBrowser, startDevserver, type Devserver } from "./harness";
+
+const PASSWORD = "demo-password";
+const HEIGHT = 800;
+
+let browser: Browser;
+let server: Devserver;
+beforeAll(async () => {
+  [browser, server] = await Promise.all([launchBrowser(), startDevserver("--device-login")]);
+});
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+interface Session {
+  readonly width?: number;
+  readonly reducedMotion?: "reduce" | "no-preference";
+}
+
+/** Ada signed in (cookie session) on `path`, once its first screen has drawn. */
+async function adaOn(path: string, { width = 1280, reducedMotion = "no-preference" }: Session = {}): Promise<Page> {
+  const context = await browser.newContext({ viewport: { width, height: HEIGHT }, reducedMotion });
+  const login = await context.request.post(`${server.origin}/api/auth/login`, { data: { email: "ada@example.com", password: PASSWORD } });
+  expect(login.ok()).toBe(true);
+  const page = await context.newPage();
+  await page.goto(`${server.origin}${path}`);
+  await page.locator(".shell-topbar").waitFor();
+  return page;
+}
+
+/** A person without a team, signed in by device code, in the team they just made. */
+async function newcomerInNewTeam(width: number): Promise<Page> {
+  const context = await browser.newContext({ viewport: { width, height: HEIGHT } });
+  const api = context.request;
+  const start = (await (await api.post(`${server.origin}/api/auth/device/start`, { data: {} })).json()) as { deviceCode: string; userCode: string };
+  await server.control("POST", "/device", { userCode: start.userCode, action: "approve", email: `newcomer-${width}@example.com` });
+  await api.post(`${server.origin}/api/auth/device/poll`, { data: { deviceCode: start.deviceCode, session: "cookie" } });
+  expect((await api.post(`${server.origin}/api/workspaces`, { data: { name: "Rocket crew" } })).ok()).toBe(true);
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/`);
+  await page.locator(".gs").waitFor();
+  return page;
+}
+
+/** A computed style of the first element that matches, lengths rounded to whole pixels. */
+async function styleOf(page: Page, selector: string, property: string): Promise<string> {
+  const value = await page
+    .locator(selector)
+    .first()
+    .evaluate((element, name) => getComputedStyle(element).getPropertyValue(name), property);
+  return value.replace(/\d+(\.\d+)?px/g, (length) => `${Math.round(parseFloat(length))}px`);
+}
+
+/** Moves inside the running page, as its links do, so the sheets loaded so far stay. */
+async function goInApp(page: Page, path: string): Promise<void> {
+  await page.evaluate((to) => {
+    history.pushState(null, "", to);
+    dispatchEvent(new PopStateEvent("popstate"));
+  }, path);
+}
+
+async function openTask(page: Page): Promise<void> {
+  await page.locator(".kcard").first().click();
+  await page.locator(".task-modal .tm-split").waitFor();
+}
+
+async function openMaximisedTask(page: Page): Promise<void> {
+  await openTask(page);
+  await page.getByRole("button", { name: "Maximize" }).click();
+  await page.locator(".task-modal--max").waitFor();
+}
+
+async function openPicture(page: Page): Promise<void> {
+  await page.getByRole("button", { name: /sidebar-mock\.png/ }).first().click();
+  await page.locator(".qd-modal-pop.fv").waitFor();
+}
+
+describe("each screen's style sheet", () => {
+  it("leaves the analytics number cards at their size once the automation screen has loaded its own", async () => {
+    const page = await adaOn("/automation");
+    await page.locator(".automation-page").waitFor();
+    await goInApp(page, "/analytics");
+    await page.locator(".ana-card-value").first().waitFor();
+    expect(await styleOf(page, ".ana-card-value", "font-size")).toBe("22px");
+    expect(await styleOf(page, ".ana-card", "border-radius")).toBe("9px");
+
+    await goInApp(page, "/automation");
+    await page.getByRole("group", { name: "Automation sections" }).getByRole("button", { name: "Models & usage" }).click();
+    await page.locator(".usage-cards .ana-card-value").first().waitFor();
+    expect(await styleOf(page, ".usage-cards .ana-card-value", "font-size")).toBe("19px");
+    expect(await styleOf(page, ".usage-cards .ana-card", "border-radius")).toBe("13px");
+    await page.context().close();
+  });
+});
+
+describe("narrow windows", () => {
+  // Each case: the widest width where the rule holds, the value there, and the value one pixel wider.
+  it.each<[string, string, (page: Page) => Promise<void>, string, string, number, string, string]>([
+    ["the file viewer's width", "/c/c_launch", openPicture, ".qd-modal-pop.fv", "width", 780, "749px", "734px"],
+    ["the file viewer's height", "/c/c_launch", openPicture, ".qd-modal-pop.fv", "height", 780, "736px", "672px"],
+    ["the maximised task modal's width", "/board", openMaximisedTask, ".qd-modal-pop.task-modal", "width", 780, "749px", "685px"],
+    ["the task modal's rail beside its body", "/board", openTask, ".tm-rail", "border-left-width", 780, "0px", "1px"],
+    ["a message row's side padding", "/c/c_general", async () => {}, ".conv-main .msg", "padding-left", 768, "10px", "24px"],
+    ["a message row's avatar column", "/c/c_general", async () => {}, ".conv-main .msg-gutter", "flex-basis", 768, "30px", "36px"],
+    ["the conversation head's padding", "/c/c_general", async () => {}, ".chan-head", "padding", 380, "8px 10px", "8px 16px"],
+  ])("%s", async (_name, path, open, selector, property, width, narrow, wider) => {
+    const page = await adaOn(path, { width: width + 1 });
+    await open(page);
+    expect(await styleOf(page, selector, property)).toBe(wider);
+    await page.setViewportSize({ width, height: HEIGHT });
+    await expect.poll(() => styleOf(page, selector, property)).toBe(narrow);
+    await page.context().close();
+  });
+
+  it("narrows the getting-started card's margins at 720px", async () => {
+    const page = await newcomerInNewTeam(721);
+    expect(await styleOf(page, ".gs", "margin")).toBe("12px 16px");
+    await page.setViewportSize({ width: 720, height: HEIGHT });
+    await expect.poll(() => styleOf(page, ".gs", "margin")).toBe("8px 10px");
+    await page.context().close();
+  });
+});
+
+describe("stacking layers", () => {
+  it("stacks the mention menu, search panel, file viewer and notification drawer as listed", async () => {
+    const page = await adaOn("/c/c_general");
+    await page.locator(".composer textarea").fill("@");
+    await page.locator(".mention-menu").waitFor();
+    expect([await styleOf(page, ".mention-menu", "z-index"), await styleOf(page, ".mention-menu", "max-height")]).toEqual(["10", "220px"]);
+    await page.locator(".composer textarea").fill("");
+
+    await page.getByLabel("Search messages").fill("launch");
+    await page.locator(".search-panel").waitFor();
+    expect(await styleOf(page, ".search-panel", "z-index")).toBe("60");
+    await page.keyboard.press("Escape");
+
+    await page.getByRole("button", { name: "Notifications" }).click();
+    await page.locator(".qd-notif-drawer").waitFor();
+    expect(await styleOf(page, ".qd-notif-backdrop", "z-index")).toBe("90");
+    expect(await styleOf(page, ".qd-notif-drawer", "z-index")).toBe("91");
+    expect(await styleOf(page, ".qd-notif-drawer", "width")).toBe("360px");
+    await page.keyboard.press("Escape");
+
+    await goInApp(page, "/c/c_launch");
+    await openPicture(page);
+    expect(await styleOf(page, ".fv-backdrop", "z-index")).toBe("80");
+    expect(Number(await styleOf(page, ".qd-modal-pop.fv", "z-index"))).toBeGreaterThan(80);
+    await page.context().close();
+  });
+});
+
+describe("reduced motion", () => {
+  it.each([
+    ["no-preference", "qd-pop-in"],
+    ["reduce", "none"],
+  ] as const)("with %s, the search panel and the task popover animate: %s", async (reducedMotion, animation) => {
+    const page = await adaOn("/board", { reducedMotion });
+    await page.getByLabel("Search messages").fill("launch");
+    await page.locator(".search-panel").waitFor();
+    expect(await styleOf(page, ".search-panel", "animation-name")).toBe(animation);
+    await page.keyboard.press("Escape");
+
+    await openTask(page);
+    await page.locator(".task-modal [aria-haspopup]").first().click();
+    await page.locator(".tm-popover").waitFor();
+    expect(await styleOf(page, ".tm-popover", "animation-name")).toBe(animation);
+    await page.context().close();
+  });
+});
