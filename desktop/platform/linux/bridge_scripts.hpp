@@ -27,7 +27,7 @@ namespace tallowin::desktop::linux_platform {
 
 // The script-message handler the bridge posts its calls to.
 inline constexpr std::string_view kBridgeHandlerName = "tallowin";
-// The page's bridge global (SHELL_GLOBAL in web/src/shell/global.ts).
+// The page's bridge global (SHELL_GLOBAL in web/src/api/shellGlobal.ts).
 inline constexpr std::string_view kShellGlobal = "__TALLOWIN_SHELL__";
 // Where the shell hands events to the page's listeners (page_event_script.hpp).
 inline constexpr std::string_view kShellEventsGlobal = "__TALLOWIN_SHELL_EVENTS__";

@@ -8,6 +8,7 @@ export { serverOrigin, setServerOrigin } from "./origin";
 export { isRecord, listOf, MalformedReply } from "./replyFields";
 export { apiFetch, apiJson, type RequestOptions } from "./request";
 export { sessionMode, type SessionMode } from "./session";
+export { SHELL_GLOBAL } from "./shellGlobal";
 export { notifySessionCleared, onSessionCleared } from "./sessionCleared";
 export { setTokenStore, tokenStore, type TokenStore } from "./tokenStore";
 export { useFileTokenReady } from "./useFileTokenReady";

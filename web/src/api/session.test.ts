@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { SHELL_GLOBAL } from "../shell/global";
+import { SHELL_GLOBAL } from "./shellGlobal";
 import { sessionMode } from "./session";
 
 const insideShell = { [SHELL_GLOBAL]: { invoke: () => undefined } };

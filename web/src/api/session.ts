@@ -1,4 +1,4 @@
-import { SHELL_GLOBAL } from "../shell/global";
+import { SHELL_GLOBAL } from "./shellGlobal";
 import { buildSettings } from "./buildSettings";
 
 /** "token": a bearer token from the token store; "cookie": the server's session cookie. */

@@ -1,8 +1,8 @@
 import { act } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { tokenStore } from "../api/index.ts";
-import { SHELL_GLOBAL, shellBridge, shellStore } from "../shell/index.ts";
+import { SHELL_GLOBAL, tokenStore } from "../api/index.ts";
+import { shellBridge, shellStore } from "../shell/index.ts";
 import { main, pageBootOptions, type MainEnv } from "./boot.ts";
 import { renderPage } from "./renderPage.tsx";
 

@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { DeviceLoginPanel } from "./DeviceLoginPanel";
-import { offerLoginProof } from "./loginProof";
+import { offerLoginProof } from "../shell/loginProof.ts";
 
 afterEach(cleanup);
 

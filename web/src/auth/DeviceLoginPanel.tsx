@@ -5,13 +5,13 @@ import { currentLocale, translate, type Locale } from "../i18n";
 import { shellBridge } from "../shell/bridgeHolder.ts";
 import { openServerAddress } from "../shell/externalLinks.ts";
 import { isInShell } from "../shell/loadShellBridge.ts";
+import { setLoginProofHandler } from "../shell/loginProof.ts";
 import { useClientDeps } from "../state/clientDeps.ts";
 import { reportCrash, trackFeature, UsageStatsToggle } from "../telemetry";
 import { abortableSleep } from "./abortableSleep";
 import { pollDeviceLogin, startDeviceLogin } from "./deviceLoginCalls";
 import { DeviceLoginFlow, type DeviceLoginView } from "./deviceLoginFlow";
 import { localizedError } from "./localizedError";
-import { setLoginProofHandler } from "./loginProof";
 import { storeSessionToken } from "./sessionToken";
 import { EmailMark, GitHubMark, GoogleMark } from "./ProviderMarks";
 

@@ -3,7 +3,7 @@ import { ApiError } from "../api";
 import { abortableSleep } from "./abortableSleep";
 import { MAX_POLL_INTERVAL_MS, runDeviceLogin, type DeviceLoginDeps, type DeviceLoginPoll, type DeviceLoginStart } from "./deviceLogin";
 import { pollDeviceLogin } from "./deviceLoginCalls";
-import { offerLoginProof, setLoginProofHandler } from "./loginProof";
+import { offerLoginProof, setLoginProofHandler } from "../shell/loginProof.ts";
 import { createProofBox } from "./proofBox";
 
 const START: DeviceLoginStart = {

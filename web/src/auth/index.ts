@@ -17,7 +17,6 @@ export { DeviceLoginPanel, type DeviceLoginPanelProps } from "./DeviceLoginPanel
 export { localizedError } from "./localizedError";
 export { LoginPage } from "./LoginPage";
 export { loginMode, type AuthConfigState, type LoginMode } from "./loginMode";
-export { offerLoginProof, setLoginProofHandler, type LoginProofHandler } from "./loginProof";
 export { NewTeamPage } from "./NewTeamPage";
 export { createProofBox, type ProofBox } from "./proofBox";
 export { keepSessionToken, sessionTokenOf, storeSessionToken } from "./sessionToken";

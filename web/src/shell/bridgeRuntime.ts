@@ -1,5 +1,5 @@
 import type { ShellBridge } from "./bridge.ts";
-import { SHELL_GLOBAL } from "./global.ts";
+import { SHELL_GLOBAL } from "../api/shellGlobal.ts";
 
 /** What the shell injects: listeners receive {event, id, payload}. */
 interface InjectedBridge {

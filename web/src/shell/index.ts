@@ -21,7 +21,6 @@ export {
   type LinkCaptureOptions,
   type OpenFailureReport,
 } from "./externalLinks.ts";
-export { SHELL_GLOBAL } from "./global.ts";
 export {
   createKeychainTokenStore,
   type KeychainTokenStore,

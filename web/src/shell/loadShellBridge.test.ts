@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { SHELL_GLOBAL } from "./global.ts";
+import { SHELL_GLOBAL } from "../api/shellGlobal.ts";
 import { isInShell, loadShellBridge } from "./loadShellBridge.ts";
 
 /** A stand-in for the global the shell injects: listeners get {event, id, payload}. */

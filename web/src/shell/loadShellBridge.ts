@@ -1,5 +1,5 @@
 import type { ShellBridge } from "./bridge.ts";
-import { SHELL_GLOBAL } from "./global.ts";
+import { SHELL_GLOBAL } from "../api/shellGlobal.ts";
 
 /** True when the desktop shell's bridge global is present on the page. */
 export function isInShell(global: object = globalThis): boolean {

@@ -2,7 +2,7 @@ import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { MemoryRouter, useLocation } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { setLoginProofHandler } from "../auth/loginProof.ts";
+import { setLoginProofHandler } from "./loginProof.ts";
 import { conversation, me as meFixture, MY_MEMBER_ID } from "../state/testing/fixtures.ts";
 import { flushRenders, stateFixture } from "../state/testing/renderState.ts";
 import type { Conversation, Me } from "../state/types.ts";

@@ -6,7 +6,7 @@ import type { StoreApi } from "zustand/vanilla";
 import { fileToken } from "../api/fileToken.ts";
 import { sessionMode, type SessionMode } from "../api/session.ts";
 import type { Api } from "../api/verbs.ts";
-import { offerLoginProof } from "../auth/loginProof.ts";
+import { offerLoginProof } from "./loginProof.ts";
 import { useClientDeps } from "../state/clientDeps.ts";
 import { conversationQueries } from "../state/conversationQueries.ts";
 import type { Conversation, Me } from "../state/types.ts";

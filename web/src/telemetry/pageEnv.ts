@@ -1,5 +1,4 @@
-import { apiBase, buildSettings } from "../api";
-import { SHELL_GLOBAL } from "../shell/global";
+import { apiBase, buildSettings, SHELL_GLOBAL } from "../api";
 import { beaconPost, type TelemetryPost } from "./post";
 
 /** What both page-wide senders share, read from the running page. */
