@@ -58,11 +58,6 @@ function packageOf(id: string): string | null {
   return first.startsWith("@") && second !== undefined ? `${first}/${second}` : first;
 }
 
-// The platform libraries' modules that the first screen loads: every vendor chunk but the Markdown renderer's.
-function isFirstScreenVendor(file: string): boolean {
-  return VENDOR_CHUNKS.some(([chunk]) => chunk !== "vendor-markdown" && file.startsWith(`assets/${chunk}-`) && file.endsWith(".js"));
-}
-
 // The server-state cache and the store each have a part without the component runtime, which
 // the page's boot needs before its first request (it asks for the signed-in user before React has
 // loaded): their modules that reach React go to a chunk of their own, "-react" after the name.
@@ -81,6 +76,13 @@ function vendorChunk(id: string, { getModuleInfo }: { getModuleInfo: ModuleInfoO
     return REACT_FREE_CORES.has(chunk) && reachesComponentRuntime(id, getModuleInfo) ? `${chunk}-react` : chunk;
   }
   return undefined;
+}
+
+// The React-free cores: the page's boot imports them, so the page shell preloads them ahead of
+// every screen.
+function loadedByPageShell(file: string): boolean {
+  const chunk = /^assets\/(vendor-[a-z]+)-[\w-]{8}\.js$/.exec(file)?.[1];
+  return chunk !== undefined && REACT_FREE_CORES.has(chunk);
 }
 
 function reachesComponentRuntime(id: string, moduleInfo: ModuleInfoOf, seen = new Set<string>()): boolean {
@@ -211,8 +213,8 @@ export default defineConfig(({ mode }) => ({
     assetsDir: "assets",
     emptyOutDir: true,
     sourcemap: false,
-    // A screen loaded later need not preload the platform libraries: the page shell loads them first.
-    modulePreload: { resolveDependencies: (_file, deps, { hostType }) => (hostType === "js" ? deps.filter((dep) => !isFirstScreenVendor(dep)) : deps) },
+    // A screen loaded later need not preload what the page shell has loaded already.
+    modulePreload: { resolveDependencies: (_file, deps, { hostType }) => (hostType === "js" ? deps.filter((dep) => !loadedByPageShell(dep)) : deps) },
     rollupOptions: {
       output: { manualChunks: vendorChunk },
       // A component wrapped at the top of a module (`memo(…)`) leaves the module free of load-time
