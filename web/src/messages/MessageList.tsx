@@ -80,7 +80,12 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   useEffect(() => () => cancelAnimationFrame(firstShowFrame.current), []);
 
   // Older rows about to be put in front are anchored where the element is now.
-  const previous = useRef<{ virtualizer: Virtualizer<HTMLDivElement, Element>; firstId: string | undefined } | null>(null);
+  const previous = useRef<{
+    virtualizer: Virtualizer<HTMLDivElement, Element>;
+    firstId: string | undefined;
+    lastId: string | undefined;
+    count: number;
+  } | null>(null);
   if (previous.current !== null && scrollRef.current !== null && previous.current.firstId !== rows[0]?.id) {
     const { virtualizer: last } = previous.current;
     prepareForPrepend(last, scrollRef.current, (last as unknown as { _holdOffset: number })._holdOffset);
@@ -100,6 +105,16 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     },
     [holdAbove],
   );
+  // Anchored at the end, the virtualiser keeps a reader at the end there and, when rows come at either
+  // edge, the row at the top of the view in place; but each row's first size then costs a pass over
+  // every row below it. So the list is anchored there only while the reader is near the end or rows
+  // come at an edge.
+  const [nearEnd, setNearEnd] = useState(true);
+  const edgesMove =
+    previous.current === null ||
+    previous.current.count !== rows.length ||
+    previous.current.firstId !== rows[0]?.id ||
+    previous.current.lastId !== rows[rows.length - 1]?.id;
   // The same functions while the rows are the same: a new one makes the virtualiser place every row anew.
   const rowKey = useCallback((index: number) => rows[index]?.id ?? index, [rows]);
   const virtualizer = useVirtualizer({
@@ -115,8 +130,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     getItemKey: rowKey,
     // The list opens at its newest row: the first range is the one at the bottom.
     initialOffset: Number.MAX_SAFE_INTEGER,
-    // Rows put in front keep the row at the top of the view where it was.
-    anchorTo: "end",
+    anchorTo: nearEnd || edgesMove ? "end" : "start",
     measureElement: observedSize,
     // A row is sized by its first resize observation only: the size it mounts with is not a
     // measurement, so that first observation can move the view for a row that begins above it.
@@ -124,7 +138,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     directDomUpdates: true,
     directDomUpdatesMode: "position",
   });
-  previous.current = { virtualizer, firstId: rows[0]?.id };
+  previous.current = { virtualizer, firstId: rows[0]?.id, lastId: rows[rows.length - 1]?.id, count: rows.length };
 
   // The rows the reader scrolls up into next are rendered while the page is idle.
   const { render } = useRowEnvironment();
@@ -186,6 +200,8 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     const box = scrollRef.current;
     if (box === null) return;
     readerDistance.current = distanceFromBottom(box);
+    const near = readerDistance.current <= scrollRules.stickToBottomPx;
+    if (near !== nearEnd) setNearEnd(near);
     askForOlderIfNearTop(box);
   };
   // A reader already at the top when a page has come makes no scroll event to ask for the next.
