@@ -1,27 +1,31 @@
 #include "updater/endpoint.hpp"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <memory>
+
+#include "updater/curl_library.hpp"
 
 namespace tallowin::desktop::updater {
 
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    const CurlLibrary* curl;
+    void operator()(CURLU* url) const { curl->url_cleanup(url); }
 };
 struct CurlTextDeleter {
-    void operator()(char* text) const { curl_free(text); }
+    const CurlLibrary* curl;
+    void operator()(char* text) const { curl->free(text); }
 };
 
-std::unique_ptr<char, CurlTextDeleter> url_part(CURLU* url, CURLUPart part) {
+std::unique_ptr<char, CurlTextDeleter> url_part(const CurlLibrary& curl, CURLU* url,
+                                                CURLUPart part) {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, 0) != CURLUE_OK) {
-        return nullptr;
+    if (curl.url_get(url, part, &text, 0) != CURLUE_OK) {
+        return std::unique_ptr<char, CurlTextDeleter>(nullptr, CurlTextDeleter{&curl});
     }
-    return std::unique_ptr<char, CurlTextDeleter>(text);
+    return std::unique_ptr<char, CurlTextDeleter>(text, CurlTextDeleter{&curl});
 }
 
 void replace_all(std::string& text, std::string_view placeholder, std::string_view value) {
@@ -34,18 +38,23 @@ void replace_all(std::string& text, std::string_view placeholder, std::string_vi
 }  // namespace
 
 UpdaterResult<std::string> url_scheme(std::string_view text) {
-    const std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    const std::expected<CurlLibrary, std::string>& library = curl_library();
+    if (!library) {
+        return updater_failure(UpdaterErrorKind::Endpoint, library.error());
+    }
+    const CurlLibrary& curl = *library;
+    const std::unique_ptr<CURLU, UrlDeleter> url(curl.url(), UrlDeleter{&curl});
     if (!url) {
         return updater_failure(UpdaterErrorKind::Endpoint, "out of memory");
     }
     const std::string owned(text);
-    if (const CURLUcode parsed = curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), 0);
+    if (const CURLUcode parsed = curl.url_set(url.get(), CURLUPART_URL, owned.c_str(), 0);
         parsed != CURLUE_OK) {
         return updater_failure(UpdaterErrorKind::Endpoint,
-                               fmt::format("not a URL: {}", curl_url_strerror(parsed)));
+                               fmt::format("not a URL: {}", curl.url_strerror(parsed)));
     }
-    const auto scheme = url_part(url.get(), CURLUPART_SCHEME);
-    const auto host = url_part(url.get(), CURLUPART_HOST);
+    const auto scheme = url_part(curl, url.get(), CURLUPART_SCHEME);
+    const auto host = url_part(curl, url.get(), CURLUPART_HOST);
     if (!scheme || !host || *host == '\0') {
         return updater_failure(UpdaterErrorKind::Endpoint, "not a URL with a host");
     }

@@ -1,13 +1,12 @@
 #include "updater/http_client.hpp"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 #include "tallowin/core/build_info.hpp"
+#include "updater/curl_library.hpp"
 
 namespace tallowin::desktop::updater {
 
@@ -20,18 +19,16 @@ constexpr long kLowSpeedTimeSeconds = 60;
 constexpr long kMaxRedirects = 5;
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    const CurlLibrary* curl;
+    void operator()(CURL* easy) const { curl->easy_cleanup(easy); }
 };
 struct HeaderListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlLibrary* curl;
+    void operator()(curl_slist* list) const { curl->slist_free_all(list); }
 };
 
-void initialise_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct Transfer {
+    const CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
     const HttpRequest* request = nullptr;
     std::vector<std::uint8_t> body;
@@ -46,7 +43,7 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* conte
     auto& transfer = *static_cast<Transfer*>(context);
     const std::size_t bytes = size * count;
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    transfer.curl->easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     if (!successful(status)) {
         return bytes;
     }
@@ -80,48 +77,52 @@ bool has_header(const std::vector<HttpHeader>& headers, std::string_view name) {
 }
 
 HttpClient::HttpClient(std::optional<std::filesystem::path> ca_file)
-    : ca_file_(std::move(ca_file)) {
-    initialise_curl_once();
-}
+    : ca_file_(std::move(ca_file)) {}
 
 UpdaterResult<HttpResponse> HttpClient::get(const HttpRequest& request) const {
-    const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    const std::expected<CurlLibrary, std::string>& library = curl_library();
+    if (!library) {
+        return updater_failure(UpdaterErrorKind::Transport, library.error());
+    }
+    const CurlLibrary& curl = *library;
+    const std::unique_ptr<CURL, EasyDeleter> easy(curl.easy_init(), EasyDeleter{&curl});
     if (!easy) {
         return updater_failure(UpdaterErrorKind::Transport, "cannot start an HTTP request");
     }
-    std::unique_ptr<curl_slist, HeaderListDeleter> header_list;
+    std::unique_ptr<curl_slist, HeaderListDeleter> header_list(nullptr, HeaderListDeleter{&curl});
     for (const HttpHeader& header : request.headers) {
         const std::string line = fmt::format("{}: {}", header.name, header.value);
-        curl_slist* appended = curl_slist_append(header_list.get(), line.c_str());
+        curl_slist* appended = curl.slist_append(header_list.get(), line.c_str());
         if (appended == nullptr) {
             return updater_failure(UpdaterErrorKind::Transport, "out of memory");
         }
         static_cast<void>(header_list.release());
         header_list.reset(appended);
     }
-    Transfer transfer{.easy = easy.get(), .request = &request, .body = {}, .over_limit = false};
+    Transfer transfer{
+        .curl = &curl, .easy = easy.get(), .request = &request, .body = {}, .over_limit = false};
     const std::string user_agent = fmt::format("tallowin/{}", core::build_info::kVersion);
 
     CURL* handle = easy.get();
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(request.total_timeout.count()));
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent.c_str());
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, header_list.get());
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl.easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+    curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl.easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+    curl.easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
+    curl.easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(request.total_timeout.count()));
+    curl.easy_setopt(handle, CURLOPT_USERAGENT, user_agent.c_str());
+    curl.easy_setopt(handle, CURLOPT_HTTPHEADER, header_list.get());
+    curl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);
+    curl.easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     if (ca_file_) {
-        curl_easy_setopt(handle, CURLOPT_CAINFO, ca_file_->c_str());
+        curl.easy_setopt(handle, CURLOPT_CAINFO, ca_file_->c_str());
     }
 
-    const CURLcode performed = curl_easy_perform(handle);
+    const CURLcode performed = curl.easy_perform(handle);
     if (transfer.over_limit) {
         return updater_failure(
             UpdaterErrorKind::Transport,
@@ -129,10 +130,10 @@ UpdaterResult<HttpResponse> HttpClient::get(const HttpRequest& request) const {
     }
     if (performed != CURLE_OK) {
         return updater_failure(UpdaterErrorKind::Transport,
-                               fmt::format("request failed: {}", curl_easy_strerror(performed)));
+                               fmt::format("request failed: {}", curl.easy_strerror(performed)));
     }
     HttpResponse response;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+    curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
     response.body = std::move(transfer.body);
     return response;
 }
