@@ -66,7 +66,7 @@ describe("main", () => {
     expect(shellBridge()).not.toBeNull();
   });
 
-  it("keeps the bridge, reads the stored session, asks for the user and then renders the application after a good handshake", async () => {
+  it("keeps the bridge, asks for the user as soon as the stored session is read, and renders the application after a good handshake", async () => {
     const shell = shellGlobal({ shell_config: () => CONFIG, secret_get: () => "stored-token", crash_take: () => [] });
     const env = pageEnv(shell.global, () => <p>app</p>, shell.log);
 
@@ -74,8 +74,18 @@ describe("main", () => {
 
     expect(env.root.textContent).toBe("app");
     expect(tokenStore.get()).toBe("stored-token");
-    expect(shell.log.indexOf("shell_ready")).toBeGreaterThan(shell.log.indexOf("listen shell://link"));
-    expect(shell.log.slice(-3)).toEqual(["crash_take", "ask for the user", "load the rendering"]);
+    expect(shell.log).toEqual([
+      "shell_config",
+      "secret_get",
+      "ask for the user",
+      "listen shell://link",
+      "listen shell://secret-down",
+      "listen shell://update",
+      "listen shell://update-error",
+      "shell_ready",
+      "crash_take",
+      "load the rendering",
+    ]);
 
     act(() => shell.emit("shell://update", { version: "2.0.0" }));
     act(() => shell.emit("shell://secret-down", {}));

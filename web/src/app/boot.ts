@@ -82,7 +82,8 @@ const pageEnv: MainEnv = {
 
 /**
  * The page entry: the shell bridge and handshake, then the application or the boot error. The
- * signed-in user is asked for as soon as the handshake has the session, while the rendering loads.
+ * signed-in user is asked for as soon as the handshake has the session, while the rest of the
+ * handshake runs and the rendering loads.
  */
 export async function main(env: MainEnv = pageEnv): Promise<void> {
   const bridge = isInShell(env.global) ? await loadShellBridge(env.global) : null;
@@ -90,8 +91,15 @@ export async function main(env: MainEnv = pageEnv): Promise<void> {
     setShellBridge(bridge);
     installLinkCapture(bridge);
   }
-  const boot = await bootShell(env.bootOptions(bridge));
-  if (!boot.shell || boot.ok) env.prefetchSession();
+  const options = env.bootOptions(bridge);
+  const boot = await bootShell({
+    ...options,
+    setTokenStore: (store) => {
+      options.setTokenStore(store);
+      env.prefetchSession();
+    },
+  });
+  if (!boot.shell) env.prefetchSession();
   const render = await env.loadRenderer();
   render(boot);
 }
