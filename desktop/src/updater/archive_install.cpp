@@ -1,7 +1,5 @@
 #include "updater/archive_install.hpp"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fmt/format.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "updater/archive_library.hpp"
 
 namespace tallowin::desktop::updater {
 
@@ -28,10 +28,12 @@ constexpr int kExtractFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
 constexpr std::string_view kStagingPrefix = ".tallowin-update-";
 
 struct ReaderDeleter {
-    void operator()(archive* reader) const { archive_read_free(reader); }
+    const ArchiveLibrary* library;
+    void operator()(archive* reader) const { library->read_free(reader); }
 };
 struct WriterDeleter {
-    void operator()(archive* writer) const { archive_write_free(writer); }
+    const ArchiveLibrary* library;
+    void operator()(archive* writer) const { library->write_free(writer); }
 };
 
 std::unexpected<UpdaterError> install_failure(std::string text) {
@@ -45,8 +47,8 @@ std::string unreplaceable(const fs::path& app_dir) {
         app_dir.string());
 }
 
-std::string archive_text(archive* handle) {
-    const char* text = archive_error_string(handle);
+std::string archive_text(const ArchiveLibrary& library, archive* handle) {
+    const char* text = library.error_string(handle);
     return text != nullptr ? text : "unknown error";
 }
 
@@ -115,36 +117,37 @@ bool is_allowed_file_type(mode_t type) {
     return type == AE_IFREG || type == AE_IFDIR || type == AE_IFLNK;
 }
 
-UpdaterResult<> copy_data(archive* reader, archive* writer, std::string_view member) {
+UpdaterResult<> copy_data(const ArchiveLibrary& library, archive* reader, archive* writer,
+                          std::string_view member) {
     for (;;) {
         const void* block = nullptr;
         std::size_t size = 0;
         la_int64_t offset = 0;
-        const int read = archive_read_data_block(reader, &block, &size, &offset);
+        const int read = library.read_data_block(reader, &block, &size, &offset);
         if (read == ARCHIVE_EOF) {
             return {};
         }
         if (read < ARCHIVE_WARN) {
-            return install_failure(
-                fmt::format("the archive is damaged at {}: {}", member, archive_text(reader)));
+            return install_failure(fmt::format("the archive is damaged at {}: {}", member,
+                                               archive_text(library, reader)));
         }
-        if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN) {
+        if (library.write_data_block(writer, block, size, offset) < ARCHIVE_WARN) {
             return install_failure(
-                fmt::format("cannot write {}: {}", member, archive_text(writer)));
+                fmt::format("cannot write {}: {}", member, archive_text(library, writer)));
         }
     }
 }
 
-UpdaterResult<> extract_member(archive* reader, archive* writer, archive_entry* entry,
-                               const fs::path& staging) {
-    const char* raw_path = archive_entry_pathname(entry);
+UpdaterResult<> extract_member(const ArchiveLibrary& library, archive* reader, archive* writer,
+                               archive_entry* entry, const fs::path& staging) {
+    const char* raw_path = library.entry_pathname(entry);
     const std::string member = raw_path != nullptr ? raw_path : "";
     if (!is_app_member_path(member)) {
         return install_failure(
             fmt::format("the archive holds a member outside {}/: {}", kAppDirName, member));
     }
-    const mode_t type = archive_entry_filetype(entry);
-    const char* hardlink = archive_entry_hardlink(entry);
+    const mode_t type = library.entry_filetype(entry);
+    const char* hardlink = library.entry_hardlink(entry);
     if (hardlink == nullptr && !is_allowed_file_type(type)) {
         return install_failure(fmt::format("the archive holds a special file: {}", member));
     }
@@ -153,54 +156,64 @@ UpdaterResult<> extract_member(archive* reader, archive* writer, archive_entry* 
             return install_failure(
                 fmt::format("the archive holds a link to outside {}/: {}", kAppDirName, member));
         }
-        archive_entry_copy_hardlink(entry, (staging / hardlink).c_str());
+        library.entry_copy_hardlink(entry, (staging / hardlink).c_str());
     }
-    archive_entry_copy_pathname(entry, (staging / member).c_str());
-    if (archive_write_header(writer, entry) < ARCHIVE_WARN) {
-        return install_failure(fmt::format("cannot unpack {}: {}", member, archive_text(writer)));
+    library.entry_copy_pathname(entry, (staging / member).c_str());
+    if (library.write_header(writer, entry) < ARCHIVE_WARN) {
+        return install_failure(
+            fmt::format("cannot unpack {}: {}", member, archive_text(library, writer)));
     }
-    if (archive_entry_size(entry) > 0 && hardlink == nullptr) {
-        if (UpdaterResult<> copied = copy_data(reader, writer, member); !copied) {
+    if (library.entry_size(entry) > 0 && hardlink == nullptr) {
+        if (UpdaterResult<> copied = copy_data(library, reader, writer, member); !copied) {
             return copied;
         }
     }
-    if (archive_write_finish_entry(writer) < ARCHIVE_WARN) {
-        return install_failure(fmt::format("cannot unpack {}: {}", member, archive_text(writer)));
+    if (library.write_finish_entry(writer) < ARCHIVE_WARN) {
+        return install_failure(
+            fmt::format("cannot unpack {}: {}", member, archive_text(library, writer)));
     }
     return {};
 }
 
 UpdaterResult<> extract(std::span<const std::uint8_t> bytes, const fs::path& staging) {
-    const std::unique_ptr<archive, ReaderDeleter> reader(archive_read_new());
-    const std::unique_ptr<archive, WriterDeleter> writer(archive_write_disk_new());
+    const std::expected<ArchiveLibrary, std::string>& loaded = archive_library();
+    if (!loaded) {
+        return install_failure(loaded.error());
+    }
+    const ArchiveLibrary& library = *loaded;
+    const std::unique_ptr<archive, ReaderDeleter> reader(library.read_new(),
+                                                         ReaderDeleter{&library});
+    const std::unique_ptr<archive, WriterDeleter> writer(library.write_disk_new(),
+                                                         WriterDeleter{&library});
     if (!reader || !writer) {
         return install_failure("out of memory");
     }
-    archive_read_support_filter_gzip(reader.get());
-    archive_read_support_format_tar(reader.get());
-    archive_write_disk_set_options(writer.get(), kExtractFlags);
-    if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
+    library.read_support_filter_gzip(reader.get());
+    library.read_support_format_tar(reader.get());
+    library.write_disk_set_options(writer.get(), kExtractFlags);
+    if (library.read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
         return install_failure(
-            fmt::format("the archive is not a gzip tar: {}", archive_text(reader.get())));
+            fmt::format("the archive is not a gzip tar: {}", archive_text(library, reader.get())));
     }
     for (;;) {
         archive_entry* entry = nullptr;
-        const int next = archive_read_next_header(reader.get(), &entry);
+        const int next = library.read_next_header(reader.get(), &entry);
         if (next == ARCHIVE_EOF) {
             break;
         }
         if (next < ARCHIVE_WARN) {
             return install_failure(
-                fmt::format("the archive is damaged: {}", archive_text(reader.get())));
+                fmt::format("the archive is damaged: {}", archive_text(library, reader.get())));
         }
-        if (UpdaterResult<> extracted = extract_member(reader.get(), writer.get(), entry, staging);
+        if (UpdaterResult<> extracted =
+                extract_member(library, reader.get(), writer.get(), entry, staging);
             !extracted) {
             return extracted;
         }
     }
-    if (archive_write_close(writer.get()) != ARCHIVE_OK) {
+    if (library.write_close(writer.get()) != ARCHIVE_OK) {
         return install_failure(
-            fmt::format("cannot finish unpacking: {}", archive_text(writer.get())));
+            fmt::format("cannot finish unpacking: {}", archive_text(library, writer.get())));
     }
     return {};
 }
