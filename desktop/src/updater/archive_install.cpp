@@ -27,13 +27,12 @@ constexpr int kExtractFlags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
                               ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT;
 constexpr std::string_view kStagingPrefix = ".tallowin-update-";
 
+// Whatever there is to free was made by the loaded library.
 struct ReaderDeleter {
-    const ArchiveLibrary* library;
-    void operator()(archive* reader) const { library->read_free(reader); }
+    void operator()(archive* reader) const { archive_library()->read_free(reader); }
 };
 struct WriterDeleter {
-    const ArchiveLibrary* library;
-    void operator()(archive* writer) const { library->write_free(writer); }
+    void operator()(archive* writer) const { archive_library()->write_free(writer); }
 };
 
 std::unexpected<UpdaterError> install_failure(std::string text) {
@@ -181,10 +180,8 @@ UpdaterResult<> extract(std::span<const std::uint8_t> bytes, const fs::path& sta
         return install_failure(loaded.error());
     }
     const ArchiveLibrary& library = *loaded;
-    const std::unique_ptr<archive, ReaderDeleter> reader(library.read_new(),
-                                                         ReaderDeleter{&library});
-    const std::unique_ptr<archive, WriterDeleter> writer(library.write_disk_new(),
-                                                         WriterDeleter{&library});
+    const std::unique_ptr<archive, ReaderDeleter> reader(library.read_new());
+    const std::unique_ptr<archive, WriterDeleter> writer(library.write_disk_new());
     if (!reader || !writer) {
         return install_failure("out of memory");
     }

@@ -10,22 +10,21 @@ namespace tallowin::desktop::updater {
 
 namespace {
 
+// Whatever there is to free was made by the loaded library.
 struct UrlDeleter {
-    const CurlLibrary* curl;
-    void operator()(CURLU* url) const { curl->url_cleanup(url); }
+    void operator()(CURLU* url) const { curl_library()->url_cleanup(url); }
 };
 struct CurlTextDeleter {
-    const CurlLibrary* curl;
-    void operator()(char* text) const { curl->free(text); }
+    void operator()(char* text) const { curl_library()->free(text); }
 };
 
 std::unique_ptr<char, CurlTextDeleter> url_part(const CurlLibrary& curl, CURLU* url,
                                                 CURLUPart part) {
     char* text = nullptr;
     if (curl.url_get(url, part, &text, 0) != CURLUE_OK) {
-        return std::unique_ptr<char, CurlTextDeleter>(nullptr, CurlTextDeleter{&curl});
+        return nullptr;
     }
-    return std::unique_ptr<char, CurlTextDeleter>(text, CurlTextDeleter{&curl});
+    return std::unique_ptr<char, CurlTextDeleter>(text);
 }
 
 void replace_all(std::string& text, std::string_view placeholder, std::string_view value) {
@@ -43,7 +42,7 @@ UpdaterResult<std::string> url_scheme(std::string_view text) {
         return updater_failure(UpdaterErrorKind::Endpoint, library.error());
     }
     const CurlLibrary& curl = *library;
-    const std::unique_ptr<CURLU, UrlDeleter> url(curl.url(), UrlDeleter{&curl});
+    const std::unique_ptr<CURLU, UrlDeleter> url(curl.url());
     if (!url) {
         return updater_failure(UpdaterErrorKind::Endpoint, "out of memory");
     }

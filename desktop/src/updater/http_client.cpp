@@ -18,17 +18,15 @@ constexpr long kLowSpeedBytesPerSecond = 16;
 constexpr long kLowSpeedTimeSeconds = 60;
 constexpr long kMaxRedirects = 5;
 
+// Whatever there is to free was made by the loaded library.
 struct EasyDeleter {
-    const CurlLibrary* curl;
-    void operator()(CURL* easy) const { curl->easy_cleanup(easy); }
+    void operator()(CURL* easy) const { curl_library()->easy_cleanup(easy); }
 };
 struct HeaderListDeleter {
-    const CurlLibrary* curl;
-    void operator()(curl_slist* list) const { curl->slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl_library()->slist_free_all(list); }
 };
 
 struct Transfer {
-    const CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
     const HttpRequest* request = nullptr;
     std::vector<std::uint8_t> body;
@@ -43,7 +41,7 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* conte
     auto& transfer = *static_cast<Transfer*>(context);
     const std::size_t bytes = size * count;
     long status = 0;
-    transfer.curl->easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_library()->easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     if (!successful(status)) {
         return bytes;
     }
@@ -85,11 +83,11 @@ UpdaterResult<HttpResponse> HttpClient::get(const HttpRequest& request) const {
         return updater_failure(UpdaterErrorKind::Transport, library.error());
     }
     const CurlLibrary& curl = *library;
-    const std::unique_ptr<CURL, EasyDeleter> easy(curl.easy_init(), EasyDeleter{&curl});
+    const std::unique_ptr<CURL, EasyDeleter> easy(curl.easy_init());
     if (!easy) {
         return updater_failure(UpdaterErrorKind::Transport, "cannot start an HTTP request");
     }
-    std::unique_ptr<curl_slist, HeaderListDeleter> header_list(nullptr, HeaderListDeleter{&curl});
+    std::unique_ptr<curl_slist, HeaderListDeleter> header_list;
     for (const HttpHeader& header : request.headers) {
         const std::string line = fmt::format("{}: {}", header.name, header.value);
         curl_slist* appended = curl.slist_append(header_list.get(), line.c_str());
@@ -99,8 +97,7 @@ UpdaterResult<HttpResponse> HttpClient::get(const HttpRequest& request) const {
         static_cast<void>(header_list.release());
         header_list.reset(appended);
     }
-    Transfer transfer{
-        .curl = &curl, .easy = easy.get(), .request = &request, .body = {}, .over_limit = false};
+    Transfer transfer{.easy = easy.get(), .request = &request, .body = {}, .over_limit = false};
     const std::string user_agent = fmt::format("tallowin/{}", core::build_info::kVersion);
 
     CURL* handle = easy.get();
