@@ -2,7 +2,7 @@
 // client, both signed in beforehand, started alternately. Run through bench/startup/run, which
 // provides the display, the session bus and gnome-keyring.
 //
-//   node bench/startup/startup.mjs --tallowin PATH [--runs N] [--floor PATH] [--soak SECONDS]
+//   node bench/startup/startup.mjs --tallowin PATH [--runs N] [--floor PATH] [--soak SECONDS] [--paint]
 //
 // For each start: the time from spawning the process to the page's first request with a session
 // reaching the stand-in server (the server's own time stamp of that request), then, 5 s later,
@@ -13,6 +13,9 @@
 // application's scheme in the same engine whose only script makes the same first request.
 // With --soak, one more start of ours and of Chromium each, signed in for that many seconds
 // while another member posts a message every second in the channel on screen.
+// With --paint (the bench build of the client, web/dist-bench, and the bench executable given as
+// --tallowin; no floor), each start's time from spawning to the first frame that the page paints
+// with its conversation's newest messages, as the page's script reports it.
 import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
@@ -49,6 +52,7 @@ const { values: options } = parseArgs({
     runs: { type: "string", default: "5" },
     floor: { type: "string" },
     soak: { type: "string", default: "0" },
+    paint: { type: "boolean", default: false },
   },
 });
 const runs = Number(options.runs);
@@ -59,9 +63,12 @@ if (
   runs < 1 ||
   runs > 50 ||
   !Number.isInteger(soakSeconds) ||
-  soakSeconds < 0
+  soakSeconds < 0 ||
+  (options.paint && options.floor !== undefined)
 ) {
-  console.error("usage: node bench/startup/startup.mjs --tallowin PATH [--runs 1-50] [--floor PATH] [--soak SECONDS]");
+  console.error(
+    "usage: node bench/startup/startup.mjs --tallowin PATH [--runs 1-50] [--floor PATH] [--soak SECONDS] [--paint, without --floor]",
+  );
   process.exit(2);
 }
 const scratch = mkdtempSync(join(tmpdir(), "tallowin-startup-"));
@@ -70,7 +77,13 @@ const scratch = mkdtempSync(join(tmpdir(), "tallowin-startup-"));
 async function startServer() {
   const child = spawn(
     process.execPath,
-    [join(ROOT, "devserver/dist/main.js"), "--port", "0", "--test-controls", "--static", join(ROOT, "web/dist")],
+    [
+      join(ROOT, "devserver/dist/main.js"),
+      "--port",
+      "0",
+      "--test-controls",
+      ...(options.paint ? ["--bench", "--static", join(ROOT, "web/dist-bench")] : ["--static", join(ROOT, "web/dist")]),
+    ],
     { stdio: ["ignore", "pipe", "inherit"] },
   );
   const origin = await new Promise((resolveOrigin, reject) => {
@@ -248,6 +261,26 @@ function watchSteps(stream, startedAt) {
   return steps;
 }
 
+// Where the bench exchange's figures stand now: what a start posts comes after it.
+async function figureMark(origin) {
+  return (await serverCall(origin, "GET", "/__bench/figures?from=0&waitMs=0")).next;
+}
+
+// The start's paint from the page's report after `mark`, in ms since `startedAt`.
+async function startupPaintMs(origin, mark, startedAt) {
+  let from = mark;
+  const deadline = Date.now() + FIRST_REQUEST_TIMEOUT_MS;
+  while (Date.now() < deadline) {
+    const { figures, next } = await serverCall(origin, "GET", `/__bench/figures?from=${from}&waitMs=1000`);
+    from = next;
+    const failed = figures.find((figure) => figure.kind === "error");
+    if (failed) throw new Error(`the page failed: ${failed.message}`);
+    const paint = figures.find((figure) => figure.kind === "startup-paint");
+    if (paint) return Math.round(paint.timeOrigin + paint.paintedAt - startedAt);
+  }
+  throw new Error("the page reported no paint within 60 s");
+}
+
 // Ends the process and every descendant it left, the whole tree by pid.
 async function stop(child, tree) {
   if (child.exitCode === null) child.kill("SIGTERM");
@@ -272,6 +305,7 @@ async function postEverySecond(origin, token, signal) {
 
 async function measure(origin, name, command, args, env, holdMs = SETTLE_MS, whileHeld = async () => {}) {
   await serverCall(origin, "DELETE", "/__test/requests");
+  const mark = options.paint ? await figureMark(origin) : null;
   const startedAt = Date.now();
   const child = spawn(command, args, { stdio: ["ignore", "ignore", "pipe"], env });
   const steps = watchSteps(child.stderr, startedAt);
@@ -287,6 +321,7 @@ async function measure(origin, name, command, args, env, holdMs = SETTLE_MS, whi
     held.abort();
     await work;
     tree = processTree(child.pid);
+    if (options.paint) steps.paint = await startupPaintMs(origin, mark, startedAt);
     const byProcess = tree.map((pid) => ({ command: commandName(pid), pssKiB: pssKiB(pid) }));
     const pss = byProcess.reduce((sum, { pssKiB: kib }) => sum + kib, 0);
     return { name, firstRequestMs, pssMiB: pss / 1024, byProcess, steps, request: `${hit.method} ${hit.path}` };
@@ -318,10 +353,12 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-// "setup 380, ready 1150, first request 1210 (OPTIONS)": the steps present, in ms since spawning.
+// "setup 380, ready 1150, first request 1210 (OPTIONS), paint 1480": the steps present, in ms
+// since spawning.
+const STEPS = ["setup", "ready", "request", "paint"];
+
 function breakdown(steps) {
-  return ["setup", "ready", "request"]
-    .filter((step) => steps[step] !== undefined)
+  return STEPS.filter((step) => steps[step] !== undefined)
     .map((step) => (step === "request" ? `first request ${steps[step]}${steps.requestMethod ? ` (${steps.requestMethod})` : ""}` : `${step} ${steps[step]}`))
     .join(", ");
 }
@@ -334,6 +371,7 @@ const server = await startServer();
 try {
   const token = await signInTallowin(server.origin);
   const template = await prepareChromiumProfile(server.origin);
+  if (options.paint) await serverCall(server.origin, "PUT", "/__bench/plan", { scenario: "startup-paint", firstLoad: true });
   // One start that is not counted, so ours too starts with what a first run leaves behind.
   await measure(server.origin, ...tallowinStart(server.origin));
   const results = [];
@@ -365,7 +403,7 @@ try {
   }
   const stepMedians = (name) =>
     Object.fromEntries(
-      ["setup", "ready", "request"].flatMap((step) => {
+      STEPS.flatMap((step) => {
         const values = results.filter((r) => r.name === name && r.steps[step] !== undefined).map((r) => r.steps[step]);
         return values.length === 0 ? [] : [[step, median(values)]];
       }),
@@ -374,6 +412,13 @@ try {
   console.log(`median chromium: ${theirs.time} ms, ${theirs.memory.toFixed(1)} MiB; steps ${breakdown(stepMedians("chromium"))}`);
   console.log(`time ratio (tallowin / chromium): ${verdict(ours.time / theirs.time, TARGET_TIME_RATIO)}`);
   console.log(`memory ratio (tallowin / chromium): ${(ours.memory / theirs.memory).toFixed(2)}`);
+  if (options.paint) {
+    const paint = (name) => median(results.filter((r) => r.name === name).map((r) => r.steps.paint));
+    const [oursPaint, theirsPaint] = [paint("tallowin"), paint("chromium")];
+    console.log(
+      `spawn to the newest messages painted: tallowin ${oursPaint} ms, chromium ${theirsPaint} ms (target: the desktop ahead: ${oursPaint < theirsPaint ? "met" : "not met"})`,
+    );
+  }
   if (options.floor !== undefined) {
     const floor = { time: of("floor", "firstRequestMs"), memory: of("floor", "pssMiB") };
     console.log(`median floor: ${floor.time} ms, ${floor.memory.toFixed(1)} MiB`);
