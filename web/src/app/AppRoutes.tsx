@@ -66,11 +66,6 @@ function areaOfPath(pathname: string): AreaModule<unknown> | null {
   return areaByFirstSegment[pathname.split("/")[1] ?? ""] ?? null;
 }
 
-/** Starts loading the chunk of the screen at `pathname`, if it has one of its own. */
-export function loadAreaOfPath(pathname: string): void {
-  void areaOfPath(pathname)?.load();
-}
-
 export interface AppRoutesProps {
   /** The live connection that follows the signed-in session; the page's own by default. */
   session?: SessionBus;
@@ -124,6 +119,8 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
   useLiveSession(session, me, meQuery.dataUpdatedAt);
   const fileTokenSettled = useFileTokenReady(fileTokenReady);
   const { pathname } = useLocation();
+  // The chunk of the address the page was opened at; later screens load on their first visit.
+  useEffect(() => void areaOfPath(pathname)?.load(), []);
 
   // A signed-out visitor waits for the registration state too, so the guard does not send them
   // to sign-in only because that answer came second.

@@ -94,25 +94,6 @@ describe("main", () => {
     expect(shellStore.getState().platform).toBe("linux");
   });
 
-  it("starts loading the first screen's chunk before the application renders, and not for a boot error", async () => {
-    const log: string[] = [];
-    const env = {
-      container: () => document.body.appendChild(document.createElement("div")),
-      locale: () => "en" as const,
-      app: () => {
-        log.push("render");
-        return <p>app</p>;
-      },
-      preload: () => log.push("preload"),
-    };
-
-    await act(() => renderPage({ shell: true, ok: false, error: "config: Insecure" }, env));
-    expect(log).toEqual([]);
-
-    await act(() => renderPage({ shell: false }, env));
-    expect(log).toEqual(["preload", "render"]);
-  });
-
   it("asks for the user and renders the application without a handshake outside the shell", async () => {
     const log: string[] = [];
     const env = pageEnv({}, () => <p>app</p>, log);

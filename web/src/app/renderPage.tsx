@@ -3,7 +3,6 @@ import { createRoot } from "react-dom/client";
 import type { BootResult } from "../shell/index.ts";
 import { currentLocale, translate, type Locale } from "../i18n/index.ts";
 import { AppRoot } from "./AppRoot.tsx";
-import { loadAreaOfPath } from "./AppRoutes.tsx";
 import { ErrorScreen } from "./ErrorScreen.tsx";
 
 export interface RenderEnv {
@@ -11,17 +10,12 @@ export interface RenderEnv {
   readonly locale: () => Locale;
   /** What the page renders after a good start. */
   readonly app: () => ReactNode;
-  /** Starts what the application's first screen will need, before its first render. */
-  readonly preload?: () => void;
 }
 
 const pageEnv: RenderEnv = {
   container: () => document.getElementById("root"),
   locale: currentLocale,
   app: () => <AppRoot />,
-  // The chunk of the address the page was opened at loads beside the first render, instead of
-  // after it; later screens load on their first visit.
-  preload: () => loadAreaOfPath(location.pathname),
 };
 
 /** The render root after the handshake: only the boot error when it failed inside the shell. */
@@ -33,7 +27,6 @@ export function renderPage(boot: BootResult, env: RenderEnv = pageEnv): void {
     root.render(<div className="page-centre">{translate(env.locale(), "shell.bootError", { error: boot.error })}</div>);
     return;
   }
-  env.preload?.();
   root.render(
     <StrictMode>
       <ErrorScreen>{env.app()}</ErrorScreen>
