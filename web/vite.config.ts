@@ -42,6 +42,7 @@ const SIDE_EFFECT_FREE_PACKAGES = new Set(["markdown-it", "linkify-it", "mdurl",
 const SOURCE_DIR = fileURLToPath(new URL("./src/", import.meta.url));
 const STYLES_DIR = fileURLToPath(new URL("./src/styles/", import.meta.url));
 const ENTRY = fileURLToPath(new URL("./src/main.tsx", import.meta.url));
+const WORK_AREA = fileURLToPath(new URL("./src/work/index.ts", import.meta.url));
 
 function hasModuleSideEffects(id: string): boolean {
   if (id.startsWith(SOURCE_DIR)) return id === ENTRY || id.startsWith(STYLES_DIR) || id.endsWith(".css");
@@ -142,8 +143,8 @@ function fontSheetFirst(): Plugin {
 // What the page loads before its first request (the entry and what it imports statically) carries
 // no component runtime, and the first screen (every entry with what it imports, and the modules
 // the page's entry loads on its way: the bridge and the rendering) never loads the Markdown
-// renderer and sanitiser, which the conversation screens load with their chunk. A build that would
-// is refused.
+// renderer and sanitiser, which the conversation screens load with their chunk. Nor does the
+// board's area: the task modal loads it with a chunk of its own. A build that would is refused.
 function firstScreenLimits(): Plugin {
   return {
     name: "tallowin-first-screen-limits",
@@ -168,6 +169,9 @@ function firstScreenLimits(): Plugin {
       const firstScreen = loadedWith([...entries.map((chunk) => chunk.fileName), ...(page?.dynamicImports ?? [])]);
       const markdown = named(firstScreen, "vendor-markdown");
       if (markdown.length > 0) this.error(`the first screen imports the Markdown renderer: ${markdown.join(", ")}`);
+      const workArea = chunks.find((chunk) => chunk.facadeModuleId === WORK_AREA);
+      const boardMarkdown = workArea === undefined ? [] : named(loadedWith([workArea.fileName]), "vendor-markdown");
+      if (boardMarkdown.length > 0) this.error(`the board's area imports the Markdown renderer: ${boardMarkdown.join(", ")}`);
     },
   };
 }

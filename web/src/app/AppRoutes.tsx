@@ -10,6 +10,7 @@ import { followSession, type SessionBus } from "../live/followSession.ts";
 import { HowItWorksPage, IndexRedirect } from "../navigation/index.ts";
 import { LinkedBotsPage } from "../bots/index.ts";
 import { InvitePage, SignupWizard } from "../signup/index.ts";
+import { chunkComponent, lazyChunk, type LazyChunk } from "../ui/index.ts";
 import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "../shell/index.ts";
 import {
   resyncCaches,
@@ -21,40 +22,39 @@ import {
   type Me,
 } from "../state/index.ts";
 import { AppLayout, type AppLayoutProps } from "./AppLayout.tsx";
-import { areaModule, areaPage, type AreaModule } from "./areaPages.tsx";
 import { guardRedirect } from "./guards.ts";
 
 // Every screen after sign-in is its own chunk, loaded on first visit: the conversation screens carry
 // the Markdown renderer and sanitiser, which the first screen must not wait for. The chunk of the
 // screen the page opens on is loaded beside the first requests.
-const conversations = areaModule(() => import("../conversations/index.ts"));
-const work = areaModule(() => import("../work/index.ts"));
-const oversight = areaModule(() => import("../oversight/index.ts"));
-const agents = areaModule(() => import("../agents/index.ts"));
-const people = areaModule(() => import("../people/index.ts"));
-const settings = areaModule(() => import("../settings/index.ts"));
-const automation = areaModule(() => import("../automation/index.ts"));
-const platform = areaModule(() => import("../platform/index.ts"));
+const conversations = lazyChunk(() => import("../conversations/index.ts"));
+const work = lazyChunk(() => import("../work/index.ts"));
+const oversight = lazyChunk(() => import("../oversight/index.ts"));
+const agents = lazyChunk(() => import("../agents/index.ts"));
+const people = lazyChunk(() => import("../people/index.ts"));
+const settings = lazyChunk(() => import("../settings/index.ts"));
+const automation = lazyChunk(() => import("../automation/index.ts"));
+const platform = lazyChunk(() => import("../platform/index.ts"));
 
-const ChannelPage = areaPage(conversations, (area) => area.ChannelPage, <Loading />);
-const DmPage = areaPage(conversations, (area) => area.DmPage, <Loading />);
-const BoardPage = areaPage(work, (area) => area.BoardPage, <Loading />);
-const GoalsPage = areaPage(work, (area) => area.GoalsPage, <Loading />);
-const ApprovalsPage = areaPage(oversight, (area) => area.ApprovalsPage, <Loading />);
-const AgentPage = areaPage(agents, (area) => area.AgentPage, <Loading />);
-const AnalyticsPage = areaPage(oversight, (area) => area.AnalyticsPage, <Loading />);
-const SkillsPage = areaPage(oversight, (area) => area.SkillsPage, <Loading />);
-const FilesPage = areaPage(oversight, (area) => area.FilesPage, <Loading />);
-const NeedsYouPage = areaPage(oversight, (area) => area.NeedsYouPage, <Loading />);
-const MembersPage = areaPage(people, (area) => area.MembersPage, <Loading />);
-const OrgChartPage = areaPage(people, (area) => area.OrgChartPage, <Loading />);
-const SettingsPage = areaPage(settings, (area) => area.SettingsPage, <Loading />);
-const ReportsPage = areaPage(settings, (area) => area.ReportsPage, <Loading />);
-const AutomationPage = areaPage(automation, (area) => area.AutomationPage, <Loading />);
-const PlatformPage = areaPage(platform, (area) => area.PlatformPage, <Loading />);
+const ChannelPage = chunkComponent(conversations, (area) => area.ChannelPage, <Loading />);
+const DmPage = chunkComponent(conversations, (area) => area.DmPage, <Loading />);
+const BoardPage = chunkComponent(work, (area) => area.BoardPage, <Loading />);
+const GoalsPage = chunkComponent(work, (area) => area.GoalsPage, <Loading />);
+const ApprovalsPage = chunkComponent(oversight, (area) => area.ApprovalsPage, <Loading />);
+const AgentPage = chunkComponent(agents, (area) => area.AgentPage, <Loading />);
+const AnalyticsPage = chunkComponent(oversight, (area) => area.AnalyticsPage, <Loading />);
+const SkillsPage = chunkComponent(oversight, (area) => area.SkillsPage, <Loading />);
+const FilesPage = chunkComponent(oversight, (area) => area.FilesPage, <Loading />);
+const NeedsYouPage = chunkComponent(oversight, (area) => area.NeedsYouPage, <Loading />);
+const MembersPage = chunkComponent(people, (area) => area.MembersPage, <Loading />);
+const OrgChartPage = chunkComponent(people, (area) => area.OrgChartPage, <Loading />);
+const SettingsPage = chunkComponent(settings, (area) => area.SettingsPage, <Loading />);
+const ReportsPage = chunkComponent(settings, (area) => area.ReportsPage, <Loading />);
+const AutomationPage = chunkComponent(automation, (area) => area.AutomationPage, <Loading />);
+const PlatformPage = chunkComponent(platform, (area) => area.PlatformPage, <Loading />);
 
 /** The areas by the first segment of an address; the index opens a conversation. */
-const areaByFirstSegment: Readonly<Record<string, AreaModule<unknown>>> = {
+const areaByFirstSegment: Readonly<Record<string, LazyChunk<unknown>>> = {
   "": conversations,
   c: conversations,
   d: conversations,
@@ -62,7 +62,7 @@ const areaByFirstSegment: Readonly<Record<string, AreaModule<unknown>>> = {
   goals: work,
 };
 
-function areaOfPath(pathname: string): AreaModule<unknown> | null {
+function areaOfPath(pathname: string): LazyChunk<unknown> | null {
   return areaByFirstSegment[pathname.split("/")[1] ?? ""] ?? null;
 }
 

@@ -10,3 +10,4 @@ export { Tooltip, type TooltipProps } from "./Tooltip";
 export { usePaneResize } from "./usePaneResize";
 export { SegmentedControl, type SegmentedControlProps, type SegmentedOption } from "./SegmentedControl";
 export { observedSize, type SizedRows } from "./observedSize";
+export { chunkComponent, lazyChunk, type LazyChunk } from "./chunkComponent";

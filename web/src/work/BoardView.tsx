@@ -11,12 +11,14 @@ import { boardQueries } from "./boardQueries.ts";
 import { memberList, memberMap } from "./members.ts";
 import { placeCard } from "./positions.ts";
 import { QuickAdd } from "./QuickAdd.tsx";
-import { TaskModal } from "./TaskModal.tsx";
+import { chunkComponent, lazyChunk } from "../ui/index.ts";
 import type { Task } from "./task.ts";
 import { boardColumns, stagesOf } from "./taskStatuses.ts";
 import "./board.css";
 
 const TASK_PARAM = "task";
+// The modal brings the Markdown renderer with it, which the board itself never needs.
+const TaskModal = chunkComponent(lazyChunk(() => import("./TaskModal.tsx")), (module) => module.TaskModal, null);
 const NO_TASKS: readonly unknown[] = [];
 const CLOCK_MS = 60_000;
 
