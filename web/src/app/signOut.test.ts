@@ -1,10 +1,13 @@
 // @vitest-environment jsdom
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { createKeychainTokenStore } from "../shell/keychainTokenStore.ts";
 import { deferred, FakeBridge } from "../shell/testing/fakeBridge.ts";
-import { signOut, type SignOutEnv } from "./signOut.ts";
+import { LOGOUT_WAIT_MS, signOut, type SignOutEnv } from "./signOut.ts";
 
-afterEach(() => localStorage.clear());
+afterEach(() => {
+  localStorage.clear();
+  vi.useRealTimers();
+});
 
 async function signedInKeychain() {
   const bridge = new FakeBridge({ secret_get: () => "stored-token" });
@@ -87,5 +90,46 @@ describe("signOut", () => {
 
     expect(loads).toEqual(["/login"]);
     expect(store.get()).toBeNull();
+  });
+
+  it("forgets the token and deletes the keychain copy at once, and leaves after a while when the server never answers", async () => {
+    vi.useFakeTimers();
+    const { bridge, store } = await signedInKeychain();
+    const sentWith: (string | null)[] = [];
+    const loads: string[] = [];
+
+    const done = signOut(
+      offlineEnv(
+        {
+          logout: () => {
+            sentWith.push(store.get());
+            return new Promise(() => {});
+          },
+          clearToken: () => store.clear(),
+          tokenWritesDone: () => store.flush(),
+          load: (path) => loads.push(path),
+        },
+        [],
+      ),
+    );
+    await vi.advanceTimersByTimeAsync(0);
+
+    expect(sentWith).toEqual(["stored-token"]);
+    expect(store.get()).toBeNull();
+    expect(bridge.log).toContain("secret_delete");
+    expect(loads).toEqual([]);
+
+    await vi.advanceTimersByTimeAsync(LOGOUT_WAIT_MS);
+    await done;
+    expect(loads).toEqual(["/login"]);
+  });
+
+  it("leaves as soon as the server has answered", async () => {
+    vi.useFakeTimers();
+    const log: string[] = [];
+    const done = signOut(offlineEnv({ logout: async () => log.push("logout") }, log));
+    await vi.advanceTimersByTimeAsync(0);
+    await done;
+    expect(log).toEqual(["logout", "clear", "flushed", "load /login"]);
   });
 });
