@@ -121,7 +121,7 @@ describe("bootShell handshake", () => {
     expect(installed[0]?.get()).toBe("late-token");
   });
 
-  it("boots with the store down when the keychain read fails", async () => {
+  it("boots with the store down when the keychain read fails, and still sends a later store", async () => {
     const bridge = new FakeBridge({ secret_get: () => Promise.reject("secret: keychain locked") });
     const { options, installed } = bootOptions(bridge);
     expect(await bootShell(options)).toMatchObject({ ok: true });
@@ -131,7 +131,7 @@ describe("bootShell handshake", () => {
     store.set("new-session");
     await store.flush();
     expect(store.get()).toBe("new-session");
-    expect(bridge.argsOf("secret_set")).toEqual([]);
+    expect(bridge.argsOf("secret_set")).toEqual([{ value: "new-session" }]);
   });
 
   it("shows the boot error when a subscription fails", async () => {

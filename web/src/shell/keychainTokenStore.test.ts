@@ -89,21 +89,22 @@ describe("keychain token store: the write queue", () => {
 });
 
 describe("keychain token store: down state", () => {
-  it("goes down at the first failed write, tells once, and skips later sets but never a delete", async () => {
+  it("follows a refused store with a delete, tells once, and still sends every later write", async () => {
     const onDown = vi.fn();
-    const bridge = new FakeBridge({ secret_set: () => Promise.reject("secret: too long") });
+    const bridge = new FakeBridge({ secret_get: () => "older-session" });
+    bridge.reply("secret_set", (args) => (args?.["value"] === "a".repeat(5000) ? Promise.reject("secret: too long") : null));
     const store = createKeychainTokenStore(bridge, { onDown });
-    store.set("a");
+    store.set("a".repeat(5000));
     store.set("b");
     await store.flush();
+    store.set("a".repeat(5000));
     store.clear();
     store.set("c");
-    store.clear();
     await store.flush();
-    expect(writesOf(bridge)).toEqual(["set a", "delete", "delete"]);
+    expect(writesOf(bridge)).toEqual([`set ${"a".repeat(5000)}`, "delete", "set b", `set ${"a".repeat(5000)}`, "delete", "delete", "set c"]);
     expect(onDown.mock.calls).toEqual([["secret: too long"]]);
     expect(store.isDown()).toBe(true);
-    expect(store.get()).toBeNull();
+    expect(store.get()).toBe("c");
   });
 
   it("still sends the sign-out's delete when a delete fails too", async () => {
@@ -118,7 +119,7 @@ describe("keychain token store: down state", () => {
     expect(onDown).toHaveBeenCalledTimes(1);
   });
 
-  it("goes down at once when the read fails", async () => {
+  it("goes down at once when the read fails, and leaves later stores to the shell", async () => {
     const onDown = vi.fn();
     const bridge = new FakeBridge({ secret_get: () => Promise.reject(new Error("secret: locked")) });
     const store = createKeychainTokenStore(bridge, { onDown });
@@ -128,10 +129,10 @@ describe("keychain token store: down state", () => {
     store.set("signed-in");
     await store.flush();
     expect(store.get()).toBe("signed-in");
-    expect(writesOf(bridge)).toEqual([]);
+    expect(writesOf(bridge)).toEqual(["set signed-in"]);
     store.clear();
     await store.flush();
-    expect(writesOf(bridge)).toEqual(["delete"]);
+    expect(writesOf(bridge)).toEqual(["set signed-in", "delete"]);
   });
 
   it("keeps working when the down callback throws", async () => {

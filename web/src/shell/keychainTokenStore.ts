@@ -4,7 +4,7 @@ import { tryInvoke, type ShellBridge } from "./bridge.ts";
 export interface KeychainTokenStore extends TokenStore {
   /** Resolves once the initial read and every write queued so far have finished. */
   flush(): Promise<void>;
-  /** True after the first keychain failure; from then on a new token lives only in memory. */
+  /** True after the first keychain failure, once the notice has been given. */
   isDown(): boolean;
 }
 
@@ -15,7 +15,9 @@ export interface KeychainTokenStoreOptions {
 
 /**
  * The session token kept in the shell's keychain. Reads come from memory;
- * writes go to the shell one at a time, in call order.
+ * writes go to the shell one at a time, in call order. Every write is sent,
+ * also after a failure: the shell itself keeps the session in memory while
+ * its keychain is down.
  */
 export function createKeychainTokenStore(bridge: ShellBridge, { onDown }: KeychainTokenStoreOptions): KeychainTokenStore {
   let token: string | null = null;
@@ -38,20 +40,28 @@ export function createKeychainTokenStore(bridge: ShellBridge, { onDown }: Keycha
     else if (!changedLocally && typeof result.value === "string" && result.value !== "") token = result.value;
   });
 
-  // Once down, a set is skipped; a delete is always sent, or the session signed out of would
-  // come back at the next launch.
-  function enqueue(write: () => ReturnType<typeof tryInvoke>, whileDown: "skip" | "send"): void {
-    queue = queue.then(async () => {
-      if (down && whileDown === "skip") return;
-      const result = await write();
-      if (!result.ok) markDown(result.error);
-    });
+  function enqueue(write: () => Promise<void>): void {
+    queue = queue.then(write);
+  }
+
+  async function sendDelete(): Promise<void> {
+    const result = await tryInvoke(bridge, "secret_delete");
+    if (!result.ok) markDown(result.error);
+  }
+
+  // A refused store leaves the keychain holding the session before it, which a restart would
+  // bring back: it is deleted at once, before any later write.
+  async function sendStore(value: string): Promise<void> {
+    const result = await tryInvoke(bridge, "secret_set", { value });
+    if (result.ok) return;
+    markDown(result.error);
+    await sendDelete();
   }
 
   function clear(): void {
     changedLocally = true;
     token = null;
-    enqueue(() => tryInvoke(bridge, "secret_delete"), "send");
+    enqueue(sendDelete);
   }
 
   return {
@@ -63,7 +73,7 @@ export function createKeychainTokenStore(bridge: ShellBridge, { onDown }: Keycha
       }
       changedLocally = true;
       token = value;
-      enqueue(() => tryInvoke(bridge, "secret_set", { value }), "skip");
+      enqueue(() => sendStore(value));
     },
     clear,
     flush: () => queue,
