@@ -8,6 +8,7 @@ import { renderPage } from "./renderPage.tsx";
 
 afterEach(() => {
   document.body.innerHTML = "";
+  vi.unstubAllGlobals();
 });
 
 /** The global the desktop shell injects, answering from a table of commands. */
@@ -68,6 +69,8 @@ describe("main", () => {
 
   it("keeps the bridge, asks for the user as soon as the stored session is read, and renders the application after a good handshake", async () => {
     const shell = shellGlobal({ shell_config: () => CONFIG, secret_get: () => "stored-token", crash_take: () => [] });
+    // As in the shell's window, where the page's session mode finds the bridge on the global object.
+    vi.stubGlobal(SHELL_GLOBAL, shell.global[SHELL_GLOBAL]);
     const env = pageEnv(shell.global, () => <p>app</p>, shell.log);
 
     await act(() => main(env));

@@ -1,4 +1,4 @@
-import { setServerOrigin, setTokenStore } from "../api/index.ts";
+import { sessionMode, setServerOrigin, setTokenStore } from "../api/index.ts";
 import {
   bootShell,
   installLinkCapture,
@@ -57,6 +57,7 @@ export function pageBootOptions(bridge: ShellBridge | null): BootShellOptions {
       reportCrash("error", name, message, "");
     },
     onNativeCrash: ({ name, message, stack }) => reportCrash("error", name, message, stack),
+    sessionMode: sessionMode(),
   };
 }
 

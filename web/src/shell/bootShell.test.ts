@@ -18,6 +18,7 @@ function bootOptions(bridge: FakeBridge | null, overrides: Partial<BootShellOpti
     onUpdate: vi.fn(),
     onUpdateError: vi.fn(),
     onNativeCrash: vi.fn(),
+    sessionMode: "token",
   } satisfies BootShellOptions;
   // Overridden members are not asserted on as mocks.
   const options = { ...mocks, ...overrides } as typeof mocks;
@@ -132,6 +133,21 @@ describe("bootShell handshake", () => {
     await store.flush();
     expect(store.get()).toBe("new-session");
     expect(bridge.argsOf("secret_set")).toEqual([{ value: "new-session" }]);
+  });
+
+  it("in cookie mode keeps the session in memory and deletes the keychain's copy once", async () => {
+    const bridge = new FakeBridge({ secret_get: () => "left-by-token-mode" });
+    const { options, installed } = bootOptions(bridge, { sessionMode: "cookie" });
+    expect(await bootShell(options)).toMatchObject({ ok: true });
+    expect(bridge.log).toEqual(FULL_ORDER.map((entry) => (entry === "secret_get" ? "secret_delete" : entry)));
+    const store = installed[0];
+    expect(store?.get()).toBeNull();
+    store?.set("from-device-login");
+    store?.clear();
+    store?.set("again");
+    await flushTokenWrites();
+    expect(store?.get()).toBe("again");
+    expect(bridge.log.filter((entry) => entry.startsWith("secret_"))).toEqual(["secret_delete"]);
   });
 
   it("shows the boot error when a subscription fails", async () => {

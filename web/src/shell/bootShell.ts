@@ -1,4 +1,6 @@
+import type { SessionMode } from "../api/session.ts";
 import type { TokenStore } from "../api/tokenStore.ts";
+import { createWebTokenStore } from "../api/webTokenStore.ts";
 import { bridgeErrorText, tryInvoke, type ShellBridge } from "./bridge.ts";
 import { keepTokenWrites } from "./bridgeHolder.ts";
 import { createKeychainTokenStore } from "./keychainTokenStore.ts";
@@ -31,6 +33,8 @@ export interface BootShellOptions {
   onUpdate(version: string): void;
   onUpdateError?: (event: UpdateErrorEvent) => void;
   onNativeCrash?: (record: NativeCrashRecord) => void;
+  /** In token mode the session lives in the keychain; in cookie mode the server's cookie is the session. */
+  sessionMode: SessionMode;
 }
 
 export const ORIGIN_REJECTED = "config: server origin rejected";
@@ -87,6 +91,22 @@ async function subscribe(bridge: ShellBridge, options: BootShellOptions): Promis
 }
 
 /**
+ * The store for the session token. In token mode it is the keychain's, once the stored session
+ * has been read. In cookie mode a token (from a device login) lives only in memory, and what an
+ * earlier token-mode run left in the keychain is deleted, so it never goes out as a bearer token.
+ */
+async function sessionTokenStore(bridge: ShellBridge, options: BootShellOptions): Promise<TokenStore> {
+  if (options.sessionMode === "cookie") {
+    void tryInvoke(bridge, "secret_delete");
+    return createWebTokenStore(null);
+  }
+  const store = createKeychainTokenStore(bridge, { onDown: () => options.onSecretDown() });
+  await store.flush();
+  keepTokenWrites(store.flush);
+  return store;
+}
+
+/**
  * The start-up handshake with the desktop shell; the first render waits for it.
  * It ends once the stored session has been read, so the first request carries it.
  */
@@ -104,10 +124,7 @@ export async function bootShell(options: BootShellOptions): Promise<BootResult> 
   }
   if (!options.setServerOrigin(config.serverOrigin)) return { shell: true, ok: false, error: ORIGIN_REJECTED };
 
-  const store = createKeychainTokenStore(bridge, { onDown: () => options.onSecretDown() });
-  await store.flush();
-  options.setTokenStore(store);
-  keepTokenWrites(store.flush);
+  options.setTokenStore(await sessionTokenStore(bridge, options));
 
   try {
     await subscribe(bridge, options);
