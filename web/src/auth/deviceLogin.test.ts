@@ -74,11 +74,14 @@ describe("runDeviceLogin timing", () => {
     expect(run.polls.map((p) => p.deviceCode)).toEqual(["dev-1"]);
   });
 
-  it("ends as expired at the deadline without another poll; the last poll may land one interval late", async () => {
-    const run = scriptedRun([waiting], { expiresInSec: 10, intervalSec: 4 });
+  it.each<[string, Partial<DeviceLoginStart>, PollStep[], number[]]>([
+    ["an interval that does not divide the lifetime", { expiresInSec: 10, intervalSec: 4 }, [waiting], [4000, 8000, 10000]],
+    ["an interval longer than the lifetime", { expiresInSec: 3, intervalSec: 60 }, [waiting], [3000]],
+    ["a rate limit near the end", { expiresInSec: 10, intervalSec: 4 }, [waiting, failed("rate_limited", 429), waiting], [4000, 8000, 10000]],
+  ])("never sleeps past the deadline, with %s: the last poll lands on it and the run ends as expired", async (_name, start, steps, pollsAt) => {
+    const run = scriptedRun(steps, start);
     expect(await runDeviceLogin(run.deps, options())).toEqual({ status: "expired" });
-    // Polls at +4 s, +8 s and +12 s (checked at 8 s, before the deadline); at 12 s the run ends.
-    expect(run.polls.map((p) => p.at - run.startedAt)).toEqual([4000, 8000, 12000]);
+    expect(run.polls.map((p) => p.at - run.startedAt)).toEqual(pollsAt);
   });
 });
 

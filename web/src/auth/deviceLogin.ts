@@ -98,9 +98,11 @@ export async function runDeviceLogin(deps: DeviceLoginDeps, options: DeviceLogin
   let intervalMs = boundedInterval(secondsOr(started.intervalSec, 0) * 1000);
   let billingFailures = 0;
   for (;;) {
-    if (deps.now() >= deadline) return { status: "expired" };
+    const left = deadline - deps.now();
+    if (left <= 0) return { status: "expired" };
     try {
-      await deps.sleep(intervalMs, signal);
+      // The last sleep ends at the deadline, so the run never waits past the code's expiry.
+      await deps.sleep(Math.min(intervalMs, left), signal);
     } catch {
       return { status: "cancelled" };
     }
