@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { MeUser } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { StatusEditor } from "./StatusEditor.tsx";
 
@@ -18,11 +19,19 @@ afterEach(() => {
 
 function showEditor() {
   const Wrapper = stateFixture().wrapper;
-  render(
+  const view = render(
     <Wrapper>
       <StatusEditor user={user} />
     </Wrapper>,
   );
+  /** The stored status as another tab or device changed it. */
+  const storedChanges = (fields: Partial<MeUser>) =>
+    view.rerender(
+      <Wrapper>
+        <StatusEditor user={{ ...user, ...fields }} />
+      </Wrapper>,
+    );
+  return { storedChanges };
 }
 
 const field = (label: string) => screen.getByLabelText(label, { exact: false }) as HTMLInputElement;
@@ -50,5 +59,32 @@ describe("StatusEditor when the status expires on screen", () => {
     expect(field("What's your status?").value).toBe("Back soon");
     expect(clearAfter().value).toBe("never");
     expect(saveButton().disabled).toBe(false);
+  });
+});
+
+describe("StatusEditor when the stored status changes elsewhere", () => {
+  const sick = { statusEmoji: "🤒", statusText: "Out sick", statusExpiresAt: null };
+
+  it("an edited form keeps what was typed", () => {
+    const editor = showEditor();
+    fireEvent.change(field("What's your status?"), { target: { value: "Back soon" } });
+    fireEvent.change(clearAfter(), { target: { value: "4h" } });
+    editor.storedChanges(sick);
+    expect(field("Emoji").value).toBe("📅");
+    expect(field("What's your status?").value).toBe("Back soon");
+    expect(clearAfter().value).toBe("4h");
+    expect(saveButton().disabled).toBe(false);
+  });
+
+  it("an untouched form follows the new status, also after the old one expired on screen", () => {
+    const editor = showEditor();
+    editor.storedChanges({ statusText: "In a long meeting" });
+    expect(field("What's your status?").value).toBe("In a long meeting");
+    expire();
+    editor.storedChanges(sick);
+    expect(field("Emoji").value).toBe("🤒");
+    expect(field("What's your status?").value).toBe("Out sick");
+    expect(clearAfter().value).toBe("never");
+    expect(saveButton().disabled).toBe(true);
   });
 });

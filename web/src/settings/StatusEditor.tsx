@@ -1,5 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import {
   activeStatus,
   expiryFromPreset,
@@ -17,6 +17,7 @@ import { applyProfileReply } from "./applyProfileReply.ts";
 import { errorCodeOf } from "./settingsErrorText.ts";
 import {
   draftAfterExpiry,
+  draftAfterStatusChange,
   expiryLabels,
   statusDirty,
   statusDraftOf,
@@ -35,14 +36,19 @@ export function StatusEditor({ user }: { user: MeUser }) {
   const client = useQueryClient();
   const [now, setNow] = useState(() => new Date());
   const [draft, setDraft] = useState(() => statusDraftOf(user, new Date()));
+  // The form the stored status last gave: a form still equal to it is untouched.
+  const followed = useRef(draft);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const { statusEmoji, statusText, statusExpiresAt } = user;
 
   useEffect(() => {
     const at = new Date();
+    const previous = followed.current;
+    const next = statusDraftOf({ statusEmoji: statusEmoji ?? null, statusText: statusText ?? null, statusExpiresAt: statusExpiresAt ?? null }, at);
+    followed.current = next;
     setNow(at);
-    setDraft(statusDraftOf({ statusEmoji: statusEmoji ?? null, statusText: statusText ?? null, statusExpiresAt: statusExpiresAt ?? null }, at));
+    setDraft((current) => draftAfterStatusChange(current, previous, next));
   }, [statusEmoji, statusText, statusExpiresAt]);
 
   useEffect(() => {
@@ -53,6 +59,7 @@ export function StatusEditor({ user }: { user: MeUser }) {
     const fields = { statusEmoji: statusEmoji ?? null, statusText: statusText ?? null, statusExpiresAt };
     const timer = setTimeout(() => {
       const at = new Date();
+      followed.current = statusDraftOf(fields, at);
       setNow(at);
       setDraft((current) => draftAfterExpiry(current, fields, setAt, at));
     }, wait + 50);
@@ -69,8 +76,10 @@ export function StatusEditor({ user }: { user: MeUser }) {
       const reply = await api.patch<{ user: MeUser }>("/users/me", body);
       applyProfileReply(client, reply);
       const at = new Date();
+      const next = statusDraftOf(reply.user, at);
+      followed.current = next;
       setNow(at);
-      setDraft(statusDraftOf(reply.user, at));
+      setDraft(next);
     } catch (failure) {
       setError(statusErrorText(errorCodeOf(failure)));
     } finally {

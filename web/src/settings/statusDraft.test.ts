@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { draftAfterExpiry, statusDirty, statusDraftOf, statusLength } from "./statusDraft";
+import { draftAfterExpiry, draftAfterStatusChange, statusDirty, statusDraftOf, statusLength } from "./statusDraft";
 
 const NOW = new Date("2026-03-02T10:00:00Z");
 
@@ -61,5 +61,19 @@ describe("draftAfterExpiry", () => {
     },
   ])("$case", ({ change, expected }) => {
     expect(draftAfterExpiry({ ...statusDraftOf(user, NOW), ...change }, user, NOW, after)).toEqual(expected);
+  });
+});
+
+describe("draftAfterStatusChange", () => {
+  const before = statusDraftOf({ statusEmoji: "📅", statusText: "In a meeting", statusExpiresAt: "2026-03-02T11:00:00Z" }, NOW);
+  const after = statusDraftOf({ statusEmoji: "🤒", statusText: "Out sick", statusExpiresAt: null }, NOW);
+  it.each([
+    { case: "untouched", change: {}, expected: after },
+    { case: "only spaces added", change: { text: "In a meeting " }, expected: after },
+    { case: "new text", change: { text: "Back soon" }, expected: { ...before, text: "Back soon" } },
+    { case: "a quick pick", change: { emoji: "🌴", text: "On vacation" }, expected: { ...before, emoji: "🌴", text: "On vacation" } },
+    { case: "another expiry", change: { expiry: "4h" as const }, expected: { ...before, expiry: "4h" } },
+  ])("$case", ({ change, expected }) => {
+    expect(draftAfterStatusChange({ ...before, ...change }, before, after)).toEqual(expected);
   });
 });

@@ -39,12 +39,23 @@ export function statusDraftOf(user: StatusFields | null | undefined, now: Date):
   };
 }
 
+/** Whether a form says something else than `other`; spaces around the texts do not count. */
+function draftsDiffer(draft: StatusDraft, other: StatusDraft): boolean {
+  return draft.emoji.trim() !== other.emoji.trim() || draft.text.trim() !== other.text.trim() || draft.expiry !== other.expiry;
+}
+
 /** Whether the form differs from the user's status at `now`. */
 export function statusDirty(draft: StatusDraft, user: StatusFields | null | undefined, now: Date): boolean {
-  const stored = statusDraftOf(user, now);
-  return (
-    draft.emoji.trim() !== stored.emoji.trim() || draft.text.trim() !== stored.text.trim() || draft.expiry !== stored.expiry
-  );
+  return draftsDiffer(draft, statusDraftOf(user, now));
+}
+
+/**
+ * The form once the stored status changed elsewhere (`followed` is the form the old status gave,
+ * `next` the one the new status gives): an untouched form follows the new status; an edited one
+ * keeps what was typed.
+ */
+export function draftAfterStatusChange(draft: StatusDraft, followed: StatusDraft, next: StatusDraft): StatusDraft {
+  return draftsDiffer(draft, followed) ? draft : next;
 }
 
 /**
