@@ -2,6 +2,7 @@ import { createContext, useContext } from "react";
 import { api, type Api } from "../api/index.ts";
 import type { BusListener, OutgoingMessage } from "../live/busEvents.ts";
 import { eventBus } from "../live/eventBus.ts";
+import type { PageAttention } from "./pageAttention.ts";
 
 /** The part of the live channel that the client state uses. */
 export interface LiveBus {
@@ -17,6 +18,8 @@ export type RestGet = Api["get"];
 export interface ClientDeps {
   readonly bus: LiveBus;
   readonly api: Api;
+  /** Whether the person can see the page; the document's when left out. */
+  readonly attention?: PageAttention;
 }
 
 const ClientDepsContext = createContext<ClientDeps>({ bus: eventBus, api });

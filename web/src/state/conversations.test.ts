@@ -165,6 +165,42 @@ describe("reading an open conversation", () => {
     await waitFor(() => expect(fixture.counters()).toEqual({ unreadCount: 0, unreadMentions: 0 }));
   });
 
+  it("while the page is hidden or in the background, leaves new messages unread until it is seen again", async () => {
+    const fixture = listFixture([conversation("c1", { unreadCount: 2 })]);
+    openChat(fixture);
+    await waitFor(() => expect(fixture.counters()).toEqual({ unreadCount: 0, unreadMentions: 0 }));
+    const reads = fixture.api.callsTo("POST", "/conversations/c1/read").length;
+
+    act(() => fixture.attention.set(false));
+    fixture.serve([conversation("c1", { unreadCount: 1 }), conversation("c2", { muted: true })]);
+    await fixture.post(4);
+    await act(() => fixture.client.refetchQueries({ queryKey: ["conversations"] }));
+    await flushRenders();
+    expect(fixture.api.callsTo("POST", "/conversations/c1/read")).toHaveLength(reads);
+    expect(fixture.counters()).toEqual({ unreadCount: 1, unreadMentions: 0 });
+
+    act(() => fixture.attention.set(true));
+    await waitFor(() => expect(fixture.api.callsTo("POST", "/conversations/c1/read")).toHaveLength(reads + 1));
+    await waitFor(() => expect(fixture.counters()).toEqual({ unreadCount: 0, unreadMentions: 0 }));
+    // Seen again with nothing new: no further read.
+    act(() => fixture.attention.set(false));
+    act(() => fixture.attention.set(true));
+    await flushRenders();
+    expect(fixture.api.callsTo("POST", "/conversations/c1/read")).toHaveLength(reads + 1);
+  });
+
+  it("opened while the page is not seen, it is read only once seen", async () => {
+    const fixture = listFixture([conversation("c1", { unreadCount: 2 })]);
+    fixture.attention.set(false);
+    const chat = openChat(fixture);
+    await waitFor(() => expect(chat.result.current.list.messages).toHaveLength(3));
+    await flushRenders();
+    expect(fixture.api.callsTo("POST", "/conversations/c1/read")).toHaveLength(0);
+
+    act(() => fixture.attention.set(true));
+    await waitFor(() => expect(fixture.api.callsTo("POST", "/conversations/c1/read")).toHaveLength(1));
+  });
+
   it("clears the counters even when the read request fails", async () => {
     const fixture = listFixture([conversation("c1", { unreadCount: 2 })]);
     fixture.api.handle("POST", "/conversations/c1/read", () => {

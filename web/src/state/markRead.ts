@@ -1,9 +1,11 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useCallback, useEffect } from "react";
+import { useCallback, useEffect, useMemo } from "react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps } from "./clientDeps.ts";
 import { zeroUnread } from "./conversationCounters.ts";
 import { clearLocallyUnread, isLocallyUnread } from "./localUnread.ts";
+import { documentAttention } from "./pageAttention.ts";
+import { createSeenReader } from "./seenReader.ts";
 
 /**
  * The callback that marks a conversation read: nothing while the user holds
@@ -26,18 +28,22 @@ export function useMarkRead(conversationId: string | undefined): () => Promise<v
 }
 
 /**
- * Reads a conversation while it is open: opening it drops the user's unread
- * mark and reads it; every change of `trigger` (the chat pages pass the
- * number of loaded messages) reads it again, unless the user marked it
- * unread meanwhile.
+ * Reads a conversation while it is open and seen: opening it drops the user's
+ * unread mark and reads it; every change of `trigger` (the chat pages pass the
+ * number of loaded messages) reads it again, unless the user marked it unread
+ * meanwhile. While the page is hidden or its window is in the background the
+ * read waits until the page is seen again.
  */
 export function useAutoMarkRead(conversationId: string | undefined, trigger: unknown): void {
   const markRead = useMarkRead(conversationId);
+  const attention = useClientDeps().attention ?? documentAttention;
+  const reader = useMemo(() => createSeenReader(attention, () => void markRead()), [attention, markRead]);
   // Declared first, so on an id change the mark is gone before the read below.
   useEffect(() => {
     if (conversationId !== undefined) clearLocallyUnread(conversationId);
   }, [conversationId]);
+  useEffect(() => attention.subscribe(() => reader.attentionChanged()), [attention, reader]);
   useEffect(() => {
-    void markRead();
-  }, [markRead, trigger]);
+    reader.activity();
+  }, [reader, trigger]);
 }

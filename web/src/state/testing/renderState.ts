@@ -3,6 +3,7 @@ import { act, renderHook } from "@testing-library/react";
 import { createElement, type ReactNode } from "react";
 import { ClientDepsProvider } from "../clientDeps.ts";
 import { FakeApi } from "./fakeApi.ts";
+import { FakeAttention } from "./fakeAttention.ts";
 import { FakeBus } from "./fakeBus.ts";
 
 /** Lets the cache's batched notifications (a zero-delay timer) reach the rendered hooks. */
@@ -10,20 +11,22 @@ export async function flushRenders(): Promise<void> {
   await act(() => new Promise<void>((resolve) => setTimeout(resolve, 0)));
 }
 
-/** A real cache (without retries, so failures show at once), a fake REST helper and a fake live channel. */
+/**
+ * A real cache (without retries, so failures show at once), a fake REST helper, a fake live
+ * channel and a page the person sees until the test says otherwise.
+ */
 export function stateFixture(client = new QueryClient({ defaultOptions: { queries: { retry: false } } })) {
   const api = new FakeApi();
   const bus = new FakeBus();
+  const attention = new FakeAttention();
+  const deps = { api, bus, attention };
   const wrapper = ({ children }: { children: ReactNode }) =>
-    createElement(
-      QueryClientProvider,
-      { client },
-      createElement(ClientDepsProvider, { value: { api, bus } }, children),
-    );
+    createElement(QueryClientProvider, { client }, createElement(ClientDepsProvider, { value: deps }, children));
   return {
     client,
     api,
     bus,
+    attention,
     wrapper,
     render: <T>(hook: () => T) => renderHook(hook, { wrapper }),
     /** Delivers a live event and lets the views render what it changed. */
