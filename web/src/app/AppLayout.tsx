@@ -7,6 +7,7 @@ import { UpdateBar, useShellStore } from "../shell/index.ts";
 import { uiStore, useIsSpectator, useMe, useMembers, useUiStore } from "../state/index.ts";
 import { BrandLockup } from "../ui/BrandLockup.tsx";
 import { OverflowMenu } from "../ui/OverflowMenu.tsx";
+import { ScreenBoundary } from "./ScreenBoundary.tsx";
 import { signOut } from "./signOut.ts";
 import { SpectatorBanner } from "./SpectatorBanner.tsx";
 
@@ -103,7 +104,9 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
       )}
       <main className="workspace">
         <div className="workspace-main">
-          <Outlet />
+          <ScreenBoundary>
+            <Outlet />
+          </ScreenBoundary>
         </div>
         <ProfilePanel />
       </main>

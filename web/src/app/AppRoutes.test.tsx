@@ -1,8 +1,9 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { MemoryRouter, useLocation } from "react-router";
 import { notifySessionCleared } from "../api/index.ts";
+import { translate } from "../i18n/index.ts";
 import type { FileTokenRefresher } from "../api/fileTokenRefresher.ts";
 import type { SessionBus, SessionIds } from "../live/followSession.ts";
 import { ClientDepsProvider, uiStore, type Me } from "../state/index.ts";
@@ -16,6 +17,14 @@ vi.mock("../auth/index.ts", () => ({
   LoginPage: () => <p>sign-in screen</p>,
   NewTeamPage: () => <p>new-team screen</p>,
 }));
+// The automation screen stands for any screen whose rendering throws while `crash.on` is set.
+const crash = vi.hoisted(() => ({ on: false }));
+vi.mock("../automation/index.ts", () => ({
+  AutomationPage: () => {
+    if (crash.on) throw new TypeError("Cannot read properties of undefined (reading 'toUpperCase')");
+    return <p>automation screen</p>;
+  },
+}));
 vi.mock("../signup/index.ts", () => ({
   SignupWizard: () => <p>sign-up screen</p>,
   InvitePage: () => <p>invitation screen</p>,
@@ -24,6 +33,8 @@ vi.mock("../signup/index.ts", () => ({
 afterEach(() => {
   cleanup();
   uiStore.getState().closeMobileDrawer();
+  crash.on = false;
+  vi.restoreAllMocks();
 });
 
 /** A file-token refresher whose first fetch the test settles. */
@@ -215,5 +226,27 @@ describe("AppRoutes", () => {
     fireEvent.keyDown(await screen.findByRole("button", { name: "Account · me" }), { key: "Enter" });
     fireEvent.click(await screen.findByRole("menuitem", { name: "Sign out (me)" }));
     expect(onSignOut).toHaveBeenCalledTimes(1);
+  });
+
+  it("keeps the frame when a screen fails to render: the screen shows its error, reloads on request and leaves it behind on another route", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    crash.on = true;
+    const page = renderAt("/automation");
+    const alert = await screen.findByRole("alert");
+    expect(alert.textContent).toContain(translate("en", "errors.screen.title"));
+    expect(alert.closest(".workspace-main")).not.toBeNull();
+    expect(screen.getByRole("link", { name: "Tallowin" })).toBeTruthy();
+    expect(document.querySelector(".shell > .sidebar")).not.toBeNull();
+
+    fireEvent.click(within(alert).getByRole("button", { name: translate("en", "errors.screen.reload") }));
+    expect(await screen.findByRole("alert")).toBeTruthy();
+    crash.on = false;
+    fireEvent.click(within(screen.getByRole("alert")).getByRole("button", { name: translate("en", "errors.screen.reload") }));
+    expect(await screen.findByText("automation screen")).toBeTruthy();
+
+    crash.on = true;
+    fireEvent.click(screen.getByRole("link", { name: "Tallowin" }));
+    await waitFor(() => expect(page.path()).not.toBe("/automation"));
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 });

@@ -1,7 +1,10 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { translate } from "../i18n/index.ts";
-import { boundaryReport, ErrorScreen } from "./ErrorScreen.tsx";
+import { MemoryRouter } from "react-router";
+import { ErrorScreen } from "./ErrorScreen.tsx";
+import { ScreenBoundary } from "./ScreenBoundary.tsx";
+import { boundaryReport } from "./RenderBoundary.tsx";
 
 afterEach(() => {
   cleanup();
@@ -51,6 +54,20 @@ describe("ErrorScreen", () => {
       </ErrorScreen>,
     );
     expect(screen.getByRole("alert").textContent).toContain(translate("ko", "errors.boundary.title"));
+  });
+
+  it("a screen's boundary reports once too, and shows the error in the screen's place", () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const report = vi.fn();
+    render(
+      <MemoryRouter>
+        <ScreenBoundary locale="ko" report={report}>
+          <Boom value={new RangeError("bad row")} />
+        </ScreenBoundary>
+      </MemoryRouter>,
+    );
+    expect(screen.getByRole("alert").textContent).toContain(translate("ko", "errors.screen.title"));
+    expect(report.mock.calls.map(([type, name, message]) => [type, name, message])).toEqual([["error-boundary", "RangeError", "bad row"]]);
   });
 
   it.each([

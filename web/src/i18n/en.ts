@@ -144,6 +144,9 @@ export const en = {
   "errors.boundary.title": "Something went wrong",
   "errors.boundary.body": "An error occurred while drawing this screen. Reloading usually fixes it.",
   "errors.boundary.reload": "Reload",
+  "errors.screen.title": "This screen couldn't be shown",
+  "errors.screen.body": "An error occurred while drawing it. The rest of the app still works.",
+  "errors.screen.reload": "Reload screen",
 } as const;
 
 export type TranslationKey = keyof typeof en;
