@@ -22,3 +22,8 @@ export function isRecord(value: unknown): value is Record<string, unknown> {
 export function listOf<T = unknown>(value: unknown): T[] {
   return Array.isArray(value) ? (value as T[]) : [];
 }
+
+/** A text field of a reply; one that is missing or not a text reads as "". */
+export function textOf(value: unknown): string {
+  return typeof value === "string" ? value : "";
+}

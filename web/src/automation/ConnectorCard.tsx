@@ -37,14 +37,16 @@ export function ConnectorCard({ connector, agents, spectator, checking, granting
           connector.authType,
           connector.hasSecret ? "credential stored" : "no credential",
           `checked ${relativeAge(connector.lastCheckedAt)}`,
-        ].join(" · ")}
+        ]
+          .filter((part) => part !== "")
+          .join(" · ")}
       </p>
       {connector.lastError !== undefined && connector.lastError !== "" && (
         <p className="conn-error tone-err" title={connector.lastError}>
           {connector.lastError}
         </p>
       )}
-      <p className="conn-grants">Granted to: {grantedTo(connector.grants ?? [], agents)}</p>
+      <p className="conn-grants">Granted to: {grantedTo(connector.grants, agents)}</p>
       {!spectator && (
         <div className="conn-actions">
           <button type="button" className="btn sm" disabled={checking} onClick={onCheck}>

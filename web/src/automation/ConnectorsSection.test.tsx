@@ -55,6 +55,17 @@ describe("the connectors tab", () => {
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(navigate.mock.calls.map(([address]) => address)).toEqual(opened);
   });
+  it("shows a connector whose reply leaves out its kind and type", async () => {
+    const { kind: _kind, authType: _authType, ...partial } = oauthConnector;
+    const view = renderAutomation(<ConnectorsSection />);
+    view.api
+      .handle("GET", "/connectors", () => ({ connectors: [partial, "not a connector"] }))
+      .handle("GET", "/agents", () => ({ agents: [] }));
+    view.mount();
+    const card = await screen.findByTestId("connector-card");
+    expect(card.querySelector(".conn-meta")?.textContent).toBe("no credential · checked never");
+    expect(screen.getAllByTestId("connector-card")).toHaveLength(1);
+  });
 });
 
 describe("the models tab", () => {

@@ -61,7 +61,7 @@ export function ConnectorsSection({ navigate = (address) => window.location.assi
     });
 
   const label = secretLabel(form.authType);
-  const connectors = query.data?.connectors ?? [];
+  const connectors = query.data ?? [];
   return (
     <section className="auto-section" aria-label="Connectors">
       <div className="auto-section-head">

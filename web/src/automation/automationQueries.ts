@@ -1,7 +1,7 @@
 import { queryOptions } from "@tanstack/react-query";
 import { api } from "../api/index.ts";
 import type { RestGet } from "../state/index.ts";
-import type { Connector, ModelRoutingReply } from "./connectorRecords.ts";
+import { connectorsOf, type ModelRoutingReply } from "./connectorRecords.ts";
 import { workflowsOf } from "./workflowRecords.ts";
 
 export const WORKFLOW_POLL_MS = 3000;
@@ -18,7 +18,7 @@ export const automationQueries = {
   connectors: (get: RestGet = api.get) =>
     queryOptions({
       queryKey: ["automation", "connectors"] as const,
-      queryFn: () => get<{ connectors?: Connector[] }>("/connectors"),
+      queryFn: async () => connectorsOf(await get("/connectors")),
     }),
 
   models: (get: RestGet = api.get) =>

@@ -15,7 +15,7 @@ export function PrRoomsSection() {
   const { api } = useClientDeps();
   const spectator = useIsSpectator();
   const query = useQuery(platformQueries.prRooms(api.get));
-  const connectors = useAutomationConnectors().data?.connectors ?? [];
+  const connectors = useAutomationConnectors().data ?? [];
   const channels = (useConversations().data ?? []).filter((conversation) => conversation.kind === "channel");
   const [form, setForm] = useState(INITIAL_PR_ROOM_FORM);
   // Each action is busy on its own: a running sync holds back only that room's button.
