@@ -66,6 +66,18 @@ describe("SearchBox", () => {
     shellStore.setState({ platform: null });
   });
 
+  it("shows a match whose reply leaves out its conversation, body and author", async () => {
+    const { type } = setup(() => ({ matches: [{ id: "msg_3", ts: "2026-03-05T10:00:00Z" }, { bodyMd: "no id" }, "beta"] }));
+    await type("beta");
+    const rows = document.querySelectorAll(".search-row");
+    expect(rows).toHaveLength(1);
+    expect(rows[0]?.querySelector(".search-row-conv")?.textContent).toBe("—");
+    expect(rows[0]?.querySelector(".search-row-author")?.textContent).toBe("unknown");
+    expect(rows[0]?.querySelector(".search-row-body")?.textContent).toBe("");
+    fireEvent.click(rows[0]!);
+    expect(screen.getByTestId("path").textContent).toBe("/board");
+  });
+
   it("asks for a short text to be longer and sends nothing", async () => {
     const { api, type } = setup(() => ({ matches: [] }));
     await type("b");

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { SearchCache } from "./searchCache.ts";
-import { matchTarget, searchPath, type SearchMatch } from "./searchMatch.ts";
+import { matchTarget, repliedMatches, searchPath, type SearchMatch } from "./searchMatch.ts";
 
 describe("SearchCache", () => {
   it("drops the query stored first once a 41st arrives", () => {
@@ -48,5 +48,19 @@ describe("search requests and targets", () => {
     { case: "no conversation", conversation: null, target: null },
   ] as const)("$case → $target", ({ conversation, target }) => {
     expect(matchTarget(match(conversation), "m_me")).toBe(target);
+  });
+});
+
+describe("repliedMatches", () => {
+  const base = { id: "msg", bodyMd: "hello", ts: "2026-03-01T10:00:00Z" };
+  it.each<[string, object, Partial<SearchMatch>]>([
+    ["a conversation of another kind", { conversation: { id: "x", kind: "thread" } }, { conversation: null }],
+    ["a conversation without an id", { conversation: { kind: "channel", name: "general" } }, { conversation: null }],
+    ["a channel without its name", { conversation: { id: "c_1", kind: "channel" } }, { conversation: { id: "c_1", kind: "channel", name: null, otherMemberId: null } }],
+    ["an author without a name", { author: { handle: "ada" } }, { author: null }],
+    ["an author whose handle is not a text", { author: { name: "Ada", handle: 5 } }, { author: { name: "Ada", handle: null } }],
+    ["a body that is not a text", { bodyMd: { text: "hi" } }, { bodyMd: "", conversation: null, author: null }],
+  ])("reads %s", (_name, fields, expected) => {
+    expect(repliedMatches({ matches: [{ ...base, ...fields }] })).toEqual([{ ...base, conversation: null, author: null, ...expected }]);
   });
 });

@@ -1,3 +1,5 @@
+import { isRecord, listOf, textOf } from "../api/index.ts";
+
 /** One search result as the server sends it. */
 export interface SearchMatch {
   id: string;
@@ -29,8 +31,36 @@ export function matchTarget(match: SearchMatch, myMemberId: string | null): stri
   return member === null ? null : `/d/${encodeURIComponent(member)}`;
 }
 
-/** The matches of a reply; anything that is not a list reads as none. */
+function textOrNull(value: unknown): string | null {
+  return typeof value === "string" ? value : null;
+}
+
+function conversationOf(value: unknown): SearchMatch["conversation"] {
+  if (!isRecord(value)) return null;
+  const { id, kind } = value;
+  if (typeof id !== "string" || (kind !== "channel" && kind !== "dm")) return null;
+  return { id, kind, name: textOrNull(value["name"]), otherMemberId: textOrNull(value["otherMemberId"]) };
+}
+
+function authorOf(value: unknown): SearchMatch["author"] {
+  if (!isRecord(value) || typeof value["name"] !== "string") return null;
+  return { name: value["name"], handle: textOrNull(value["handle"]) };
+}
+
+/**
+ * The matches of a reply; anything that is not a list reads as none. A match without an id is
+ * left out; one without a usable conversation or author shows without it, and a missing body
+ * reads as empty.
+ */
 export function repliedMatches(reply: unknown): SearchMatch[] {
-  const matches = (reply as { matches?: unknown } | null | undefined)?.matches;
-  return Array.isArray(matches) ? (matches as SearchMatch[]) : [];
+  return listOf(isRecord(reply) ? reply["matches"] : undefined)
+    .filter(isRecord)
+    .filter((match) => textOf(match["id"]) !== "")
+    .map((match) => ({
+      id: textOf(match["id"]),
+      bodyMd: textOf(match["bodyMd"]),
+      ts: textOf(match["ts"]),
+      conversation: conversationOf(match["conversation"]),
+      author: authorOf(match["author"]),
+    }));
 }
