@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { ApiError } from "../api/index.ts";
 import type { Message } from "../state/index.ts";
 import { memberQueries, uiStore } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
@@ -276,19 +277,23 @@ describe("direct-message page", () => {
     expect(f.api.callsTo("POST", "/conversations")).toHaveLength(1);
   });
 
-  it("a failed creation waits and tries again on the next list change", async () => {
+  it("a failed creation shows its error, sends nothing on list changes, and tries again only when asked", async () => {
     const f = world({ conversations: [] });
     let attempts = 0;
     f.api.handle("POST", "/conversations", () => {
       attempts++;
-      return attempts === 1 ? Promise.reject(new Error("http_500")) : { id: "c1" };
+      return attempts === 1 ? Promise.reject(new ApiError(403, { error: "bot_dm_owner_only" })) : { id: "c1" };
     });
     show(f, "/d/m_ada");
-    expect(await screen.findByText("opening conversation…")).toBeTruthy();
-    await waitFor(() => expect(attempts).toBe(1));
-    await flushRenders();
+    const alert = await screen.findByRole("alert");
+    expect(alert.textContent).toContain("Only the owner can open a DM with this bot.");
+    expect(screen.queryByText("opening conversation…")).toBeNull();
     f.api.handle("GET", "/conversations", () => ({ conversations: [conversation("c9", { kind: "channel" })] }));
     await act(() => f.client.refetchQueries({ queryKey: ["conversations"] }));
+    await flushRenders();
+    expect(attempts).toBe(1);
+
+    fireEvent.click(within(alert).getByRole("button", { name: "Try again" }));
     await waitFor(() => expect(attempts).toBe(2));
     // The answer is shown, even before the list holds it, and nothing is created again.
     expect(await screen.findByPlaceholderText("Message Ada")).toBeTruthy();

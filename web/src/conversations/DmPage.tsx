@@ -1,6 +1,10 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useRef, useState } from "react";
 import { useParams } from "react-router";
+import { isRecord, MalformedReply, textOf } from "../api/index.ts";
+import { localizedError } from "../auth/index.ts";
+import { currentLocale, translate } from "../i18n/index.ts";
+import { errorCode } from "../moderation/index.ts";
 import {
   conversationQueries,
   useClientDeps,
@@ -12,66 +16,84 @@ import {
 } from "../state/index.ts";
 import { ConversationBody } from "./ConversationBody.tsx";
 import { findDirectConversation } from "./conversationTexts.ts";
+import { dmView, type DmCreation, type DmView } from "./dmCreation.ts";
 import { DmHeader } from "./DmHeader.tsx";
 import "./conversations.css";
 
 export const OPENING_TEXT = "opening conversation…";
 export const SPECTATOR_DM_TEXT = "Direct messages are private — this public view can't open them.";
 
-/** Finds the direct conversation with a member, creating it once when there is none. */
-function useDirectConversation(memberId: string): string | null {
+const OPENING: DmView = { kind: "opening" };
+
+/**
+ * Finds the direct conversation with a member, creating it when there is none; a failed creation
+ * waits for `retry`.
+ */
+function useDirectConversation(memberId: string): { view: DmView; retry: () => void } {
   const client = useQueryClient();
   const { api } = useClientDeps();
   const { data: me } = useMe();
   const spectator = useIsSpectator();
   const { data: conversations } = useConversations();
-  const [shownId, setShownId] = useState<string | null>(null);
-  const creating = useRef(new Set<string>());
-  // What creation answered, for a list that does not show the new conversation yet.
-  const created = useRef(new Map<string, string>());
+  const [creation, setCreation] = useState<DmCreation>({ status: "idle" });
+  // Keeps a remounted effect (strict mode) from sending a second request.
+  const requesting = useRef(false);
   const myMemberId = me?.memberId;
 
-  useEffect(() => {
-    setShownId(null);
-    if (myMemberId === undefined || conversations === undefined) return;
-    const foundId = findDirectConversation(conversations, memberId, myMemberId)?.id ?? created.current.get(memberId);
-    if (foundId !== undefined) {
-      setShownId(foundId);
-      return;
-    }
-    if (spectator || creating.current.has(memberId)) return;
-    creating.current.add(memberId);
-    let current = true;
-    void api
-      .post<{ id: string }>("/conversations", { kind: "dm", memberIds: [memberId] })
-      .then(async (reply) => {
-        created.current.set(memberId, reply.id);
-        await client.refetchQueries({ queryKey: conversationQueries.list().queryKey });
-        if (current) setShownId(reply.id);
-      })
-      // A failed creation waits on "opening conversation…"; the next list change tries again.
-      .catch(() => {})
-      .finally(() => creating.current.delete(memberId));
-    return () => {
-      current = false;
-    };
-  }, [api, client, conversations, memberId, myMemberId, spectator]);
+  const view =
+    myMemberId === undefined || conversations === undefined
+      ? OPENING
+      : dmView(findDirectConversation(conversations, memberId, myMemberId)?.id, creation, spectator);
+  const shouldCreate = view.kind === "create";
 
-  return shownId;
+  useEffect(() => {
+    if (!shouldCreate || requesting.current) return;
+    requesting.current = true;
+    setCreation({ status: "creating" });
+    api
+      .post("/conversations", { kind: "dm", memberIds: [memberId] })
+      .then(async (reply) => {
+        const id = textOf(isRecord(reply) ? reply["id"] : undefined);
+        if (id === "") throw new MalformedReply("id");
+        await client.refetchQueries({ queryKey: conversationQueries.list().queryKey });
+        setCreation({ status: "created", id });
+      })
+      .catch((error: unknown) => setCreation({ status: "failed", error }))
+      .finally(() => {
+        requesting.current = false;
+      });
+  }, [api, client, memberId, shouldCreate]);
+
+  return { view, retry: () => setCreation({ status: "idle" }) };
+}
+
+function DmWaiting({ view, retry }: { view: DmView; retry: () => void }) {
+  if (view.kind === "failed") {
+    const locale = currentLocale();
+    return (
+      <div className="conv-wait" role="alert">
+        <p>{localizedError(errorCode(view.error), locale)}</p>
+        <button type="button" className="btn sm" onClick={retry}>
+          {translate(locale, "dm.retry")}
+        </button>
+      </div>
+    );
+  }
+  return <div className="conv-wait muted">{view.kind === "private" ? SPECTATOR_DM_TEXT : OPENING_TEXT}</div>;
 }
 
 /** The direct conversation with a member, at /d/:memberId. */
 export function DmPage() {
   const { memberId } = useParams();
   if (memberId === undefined || memberId === "") return null;
-  return <DmView key={memberId} memberId={memberId} />;
+  return <DirectConversation key={memberId} memberId={memberId} />;
 }
 
-function DmView({ memberId }: { memberId: string }) {
+function DirectConversation({ memberId }: { memberId: string }) {
   const { data: me } = useMe();
-  const spectator = useIsSpectator();
   const { data: conversations } = useConversations();
-  const conversationId = useDirectConversation(memberId);
+  const { view, retry } = useDirectConversation(memberId);
+  const conversationId = view.kind === "show" ? view.id : null;
   const name = useUiStore((state) => state.directory[memberId]?.name) || "unknown";
   const { mutate: markNotificationsRead } = useMarkConversationNotificationsRead();
 
@@ -84,7 +106,7 @@ function DmView({ memberId }: { memberId: string }) {
     <div className="chan-page">
       <DmHeader memberId={memberId} entry={entry} />
       {conversationId === null ? (
-        <div className="conv-wait muted">{spectator ? SPECTATOR_DM_TEXT : OPENING_TEXT}</div>
+        <DmWaiting view={view} retry={retry} />
       ) : (
         <ConversationBody
           key={conversationId}

@@ -147,6 +147,8 @@ export const en = {
   "errors.screen.title": "This screen couldn't be shown",
   "errors.screen.body": "An error occurred while drawing it. The rest of the app still works.",
   "errors.screen.reload": "Reload screen",
+
+  "dm.retry": "Try again",
 } as const;
 
 export type TranslationKey = keyof typeof en;
