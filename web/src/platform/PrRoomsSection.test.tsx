@@ -59,4 +59,31 @@ describe("the PR rooms tab", () => {
     await act(async () => first.resolve({}));
     await waitFor(async () => expect((await sync("First")).disabled).toBe(false));
   });
+
+  it("empties the creation row after a successful creation, so a second click cannot make a duplicate, and keeps it after a failure", async () => {
+    const view = setUp();
+    let attempts = 0;
+    view.api.handle("POST", "/pr-rooms", () => {
+      attempts++;
+      if (attempts === 1) throw new Error("connector_not_found");
+      return { id: "pr_3" };
+    });
+    await screen.findByRole("option", { name: "#dev" });
+    fireEvent.change(screen.getByLabelText("Repository"), { target: { value: "acme/app" } });
+    fireEvent.change(screen.getByLabelText("PR number"), { target: { value: "8" } });
+    fireEvent.change(screen.getByLabelText("PR channel"), { target: { value: "c_dev" } });
+    const create = screen.getByRole("button", { name: "Create PR room" }) as HTMLButtonElement;
+
+    fireEvent.click(create);
+    await waitFor(() => expect(attempts).toBe(1));
+    await waitFor(() => expect(create.disabled).toBe(false));
+    expect((screen.getByLabelText("Repository") as HTMLInputElement).value).toBe("acme/app");
+
+    fireEvent.click(create);
+    await waitFor(() => expect((screen.getByLabelText("Repository") as HTMLInputElement).value).toBe(""));
+    expect((screen.getByLabelText("PR number") as HTMLInputElement).value).toBe("");
+    expect((screen.getByLabelText("PR channel") as HTMLSelectElement).value).toBe("");
+    expect(create.disabled).toBe(true);
+    expect(attempts).toBe(2);
+  });
 });

@@ -64,7 +64,13 @@ export function PrRoomsSection() {
             type="button"
             className="btn primary sm"
             disabled={!canCreateRoom(form) || pending.has("create")}
-            onClick={() => act("create", () => api.post("/pr-rooms", prRoomBody(form)))}
+            onClick={() =>
+              act("create", async () => {
+                await api.post("/pr-rooms", prRoomBody(form));
+                // An emptied row cannot send the same room a second time.
+                setForm(INITIAL_PR_ROOM_FORM);
+              })
+            }
           >
             Create PR room
           </button>
