@@ -149,6 +149,7 @@ export const en = {
   "errors.screen.reload": "Reload screen",
 
   "dm.retry": "Try again",
+  "invite.signingOut": "Signing out…",
 } as const;
 
 export type TranslationKey = keyof typeof en;

@@ -144,4 +144,5 @@ export const ko: Readonly<Record<TranslationKey, string>> = {
   "errors.screen.reload": "화면 새로고침",
 
   "dm.retry": "다시 시도",
+  "invite.signingOut": "로그아웃하는 중…",
 };

@@ -1,7 +1,8 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api";
+import { deferred } from "../state/testing/fakeApi.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { InvitePage } from "./InvitePage";
 
@@ -113,6 +114,25 @@ describe("InvitePage", () => {
     expect(localStorage.getItem("qd:draft:c_general")).toBe("half a thought");
     expect(screen.queryByText("login page")).toBeNull();
     expect(screen.getByRole("button", { name: button })).toBeTruthy();
+  });
+
+  it.each([
+    ["Sign out", { alreadyMember: false, emailMatches: true }],
+    ["Sign in with invited email", { alreadyMember: false, emailMatches: false }],
+  ])("%s is busy while signing out, so a double click sends one logout", async (button, match) => {
+    const f = renderInvite("t6", () => ({ emailHint: "n***@example.com", workspace: WORKSPACE, viewer: { email: "ben@example.com", ...match } }));
+    const logout = deferred<undefined>();
+    f.api.handle("POST", "/auth/logout", () => logout.promise);
+    const trigger = await screen.findByRole("button", { name: button });
+    fireEvent.click(trigger);
+    fireEvent.click(trigger);
+    await waitFor(() => expect(f.api.callsTo("POST", "/auth/logout")).toHaveLength(1));
+    const busy = screen.getByRole("button", { name: "Signing out…" }) as HTMLButtonElement;
+    expect(busy.disabled).toBe(true);
+    fireEvent.click(busy);
+    await act(async () => logout.reject(new TypeError("Failed to fetch")));
+    expect(f.api.callsTo("POST", "/auth/logout")).toHaveLength(1);
+    expect((screen.getByRole("button", { name: button }) as HTMLButtonElement).disabled).toBe(false);
   });
 
   it("on the account service a signed-out visitor gets the device login", async () => {

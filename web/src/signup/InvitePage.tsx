@@ -3,6 +3,7 @@ import { useState, type FormEvent } from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { sessionMode, tokenStore } from "../api";
 import { DeviceLoginPanel, loginMode } from "../auth";
+import { currentLocale, translate } from "../i18n";
 import { errorText } from "../moderation";
 import { sessionQueries, useClientDeps } from "../state";
 import { BrandLockup } from "../ui";
@@ -77,19 +78,27 @@ function InvitePanelView({ panel, preview, token, onError, reload }: PanelProps)
   const queryClient = useQueryClient();
   const navigate = useNavigate();
   const [busy, setBusy] = useState(false);
+  const [signingOut, setSigningOut] = useState(false);
   const viewerEmail = preview.viewer?.email ?? "";
   const workspaceName = preview.workspace?.name;
+  const signOutLabel = (idle: string) => (signingOut ? translate(currentLocale(), "invite.signingOut") : idle);
 
-  /** Signs out, then goes on; a failure shows its sentence and the page stays. */
+  /** Signs out once, then goes on; a failure shows its sentence and the page stays. */
   const signOutThen = async (next: () => void) => {
+    if (signingOut) return;
     onError(null);
+    setSigningOut(true);
     const result = await signOutForInvite({
       post: api.post,
       storage: () => window.localStorage,
       refreshMe: () => queryClient.invalidateQueries({ queryKey: ["me"] }),
     });
-    if (result.ok) next();
-    else onError(errorText(result.error));
+    if (result.ok) {
+      next();
+      return;
+    }
+    setSigningOut(false);
+    onError(errorText(result.error));
   };
 
   const joinAsSelf = async () => {
@@ -134,9 +143,10 @@ function InvitePanelView({ panel, preview, token, onError, reload }: PanelProps)
             <button
               type="button"
               className="signup-link"
+              disabled={signingOut}
               onClick={() => void signOutThen(() => window.location.reload())}
             >
-              Sign out
+              {signOutLabel("Sign out")}
             </button>
           </p>
         </div>
@@ -150,9 +160,10 @@ function InvitePanelView({ panel, preview, token, onError, reload }: PanelProps)
           <button
             type="button"
             className="auth-btn primary"
+            disabled={signingOut}
             onClick={() => void signOutThen(() => void navigate("/login", { replace: true }))}
           >
-            Sign in with invited email
+            {signOutLabel("Sign in with invited email")}
           </button>
         </div>
       );
