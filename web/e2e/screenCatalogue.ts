@@ -123,6 +123,23 @@ export const screens: readonly Screen[] = [
   { name: "dm-ben", path: "/d/m_ben", as: ADA, ready: firstMessage },
   { name: "dm-scout", path: "/d/m_scout", as: ADA, ready: (page) => page.locator(".conv-main") },
   {
+    // The server refuses the direct conversation, as it does for someone else's bot.
+    name: "dm-error",
+    path: "/c/c_general",
+    as: ADA,
+    korean: true,
+    ready: firstMessage,
+    open: async (page) => {
+      await page.route("**/api/conversations", (route) =>
+        route.request().method() === "POST"
+          ? route.fulfill({ status: 403, json: { error: "bot_dm_owner_only" } })
+          : route.fallback(),
+      );
+      await page.goto(new URL("/d/m_quill", page.url()).toString());
+      await page.locator(".conv-wait[role='alert']").waitFor();
+    },
+  },
+  {
     name: "thread-pane",
     path: "/c/c_general",
     as: ADA,
@@ -461,6 +478,19 @@ export const screens: readonly Screen[] = [
       },
     }),
   ),
+  {
+    // A reply the section cannot draw: the screen shows its error inside the frame.
+    name: "screen-error",
+    path: "/platform",
+    as: ADA,
+    korean: true,
+    ready: (page) => page.locator(".platform-page"),
+    open: async (page) => {
+      await page.route("**/api/pr-rooms", (route) => route.fulfill({ json: { rooms: [{ id: "pr_bad", title: { text: "not a text" } }] } }));
+      await page.getByRole("group", { name: "Platform sections" }).getByRole("button", { name: "PR rooms" }).click();
+      await page.locator(".screen-error").waitFor();
+    },
+  },
   ...(["Decisions", "Apps", "PR rooms", "Board stages", "Blueprints", "Run control", "Access"] as const).map(
     (section): Screen => ({
       name: `platform-${section.toLowerCase().replace(" ", "-")}`,

@@ -13,14 +13,14 @@ export interface ErrorScreenProps {
  * The top-level boundary: a render error anywhere below is reported once and replaces the page
  * by an alert with a reload button for the rest of the page's life.
  */
-export function ErrorScreen({ children, locale, reload, report }: ErrorScreenProps) {
+export function ErrorScreen({ children, locale, reload = () => window.location.reload(), report }: ErrorScreenProps) {
   const fallback = () => {
     const shown = locale ?? currentLocale();
     return (
       <div role="alert" className="error-screen">
         <h1>{translate(shown, "errors.boundary.title")}</h1>
         <p>{translate(shown, "errors.boundary.body")}</p>
-        <button type="button" className="btn primary" onClick={() => (reload ?? (() => window.location.reload()))()}>
+        <button type="button" className="btn primary" onClick={() => reload()}>
           {translate(shown, "errors.boundary.reload")}
         </button>
       </div>
