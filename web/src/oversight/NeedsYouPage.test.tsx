@@ -61,9 +61,12 @@ describe("NeedsYouPage", () => {
     expect(screen.getByTestId("needs-you-meta").textContent).toBe("2 open · 1 critical");
   });
 
-  it("a cancelled steer prompt sends and refreshes nothing", async () => {
+  it.each([
+    ["the note prompt of an approval", 0, "approve"],
+    ["the steer prompt of a workflow", 1, "steer"],
+  ])("%s, cancelled, sends and refreshes nothing", async (_case, index, action) => {
     const f = renderPage({ prompt: () => null });
-    fireEvent.click((await item(1)).getByText("steer"));
+    fireEvent.click((await item(index)).getByText(action));
     const gets = f.api.callsTo("GET", "/needs-you").length;
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(f.api.calls.filter((call) => call.method === "POST")).toHaveLength(0);

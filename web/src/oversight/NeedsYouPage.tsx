@@ -35,13 +35,15 @@ export function NeedsYouPage({ prompt = (text) => window.prompt(text) }: NeedsYo
     });
 
   const run = async (item: NeedsYouEntry, action: string) => {
-    let answer = "";
+    // A cancelled prompt does nothing; an empty steer sends nothing either, while an empty note is allowed.
+    let answer: string | null = "";
     if (item.kind === "approval") {
-      answer = prompt(`${action === "approve" ? "Approve" : "Deny"} with an optional note:`) ?? "";
+      answer = prompt(`${action === "approve" ? "Approve" : "Deny"} with an optional note:`);
     } else if (item.kind === "workflow_wait" && action === "steer") {
-      answer = prompt("Steer this workflow:") ?? "";
+      answer = prompt("Steer this workflow:");
       if (answer === "") return;
     }
+    if (answer === null) return;
     setMark(item.id, true);
     setError(null);
     try {
