@@ -94,6 +94,19 @@ describe("Sidebar", () => {
     expect(api.callsTo("POST", "/conversations")).toHaveLength(2);
   });
 
+  it.each([
+    ["while composing", { isComposing: true }],
+    ["with WebKit's commit key code", { keyCode: 229 }],
+  ])("creates no channel on an Enter that an input method takes (%s)", async (_case, composing) => {
+    const api = setup("/board").handle("POST", "/conversations", () => ({ id: "c_new" }));
+    fireEvent.click(await screen.findByTitle("Create channel"));
+    const field = screen.getByPlaceholderText("channel-name");
+    fireEvent.change(field, { target: { value: "launch" } });
+    fireEvent.keyDown(field, { key: "Enter", ...composing });
+    await flushRenders();
+    expect(api.callsTo("POST", "/conversations")).toEqual([]);
+  });
+
   it("keeps the field and its text when the server refuses, and closes it on Escape", async () => {
     setup("/board").handle("POST", "/conversations", () => {
       throw new ApiError(409, { error: "name_taken" });

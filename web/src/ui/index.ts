@@ -11,3 +11,4 @@ export { usePaneResize } from "./usePaneResize";
 export { SegmentedControl, type SegmentedControlProps, type SegmentedOption } from "./SegmentedControl";
 export { observedSize, type SizedRows } from "./observedSize";
 export { chunkComponent, lazyChunk, type LazyChunk } from "./chunkComponent";
+export { isImeComposing, type ComposingKey } from "./imeComposition";

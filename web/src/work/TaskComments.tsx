@@ -5,7 +5,7 @@ import { errorCode } from "../moderation/index.ts";
 import { mentionedMemberIds } from "../render/index.ts";
 import { shortcutHint, useKeyPlatform } from "../shell/index.ts";
 import { taskQueries, useClientDeps, useUiStore } from "../state/index.ts";
-import { Avatar } from "../ui/index.ts";
+import { Avatar, isImeComposing } from "../ui/index.ts";
 import { uniqueById } from "./activityText.ts";
 import type { MemberInfo } from "./members.ts";
 import { MentionTextarea } from "./MentionTextarea.ts";
@@ -135,7 +135,7 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
                 value={text}
                 onChange={(event) => mention.onChangeText(event.target.value, event.target.selectionStart)}
                 onKeyDown={(event) => {
-                  if (event.nativeEvent.isComposing || event.keyCode === 229) return;
+                  if (isImeComposing(event.nativeEvent)) return;
                   if (mention.handleKeyDown(event)) return;
                   if (event.key === "Enter" && (event.metaKey || event.ctrlKey)) {
                     event.preventDefault();

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-libra
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
+import { flushRenders } from "../state/testing/renderState.ts";
 import { TaskModal } from "./TaskModal.tsx";
 import type { TaskDetail } from "./task.ts";
 import { renderWork, task } from "./workFixture.tsx";
@@ -184,6 +185,24 @@ describe("TaskModal rail", () => {
     fireEvent.keyDown(input, { key: "Enter" });
     await waitFor(() => expect(alert).toHaveBeenCalledWith(text));
     expect(input.value).toBe("t9");
+  });
+
+  it.each([
+    { field: "Title", method: "PATCH", path: "/tasks/t1" },
+    { field: "New subtask", method: "POST", path: "/tasks" },
+    { field: "Task id to link", method: "POST", path: "/tasks/t1/links" },
+    { field: "New label", method: "PUT", path: "/tasks/t1/labels" },
+  ])("an Enter that an input method takes in $field sends nothing", async ({ field, method, path }) => {
+    const { api } = await modal();
+    api.handle("POST", "/tasks", () => ({})).handle("POST", "/tasks/t1/links", () => ({}));
+    const input = screen.getByLabelText<HTMLInputElement>(field);
+    input.focus();
+    fireEvent.change(input, { target: { value: "한" } });
+    fireEvent.keyDown(input, { key: "Enter", isComposing: true });
+    fireEvent.keyDown(input, { key: "Enter", keyCode: 229 });
+    await flushRenders();
+    expect(api.callsTo(method, path)).toEqual([]);
+    expect(document.activeElement).toBe(input);
   });
 
   it("ticks and unticks subtasks", async () => {

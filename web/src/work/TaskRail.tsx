@@ -1,5 +1,6 @@
 import { X } from "lucide-react";
 import { useState, type ReactNode } from "react";
+import { isImeComposing } from "../ui/index.ts";
 import { AssigneeField } from "./AssigneeField.tsx";
 import { createdText, dueAtForDay, dueDay, dueLongText } from "./dueDates.ts";
 import type { MemberInfo } from "./members.ts";
@@ -97,7 +98,7 @@ export function TaskRail({ detail, members, byId, stages, spectator, actions, bu
             value={label}
             onChange={(event) => setLabel(event.target.value)}
             onKeyDown={(event) => {
-              if (event.key !== "Enter") return;
+              if (event.key !== "Enter" || isImeComposing(event.nativeEvent)) return;
               event.preventDefault();
               const labels = labelsWithAdded(task.labels, label);
               if (labels === null) return;

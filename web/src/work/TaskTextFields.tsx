@@ -1,4 +1,5 @@
 import { useEffect, useState } from "react";
+import { isImeComposing } from "../ui/index.ts";
 import type { Task } from "./task.ts";
 import { descriptionToSend, titleToSend } from "./taskEdits.ts";
 import { AgentText } from "./AgentText.tsx";
@@ -70,7 +71,7 @@ export function TaskTextFields({ task, spectator, actions }: TaskTextFieldsProps
         value={title.draft.text}
         onChange={(event) => title.type(event.target.value)}
         onKeyDown={(event) => {
-          if (event.key === "Enter") event.currentTarget.blur();
+          if (event.key === "Enter" && !isImeComposing(event.nativeEvent)) event.currentTarget.blur();
         }}
         onBlur={() =>
           void title.save(titleToSend(title.draft.text, task.title), (value) => actions.update({ title: value }))
