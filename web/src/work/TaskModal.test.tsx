@@ -61,20 +61,24 @@ describe("TaskModal title and description", () => {
     expect(patches(api)).toEqual([{ bodyMd: " spaced " }]);
   });
 
-  it("keeps the typed title, without a message, when the save fails, through a refetch", async () => {
+  it.each([
+    { field: "Title", sent: { title: "Unsaved" }, alert: "Title failed: validation" },
+    { field: "Description", sent: { bodyMd: "Unsaved" }, alert: "Description failed: validation" },
+  ])("reports a failed $field save and keeps the typed text through a refetch", async ({ field, sent, alert: text }) => {
     const { api, live, serve } = await modal();
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
     api.handle("PATCH", "/tasks/t1", () => {
-      throw new ApiError(500, {});
+      throw new ApiError(400, { error: "validation" });
     });
-    const title = screen.getByLabelText<HTMLInputElement>("Title");
-    fireEvent.change(title, { target: { value: "Unsaved" } });
-    fireEvent.blur(title);
-    await waitFor(() => expect(patches(api)).toEqual([{ title: "Unsaved" }]));
-    serve(detail({ title: "Changed elsewhere" }));
+    const input = screen.getByLabelText<HTMLInputElement>(field);
+    fireEvent.change(input, { target: { value: "Unsaved" } });
+    fireEvent.blur(input);
+    await waitFor(() => expect(alert).toHaveBeenCalledWith(text));
+    expect(patches(api)).toEqual([sent]);
+    serve(detail({ title: "Changed elsewhere", bodyMd: "Changed elsewhere" }));
     await live({ type: "task.updated", taskId: "t1" });
     await waitFor(() => expect(api.callsTo("GET", "/tasks/t1").length).toBe(2));
-    expect(title.value).toBe("Unsaved");
-    expect(screen.queryByRole("alert")).toBeNull();
+    expect(input.value).toBe("Unsaved");
   });
 
   it("refills a draft that is not being edited when the task changes", async () => {
@@ -99,6 +103,26 @@ describe("TaskModal rail", () => {
       { labels: ["docs", "beta"] },
       { labels: [] },
     ]);
+  });
+
+  it("empties the label field only once its save succeeded, and reports a failure", async () => {
+    const { api } = await modal();
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    let reply = deferred<unknown>();
+    api.handle("PUT", "/tasks/t1/labels", () => reply.promise);
+    const input = screen.getByLabelText<HTMLInputElement>("New label");
+    fireEvent.change(input, { target: { value: "beta" } });
+    fireEvent.keyDown(input, { key: "Enter" });
+    expect(input.value).toBe("beta");
+    await act(async () => reply.reject(new ApiError(400, { error: "validation" })));
+    expect(alert).toHaveBeenCalledWith("Label failed: validation");
+    expect(input.value).toBe("beta");
+
+    reply = deferred<unknown>();
+    fireEvent.keyDown(input, { key: "Enter" });
+    await act(async () => reply.resolve({}));
+    expect(input.value).toBe("");
+    expect(alert).toHaveBeenCalledTimes(1);
   });
 
   it.each([
