@@ -67,7 +67,10 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
   const remove = (commentId: string) =>
     void api
       .del(apiPath`/tasks/${taskId}/comments/${commentId}`)
-      .then(() => client.invalidateQueries({ queryKey: taskQueries.detail(taskId).queryKey }), () => undefined);
+      .then(
+        () => client.invalidateQueries({ queryKey: taskQueries.detail(taskId).queryKey }),
+        (error: unknown) => window.alert(`Delete failed: ${errorCode(error)}`),
+      );
 
   return (
     <section className="tm-section tm-comments">

@@ -253,6 +253,19 @@ describe("TaskModal rail", () => {
     expect(client.getQueryState(["tasks"])?.isInvalidated).toBe(true);
   });
 
+  it("says so when the deletion fails, and stays open", async () => {
+    const { api, onClose } = await modal();
+    api.handle("DELETE", "/tasks/t1", () => {
+      throw new ApiError(403, { error: "forbidden" });
+    });
+    vi.spyOn(window, "confirm").mockReturnValue(true);
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    fireEvent.click(screen.getByText("Delete task"));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Delete failed: forbidden"));
+    expect(onClose).not.toHaveBeenCalled();
+    expect(screen.getByText("Delete task")).toBeTruthy();
+  });
+
   it("gives a spectator no inputs, pickers or remove buttons", async () => {
     await modal({ spectator: true, fields: { dueAt: "2027-03-03T00:00:00.000Z" } });
     await waitFor(() => expect(screen.queryByLabelText("Title")).toBeNull());

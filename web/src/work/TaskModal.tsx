@@ -1,6 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { Maximize2, Minimize2, X } from "lucide-react";
 import { useState } from "react";
+import { errorCode } from "../moderation/index.ts";
 import { useClientDeps, useIsSpectator, useMe, useMembers, useTask } from "../state/index.ts";
 import { Modal } from "../ui/index.ts";
 import { boardQueries } from "./boardQueries.ts";
@@ -79,7 +80,7 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
   const byId = memberMap(members);
   const remove = () => {
     if (!window.confirm(`Delete "${task.title}"? All subtasks, comments, and links will be removed.`)) return;
-    actions.remove().then(onClose, () => undefined);
+    actions.remove().then(onClose, (error: unknown) => window.alert(`Delete failed: ${errorCode(error)}`));
   };
 
   return (
