@@ -144,6 +144,23 @@ describe("TaskModal rail", () => {
     expect(patches(api)).toEqual([{ progress: 20 }]);
   });
 
+  it("sends a progress change once although the drag end, a key and the blur all commit it", async () => {
+    const { api, live, serve } = await modal();
+    const slider = screen.getByLabelText("Progress");
+    fireEvent.change(slider, { target: { value: "20" } });
+    fireEvent.pointerUp(slider);
+    fireEvent.keyUp(slider, { key: "ArrowRight" });
+    fireEvent.blur(slider);
+    expect(patches(api)).toEqual([{ progress: 20 }]);
+    // Stored elsewhere meanwhile: the same value chosen again is a change again.
+    serve(detail({ progress: 50 }));
+    await live({ type: "task.updated", taskId: "t1" });
+    await waitFor(() => expect(screen.getByText("50%")).toBeTruthy());
+    fireEvent.change(slider, { target: { value: "20" } });
+    fireEvent.blur(slider);
+    expect(patches(api)).toEqual([{ progress: 20 }, { progress: 20 }]);
+  });
+
   it("shows the stored progress again, without a message, when the save fails", async () => {
     const { api } = await modal({ fields: { progress: 40 } });
     api.handle("PATCH", "/tasks/t1", () => {
