@@ -1,7 +1,9 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { Inbox } from "lucide-react";
 import { useState } from "react";
+import { errorText as errorSentence } from "../moderation/index.ts";
 import { useClientDeps, useIsSpectator, useNeedsYou } from "../state/index.ts";
+import { LoadState } from "../ui/index.ts";
 import { errorText } from "./errorText.ts";
 import { needsYouCall } from "./needsYouRules.ts";
 import { NeedsYouItem } from "./NeedsYouItem.tsx";
@@ -75,25 +77,26 @@ export function NeedsYouPage({ prompt = (text) => window.prompt(text) }: NeedsYo
             {error}
           </p>
         )}
-        {inbox.items.length === 0 && !query.isPending && (
-          <p className="oversight-empty" data-testid="needs-you-empty">
-            Nothing needs you. Approvals, reviews, failed verification, stalled work, budgets, app releases, and
-            connector errors will collect here.
-          </p>
-        )}
-        {inbox.items.length > 0 && (
-          <ul className="ny-list">
-            {inbox.items.map((item) => (
-              <NeedsYouItem
-                key={item.id}
-                item={item}
-                spectator={spectator}
-                running={running.has(item.id)}
-                onAction={(action) => void run(item, action)}
-              />
-            ))}
-          </ul>
-        )}
+        <LoadState query={query} describe={errorSentence} className="oversight-empty">
+          {inbox.items.length === 0 ? (
+            <p className="oversight-empty" data-testid="needs-you-empty">
+              Nothing needs you. Approvals, reviews, failed verification, stalled work, budgets, app releases, and
+              connector errors will collect here.
+            </p>
+          ) : (
+            <ul className="ny-list">
+              {inbox.items.map((item) => (
+                <NeedsYouItem
+                  key={item.id}
+                  item={item}
+                  spectator={spectator}
+                  running={running.has(item.id)}
+                  onAction={(action) => void run(item, action)}
+                />
+              ))}
+            </ul>
+          )}
+        </LoadState>
       </div>
     </div>
   );

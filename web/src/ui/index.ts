@@ -12,3 +12,5 @@ export { SegmentedControl, type SegmentedControlProps, type SegmentedOption } fr
 export { observedSize, type SizedRows } from "./observedSize";
 export { chunkComponent, lazyChunk, type LazyChunk } from "./chunkComponent";
 export { isImeComposing, type ComposingKey } from "./imeComposition";
+export { loadPhase, type LoadingQuery, type LoadPhase } from "./loadPhase";
+export { LoadFailure, LoadState, type LoadStateProps, type LoadStateQuery } from "./LoadState";

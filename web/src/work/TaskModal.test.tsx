@@ -293,12 +293,27 @@ describe("TaskModal rail", () => {
     expect(screen.getByText("Write docs").tagName).toBe("H2");
   });
 
-  it("stays loading, and closable, when the task cannot be loaded", async () => {
+  it.each([
+    {
+      case: "a failed request",
+      first: () => {
+        throw new ApiError(502, {});
+      },
+      sentence: "Server error (502). Try again.",
+    },
+    { case: "a reply without the task", first: () => ({}), sentence: "Not found." },
+  ])("says so with Retry after $case, instead of loading forever, and stays closable", async ({ first, sentence }) => {
     const onClose = vi.fn();
-    const fixture = renderWork(<TaskModal taskId="gone" onClose={onClose} />);
+    const fixture = renderWork(<TaskModal taskId="t1" onClose={onClose} />);
+    let asked = 0;
+    fixture.api.handle("GET", "/tasks/t1", () => (asked++ === 0 ? first() : detail()));
     fixture.mount();
-    expect(await screen.findByText("loading…")).toBeTruthy();
+    expect((await screen.findByRole("alert")).textContent).toBe(`${sentence}Retry`);
+    expect(screen.queryByText("loading…")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
+    expect(await screen.findByText("Outline")).toBeTruthy();
     fireEvent.click(screen.getByLabelText("Close"));
     expect(onClose).toHaveBeenCalled();
   });
+
 });
