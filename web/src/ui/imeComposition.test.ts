@@ -7,7 +7,7 @@ describe("isImeComposing", () => {
     ["an Enter while composing", { isComposing: true, keyCode: 13 }, true],
     ["WebKit's commit Enter, flagged by its key code only", { isComposing: false, keyCode: 229 }, true],
     ["a key the input method takes while composing", { isComposing: true, keyCode: 229 }, true],
-  ])("%s: %s", (_case, event, composing) => {
+  ])("%s", (_case, event, composing) => {
     expect(isImeComposing(event)).toBe(composing);
   });
 });
