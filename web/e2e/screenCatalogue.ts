@@ -27,7 +27,22 @@ export interface Screen {
   readonly tall?: boolean;
   /** Parts that differ on every run (a fresh device code), painted over. */
   readonly mask?: (page: Page) => Locator[];
+  /** An answer the browser gets in place of the stand-in server's, for a state the stand-in never reaches. */
+  readonly stub?: StubbedAnswer;
 }
+
+/** One request of the page (method and API path, without the query) and the answer it gets. */
+export interface StubbedAnswer {
+  readonly method: string;
+  readonly path: string;
+  readonly status: number;
+  readonly body: unknown;
+}
+
+/** A list request that fails with a server error every time, retries included. */
+const failing = (path: string): StubbedAnswer => ({ method: "GET", path, status: 502, body: {} });
+/** A list's failure with its Retry, once the page has given up asking. */
+const loadError = (page: Page) => page.locator(".load-error");
 
 const ADA = "ada@example.com";
 /** A person without a team, signed in by device code. */
@@ -263,6 +278,17 @@ export const screens: readonly Screen[] = [
     },
   },
   {
+    name: "notification-drawer-failed",
+    path: "/c/c_general",
+    as: ADA,
+    stub: failing("/notifications"),
+    ready: firstMessage,
+    open: async (page) => {
+      await page.getByRole("button", { name: "Notifications" }).click();
+      await loadError(page).waitFor({ timeout: 15_000 });
+    },
+  },
+  {
     name: "account-menu",
     path: "/c/c_general",
     as: ADA,
@@ -344,6 +370,7 @@ export const screens: readonly Screen[] = [
       await page.locator(".task-modal .tm-").first().waitFor({ state: "attached" }).catch(() => undefined);
     },
   },
+  { name: "task-modal-unknown", path: "/board?task=task_gone", as: ADA, ready: loadError },
   {
     name: "task-popover",
     path: "/board",
@@ -370,6 +397,8 @@ export const screens: readonly Screen[] = [
   // Oversight.
   { name: "approvals", path: "/approvals", as: ADA, ready: shellTop },
   { name: "needs-you", path: "/needs-you", as: ADA, ready: shellTop },
+  { name: "approvals-failed", path: "/approvals", as: ADA, stub: failing("/approvals"), ready: loadError },
+  { name: "needs-you-failed", path: "/needs-you", as: ADA, stub: failing("/needs-you"), ready: loadError },
   { name: "analytics", path: "/analytics", as: ADA, tall: true, ready: (page) => page.locator(".ana-card").first() },
   {
     // The automation page's sheet is loaded by then, and must leave the analytics cards alone.
@@ -383,6 +412,7 @@ export const screens: readonly Screen[] = [
     },
   },
   { name: "skills", path: "/skills", as: ADA, ready: shellTop },
+  { name: "skills-failed", path: "/skills", as: ADA, stub: failing("/agents"), ready: loadError },
   { name: "files", path: "/files", as: ADA, ready: shellTop },
 
   // Agents.
@@ -431,6 +461,19 @@ export const screens: readonly Screen[] = [
     },
   },
   {
+    name: "members-invite-no-link",
+    path: "/members",
+    as: ADA,
+    stub: { method: "POST", path: "/auth/invite", status: 200, body: { emailSent: false } },
+    ready: shellTop,
+    open: async (page) => {
+      await page.getByRole("button", { name: "Invite teammate" }).click();
+      await page.getByLabel("Email").fill("kim@example.com");
+      await page.getByRole("button", { name: "Send invite" }).click();
+      await page.getByRole("dialog").getByRole("alert").waitFor();
+    },
+  },
+  {
     name: "members-add-agent",
     path: "/members",
     as: ADA,
@@ -441,6 +484,7 @@ export const screens: readonly Screen[] = [
     },
   },
   { name: "org-chart", tall: true, path: "/org", as: ADA, ready: shellTop },
+  { name: "org-chart-failed", path: "/org", as: ADA, stub: failing("/org"), ready: loadError },
   {
     name: "profile-panel",
     path: "/members",
@@ -455,6 +499,7 @@ export const screens: readonly Screen[] = [
   // Settings.
   { name: "settings", tall: true, path: "/settings", as: ADA, korean: true, ready: (page) => page.locator(".settings-page") },
   { name: "reports-open", path: "/reports", as: ADA, ready: (page) => page.locator(".reports-page") },
+  { name: "reports-failed", path: "/reports", as: ADA, stub: failing("/reports"), ready: loadError },
   {
     name: "reports-handled",
     path: "/reports",
@@ -500,6 +545,22 @@ export const screens: readonly Screen[] = [
       ready: (page) => page.locator(".platform-page"),
       open: async (page) => {
         await page.getByRole("group", { name: "Platform sections" }).getByRole("button", { name: section }).click();
+      },
+    }),
+  ),
+  ...([
+    ["PR rooms", "/pr-rooms"],
+    ["Blueprints", "/team-blueprints"],
+  ] as const).map(
+    ([section, list]): Screen => ({
+      name: `platform-${section.toLowerCase().replace(" ", "-")}-failed`,
+      path: "/platform",
+      as: ADA,
+      stub: failing(list),
+      ready: (page) => page.locator(".platform-page"),
+      open: async (page) => {
+        await page.getByRole("group", { name: "Platform sections" }).getByRole("button", { name: section }).click();
+        await loadError(page).waitFor({ timeout: 15_000 });
       },
     }),
   ),

@@ -162,6 +162,16 @@ async function capture(browser: Browser, screen: Screen, variant: Variant, dir: 
     if (screen.inShell) await context.addInitScript({ path: FAKE_SHELL });
     if (screen.as !== undefined && !screen.inShell) await signIn(context, server.origin, screen.as, accounts);
     await screen.prepare?.(context.request, server.origin);
+    const stub = screen.stub;
+    if (stub !== undefined) {
+      await context.route(
+        (url) => url.pathname === `/api${stub.path}`,
+        (route) =>
+          route.request().method() === stub.method
+            ? route.fulfill({ status: stub.status, contentType: "application/json", body: JSON.stringify(stub.body) })
+            : route.fallback(),
+      );
+    }
     const page = await context.newPage();
     if (screen.as !== undefined && screen.inShell) {
       // A reload would lose the session the fake shell keeps, so the screen is where sign-in lands.

@@ -1,3 +1,5 @@
+import { isImeComposing } from "../ui/index.ts";
+
 /** The parts of a key event the composer reads. */
 export interface ComposerKey {
   readonly key: string;
@@ -23,9 +25,6 @@ export type ComposerKeyAction =
   | "code"
   | "link";
 
-/** The key code browsers give every key an input method takes (WebKit's commit Enter among them). */
-const IME_KEY_CODE = 229;
-
 const SUGGESTION_KEYS: Readonly<Record<string, ComposerKeyAction>> = {
   ArrowDown: "next-suggestion",
   ArrowUp: "previous-suggestion",
@@ -38,7 +37,7 @@ const FORMAT_KEYS: Readonly<Record<string, ComposerKeyAction>> = { b: "bold", i:
 
 /** Decides what a key does; while the suggestions show, their keys do nothing else. */
 export function composerKeyAction(event: ComposerKey, suggestionsShown: boolean): ComposerKeyAction {
-  if (event.isComposing || event.keyCode === IME_KEY_CODE) return "none";
+  if (isImeComposing(event)) return "none";
   if (suggestionsShown) {
     const action = SUGGESTION_KEYS[event.key];
     if (action !== undefined) return action;

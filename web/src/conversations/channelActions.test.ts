@@ -41,13 +41,19 @@ describe("deleteChannel", () => {
   it.each([
     ["another case", "General"],
     ["a trailing space", "general "],
-    ["the prompt cancelled", null],
     ["the # typed too", "#general"],
   ])("%s does not delete", async (_case, typed) => {
     const { api, log, env: e } = env({ prompt: typed });
     await deleteChannel(e, general);
     expect(api.callsTo("DELETE", "/conversations/c1")).toEqual([]);
     expect(log.at(-1)).toBe("alert Name didn't match — not deleted.");
+  });
+
+  it("a cancelled prompt deletes nothing and says nothing", async () => {
+    const { api, log, env: e } = env({ prompt: null });
+    await deleteChannel(e, general);
+    expect(api.callsTo("DELETE", "/conversations/c1")).toEqual([]);
+    expect(log.at(-1)).toBe("prompt Type the channel name (#general) to confirm:");
   });
 
   it("a cancelled confirmation asks nothing more", async () => {

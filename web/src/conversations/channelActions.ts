@@ -58,11 +58,13 @@ export function unarchiveChannel(env: ChannelActionEnv, channel: ChannelRef): Pr
 /**
  * Deletes after a confirmation and the name the prompt shows typed back exactly (no trimming,
  * case counts). A nameless channel asks for "this channel", so an empty answer never deletes.
+ * A cancelled prompt stops without a word: nothing was typed that could mismatch.
  */
 export async function deleteChannel(env: ChannelActionEnv, channel: ChannelRef): Promise<void> {
   if (!env.confirm(deleteConfirmText(channel.name))) return;
   const typed = env.prompt(deletePromptText(channel.name));
-  if (typed === null || typed !== channelLabel(channel.name)) {
+  if (typed === null) return;
+  if (typed !== channelLabel(channel.name)) {
     env.alert(DELETE_MISMATCH_TEXT);
     return;
   }

@@ -2,6 +2,7 @@ import { Hash, Plus } from "lucide-react";
 import { useRef, useState, type KeyboardEvent } from "react";
 import { Link, useNavigate } from "react-router";
 import type { Conversation } from "../state/index.ts";
+import { isImeComposing } from "../ui/index.ts";
 import { channelSlug } from "./channelSlug.ts";
 import { channelItem, countsShown, sidebarChannels } from "./sidebarLists.ts";
 import { SidebarCount } from "./SidebarCount.tsx";
@@ -24,6 +25,7 @@ function QuickChannelField({ onClose }: { onClose: () => void }) {
   const navigate = useNavigate();
 
   const onKeyDown = async (event: KeyboardEvent<HTMLInputElement>) => {
+    if (isImeComposing(event.nativeEvent)) return;
     if (event.key === "Escape") {
       onClose();
       return;

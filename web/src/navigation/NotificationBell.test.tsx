@@ -3,7 +3,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import { MemoryRouter, useLocation } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import { ClientDepsProvider, type NotificationRecord } from "../state/index.ts";
-import { FakeApi } from "../state/testing/fakeApi.ts";
+import { failingOnce, FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
 import { NotificationBell } from "./NotificationBell.tsx";
 
@@ -24,9 +24,9 @@ const note = (id: string, fields: Partial<NotificationRecord>): NotificationReco
   ...fields,
 });
 
-function setup(notifications: NotificationRecord[]) {
+function setup(notifications: NotificationRecord[], list = () => ({ notifications, hasMore: false, nextBefore: null }) as unknown) {
   const api = new FakeApi()
-    .handle("GET", "/notifications", () => ({ notifications, hasMore: false, nextBefore: null }))
+    .handle("GET", "/notifications", list)
     .handle("POST", "/notifications/read-by-conversation", () => undefined)
     .handle("POST", "/notifications/t1/read", () => undefined)
     .handle("POST", "/notifications/read-all", () => undefined)
@@ -49,6 +49,15 @@ const openDrawer = async () => fireEvent.click(await screen.findByRole("button",
 
 describe("NotificationBell", () => {
   afterEach(cleanup);
+
+  it("a failed list says so with Retry instead of saying all is caught up", async () => {
+    setup([], failingOnce(() => ({ notifications: [note("a", { title: "Ben mentioned you" })], hasMore: false, nextBefore: null })));
+    await openDrawer();
+    expect((await screen.findByRole("alert")).textContent).toBe("Server error (502). Try again.Retry");
+    expect(screen.queryByText("You're all caught up.")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
+    expect(await screen.findByText("Ben mentioned you")).toBeTruthy();
+  });
 
   it("counts unread groups, gathers a conversation's notifications and follows its link after marking it read", async () => {
     const api = setup([

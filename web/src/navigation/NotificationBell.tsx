@@ -8,7 +8,8 @@ import {
   useMarkNotificationsRead,
   useNotifications,
 } from "../state/index.ts";
-import { relativeTime } from "../ui/index.ts";
+import { errorText } from "../moderation/index.ts";
+import { LoadState, relativeTime } from "../ui/index.ts";
 import { appPath, bellBadge, groupNotifications, readCallFor, type NotificationGroup } from "./notificationGroups.ts";
 import "./notifications.css";
 
@@ -52,7 +53,8 @@ function GroupItem({ group, onOpen }: { group: NotificationGroup; onOpen: (group
 export function NotificationBell() {
   const [open, setOpen] = useState(false);
   const navigate = useNavigate();
-  const notifications = useNotifications().data?.notifications ?? [];
+  const list = useNotifications();
+  const notifications = list.data?.notifications ?? [];
   const markItems = useMarkNotificationsRead();
   const markConversation = useMarkConversationNotificationsRead();
   const markAll = useMarkAllNotificationsRead();
@@ -93,11 +95,13 @@ export function NotificationBell() {
               </Dialog.Close>
             </div>
             <div className="qd-notif-drawer-list">
-              {groups.length === 0 ? (
-                <p className="notif-empty">You're all caught up.</p>
-              ) : (
-                groups.map((group) => <GroupItem key={group.key} group={group} onOpen={openGroup} />)
-              )}
+              <LoadState query={list} describe={errorText} className="notif-empty">
+                {groups.length === 0 ? (
+                  <p className="notif-empty">You're all caught up.</p>
+                ) : (
+                  groups.map((group) => <GroupItem key={group.key} group={group} onOpen={openGroup} />)
+                )}
+              </LoadState>
             </div>
           </aside>
         </Dialog.Content>

@@ -107,6 +107,18 @@ describe("SearchBox", () => {
     expect(document.querySelector(".search-panel")).toBeNull();
   });
 
+  it.each([
+    ["while composing", { isComposing: true }],
+    ["with WebKit's commit key code", { keyCode: 229 }],
+  ])("neither moves nor opens on keys an input method takes (%s)", async (_case, composing) => {
+    const { input, type } = setup(() => ({ matches: [launch, direct] }));
+    await type("beta");
+    fireEvent.keyDown(input, { key: "ArrowDown", ...composing });
+    fireEvent.keyDown(input, { key: "Enter", ...composing });
+    expect(screen.getByTestId("path").textContent).toBe("/board");
+    expect(document.querySelectorAll(".search-row")[0]?.className).toBe("search-row active");
+  });
+
   it("says when nothing matched, and shows a failure while keeping the typed text", async () => {
     const { type, input } = setup((query) => {
       if (query === "nothing") return { matches: [] };

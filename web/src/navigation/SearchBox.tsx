@@ -12,6 +12,7 @@ import { createPortal } from "react-dom";
 import { useNavigate } from "react-router";
 import { shortcutHint, useKeyPlatform } from "../shell/index.ts";
 import { useClientDeps, useMe } from "../state/index.ts";
+import { isImeComposing } from "../ui/index.ts";
 import { SearchController } from "./searchController.ts";
 import { matchTarget, repliedMatches, searchPath, type SearchMatch } from "./searchMatch.ts";
 import { SearchResults } from "./SearchResults.tsx";
@@ -85,6 +86,7 @@ export function SearchBox() {
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (isImeComposing(event.nativeEvent)) return;
     if (event.key === "Escape") {
       setOpen(false);
       input.current?.blur();

@@ -1,7 +1,7 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, useLocation } from "react-router";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { ClientDepsProvider } from "../state/index.ts";
 import { deferred, FakeApi } from "../state/testing/fakeApi.ts";
@@ -47,7 +47,10 @@ function setup(path: string, api = new FakeApi()) {
 const item = (name: string) => screen.getByText(name, { selector: ".sb-name" }).closest(".sb-item");
 
 describe("Sidebar", () => {
-  afterEach(cleanup);
+  afterEach(() => {
+    cleanup();
+    vi.restoreAllMocks();
+  });
 
   it("lists channels with their badges, hiding the open one's, and direct messages in the mention style", async () => {
     setup("/c/c_general");
@@ -82,6 +85,7 @@ describe("Sidebar", () => {
   it("a fast double Enter creates one channel; after a refusal Enter tries again", async () => {
     const reply = deferred<unknown>();
     const api = setup("/board").handle("POST", "/conversations", () => reply.promise);
+    vi.spyOn(window, "alert").mockImplementation(() => undefined);
     fireEvent.click(await screen.findByTitle("Create channel"));
     const field = screen.getByPlaceholderText("channel-name");
     fireEvent.change(field, { target: { value: "launch" } });
@@ -94,15 +98,29 @@ describe("Sidebar", () => {
     expect(api.callsTo("POST", "/conversations")).toHaveLength(2);
   });
 
-  it("keeps the field and its text when the server refuses, and closes it on Escape", async () => {
+  it.each([
+    ["while composing", { isComposing: true }],
+    ["with WebKit's commit key code", { keyCode: 229 }],
+  ])("creates no channel on an Enter that an input method takes (%s)", async (_case, composing) => {
+    const api = setup("/board").handle("POST", "/conversations", () => ({ id: "c_new" }));
+    fireEvent.click(await screen.findByTitle("Create channel"));
+    const field = screen.getByPlaceholderText("channel-name");
+    fireEvent.change(field, { target: { value: "launch" } });
+    fireEvent.keyDown(field, { key: "Enter", ...composing });
+    await flushRenders();
+    expect(api.callsTo("POST", "/conversations")).toEqual([]);
+  });
+
+  it("says so and keeps the field and its text when the server refuses, and closes it on Escape", async () => {
     setup("/board").handle("POST", "/conversations", () => {
       throw new ApiError(409, { error: "name_taken" });
     });
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
     fireEvent.click(await screen.findByTitle("Create channel"));
     const field = screen.getByPlaceholderText("channel-name");
     fireEvent.change(field, { target: { value: "general" } });
     fireEvent.keyDown(field, { key: "Enter" });
-    await waitFor(() => expect(screen.getByPlaceholderText("channel-name")).toBeTruthy());
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Create failed: name_taken"));
     expect((screen.getByPlaceholderText("channel-name") as HTMLInputElement).value).toBe("general");
     expect(screen.getByTestId("path").textContent).toBe("/board");
     fireEvent.keyDown(field, { key: "Escape" });

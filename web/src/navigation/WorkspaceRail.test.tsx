@@ -1,7 +1,7 @@
 import { QueryClient, QueryClientProvider, useQuery } from "@tanstack/react-query";
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { ClientDepsProvider, useConversations, type Me } from "../state/index.ts";
 import { FakeApi } from "../state/testing/fakeApi.ts";
@@ -62,7 +62,10 @@ function setup(api: FakeApi) {
 }
 
 describe("WorkspaceRail", () => {
-  afterEach(cleanup);
+  afterEach(() => {
+    cleanup();
+    vi.restoreAllMocks();
+  });
 
   it("shows one chip per workspace with the current one active", () => {
     setup(new FakeApi());
@@ -84,20 +87,15 @@ describe("WorkspaceRail", () => {
     expect(api.callsTo("GET", "/conversations/c_old/messages")).toHaveLength(1);
   });
 
-  it("stays put when the switch fails", async () => {
+  it("says so and stays put when the switch fails", async () => {
     const api = new FakeApi();
     setup(api);
     api.handle("POST", "/workspaces/ws_lab/switch", () => {
-      throw new ApiError(500, {});
+      throw new ApiError(403, { error: "not_a_member" });
     });
-    const logged = console.error;
-    console.error = () => {};
-    try {
-      fireEvent.click(screen.getByRole("button", { name: "한빛 연구소 (@ada)" }));
-      await waitFor(() => expect(api.callsTo("POST", "/workspaces/ws_lab/switch")).toHaveLength(1));
-    } finally {
-      console.error = logged;
-    }
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    fireEvent.click(screen.getByRole("button", { name: "한빛 연구소 (@ada)" }));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Switch failed: not_a_member"));
     expect(screen.getByTestId("path").textContent).toBe("/c/c_old");
   });
 

@@ -2,12 +2,12 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { useNavigate } from "react-router";
 import { apiPath } from "../api/index.ts";
-import { errorText } from "../moderation/index.ts";
+import { errorCode, errorText } from "../moderation/index.ts";
 import { conversationQueries, useClientDeps } from "../state/index.ts";
 
 const MESSAGES_PREFIX = "messages";
 
-/** Switches to another workspace: every cache but the message pages refetches, then the index opens. */
+/** Switches to another workspace: every cache but the message pages refetches, then the index opens; a failure is alerted. */
 export function useSwitchWorkspace(currentId: string | null) {
   const client = useQueryClient();
   const { api } = useClientDeps();
@@ -17,7 +17,7 @@ export function useSwitchWorkspace(currentId: string | null) {
     try {
       await api.post(apiPath`/workspaces/${workspaceId}/switch`, {});
     } catch (error) {
-      console.error("switch failed", error);
+      window.alert(`Switch failed: ${errorCode(error)}`);
       return;
     }
     // The lists are fetched again before the index runs, so it picks a channel of the new workspace.
@@ -63,7 +63,10 @@ export function useCreateWorkspace(): CreateWorkspace {
   };
 }
 
-/** Creates a channel by name; answers its id, or null when the server refused (nothing changes then). */
+/**
+ * Creates a channel by name; answers its id (null when the reply has none), or null after the
+ * server refused, which is alerted with its code and changes nothing.
+ */
 export function useCreateChannel() {
   const client = useQueryClient();
   const { api } = useClientDeps();
@@ -76,7 +79,8 @@ export function useCreateChannel() {
       const id = typeof reply.id === "string" ? reply.id : reply.conversation?.id;
       await client.invalidateQueries({ queryKey: conversationQueries.list().queryKey });
       return typeof id === "string" ? id : null;
-    } catch {
+    } catch (error) {
+      window.alert(`Create failed: ${errorCode(error)}`);
       return null;
     }
   };

@@ -1,8 +1,9 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
+import { errorText as errorSentence } from "../moderation/index.ts";
 import { useClientDeps } from "../state/index.ts";
-import { Avatar } from "../ui/index.ts";
+import { Avatar, LoadState } from "../ui/index.ts";
 import { errorText } from "./errorText.ts";
 import { SkillCard } from "./SkillCard.tsx";
 import { SkillEditor } from "./SkillEditor.tsx";
@@ -58,16 +59,17 @@ export function AgentSkillsBlock({ agent }: { agent: HermesAgent }) {
         </div>
       </header>
       {equipLine !== null && <p className="skill-equip-line">{equipLine}</p>}
-      {list.isLoading && <p className="ana-empty">Loading skills…</p>}
-      {!list.isLoading && skills.length === 0 && !adding && (
-        <p className="ana-empty">
-          No skills yet. Hit <strong>Re-equip</strong> to install the core <code>quenderlyn</code> skill, or{" "}
-          <strong>Add skill</strong> to drop in custom markdown.
-        </p>
-      )}
-      {skills.map((skill) => (
-        <SkillCard key={skill.name} agentId={agent.id} skill={skill} />
-      ))}
+      <LoadState query={list} describe={errorSentence} className="ana-empty" loadingText="Loading skills…">
+        {skills.length === 0 && !adding && (
+          <p className="ana-empty">
+            No skills yet. Hit <strong>Re-equip</strong> to install the core <code>quenderlyn</code> skill, or{" "}
+            <strong>Add skill</strong> to drop in custom markdown.
+          </p>
+        )}
+        {skills.map((skill) => (
+          <SkillCard key={skill.name} agentId={agent.id} skill={skill} />
+        ))}
+      </LoadState>
       {adding && (
         <SkillEditor
           agentId={agent.id}

@@ -3,6 +3,7 @@ import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { me } from "../state/testing/fixtures.ts";
+import { deferred, failingOnce } from "../state/testing/fakeApi.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { ApprovalsPage } from "./ApprovalsPage.tsx";
 
@@ -18,10 +19,16 @@ const TOKEN_REQUEST = {
   createdAt: "2026-03-01T10:00:00Z",
 };
 
-function renderPage({ spectator = false, confirm = () => true }: { spectator?: boolean; confirm?: () => boolean } = {}) {
+const LIST = () => ({ approvals: [TOKEN_REQUEST] });
+
+function renderPage({
+  spectator = false,
+  confirm = () => true,
+  list = LIST as () => unknown,
+}: { spectator?: boolean; confirm?: () => boolean; list?: () => unknown } = {}) {
   const f = stateFixture();
   f.client.setQueryData(["me"], me({ spectator }));
-  f.api.handle("GET", "/approvals", () => ({ approvals: [TOKEN_REQUEST] }));
+  f.api.handle("GET", "/approvals", list);
   f.api.handle("GET", "/agents", () => ({ agents: [{ id: "ag_scout", name: "Scout", handle: "scout" }] }));
   const Wrapper = f.wrapper;
   render(
@@ -39,6 +46,21 @@ async function card() {
 }
 
 describe("ApprovalsPage", () => {
+  it("shows Loading… while the list loads, not that nothing waits", async () => {
+    const reply = deferred<unknown>();
+    renderPage({ list: () => reply.promise });
+    expect(await screen.findByText("Loading…")).toBeTruthy();
+    expect(screen.queryByTestId("approvals-empty")).toBeNull();
+  });
+
+  it("a failed list says so with Retry, which asks again", async () => {
+    renderPage({ list: failingOnce(LIST) });
+    expect((await screen.findByRole("alert")).textContent).toBe("Server error (502). Try again.Retry");
+    expect(screen.queryByTestId("approvals-empty")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
+    expect(await screen.findByTestId("approval")).toBeTruthy();
+  });
+
   it("approving sends the note and the complete secret rows, typed names made ENV_VAR shaped", async () => {
     const f = renderPage();
     f.api.handle("POST", "/approvals/ap_1", () => ({}));

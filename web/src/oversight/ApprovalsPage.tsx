@@ -2,7 +2,9 @@ import { useQueryClient } from "@tanstack/react-query";
 import { ShieldCheck } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
+import { errorText as errorSentence } from "../moderation/index.ts";
 import { useAgents, useApprovals, useClientDeps, useIsSpectator } from "../state/index.ts";
+import { LoadState } from "../ui/index.ts";
 import { decisionBody, type Decision } from "./approvalRules.ts";
 import { ApprovalCard, type ApprovalDraft } from "./ApprovalCard.tsx";
 import { errorText } from "./errorText.ts";
@@ -20,7 +22,8 @@ export interface ApprovalsPageProps {
 export function ApprovalsPage({ confirm }: ApprovalsPageProps) {
   const { api } = useClientDeps();
   const client = useQueryClient();
-  const approvals = approvalsOf(useApprovals().data);
+  const list = useApprovals();
+  const approvals = approvalsOf(list.data);
   const agents = agentsById(useAgents().data);
   const spectator = useIsSpectator();
   const [drafts, setDrafts] = useState<Record<string, ApprovalDraft>>({});
@@ -66,29 +69,31 @@ export function ApprovalsPage({ confirm }: ApprovalsPageProps) {
             {error}
           </p>
         )}
-        {approvals.length === 0 ? (
-          <p className="oversight-empty" data-testid="approvals-empty">
-            Nothing to review. Agents will request approval here when they need to do something above their current
-            scope.
-          </p>
-        ) : (
-          <ul className="appr-list">
-            {approvals.map((approval) => (
-              <ApprovalCard
-                key={approval.id}
-                approval={approval}
-                agent={agents.get(approval.agentId)}
-                spectator={spectator}
-                deciding={deciding.has(approval.id)}
-                draft={drafts[approval.id] ?? EMPTY_DRAFT}
-                now={now}
-                onDraft={(draft) => setDraft(approval.id, draft)}
-                onDecide={(decision) => void decide(approval.id, decision)}
-                {...(confirm ? { confirm } : {})}
-              />
-            ))}
-          </ul>
-        )}
+        <LoadState query={list} describe={errorSentence} className="oversight-empty">
+          {approvals.length === 0 ? (
+            <p className="oversight-empty" data-testid="approvals-empty">
+              Nothing to review. Agents will request approval here when they need to do something above their current
+              scope.
+            </p>
+          ) : (
+            <ul className="appr-list">
+              {approvals.map((approval) => (
+                <ApprovalCard
+                  key={approval.id}
+                  approval={approval}
+                  agent={agents.get(approval.agentId)}
+                  spectator={spectator}
+                  deciding={deciding.has(approval.id)}
+                  draft={drafts[approval.id] ?? EMPTY_DRAFT}
+                  now={now}
+                  onDraft={(draft) => setDraft(approval.id, draft)}
+                  onDecide={(decision) => void decide(approval.id, decision)}
+                  {...(confirm ? { confirm } : {})}
+                />
+              ))}
+            </ul>
+          )}
+        </LoadState>
       </div>
     </div>
   );

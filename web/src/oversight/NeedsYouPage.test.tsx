@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-li
 import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { me } from "../state/testing/fixtures.ts";
+import { failingOnce } from "../state/testing/fakeApi.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { NeedsYouPage } from "./NeedsYouPage.tsx";
 
@@ -32,10 +33,12 @@ const ITEMS = [
   },
 ];
 
-function renderPage({ spectator = false, prompt = (): string | null => "" } = {}) {
+const INBOX = () => ({ items: ITEMS, counts: { total: 2, critical: 1 } });
+
+function renderPage({ spectator = false, prompt = (): string | null => "", inbox = INBOX as () => unknown } = {}) {
   const f = stateFixture();
   f.client.setQueryData(["me"], me({ spectator }));
-  f.api.handle("GET", "/needs-you", () => ({ items: ITEMS, counts: { total: 2, critical: 1 } }));
+  f.api.handle("GET", "/needs-you", inbox);
   const Wrapper = f.wrapper;
   render(
     <Wrapper>
@@ -61,13 +64,25 @@ describe("NeedsYouPage", () => {
     expect(screen.getByTestId("needs-you-meta").textContent).toBe("2 open · 1 critical");
   });
 
-  it("a cancelled steer prompt sends and refreshes nothing", async () => {
+  it.each([
+    ["the note prompt of an approval", 0, "approve"],
+    ["the steer prompt of a workflow", 1, "steer"],
+  ])("%s, cancelled, sends and refreshes nothing", async (_case, index, action) => {
     const f = renderPage({ prompt: () => null });
-    fireEvent.click((await item(1)).getByText("steer"));
+    fireEvent.click((await item(index)).getByText(action));
     const gets = f.api.callsTo("GET", "/needs-you").length;
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(f.api.calls.filter((call) => call.method === "POST")).toHaveLength(0);
     expect(f.api.callsTo("GET", "/needs-you")).toHaveLength(gets);
+  });
+
+  it("a failed inbox says so with Retry instead of saying nothing needs you", async () => {
+    renderPage({ inbox: failingOnce(INBOX) });
+    expect((await screen.findByRole("alert")).textContent).toBe("Server error (502). Try again.Retry");
+    expect(screen.queryByTestId("needs-you-empty")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
+    expect(await screen.findAllByTestId("needs-you-item")).toHaveLength(2);
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 
   it("links are followed only inside the app; a spectator sees links but no buttons", async () => {

@@ -1,7 +1,9 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { Inbox } from "lucide-react";
 import { useState } from "react";
+import { errorText as errorSentence } from "../moderation/index.ts";
 import { useClientDeps, useIsSpectator, useNeedsYou } from "../state/index.ts";
+import { LoadState } from "../ui/index.ts";
 import { errorText } from "./errorText.ts";
 import { needsYouCall } from "./needsYouRules.ts";
 import { NeedsYouItem } from "./NeedsYouItem.tsx";
@@ -35,13 +37,15 @@ export function NeedsYouPage({ prompt = (text) => window.prompt(text) }: NeedsYo
     });
 
   const run = async (item: NeedsYouEntry, action: string) => {
-    let answer = "";
+    // A cancelled prompt does nothing; an empty steer sends nothing either, while an empty note is allowed.
+    let answer: string | null = "";
     if (item.kind === "approval") {
-      answer = prompt(`${action === "approve" ? "Approve" : "Deny"} with an optional note:`) ?? "";
+      answer = prompt(`${action === "approve" ? "Approve" : "Deny"} with an optional note:`);
     } else if (item.kind === "workflow_wait" && action === "steer") {
-      answer = prompt("Steer this workflow:") ?? "";
+      answer = prompt("Steer this workflow:");
       if (answer === "") return;
     }
+    if (answer === null) return;
     setMark(item.id, true);
     setError(null);
     try {
@@ -73,25 +77,26 @@ export function NeedsYouPage({ prompt = (text) => window.prompt(text) }: NeedsYo
             {error}
           </p>
         )}
-        {inbox.items.length === 0 && !query.isPending && (
-          <p className="oversight-empty" data-testid="needs-you-empty">
-            Nothing needs you. Approvals, reviews, failed verification, stalled work, budgets, app releases, and
-            connector errors will collect here.
-          </p>
-        )}
-        {inbox.items.length > 0 && (
-          <ul className="ny-list">
-            {inbox.items.map((item) => (
-              <NeedsYouItem
-                key={item.id}
-                item={item}
-                spectator={spectator}
-                running={running.has(item.id)}
-                onAction={(action) => void run(item, action)}
-              />
-            ))}
-          </ul>
-        )}
+        <LoadState query={query} describe={errorSentence} className="oversight-empty">
+          {inbox.items.length === 0 ? (
+            <p className="oversight-empty" data-testid="needs-you-empty">
+              Nothing needs you. Approvals, reviews, failed verification, stalled work, budgets, app releases, and
+              connector errors will collect here.
+            </p>
+          ) : (
+            <ul className="ny-list">
+              {inbox.items.map((item) => (
+                <NeedsYouItem
+                  key={item.id}
+                  item={item}
+                  spectator={spectator}
+                  running={running.has(item.id)}
+                  onAction={(action) => void run(item, action)}
+                />
+              ))}
+            </ul>
+          )}
+        </LoadState>
       </div>
     </div>
   );

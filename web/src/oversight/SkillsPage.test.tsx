@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { failingOnce } from "../state/testing/fakeApi.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { SkillEditor } from "./SkillEditor.tsx";
 import { hermesAgents, isValidSkillName, normalizeSkillName, equipOutcome } from "./skillRules.ts";
@@ -36,9 +37,11 @@ describe("skill rules", () => {
 });
 
 describe("the skills screens", () => {
-  function renderPage() {
+  const AGENTS = () => ({ agents: [{ id: "ag_h", name: "Herald", handle: "herald", agentKind: "hermes" }] });
+
+  function renderPage(agents: () => unknown = AGENTS) {
     const f = stateFixture();
-    f.api.handle("GET", "/agents", () => ({ agents: [{ id: "ag_h", name: "Herald", handle: "herald", agentKind: "hermes" }] }));
+    f.api.handle("GET", "/agents", agents);
     f.api.handle("GET", "/agents/ag_h/skills", () => ({
       skills: [
         { name: "quenderlyn", summary: "Core", hasDescription: true },
@@ -56,6 +59,28 @@ describe("the skills screens", () => {
     );
     return f;
   }
+
+  it("a failed agent list says so with Retry instead of saying there are no Hermes agents", async () => {
+    renderPage(failingOnce(AGENTS));
+    expect((await screen.findByRole("alert")).textContent).toBe("Server error (502). Try again.Retry");
+    expect(screen.queryByText("No Hermes agents in this workspace yet.")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
+    expect(await screen.findByText("quenderlyn")).toBeTruthy();
+  });
+
+  it("a failed skill list says so with Retry instead of saying the agent has none", async () => {
+    const f = renderPage();
+    f.api.handle(
+      "GET",
+      "/agents/ag_h/skills",
+      failingOnce(() => ({ skills: [{ name: "notes", summary: "Notes", hasDescription: true }] })),
+    );
+    const block = within(await screen.findByTestId("agent-skills"));
+    expect((await block.findByRole("alert")).textContent).toBe("Server error (502). Try again.Retry");
+    expect(block.queryByText(/No skills yet/)).toBeNull();
+    fireEvent.click(block.getByRole("button", { name: "Retry" }));
+    expect(await block.findByText("notes")).toBeTruthy();
+  });
 
   it("opens the core skill by itself without a delete button, and marks a skill without description", async () => {
     renderPage();

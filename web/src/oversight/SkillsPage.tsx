@@ -1,5 +1,7 @@
 import { BookOpen } from "lucide-react";
+import { errorText as errorSentence } from "../moderation/index.ts";
 import { useAgents } from "../state/index.ts";
+import { LoadState } from "../ui/index.ts";
 import { AgentSkillsBlock } from "./AgentSkillsBlock.tsx";
 import { hermesAgents } from "./skillRules.ts";
 import "./analytics.css";
@@ -24,20 +26,17 @@ export function SkillsPage() {
         </div>
       </header>
       <div className="oversight-body">
-        {query.isLoading && <p className="ana-empty">Loading…</p>}
-        {!query.isLoading && shown.kind === "admins-only" && (
-          <p className="oversight-empty">Skills are managed by workspace admins.</p>
-        )}
-        {!query.isLoading && shown.kind === "none" && (
-          <p className="oversight-empty">No Hermes agents in this workspace yet.</p>
-        )}
-        {shown.kind === "agents" && (
-          <div className="skills-column">
-            {shown.agents.map((agent) => (
-              <AgentSkillsBlock key={agent.id} agent={agent} />
-            ))}
-          </div>
-        )}
+        <LoadState query={query} describe={errorSentence} className="oversight-empty">
+          {shown.kind === "admins-only" && <p className="oversight-empty">Skills are managed by workspace admins.</p>}
+          {shown.kind === "none" && <p className="oversight-empty">No Hermes agents in this workspace yet.</p>}
+          {shown.kind === "agents" && (
+            <div className="skills-column">
+              {shown.agents.map((agent) => (
+                <AgentSkillsBlock key={agent.id} agent={agent} />
+              ))}
+            </div>
+          )}
+        </LoadState>
       </div>
     </div>
   );

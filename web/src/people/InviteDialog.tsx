@@ -3,6 +3,9 @@ import { CopyField, Dialog } from "../agents/index.ts";
 import { useClientDeps } from "../state/index.ts";
 import { failureCode } from "./orgQuery.ts";
 
+/** An invite whose mail failed and whose reply has no link leaves the person nothing to share. */
+const INVITE_WITHOUT_LINK = "The mail could not be sent, and no invite link came back. Try again.";
+
 interface InviteResult {
   email: string;
   inviteUrl: string;
@@ -24,8 +27,15 @@ export function InviteDialog({ onClose }: { onClose: () => void }) {
     setError(null);
     setBusy(true);
     try {
-      const reply = await api.post<{ inviteUrl?: string; emailSent?: unknown }>("/auth/invite", { email: address });
-      setResult({ email: address, inviteUrl: reply.inviteUrl ?? "", emailSent: reply.emailSent === true });
+      const reply = await api.post<{ inviteUrl?: unknown; emailSent?: unknown }>("/auth/invite", { email: address });
+      const emailSent = reply.emailSent === true;
+      const inviteUrl = typeof reply.inviteUrl === "string" ? reply.inviteUrl : "";
+      if (!emailSent && inviteUrl === "") {
+        setResult(null);
+        setError(INVITE_WITHOUT_LINK);
+        return;
+      }
+      setResult({ email: address, inviteUrl, emailSent });
       setEmail("");
     } catch (failure) {
       setError(failureCode(failure));

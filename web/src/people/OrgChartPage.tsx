@@ -2,7 +2,9 @@ import { Network } from "lucide-react";
 import { useState } from "react";
 import { useNavigate } from "react-router";
 import { AddReportAgentDialog } from "../agents/index.ts";
+import { errorText } from "../moderation/index.ts";
 import { useAccountServiceMode } from "../state/index.ts";
+import { LoadState } from "../ui/index.ts";
 import { useOrg } from "./orgQuery.ts";
 import { OrgCard } from "./OrgCard.tsx";
 import { OrgNode } from "./OrgNode.tsx";
@@ -12,11 +14,11 @@ import "./people.css";
 
 /** Who reports to whom, as a tree of cards; any card can get a new agent reporting to it. */
 export function OrgChartPage() {
-  const { data, isPending } = useOrg();
+  const org = useOrg();
   const accountService = useAccountServiceMode();
   const navigate = useNavigate();
   const [reportFor, setReportFor] = useState<OrgNodeRecord | null>(null);
-  const nodes = data?.nodes ?? [];
+  const nodes = org.data?.nodes ?? [];
   const grouping = groupOrg(nodes);
 
   const addReport = (node: OrgNodeRecord) => {
@@ -31,35 +33,35 @@ export function OrgChartPage() {
           <Network size={18} aria-hidden="true" />
           Org chart
         </h1>
-        {data !== undefined && <p className="org-meta">{orgMetaLine(grouping, nodes.length)}</p>}
+        {org.data !== undefined && <p className="org-meta">{orgMetaLine(grouping, nodes.length)}</p>}
       </header>
-      {isPending ? (
-        <p className="muted">Loading…</p>
-      ) : nodes.length === 0 ? (
-        <p className="muted">No members yet.</p>
-      ) : (
-        <div className="org-canvas">
-          {grouping.roots.length === 0 && (
-            <p className="org-no-root">
-              No one's at the top yet. Open a member's profile and set their manager to "Top of tree" to anchor the tree.
-            </p>
-          )}
-          {grouping.roots.length > 0 && (
-            <div className="org-forest">
-              {grouping.roots.map((root) => (
-                <OrgNode key={root.memberId} node={root} byParent={grouping.byParent} onAddReport={addReport} />
-              ))}
-            </div>
-          )}
-          {grouping.unreached.length > 0 && (
-            <div className="org-grid" data-testid="org-unreached">
-              {grouping.unreached.map((node) => (
-                <OrgCard key={node.memberId} node={node} />
-              ))}
-            </div>
-          )}
-        </div>
-      )}
+      <LoadState query={org} describe={errorText}>
+        {nodes.length === 0 ? (
+          <p className="muted">No members yet.</p>
+        ) : (
+          <div className="org-canvas">
+            {grouping.roots.length === 0 && (
+              <p className="org-no-root">
+                No one's at the top yet. Open a member's profile and set their manager to "Top of tree" to anchor the tree.
+              </p>
+            )}
+            {grouping.roots.length > 0 && (
+              <div className="org-forest">
+                {grouping.roots.map((root) => (
+                  <OrgNode key={root.memberId} node={root} byParent={grouping.byParent} onAddReport={addReport} />
+                ))}
+              </div>
+            )}
+            {grouping.unreached.length > 0 && (
+              <div className="org-grid" data-testid="org-unreached">
+                {grouping.unreached.map((node) => (
+                  <OrgCard key={node.memberId} node={node} />
+                ))}
+              </div>
+            )}
+          </div>
+        )}
+      </LoadState>
       {reportFor !== null && (
         <AddReportAgentDialog
           manager={{ memberId: reportFor.memberId, name: reportFor.name }}

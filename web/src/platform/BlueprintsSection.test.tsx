@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { renderAutomation } from "../automation/automationFixture.tsx";
 import { BlueprintsSection } from "./BlueprintsSection.tsx";
 import { INSTANTIATE_QUESTION } from "./blueprints.ts";
+import { failingOnce } from "../state/testing/fakeApi.ts";
 import { fakeDialogs } from "./platformFixture.ts";
 
 afterEach(cleanup);
@@ -15,10 +16,12 @@ const blueprint = {
   definitionJson: { agents: [{}], skills: [], channels: [{}, {}] },
 };
 
-function setUp(dialogs = fakeDialogs()) {
+const LIST = () => ({ blueprints: [blueprint] });
+
+function setUp(dialogs = fakeDialogs(), list: () => unknown = LIST) {
   const view = renderAutomation(<BlueprintsSection dialogs={dialogs} />);
   view.api
-    .handle("GET", "/team-blueprints", () => ({ blueprints: [blueprint] }))
+    .handle("GET", "/team-blueprints", list)
     .handle("POST", "/team-blueprints/bp_1/apply", () => ({ agents: 1, channels: 2, workflows: 0 }))
     .handle("POST", "/team-blueprints", () => ({}));
   view.mount();
@@ -26,6 +29,14 @@ function setUp(dialogs = fakeDialogs()) {
 }
 
 describe("the blueprints tab", () => {
+  it("a failed list says so with Retry instead of saying there are no blueprints", async () => {
+    setUp(fakeDialogs(), failingOnce(LIST));
+    expect((await screen.findByRole("alert")).textContent).toBe("Server error (502). Try again.Retry");
+    expect(screen.queryByText("No blueprints yet.")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
+    expect(await screen.findByText("v3")).toBeTruthy();
+  });
+
   it("instantiates only after consent and reports what it created", async () => {
     const view = setUp(fakeDialogs({ consent: false }));
     expect(await screen.findByText("v3")).toBeTruthy();

@@ -3,7 +3,9 @@ import { Boxes } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { EmptyState, useQuietAction } from "../automation/index.ts";
+import { errorText } from "../moderation/index.ts";
 import { useClientDeps, useIsSpectator } from "../state/index.ts";
+import { LoadState } from "../ui/index.ts";
 import { blueprintSizes, canExportBlueprint, INSTANTIATE_QUESTION, instantiatedText, type InstantiatedTeam, type TeamBlueprint } from "./blueprints.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { browserDialogs, failureText, type PlatformDialogs } from "./platformDialogs.ts";
@@ -73,34 +75,34 @@ export function BlueprintsSection({ dialogs = browserDialogs }: BlueprintsSectio
           </button>
         </div>
       )}
-      {query.isPending ? (
-        <EmptyState text="Loading blueprints…" />
-      ) : blueprints.length === 0 ? (
-        <EmptyState text="No blueprints yet." />
-      ) : (
-        <div className="auto-grid">
-          {blueprints.map((blueprint) => (
-            <article key={blueprint.id} className="auto-card blueprint-card" data-testid="blueprint-card">
-              <header className="decision-head">
-                <Boxes size={16} aria-hidden="true" />
-                <h3>{blueprint.name}</h3>
-                <span className="tag">v{blueprint.version}</span>
-                {!spectator && (
-                  <button type="button" className="btn sm" disabled={pending.has(blueprint.id)} onClick={() => instantiate(blueprint)}>
-                    Instantiate
-                  </button>
-                )}
-              </header>
-              {blueprint.description !== "" && <p className="blueprint-description">{blueprint.description}</p>}
-              <p className="muted blueprint-sizes">
-                {blueprintSizes(blueprint.definitionJson).map((size) => (
-                  <span key={size}>{size}</span>
-                ))}
-              </p>
-            </article>
-          ))}
-        </div>
-      )}
+      <LoadState query={query} describe={errorText} className="empty-state" loadingText="Loading blueprints…">
+        {blueprints.length === 0 ? (
+          <EmptyState text="No blueprints yet." />
+        ) : (
+          <div className="auto-grid">
+            {blueprints.map((blueprint) => (
+              <article key={blueprint.id} className="auto-card blueprint-card" data-testid="blueprint-card">
+                <header className="decision-head">
+                  <Boxes size={16} aria-hidden="true" />
+                  <h3>{blueprint.name}</h3>
+                  <span className="tag">v{blueprint.version}</span>
+                  {!spectator && (
+                    <button type="button" className="btn sm" disabled={pending.has(blueprint.id)} onClick={() => instantiate(blueprint)}>
+                      Instantiate
+                    </button>
+                  )}
+                </header>
+                {blueprint.description !== "" && <p className="blueprint-description">{blueprint.description}</p>}
+                <p className="muted blueprint-sizes">
+                  {blueprintSizes(blueprint.definitionJson).map((size) => (
+                    <span key={size}>{size}</span>
+                  ))}
+                </p>
+              </article>
+            ))}
+          </div>
+        )}
+      </LoadState>
     </section>
   );
 }

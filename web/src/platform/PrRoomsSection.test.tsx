@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { renderAutomation } from "../automation/automationFixture.tsx";
-import { deferred } from "../state/testing/fakeApi.ts";
+import { deferred, failingOnce } from "../state/testing/fakeApi.ts";
 import type { PrRoom } from "./prRooms.ts";
 import { PrRoomsSection } from "./PrRoomsSection.tsx";
 
@@ -22,10 +22,12 @@ const room = (id: string, title: string): PrRoom => ({
   protectionJson: {},
 });
 
-function setUp() {
+const ROOMS = () => ({ rooms: [room("pr_1", "First"), room("pr_2", "Second")] });
+
+function setUp(rooms: () => unknown = ROOMS) {
   const view = renderAutomation(<PrRoomsSection />);
   view.api
-    .handle("GET", "/pr-rooms", () => ({ rooms: [room("pr_1", "First"), room("pr_2", "Second")] }))
+    .handle("GET", "/pr-rooms", rooms)
     .handle("GET", "/connectors", () => ({ connectors: [] }))
     .handle("GET", "/conversations", () => ({ conversations: [{ id: "c_dev", kind: "channel", name: "dev" }] }));
   view.mount();
@@ -36,6 +38,14 @@ const card = async (title: string) => within((await screen.findByText(`${title} 
 const sync = async (title: string) => (await card(title)).getByRole("button", { name: "Sync" }) as HTMLButtonElement;
 
 describe("the PR rooms tab", () => {
+  it("a failed list says so with Retry instead of saying there are no rooms", async () => {
+    setUp(failingOnce(ROOMS));
+    expect((await screen.findByRole("alert")).textContent).toBe("Server error (502). Try again.Retry");
+    expect(screen.queryByText("No PR rooms yet.")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
+    expect(await screen.findByText("First #7")).toBeTruthy();
+  });
+
   it("keeps each action busy on its own: a running sync neither drops another room's sync nor a creation", async () => {
     const view = setUp();
     const first = deferred<unknown>();

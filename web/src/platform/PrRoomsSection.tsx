@@ -3,7 +3,9 @@ import { GitBranch } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { EmptyState, safeProviderUrl, useAutomationConnectors, useQuietAction } from "../automation/index.ts";
+import { errorText } from "../moderation/index.ts";
 import { useClientDeps, useConversations, useIsSpectator } from "../state/index.ts";
+import { LoadState } from "../ui/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { platformQueries } from "./platformQueries.ts";
 import { branchesText, canCreateRoom, INITIAL_PR_ROOM_FORM, prRoomBody, protectionText, type PrRoom, type PrRoomForm } from "./prRooms.ts";
@@ -76,45 +78,45 @@ export function PrRoomsSection() {
           </button>
         </div>
       )}
-      {query.isPending ? (
-        <EmptyState text="Loading PR rooms…" />
-      ) : rooms.length === 0 ? (
-        <EmptyState text="No PR rooms yet." />
-      ) : (
-        <div className="auto-list">
-          {rooms.map((room) => {
-            const link = safeProviderUrl(room.url);
-            return (
-              <article key={room.id} className="auto-card pr-card" data-testid="pr-room">
-                <header className="decision-head">
-                  <GitBranch size={16} aria-hidden="true" />
-                  <h3>
-                    {room.title || room.repository} #{room.prNumber}
-                  </h3>
-                  <span className="tag">{room.provider}</span>
-                  <span className="tag">{room.state}</span>
-                  {!spectator && (
-                    <button type="button" className="btn sm" disabled={pending.has(`sync:${room.id}`)} onClick={() => act(`sync:${room.id}`, () => api.post(apiPath`/pr-rooms/${room.id}/sync`, {}))}>
-                      Sync
-                    </button>
+      <LoadState query={query} describe={errorText} className="empty-state" loadingText="Loading PR rooms…">
+        {rooms.length === 0 ? (
+          <EmptyState text="No PR rooms yet." />
+        ) : (
+          <div className="auto-list">
+            {rooms.map((room) => {
+              const link = safeProviderUrl(room.url);
+              return (
+                <article key={room.id} className="auto-card pr-card" data-testid="pr-room">
+                  <header className="decision-head">
+                    <GitBranch size={16} aria-hidden="true" />
+                    <h3>
+                      {room.title || room.repository} #{room.prNumber}
+                    </h3>
+                    <span className="tag">{room.provider}</span>
+                    <span className="tag">{room.state}</span>
+                    {!spectator && (
+                      <button type="button" className="btn sm" disabled={pending.has(`sync:${room.id}`)} onClick={() => act(`sync:${room.id}`, () => api.post(apiPath`/pr-rooms/${room.id}/sync`, {}))}>
+                        Sync
+                      </button>
+                    )}
+                  </header>
+                  <p className="mono">{branchesText(room)}</p>
+                  <p className="muted pr-counts">
+                    {(room.diffJson ?? []).length} files · {(room.checksJson ?? []).length} checks · {(room.reviewsJson ?? []).length} reviews ·{" "}
+                    {protectionText(room.protectionJson)}
+                  </p>
+                  {room.lastError !== undefined && room.lastError !== "" && <p className="tone-err">{room.lastError}</p>}
+                  {link !== null && (
+                    <a href={link} target="_blank" rel="noopener noreferrer">
+                      Open provider PR
+                    </a>
                   )}
-                </header>
-                <p className="mono">{branchesText(room)}</p>
-                <p className="muted pr-counts">
-                  {(room.diffJson ?? []).length} files · {(room.checksJson ?? []).length} checks · {(room.reviewsJson ?? []).length} reviews ·{" "}
-                  {protectionText(room.protectionJson)}
-                </p>
-                {room.lastError !== undefined && room.lastError !== "" && <p className="tone-err">{room.lastError}</p>}
-                {link !== null && (
-                  <a href={link} target="_blank" rel="noopener noreferrer">
-                    Open provider PR
-                  </a>
-                )}
-              </article>
-            );
-          })}
-        </div>
-      )}
+                </article>
+              );
+            })}
+          </div>
+        )}
+      </LoadState>
     </section>
   );
 }

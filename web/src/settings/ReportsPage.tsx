@@ -4,6 +4,7 @@ import { useState } from "react";
 import { isApiError } from "../api/index.ts";
 import { listReports, moderationError, resolveReport, type ReportAction } from "../moderation/index.ts";
 import { useClientDeps } from "../state/index.ts";
+import { LoadState } from "../ui/index.ts";
 import { ReportCard, type QueuedReport } from "./ReportCard.tsx";
 import "./reports.css";
 import "./settings.css";
@@ -75,22 +76,15 @@ export function ReportsPage() {
           {failure}
         </p>
       )}
-      {list.isError ? (
-        <div className="report-load-error" role="alert">
-          <p>{moderationError(list.error)}</p>
-          <button type="button" className="btn sm" disabled={list.isFetching} onClick={() => void list.refetch()}>
-            Retry
-          </button>
-        </div>
-      ) : list.isPending ? (
-        <p className="muted">Loading…</p>
-      ) : reports.length === 0 && list.isSuccess ? (
-        <p className="muted">{status === "open" ? "Nothing to review." : "Nothing handled yet."}</p>
-      ) : (
-        reports.map((report) => (
-          <ReportCard key={report.id} report={report} busy={busy} onAct={(action) => void act(report.id, action)} />
-        ))
-      )}
+      <LoadState query={list} describe={moderationError}>
+        {reports.length === 0 ? (
+          <p className="muted">{status === "open" ? "Nothing to review." : "Nothing handled yet."}</p>
+        ) : (
+          reports.map((report) => (
+            <ReportCard key={report.id} report={report} busy={busy} onAct={(action) => void act(report.id, action)} />
+          ))
+        )}
+      </LoadState>
     </div>
   );
 }

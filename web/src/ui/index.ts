@@ -11,3 +11,5 @@ export { usePaneResize } from "./usePaneResize";
 export { SegmentedControl, type SegmentedControlProps, type SegmentedOption } from "./SegmentedControl";
 export { observedSize, type SizedRows } from "./observedSize";
 export { chunkComponent, lazyChunk, type LazyChunk } from "./chunkComponent";
+export { isImeComposing } from "./imeComposition";
+export { LoadFailure, LoadState, type LoadStateProps, type LoadStateQuery } from "./LoadState";

@@ -139,6 +139,19 @@ describe("BoardView", () => {
     expect(screen.getByPlaceholderText<HTMLInputElement>("Task title…").value).toBe(" Ship it ");
   });
 
+  it.each([
+    ["while composing", { isComposing: true }],
+    ["with WebKit's commit key code", { keyCode: 229 }],
+  ])("adds nothing on an Enter that an input method takes (%s)", async (_case, composing) => {
+    const { api } = await board();
+    api.handle("POST", "/tasks", () => ({}));
+    fireEvent.click(column("review").querySelector('[title="Add task"]')!);
+    const input = screen.getByPlaceholderText("Task title…");
+    fireEvent.change(input, { target: { value: "배포" } });
+    fireEvent.keyDown(input, { key: "Enter", ...composing });
+    expect(api.callsTo("POST", "/tasks")).toEqual([]);
+  });
+
   it("gives a spectator no add buttons and no dragging", async () => {
     await board({ spectator: true });
     await waitFor(() => expect(document.querySelector('[title="Add task"]')).toBeNull());

@@ -118,6 +118,18 @@ describe("GoalsPage", () => {
     await waitFor(() => expect(screen.queryByLabelText("Goal title")).toBeNull());
   });
 
+  it.each([
+    ["while composing", { isComposing: true }],
+    ["with WebKit's commit key code", { keyCode: 229 }],
+  ])("creates nothing on an Enter that an input method takes (%s)", async (_case, composing) => {
+    const { api } = await page();
+    api.handle("POST", "/goals", () => ({}));
+    fireEvent.click(screen.getByText("New goal"));
+    fireEvent.change(screen.getByLabelText("Goal title"), { target: { value: "출시" } });
+    fireEvent.keyDown(screen.getByLabelText("Goal title"), { key: "Enter", ...composing });
+    expect(api.callsTo("POST", "/goals")).toEqual([]);
+  });
+
   it("clears a notice after 5 seconds", async () => {
     const { api } = await page();
     vi.useFakeTimers({ shouldAdvanceTime: true });

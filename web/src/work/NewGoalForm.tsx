@@ -1,6 +1,6 @@
 import { Folder, Target } from "lucide-react";
 import { useEffect, useRef } from "react";
-import { SegmentedControl } from "../ui/index.ts";
+import { isImeComposing, SegmentedControl } from "../ui/index.ts";
 import { parentChoices, type Goal } from "./goalStates.ts";
 import "./board.css";
 import "./goals.css";
@@ -43,7 +43,7 @@ export function NewGoalForm({ form, goals, busy, onChange, onCreate, onCancel }:
         value={form.title}
         onChange={(event) => set({ title: event.target.value })}
         onKeyDown={(event) => {
-          if (event.key === "Enter" && !event.shiftKey) {
+          if (event.key === "Enter" && !event.shiftKey && !isImeComposing(event.nativeEvent)) {
             event.preventDefault();
             onCreate();
           }

@@ -11,17 +11,27 @@ export interface ProgressFieldProps {
 /**
  * The progress slider. The value follows the drag locally and is sent once,
  * when the drag (or the key press) ends, so updates cannot land out of
- * order; it returns to the stored value whenever that changes, and when a
- * save fails, so an unsaved value never looks saved.
+ * order; the blur that follows does not send it again. It returns to the
+ * stored value whenever that changes, and when a save fails, so an unsaved
+ * value never looks saved.
  */
 export function ProgressField({ progress, spectator, onCommit }: ProgressFieldProps) {
   const [value, setValue] = useState(progress);
   const stored = useRef(progress);
   stored.current = progress;
-  useEffect(() => setValue(progress), [progress]);
+  // The value last sent, until the stored value changes or the save fails.
+  const sent = useRef<number | null>(null);
+  useEffect(() => {
+    sent.current = null;
+    setValue(progress);
+  }, [progress]);
   const commit = () => {
-    if (value === progress) return;
-    void onCommit(value).catch(() => setValue(stored.current));
+    if (value === progress || value === sent.current) return;
+    sent.current = value;
+    void onCommit(value).catch(() => {
+      sent.current = null;
+      setValue(stored.current);
+    });
   };
   return (
     <div className="tm-rail-progress">

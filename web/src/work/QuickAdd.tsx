@@ -1,4 +1,5 @@
 import { useEffect, useRef } from "react";
+import { isImeComposing } from "../ui/index.ts";
 import "./board.css";
 
 export interface QuickAddProps {
@@ -23,6 +24,7 @@ export function QuickAdd({ text, busy, onText, onAdd, onCancel }: QuickAddProps)
         value={text}
         onChange={(event) => onText(event.target.value)}
         onKeyDown={(event) => {
+          if (isImeComposing(event.nativeEvent)) return;
           if (event.key === "Enter") {
             event.preventDefault();
             onAdd();

@@ -5,7 +5,7 @@ import { errorCode } from "../moderation/index.ts";
 import { mentionedMemberIds } from "../render/index.ts";
 import { shortcutHint, useKeyPlatform } from "../shell/index.ts";
 import { taskQueries, useClientDeps, useUiStore } from "../state/index.ts";
-import { Avatar } from "../ui/index.ts";
+import { Avatar, isImeComposing } from "../ui/index.ts";
 import { uniqueById } from "./activityText.ts";
 import type { MemberInfo } from "./members.ts";
 import { MentionTextarea } from "./MentionTextarea.ts";
@@ -67,7 +67,10 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
   const remove = (commentId: string) =>
     void api
       .del(apiPath`/tasks/${taskId}/comments/${commentId}`)
-      .then(() => client.invalidateQueries({ queryKey: taskQueries.detail(taskId).queryKey }), () => undefined);
+      .then(
+        () => client.invalidateQueries({ queryKey: taskQueries.detail(taskId).queryKey }),
+        (error: unknown) => window.alert(`Delete failed: ${errorCode(error)}`),
+      );
 
   return (
     <section className="tm-section tm-comments">
@@ -135,7 +138,7 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
                 value={text}
                 onChange={(event) => mention.onChangeText(event.target.value, event.target.selectionStart)}
                 onKeyDown={(event) => {
-                  if (event.nativeEvent.isComposing || event.keyCode === 229) return;
+                  if (isImeComposing(event.nativeEvent)) return;
                   if (mention.handleKeyDown(event)) return;
                   if (event.key === "Enter" && (event.metaKey || event.ctrlKey)) {
                     event.preventDefault();

@@ -107,7 +107,8 @@ export function TaskDeliverables({ taskId, spectator, changedAt }: TaskDeliverab
                 own={artifact.createdBy === myMemberId}
                 onOpen={() => uiStore.getState().openViewer(artifact, artifacts)}
                 onDelete={() => {
-                  if (window.confirm(`Delete deliverable "${artifact.name}"?`)) remove.mutate(artifact.id);
+                  if (!window.confirm(`Delete deliverable "${artifact.name}"?`)) return;
+                  remove.mutate(artifact.id, { onError: (error) => window.alert(`Delete failed: ${errorCode(error)}`) });
                 }}
               />
             ))}

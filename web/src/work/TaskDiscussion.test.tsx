@@ -21,11 +21,11 @@ afterEach(() => {
 
 const COMMENT = { id: "c1", memberId: "m_ada", bodyMd: "Looks good @scout", ts: "2027-03-01T09:05:00.000Z", attachmentsJson: [] };
 
-function detail(): TaskDetail {
+function detail(comments = [COMMENT]): TaskDetail {
   return {
     task: task({ id: "t1", title: "Write docs" }),
     subtasks: [],
-    comments: [COMMENT],
+    comments,
     activity: [
       { id: "a2", kind: "status_changed", payload: { to: "review" }, actorMemberId: "m_ada", ts: "2027-03-01T09:00:00.000Z" },
       { id: "a1", kind: "created", payload: {}, actorMemberId: "m_unknown_person", ts: "2027-03-01T08:00:00.000Z" },
@@ -34,10 +34,10 @@ function detail(): TaskDetail {
   };
 }
 
-async function modal(artifacts: unknown[] = []) {
+async function modal(artifacts: unknown[] = [], comments = [COMMENT]) {
   const fixture = renderWork(<TaskModal taskId="t1" onClose={() => undefined} />);
   fixture.api
-    .handle("GET", "/tasks/t1", () => detail())
+    .handle("GET", "/tasks/t1", () => detail(comments))
     .handle("GET", "/tasks/t1/artifacts", () => ({ artifacts }))
     .handle("POST", "/tasks/t1/comments", () => ({}));
   fixture.mount();
@@ -212,6 +212,25 @@ describe("deliverables", () => {
     expect(confirm).toHaveBeenCalledWith('Delete deliverable "plan.pdf"?');
     await act(async () => undefined);
     expect(api.callsTo("DELETE", "/tasks/t1/artifacts/f1")).toHaveLength(1);
+  });
+});
+
+describe("a failed deletion", () => {
+  const OWN_FILE = { id: "f1", name: "plan.pdf", contentType: "application/pdf", size: 10, version: 1, createdBy: "m_me", url: "/u" };
+
+  it.each([
+    { what: "comment", button: "Delete comment", path: "/tasks/t1/comments/c2", shown: "Mine to remove" },
+    { what: "deliverable", button: "Delete deliverable", path: "/tasks/t1/artifacts/f1", shown: "plan.pdf" },
+  ])("of a $what says so and keeps it", async ({ button, path, shown }) => {
+    const { api } = await modal([OWN_FILE], [{ ...COMMENT, id: "c2", memberId: "m_me", bodyMd: "Mine to remove" }]);
+    vi.spyOn(window, "confirm").mockReturnValue(true);
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    api.handle("DELETE", path, () => {
+      throw new ApiError(403, { error: "forbidden" });
+    });
+    fireEvent.click(await screen.findByLabelText(button));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Delete failed: forbidden"));
+    expect(screen.getByText(shown)).toBeTruthy();
   });
 });
 

@@ -1,6 +1,7 @@
 import { X } from "lucide-react";
 import { useState } from "react";
 import { errorCode } from "../moderation/index.ts";
+import { isImeComposing } from "../ui/index.ts";
 import { AgentText } from "./AgentText.tsx";
 import type { TaskLink } from "./task.ts";
 import type { BusyFlag } from "./useBusyFlag.ts";
@@ -64,7 +65,7 @@ export function TaskLinks({ links, spectator, actions, busy }: TaskLinksProps) {
             value={text}
             onChange={(event) => setText(event.target.value)}
             onKeyDown={(event) => {
-              if (event.key === "Enter") {
+              if (event.key === "Enter" && !isImeComposing(event.nativeEvent)) {
                 event.preventDefault();
                 void link();
               }

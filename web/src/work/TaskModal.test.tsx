@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-libra
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
+import { flushRenders } from "../state/testing/renderState.ts";
 import { TaskModal } from "./TaskModal.tsx";
 import type { TaskDetail } from "./task.ts";
 import { renderWork, task } from "./workFixture.tsx";
@@ -60,20 +61,24 @@ describe("TaskModal title and description", () => {
     expect(patches(api)).toEqual([{ bodyMd: " spaced " }]);
   });
 
-  it("keeps the typed title, without a message, when the save fails, through a refetch", async () => {
+  it.each([
+    { field: "Title", sent: { title: "Unsaved" }, alert: "Title failed: validation" },
+    { field: "Description", sent: { bodyMd: "Unsaved" }, alert: "Description failed: validation" },
+  ])("reports a failed $field save and keeps the typed text through a refetch", async ({ field, sent, alert: text }) => {
     const { api, live, serve } = await modal();
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
     api.handle("PATCH", "/tasks/t1", () => {
-      throw new ApiError(500, {});
+      throw new ApiError(400, { error: "validation" });
     });
-    const title = screen.getByLabelText<HTMLInputElement>("Title");
-    fireEvent.change(title, { target: { value: "Unsaved" } });
-    fireEvent.blur(title);
-    await waitFor(() => expect(patches(api)).toEqual([{ title: "Unsaved" }]));
-    serve(detail({ title: "Changed elsewhere" }));
+    const input = screen.getByLabelText<HTMLInputElement>(field);
+    fireEvent.change(input, { target: { value: "Unsaved" } });
+    fireEvent.blur(input);
+    await waitFor(() => expect(alert).toHaveBeenCalledWith(text));
+    expect(patches(api)).toEqual([sent]);
+    serve(detail({ title: "Changed elsewhere", bodyMd: "Changed elsewhere" }));
     await live({ type: "task.updated", taskId: "t1" });
     await waitFor(() => expect(api.callsTo("GET", "/tasks/t1").length).toBe(2));
-    expect(title.value).toBe("Unsaved");
-    expect(screen.queryByRole("alert")).toBeNull();
+    expect(input.value).toBe("Unsaved");
   });
 
   it("refills a draft that is not being edited when the task changes", async () => {
@@ -100,6 +105,26 @@ describe("TaskModal rail", () => {
     ]);
   });
 
+  it("empties the label field only once its save succeeded, and reports a failure", async () => {
+    const { api } = await modal();
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    let reply = deferred<unknown>();
+    api.handle("PUT", "/tasks/t1/labels", () => reply.promise);
+    const input = screen.getByLabelText<HTMLInputElement>("New label");
+    fireEvent.change(input, { target: { value: "beta" } });
+    fireEvent.keyDown(input, { key: "Enter" });
+    expect(input.value).toBe("beta");
+    await act(async () => reply.reject(new ApiError(400, { error: "validation" })));
+    expect(alert).toHaveBeenCalledWith("Label failed: validation");
+    expect(input.value).toBe("beta");
+
+    reply = deferred<unknown>();
+    fireEvent.keyDown(input, { key: "Enter" });
+    await act(async () => reply.resolve({}));
+    expect(input.value).toBe("");
+    expect(alert).toHaveBeenCalledTimes(1);
+  });
+
   it.each([
     ["2027-03-03", { dueAt: "2027-03-03T00:00:00.000Z" }],
     ["", { dueAt: null }],
@@ -117,6 +142,23 @@ describe("TaskModal rail", () => {
     expect(patches(api)).toEqual([]);
     fireEvent.pointerUp(slider);
     expect(patches(api)).toEqual([{ progress: 20 }]);
+  });
+
+  it("sends a progress change once although the drag end, a key and the blur all commit it", async () => {
+    const { api, live, serve } = await modal();
+    const slider = screen.getByLabelText("Progress");
+    fireEvent.change(slider, { target: { value: "20" } });
+    fireEvent.pointerUp(slider);
+    fireEvent.keyUp(slider, { key: "ArrowRight" });
+    fireEvent.blur(slider);
+    expect(patches(api)).toEqual([{ progress: 20 }]);
+    // Stored elsewhere meanwhile: the same value chosen again is a change again.
+    serve(detail({ progress: 50 }));
+    await live({ type: "task.updated", taskId: "t1" });
+    await waitFor(() => expect(screen.getByText("50%")).toBeTruthy());
+    fireEvent.change(slider, { target: { value: "20" } });
+    fireEvent.blur(slider);
+    expect(patches(api)).toEqual([{ progress: 20 }, { progress: 20 }]);
   });
 
   it("shows the stored progress again, without a message, when the save fails", async () => {
@@ -186,6 +228,24 @@ describe("TaskModal rail", () => {
     expect(input.value).toBe("t9");
   });
 
+  it.each([
+    { field: "Title", method: "PATCH", path: "/tasks/t1" },
+    { field: "New subtask", method: "POST", path: "/tasks" },
+    { field: "Task id to link", method: "POST", path: "/tasks/t1/links" },
+    { field: "New label", method: "PUT", path: "/tasks/t1/labels" },
+  ])("an Enter that an input method takes in $field sends nothing", async ({ field, method, path }) => {
+    const { api } = await modal();
+    api.handle("POST", "/tasks", () => ({})).handle("POST", "/tasks/t1/links", () => ({}));
+    const input = screen.getByLabelText<HTMLInputElement>(field);
+    input.focus();
+    fireEvent.change(input, { target: { value: "한" } });
+    fireEvent.keyDown(input, { key: "Enter", isComposing: true });
+    fireEvent.keyDown(input, { key: "Enter", keyCode: 229 });
+    await flushRenders();
+    expect(api.callsTo(method, path)).toEqual([]);
+    expect(document.activeElement).toBe(input);
+  });
+
   it("ticks and unticks subtasks", async () => {
     const { api } = await modal();
     api.handle("PATCH", "/tasks/s1", () => ({})).handle("PATCH", "/tasks/s2", () => ({}));
@@ -210,6 +270,19 @@ describe("TaskModal rail", () => {
     expect(client.getQueryState(["tasks"])?.isInvalidated).toBe(true);
   });
 
+  it("says so when the deletion fails, and stays open", async () => {
+    const { api, onClose } = await modal();
+    api.handle("DELETE", "/tasks/t1", () => {
+      throw new ApiError(403, { error: "forbidden" });
+    });
+    vi.spyOn(window, "confirm").mockReturnValue(true);
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    fireEvent.click(screen.getByText("Delete task"));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Delete failed: forbidden"));
+    expect(onClose).not.toHaveBeenCalled();
+    expect(screen.getByText("Delete task")).toBeTruthy();
+  });
+
   it("gives a spectator no inputs, pickers or remove buttons", async () => {
     await modal({ spectator: true, fields: { dueAt: "2027-03-03T00:00:00.000Z" } });
     await waitFor(() => expect(screen.queryByLabelText("Title")).toBeNull());
@@ -220,12 +293,27 @@ describe("TaskModal rail", () => {
     expect(screen.getByText("Write docs").tagName).toBe("H2");
   });
 
-  it("stays loading, and closable, when the task cannot be loaded", async () => {
+  it.each([
+    {
+      case: "a failed request",
+      first: () => {
+        throw new ApiError(502, {});
+      },
+      sentence: "Server error (502). Try again.",
+    },
+    { case: "a reply without the task", first: () => ({}), sentence: "Not found." },
+  ])("says so with Retry after $case, instead of loading forever, and stays closable", async ({ first, sentence }) => {
     const onClose = vi.fn();
-    const fixture = renderWork(<TaskModal taskId="gone" onClose={onClose} />);
+    const fixture = renderWork(<TaskModal taskId="t1" onClose={onClose} />);
+    let asked = 0;
+    fixture.api.handle("GET", "/tasks/t1", () => (asked++ === 0 ? first() : detail()));
     fixture.mount();
-    expect(await screen.findByText("loading…")).toBeTruthy();
+    expect((await screen.findByRole("alert")).textContent).toBe(`${sentence}Retry`);
+    expect(screen.queryByText("loading…")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
+    expect(await screen.findByText("Outline")).toBeTruthy();
     fireEvent.click(screen.getByLabelText("Close"));
     expect(onClose).toHaveBeenCalled();
   });
+
 });

@@ -1,8 +1,9 @@
 import { useQuery } from "@tanstack/react-query";
 import { Maximize2, Minimize2, X } from "lucide-react";
 import { useState } from "react";
+import { errorCode, errorText } from "../moderation/index.ts";
 import { useClientDeps, useIsSpectator, useMe, useMembers, useTask } from "../state/index.ts";
-import { Modal } from "../ui/index.ts";
+import { LoadFailure, LoadState, Modal } from "../ui/index.ts";
 import { boardQueries } from "./boardQueries.ts";
 import { memberList, memberMap } from "./members.ts";
 import type { TaskDetail } from "./task.ts";
@@ -65,11 +66,19 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
   };
 
   if (detail?.task === undefined) {
+    // A reply that holds no task is a task this page cannot show, as an unknown one is.
     return (
       <Modal onClose={onClose} className={className} aria-label="Task">
         <ModalHead taskId={taskId} onClose={onClose} />
         <div className="task-modal-body">
-          <p className="muted">loading…</p>
+          <LoadState query={detailQuery} describe={errorText} loadingText="loading…">
+            <LoadFailure
+              sentence={errorText("not_found")}
+              retrying={detailQuery.isFetching}
+              onRetry={() => void detailQuery.refetch()}
+              className="muted"
+            />
+          </LoadState>
         </div>
       </Modal>
     );
@@ -79,7 +88,7 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
   const byId = memberMap(members);
   const remove = () => {
     if (!window.confirm(`Delete "${task.title}"? All subtasks, comments, and links will be removed.`)) return;
-    actions.remove().then(onClose, () => undefined);
+    actions.remove().then(onClose, (error: unknown) => window.alert(`Delete failed: ${errorCode(error)}`));
   };
 
   return (

@@ -1,5 +1,7 @@
 import { X } from "lucide-react";
 import { useState, type ReactNode } from "react";
+import { errorCode } from "../moderation/index.ts";
+import { isImeComposing } from "../ui/index.ts";
 import { AssigneeField } from "./AssigneeField.tsx";
 import { createdText, dueAtForDay, dueDay, dueLongText } from "./dueDates.ts";
 import type { MemberInfo } from "./members.ts";
@@ -97,12 +99,15 @@ export function TaskRail({ detail, members, byId, stages, spectator, actions, bu
             value={label}
             onChange={(event) => setLabel(event.target.value)}
             onKeyDown={(event) => {
-              if (event.key !== "Enter") return;
+              if (event.key !== "Enter" || isImeComposing(event.nativeEvent)) return;
               event.preventDefault();
               const labels = labelsWithAdded(task.labels, label);
               if (labels === null) return;
-              setLabel("");
-              quietly(actions.setLabels(labels));
+              // The typed label stays until it is stored, so a failure loses nothing.
+              actions.setLabels(labels).then(
+                () => setLabel(""),
+                (error: unknown) => window.alert(`Label failed: ${errorCode(error)}`),
+              );
             }}
           />
         )}

@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { errorCode } from "../moderation/index.ts";
+import { isImeComposing } from "../ui/index.ts";
 import { AgentText } from "./AgentText.tsx";
 import type { Task } from "./task.ts";
 import { subtaskTally } from "./taskEdits.ts";
@@ -65,7 +66,7 @@ export function TaskSubtasks({ subtasks, spectator, actions, busy }: TaskSubtask
             value={text}
             onChange={(event) => setText(event.target.value)}
             onKeyDown={(event) => {
-              if (event.key === "Enter") {
+              if (event.key === "Enter" && !isImeComposing(event.nativeEvent)) {
                 event.preventDefault();
                 void create();
               }

@@ -1,4 +1,6 @@
 import { useEffect, useState } from "react";
+import { errorCode } from "../moderation/index.ts";
+import { isImeComposing } from "../ui/index.ts";
 import type { Task } from "./task.ts";
 import { descriptionToSend, titleToSend } from "./taskEdits.ts";
 import { AgentText } from "./AgentText.tsx";
@@ -12,11 +14,12 @@ interface Draft {
 
 /**
  * A draft that refills from the stored value whenever that changes, except
- * while the member is editing it. A failed save shows no message: it keeps
- * the typed text and stays in editing, so a refetch does not wipe it. The
- * owner keys the fields by task id, so another task starts with fresh drafts.
+ * while the member is editing it. A failed save is reported by an alert
+ * named after the field, and keeps the typed text in editing, so a refetch
+ * does not wipe it. The owner keys the fields by task id, so another task
+ * starts with fresh drafts.
  */
-function useDraft(stored: string) {
+function useDraft(stored: string, field: string) {
   const [draft, setDraft] = useState<Draft>({ text: stored, editing: false });
   useEffect(() => {
     setDraft((current) => (current.editing ? current : { text: stored, editing: false }));
@@ -26,8 +29,9 @@ function useDraft(stored: string) {
     if (value === null) return;
     try {
       await send(value);
-    } catch {
+    } catch (error) {
       setDraft((current) => ({ ...current, editing: true }));
+      window.alert(`${field} failed: ${errorCode(error)}`);
     }
   };
   return {
@@ -45,8 +49,8 @@ export interface TaskTextFieldsProps {
 
 /** The task's title and description: read-only for spectators, edited in place otherwise. */
 export function TaskTextFields({ task, spectator, actions }: TaskTextFieldsProps) {
-  const title = useDraft(task.title);
-  const body = useDraft(task.bodyMd ?? "");
+  const title = useDraft(task.title, "Title");
+  const body = useDraft(task.bodyMd ?? "", "Description");
 
   if (spectator) {
     return (
@@ -70,7 +74,7 @@ export function TaskTextFields({ task, spectator, actions }: TaskTextFieldsProps
         value={title.draft.text}
         onChange={(event) => title.type(event.target.value)}
         onKeyDown={(event) => {
-          if (event.key === "Enter") event.currentTarget.blur();
+          if (event.key === "Enter" && !isImeComposing(event.nativeEvent)) event.currentTarget.blur();
         }}
         onBlur={() =>
           void title.save(titleToSend(title.draft.text, task.title), (value) => actions.update({ title: value }))

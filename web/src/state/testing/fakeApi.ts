@@ -57,3 +57,13 @@ export function deferred<T>() {
   });
   return { promise, resolve, reject };
 }
+
+/** A handler that fails with a server error on its first call and answers `reply` afterwards. */
+export function failingOnce(reply: () => unknown) {
+  let failed = false;
+  return () => {
+    if (failed) return reply();
+    failed = true;
+    throw new ApiError(502, {});
+  };
+}
