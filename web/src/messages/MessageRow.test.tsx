@@ -199,6 +199,17 @@ describe("MessageRow", () => {
     await act(async () => reply.resolve({}));
   });
 
+  it("says so when a delete fails, as the channel actions do", async () => {
+    vi.spyOn(window, "confirm").mockReturnValue(true);
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    const { hover } = renderRow({ msg: message({ memberId: ME }) }, (api) =>
+      api.handle("DELETE", "/messages/msg_1", () => Promise.reject(new ApiError(403, { error: "not_author" }))),
+    );
+    hover();
+    fireEvent.click(screen.getByRole("button", { name: "Delete" }));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Delete failed: not_author"));
+  });
+
   it("folds a blocked person's message until Show is pressed", async () => {
     const { view } = renderRow({ msg: message({ memberId: "mem_troll", bodyMd: "rude" }) });
     await waitFor(() => expect(view.container.querySelector(".msg")?.className).toBe("msg continued blocked-msg"));

@@ -11,6 +11,7 @@ import { HoverBar } from "./HoverBar.tsx";
 import { MessageEditor } from "./MessageEditor.tsx";
 import {
   authorName,
+  deleteFailedText,
   hoverActions,
   isOwnMessage,
   isUnconfirmed,
@@ -93,8 +94,10 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
     setEditing(false);
     return null;
   };
-  const remove = () => {
-    if (window.confirm(DELETE_QUESTION)) void deleteMessage(api, msg.id);
+  const remove = async () => {
+    if (!window.confirm(DELETE_QUESTION)) return;
+    const result = await deleteMessage(api, msg.id);
+    if (!result.ok) window.alert(deleteFailedText(result.error));
   };
   const pinLine = (
     <span className="msg-pinned" title="Pinned message">
@@ -172,7 +175,7 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
           onTogglePin={() => props.onTogglePin?.()}
           onReport={() => setReporting(true)}
           onEdit={() => setEditing(true)}
-          onDelete={remove}
+          onDelete={() => void remove()}
         />
       )}
       {reporting && (
