@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type MouseEvent } from "react";
 import { editDraftStore } from "./editDrafts.ts";
 import { useEditDraft } from "./useEditDrafts.ts";
 import "./messages.css";
@@ -17,21 +17,22 @@ export function MessageEditor({ messageId, onSave }: MessageEditorProps) {
   const { setText, setError, shown, end } = editDraftStore.getState();
   useEffect(() => shown(messageId), [messageId]);
   if (draft === undefined) return null;
-  const holdsFocus = () => frame.current?.contains(document.activeElement) === true;
-  // Closing an editor that held the focus gives it to its row, not to the page; meanwhile the
-  // disabled buttons of a save under way may have dropped it to the page.
-  const finish = (heldFocus: boolean) => {
-    if (heldFocus && (holdsFocus() || document.activeElement === document.body)) {
+  // Pressed by key (a click without a pointer's count) in an editor that holds the focus.
+  const byKeyHere = (event: MouseEvent) => event.detail === 0 && frame.current?.contains(document.activeElement) === true;
+  // An editor closed by key gives the focus to its row, not to the page (where the disabled buttons
+  // of a save under way may have dropped it meanwhile).
+  const finish = (byKey: boolean) => {
+    const focus = document.activeElement;
+    if (byKey && (focus === document.body || frame.current?.contains(focus) === true)) {
       frame.current?.closest<HTMLElement>(".ml-row")?.focus({ preventScroll: true });
     }
     end(messageId);
   };
-  const save = async () => {
-    const heldFocus = holdsFocus();
+  const save = async (byKey: boolean) => {
     setSaving(true);
     const failure = await onSave(draft.text);
     setSaving(false);
-    if (failure === null) finish(heldFocus);
+    if (failure === null) finish(byKey);
     else setError(messageId, failure);
   };
   return (
@@ -50,10 +51,10 @@ export function MessageEditor({ messageId, onSave }: MessageEditorProps) {
         </div>
       )}
       <div className="msg-edit-actions">
-        <button type="button" className="btn sm primary" disabled={saving} onClick={() => void save()}>
+        <button type="button" className="btn sm primary" disabled={saving} onClick={(event) => void save(byKeyHere(event))}>
           Save
         </button>
-        <button type="button" className="btn sm" disabled={saving} onClick={() => finish(holdsFocus())}>
+        <button type="button" className="btn sm" disabled={saving} onClick={(event) => finish(byKeyHere(event))}>
           Cancel
         </button>
       </div>

@@ -254,7 +254,8 @@ describe("MessageList", () => {
       focus(editor);
       press("ArrowUp");
       expect(document.activeElement).toBe(editor);
-      fireEvent.click(within(row("msg_99")!).getByRole("button", { name: "Cancel" }));
+      // Cancel pressed by key: a click without a pointer's count.
+      fireEvent.click(within(row("msg_99")!).getByRole("button", { name: "Cancel" }), { detail: 0 });
       expect(document.activeElement).toBe(row("msg_99")!.closest(".ml-row"));
     });
   });

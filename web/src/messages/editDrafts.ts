@@ -9,7 +9,7 @@ export interface EditDraft {
 }
 
 /** The edits under way, by message id. */
-export type EditDrafts = Readonly<Record<string, EditDraft>>;
+type EditDrafts = Readonly<Record<string, EditDraft>>;
 
 interface EditDraftActions {
   /** Opens the editor with the message's text; an edit already under way keeps what it holds. */
@@ -21,10 +21,10 @@ interface EditDraftActions {
   end(messageId: string): void;
 }
 
-export type EditDraftState = { readonly drafts: EditDrafts } & EditDraftActions;
+type EditDraftState = { readonly drafts: EditDrafts } & EditDraftActions;
 
 /** The draft changed, or the same drafts when that edit is not under way (a save that ended after Cancel). */
-export function withDraftChange(drafts: EditDrafts, messageId: string, change: Partial<EditDraft>): EditDrafts {
+function withDraftChange(drafts: EditDrafts, messageId: string, change: Partial<EditDraft>): EditDrafts {
   const draft = drafts[messageId];
   return draft === undefined ? drafts : { ...drafts, [messageId]: { ...draft, ...change } };
 }
