@@ -86,7 +86,8 @@ function renderList(props: Partial<MessageListProps>) {
     fireEvent.mouseOver(row(id)!);
     fireEvent.click(within(row(id)!).getByRole("button", { name }));
   };
-  return { view, ids, scrollBox, scrollTo, row, hoverAction, api, rerender: (next: Partial<MessageListProps>) => view.rerender(<MessageList {...all} {...next} />) };
+  const rerender = (next: Partial<MessageListProps>) => view.rerender(<MessageList {...all} {...next} />);
+  return { view, ids, scrollBox, scrollTo, row, hoverAction, rerender };
 }
 
 describe("MessageList", () => {
@@ -171,10 +172,11 @@ describe("MessageList", () => {
   describe("by keyboard", () => {
     const rowOf = (element: Element | null) => element?.closest(".ml-row")?.querySelector(".msg")?.getAttribute("data-message-id");
     const focusedRow = () => rowOf(document.activeElement);
-    const barRows = (container: HTMLElement) =>
-      [...container.querySelectorAll(".msg-hoverbar")].map((bar) => rowOf(bar));
+    const barRows = (container: HTMLElement) => [...container.querySelectorAll(".msg-hoverbar")].map((bar) => rowOf(bar));
     const tabStops = (container: HTMLElement) =>
-      [...container.querySelectorAll<HTMLElement>(".ml-row")].filter((element) => element.tabIndex === 0).map((element) => rowOf(element.firstElementChild));
+      [...container.querySelectorAll<HTMLElement>(".ml-row")]
+        .filter((element) => element.tabIndex === 0)
+        .map((element) => rowOf(element.firstElementChild));
     const press = (key: string) => fireEvent.keyDown(document.activeElement!, { key });
     const focus = (element: Element | null | undefined) => act(() => (element as HTMLElement).focus());
 

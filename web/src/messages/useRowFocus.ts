@@ -103,5 +103,6 @@ export function useRowFocus(
     },
   };
 
-  return { activeId, focusedIndex: focusedIndex < 0 ? null : focusedIndex, currentIndex: currentIndex < 0 ? null : currentIndex, listProps };
+  const found = (index: number) => (index < 0 ? null : index);
+  return { activeId, focusedIndex: found(focusedIndex), currentIndex: found(currentIndex), listProps };
 }
