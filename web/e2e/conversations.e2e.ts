@@ -199,7 +199,7 @@ describe("message actions by keyboard", () => {
     await closeAll(page);
   }, 120_000);
 
-  it("Home and End reach rows far out of view, and the focused row is drawn where it is", async () => {
+  it("Home and End reach rows far out of view, and the focus stays with its message while older pages come in front", async () => {
     await server.control("POST", "/long-conversation", { count: 160 });
     const page = await signedIn("ada@example.com", "/c/c_long");
     const list = page.getByTestId("message-list");
