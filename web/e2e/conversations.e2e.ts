@@ -136,6 +136,97 @@ describe("message actions", () => {
   }, 120_000);
 });
 
+describe("message actions by keyboard", () => {
+  /** The message id of the row the focus is in, and whether the focus is on the row itself. */
+  const focusOf = (page: Page) =>
+    page.evaluate(() => {
+      const active = document.activeElement;
+      const row = active?.closest(".ml-row");
+      return { id: row?.querySelector(".msg")?.getAttribute("data-message-id") ?? null, onRow: row === active && row !== null };
+    });
+  const activeName = (page: Page) =>
+    page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.getAttribute("title") ?? null);
+  /** Presses a key until the focus is where `reached` says, at most `limit` times. */
+  async function pressUntil(page: Page, key: string, reached: () => Promise<boolean>, limit = 25): Promise<void> {
+    for (let presses = 0; presses < limit; presses += 1) {
+      if (await reached()) return;
+      await page.keyboard.press(key);
+    }
+    throw new Error(`${key} pressed ${limit} times without reaching the focus asked for`);
+  }
+
+  it("from the composer a person reaches the rows, moves between them, reacts and edits, all by keys", async () => {
+    const page = await signedIn("ada@example.com", "/c/c_design");
+    await send(page, "A row for the keys, first");
+    await send(page, "A row for the keys, second");
+    await rowWith(page, "A row for the keys, second").waitFor();
+    const firstId = await rowWith(page, "A row for the keys, first").getAttribute("data-message-id");
+    const secondId = await rowWith(page, "A row for the keys, second").getAttribute("data-message-id");
+
+    // The composer keeps the focus after a send; backwards from it the list is reached at its newest row.
+    await pressUntil(page, "Shift+Tab", async () => (await focusOf(page)).onRow);
+    expect((await focusOf(page)).id).toBe(secondId);
+    await rowWith(page, "A row for the keys, second").locator(".msg-hoverbar").waitFor();
+
+    await page.keyboard.press("ArrowUp");
+    expect(await focusOf(page)).toEqual({ id: firstId, onRow: true });
+    const first = rowWith(page, "A row for the keys, first");
+    await first.locator(".msg-hoverbar").waitFor();
+    expect(await page.locator(".conv-main .msg-hoverbar").count()).toBe(1);
+    await shot(page, "row-focused");
+
+    // Its actions come first after the row.
+    await page.keyboard.press("Tab");
+    expect(await activeName(page)).toBe("React 👍");
+    await page.keyboard.press("Enter");
+    await first.getByRole("button", { name: "👍 reacted by you" }).waitFor();
+
+    await page.keyboard.press("Escape");
+    expect(await focusOf(page)).toEqual({ id: firstId, onRow: true });
+    await pressUntil(page, "Tab", async () => (await activeName(page)) === "Edit");
+    await page.keyboard.press("Enter");
+    expect(await activeName(page)).toBe("Edit message");
+    await page.keyboard.press("End");
+    await page.keyboard.type(", edited by keys");
+    await page.keyboard.press("Tab");
+    expect(await page.evaluate(() => document.activeElement?.textContent)).toBe("Save");
+    await page.keyboard.press("Enter");
+    await rowWith(page, "A row for the keys, first, edited by keys").waitFor();
+    // The editor closed; the focus is back on its row, where the list keys go on.
+    await expect.poll(() => focusOf(page)).toEqual({ id: firstId, onRow: true });
+    await page.keyboard.press("End");
+    await expect.poll(() => focusOf(page)).toEqual({ id: secondId, onRow: true });
+    await closeAll(page);
+  }, 120_000);
+
+  it("Home and End reach rows far out of view, and the focus stays with its message while older pages come in front", async () => {
+    await server.control("POST", "/long-conversation", { count: 160 });
+    const page = await signedIn("ada@example.com", "/c/c_long");
+    const list = page.getByTestId("message-list");
+    await list.locator(".msg").first().waitFor();
+    await list.locator('.msg[data-message-id="msg_long_160"]').waitFor();
+    // The first show keeps jumping to the bottom for a few frames.
+    await page.waitForTimeout(500);
+    await list.locator('.ml-row[tabindex="0"]').focus();
+    expect((await focusOf(page)).id).toBe("msg_long_160");
+
+    await page.keyboard.press("Home");
+    await expect.poll(async () => (await focusOf(page)).id, { timeout: 10_000 }).toBe("msg_long_111");
+    const focused = list.locator('.ml-row:focus');
+    await expect.poll(() => focused.locator(".msg-hoverbar").count()).toBe(1);
+    // Older pages come in front of it meanwhile; the focus stays with its message.
+    await expect.poll(() => list.locator('.msg[data-message-id="msg_long_110"]').count(), { timeout: 10_000 }).toBe(1);
+    expect((await focusOf(page)).id).toBe("msg_long_111");
+
+    await page.keyboard.press("End");
+    await expect.poll(async () => (await focusOf(page)).id, { timeout: 10_000 }).toBe("msg_long_160");
+    await expect.poll(() => focused.isVisible()).toBe(true);
+    await page.keyboard.press("ArrowUp");
+    expect((await focusOf(page)).id).toBe("msg_long_159");
+    await closeAll(page);
+  }, 120_000);
+});
+
 describe("older pages", () => {
   it("scrolling up loads older messages and the first one stays put", async () => {
     await server.control("POST", "/long-conversation", { count: 160 });

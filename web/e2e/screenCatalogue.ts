@@ -216,6 +216,38 @@ export const screens: readonly Screen[] = [
     },
   },
   {
+    name: "row-focused",
+    path: "/c/c_launch",
+    as: ADA,
+    ready: firstMessage,
+    open: async (page) => {
+      // From the composer backwards by keys, as a person reaches the list, then one row up.
+      await page.locator(".composer textarea").focus();
+      for (let presses = 0; presses < 25; presses += 1) {
+        if (await page.evaluate(() => document.activeElement?.classList.contains("ml-row") === true)) break;
+        await page.keyboard.press("Shift+Tab");
+      }
+      await page.keyboard.press("ArrowUp");
+      await page.locator(".ml-row:focus .msg-hoverbar").waitFor();
+    },
+  },
+  {
+    name: "send-failed",
+    path: "/c/c_general",
+    as: ADA,
+    ready: firstMessage,
+    open: async (page) => {
+      await page.route("**/api/conversations/*/messages", (route) =>
+        route.request().method() === "POST"
+          ? route.fulfill({ status: 502, contentType: "application/json", body: "{}" })
+          : route.fallback(),
+      );
+      await page.locator(".composer textarea").fill("This one will not go through");
+      await page.locator(".composer textarea").press("Enter");
+      await page.locator(".c-send-error").waitFor();
+    },
+  },
+  {
     name: "hover-card",
     path: "/c/c_general",
     as: ADA,

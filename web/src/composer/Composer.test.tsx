@@ -116,6 +116,41 @@ describe("sending", () => {
     expect(loadDraft("c1")?.body).toBe("keep me");
   });
 
+  it("a failed send says so under the box until the next edit or send, keeping the text", async () => {
+    let fail = true;
+    setup({ onSend: () => (fail ? Promise.reject(new ApiError(502, {})) : Promise.resolve()) });
+    const notSent = () => screen.queryByRole("alert")?.textContent ?? null;
+    type("keep me");
+    press("Enter");
+    await flushRenders();
+    expect(notSent()).toBe("Message not sent. Server error (502). Try again.");
+    expect(box().value).toBe("keep me");
+    type("keep me!");
+    expect(notSent()).toBeNull();
+    press("Enter");
+    await flushRenders();
+    expect(notSent()).not.toBeNull();
+    fail = false;
+    press("Enter");
+    expect(notSent()).toBeNull();
+    await flushRenders();
+    expect(notSent()).toBeNull();
+    expect(box().value).toBe("");
+  });
+
+  it("a send that fails after the user moved to another conversation says nothing there", async () => {
+    const gate = deferred<void>();
+    const { rerender } = setup({ onSend: () => gate.promise });
+    type("sent from c1");
+    press("Enter");
+    rerender({ conversationId: "c2", onSend: () => gate.promise });
+    await flushRenders();
+    await act(async () => gate.reject(new ApiError(502, {})));
+    await flushRenders();
+    expect(screen.queryByRole("alert")).toBeNull();
+    expect(loadDraft("c1")?.body).toBe("sent from c1");
+  });
+
   it("a conversation left during the send loses only its own draft", async () => {
     const gate = deferred<void>();
     const { rerender } = setup({ onSend: () => gate.promise });
@@ -346,12 +381,34 @@ describe("spectators", () => {
 });
 
 describe("prefill", () => {
-  it("a fresh nonce replaces the text, even with the same text", () => {
+  it("fills an empty box, and a fresh nonce fills it again with the same text", () => {
+    vi.useFakeTimers();
     const { rerender } = setup();
     rerender({ prefill: { text: "@kimbot hello", nonce: 1 } });
     expect(box().value).toBe("@kimbot hello");
-    type("changed");
+    act(() => vi.runAllTimers());
+    expect(box().selectionStart).toBe("@kimbot hello".length);
+    type("");
     rerender({ prefill: { text: "@kimbot hello", nonce: 2 } });
     expect(box().value).toBe("@kimbot hello");
+  });
+
+  it("goes in at the caret of a typed draft, which stays in the box and in its stored copy", async () => {
+    vi.useFakeTimers();
+    const { rerender } = setup();
+    type("before after");
+    box().setSelectionRange(6, 6);
+    rerender({ prefill: { text: "@kimbot hello", nonce: 1 } });
+    expect(box().value).toBe("before @kimbot hello after");
+    act(() => vi.runAllTimers());
+    expect(box().selectionStart).toBe("before @kimbot hello".length);
+    expect(loadDraft("c1")?.body).toBe("before @kimbot hello after");
+  });
+
+  it("a box mounted again with the same prefill keeps its draft", async () => {
+    saveDraft("c1", "my own words");
+    setup({ prefill: { text: "@kimbot hello", nonce: 1 } });
+    await flushRenders();
+    expect(box().value).toBe("my own words");
   });
 });

@@ -3,15 +3,31 @@ import { useCallback, useEffect, useMemo, useRef, useState, type ChangeEvent, ty
 import type { Attachment } from "../messages/index.ts";
 import { insertMention, mentionQueryAt, type MentionQuery } from "../render/index.ts";
 import { useClientDeps, useIsSpectator, useUiStore } from "../state/index.ts";
-import { KeyHint, PendingAttachments, SpectatorNotice, UploadErrorLine } from "./ComposerNotes.tsx";
+import { KeyHint, PendingAttachments, SendErrorLine, SpectatorNotice, UploadErrorLine } from "./ComposerNotes.tsx";
 import { composerKeyAction, stepSuggestion } from "./composerKeys.ts";
 import { syncDraft, type DraftMemory } from "./draftSync.ts";
-import { insertLink, insertText, prefixLines, wrapSelection, type TextEdit, type TextSelection } from "./editOps.ts";
+import {
+  insertLink,
+  insertSuggested,
+  insertText,
+  prefixLines,
+  wrapSelection,
+  type TextEdit,
+  type TextSelection,
+} from "./editOps.ts";
 import { EmojiPicker } from "./EmojiPicker.tsx";
 import { FormatBar, type FormatAction } from "./FormatBar.tsx";
 import { MENTION_MENU_ID, mentionOptionId, MentionMenu } from "./MentionMenu.tsx";
 import { mentionSuggestions, type MentionSuggestion } from "./mentionSuggestions.ts";
-import { boxAfterSend, canSend, clearSentDraft, runSend, uploadErrorOf, type UploadError } from "./sendFlow.ts";
+import {
+  boxAfterSend,
+  canSend,
+  clearSentDraft,
+  runSend,
+  sendFailureText,
+  uploadErrorOf,
+  type UploadError,
+} from "./sendFlow.ts";
 import "./composer.css";
 
 export const UPLOAD_PATH = "/uploads";
@@ -50,6 +66,8 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   const [uploadError, setUploadError] = useState<UploadError>("");
   const [uploading, setUploading] = useState(false);
   const [sending, setSending] = useState(false);
+  // The sentence saying the last send failed; it stays until the next send or edit.
+  const [notSent, setNotSent] = useState<string | null>(null);
   const [query, setQuery] = useState<MentionQuery | null>(null);
   const [active, setActive] = useState(0);
   const [emojiOpen, setEmojiOpen] = useState(false);
@@ -78,6 +96,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
       setText(result.text);
       setAttachments([]);
       setQuery(null);
+      setNotSent(null);
     }
   }, [scope, text]);
 
@@ -96,6 +115,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
 
   const changeText = (next: string, caret: number) => {
     setText(next);
+    setNotSent(null);
     onTyping?.();
     const nextQuery = mentionQueryAt(next, caret);
     if (nextQuery?.q !== query?.q) setActive(0);
@@ -112,11 +132,13 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
     return { text, start: element?.selectionStart ?? text.length, end: element?.selectionEnd ?? text.length };
   };
 
+  // Only a nonce that comes after the box mounted fills in (the same text may come again with a
+  // fresh one): a box mounted again keeps the draft it loads.
+  const prefillSeen = useRef(prefill?.nonce);
   useEffect(() => {
-    if (prefill === undefined || prefill.text === "") return;
-    setText(prefill.text);
-    focusAt(prefill.text.length);
-    // Only a new nonce refills; the same text may come again with a fresh one.
+    if (prefill === undefined || prefill.nonce === prefillSeen.current) return;
+    prefillSeen.current = prefill.nonce;
+    if (prefill.text !== "") applyEdit(insertSuggested(selection(), prefill.text));
   }, [prefill?.nonce]);
 
   const pick = (suggestion: MentionSuggestion) => {
@@ -145,6 +167,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
     if (!canSend(text, inFlight.current)) return;
     const sent = { text, attachments };
     setSending(true);
+    setNotSent(null);
     const outcome = await runSend({
       inFlight,
       ...sent,
@@ -154,6 +177,10 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
     });
     setSending(false);
     if (outcome.kind === "sent-elsewhere") clearSentDraft(outcome.scope, sent.text);
+    // Told only where it was written: after a move to another conversation the draft there says enough.
+    if (outcome.kind === "failed" && mounted.current && scopeRef.current === scope) {
+      setNotSent(sendFailureText(outcome.error));
+    }
     if (outcome.kind !== "sent") return;
     const next = boxAfterSend(sent, content.current);
     if (next.text !== content.current.text) {
@@ -246,6 +273,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
           aria-controls={suggesting ? MENTION_MENU_ID : undefined}
           aria-activedescendant={suggesting ? mentionOptionId(active) : undefined}
         />
+        <SendErrorLine text={notSent} />
         <UploadErrorLine error={uploadError} />
         <PendingAttachments
           attachments={attachments}

@@ -36,6 +36,16 @@ export function UploadErrorLine({ error }: { error: UploadError }) {
   );
 }
 
+/** Says that the last send failed, until the next send or edit. */
+export function SendErrorLine({ text }: { text: string | null }) {
+  if (text === null) return null;
+  return (
+    <div role="alert" className="c-send-error">
+      {text}
+    </div>
+  );
+}
+
 export interface PendingAttachmentsProps {
   attachments: readonly Attachment[];
   onRemove: (key: string) => void;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { insertLink, insertText, prefixLines, wrapSelection, type TextEdit } from "./editOps.ts";
+import { insertLink, insertSuggested, insertText, prefixLines, wrapSelection, type TextEdit } from "./editOps.ts";
 
 /** Writes an edit as its text with the selection marked by [[ and ]]. */
 function marked(edit: TextEdit): string {
@@ -47,4 +47,17 @@ describe("insertText", () => {
     ["over the selection", "hi [[you]]!", "@", "hi @[[]]!"],
   ])("%s", (_case, source, inserted, expected) =>
     expect(marked(insertText(selection(source), inserted))).toBe(expected));
+});
+
+describe("insertSuggested", () => {
+  it.each([
+    ["an empty box takes it whole", "[[]]", "@bot hi", "@bot hi[[]]"],
+    ["a box of white space takes it whole", "  \n[[]]", "@bot hi", "@bot hi[[]]"],
+    ["after typed text, set apart by a space", "draft[[]]", "@bot hi", "draft @bot hi[[]]"],
+    ["between words, a space each side", "one[[]]two", "@bot", "one @bot[[]] two"],
+    ["next to white space, no space added", "one [[]] two", "@bot", "one @bot[[]] two"],
+    ["at the start of a draft", "[[]]draft", "@bot", "@bot[[]] draft"],
+    ["a selection is kept, the text goes after it", "keep [[this]] text", "@bot", "keep this @bot[[]] text"],
+  ])("%s", (_case, source, suggested, expected) =>
+    expect(marked(insertSuggested(selection(source), suggested))).toBe(expected));
 });

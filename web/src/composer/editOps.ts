@@ -62,3 +62,18 @@ export function insertText({ text, start, end }: TextSelection, inserted: string
   const caret = start + inserted.length;
   return { text: text.slice(0, start) + inserted + text.slice(end), selectionStart: caret, selectionEnd: caret };
 }
+
+/**
+ * Puts a suggested text in the box: an empty box (nothing but white space) takes it whole; a box
+ * with text gets it at the caret, or at the end of a selection, so nothing typed is replaced, set
+ * apart from its neighbours by a space. The caret lands after it.
+ */
+export function insertSuggested({ text, end }: TextSelection, suggested: string): TextEdit {
+  if (text.trim() === "") return { text: suggested, selectionStart: suggested.length, selectionEnd: suggested.length };
+  const before = text.slice(0, end);
+  const after = text.slice(end);
+  const lead = before === "" || /\s$/u.test(before) ? "" : " ";
+  const trail = after === "" || /^\s/u.test(after) ? "" : " ";
+  const caret = before.length + lead.length + suggested.length;
+  return { text: before + lead + suggested + trail + after, selectionStart: caret, selectionEnd: caret };
+}

@@ -1,4 +1,5 @@
 import { isApiError } from "../api/index.ts";
+import { errorText } from "../moderation/index.ts";
 import { clearDraft, loadDraft, type DraftStorageSource } from "./drafts.ts";
 
 /** How a send ended, for the composer to apply. */
@@ -61,6 +62,11 @@ export function boxAfterSend<A>(sent: BoxContent<A>, current: BoxContent<A>): Bo
 /** Removes a scope's draft after its text was sent elsewhere, unless more was typed there since. */
 export function clearSentDraft(scope: string, sentText: string, storage?: DraftStorageSource): void {
   if (loadDraft(scope, storage)?.body === sentText) clearDraft(scope, storage);
+}
+
+/** The line under the box after a failed send: that it was not sent, and why. */
+export function sendFailureText(error: unknown): string {
+  return `Message not sent. ${errorText(error)}`;
 }
 
 export type UploadError = "" | "upload_failed" | "storage_quota_exceeded";

@@ -17,7 +17,7 @@ export interface HoverBarProps {
 
 const ICON = 15;
 
-/** The row's actions while it is hovered; pressing it never takes the focus from the composer. */
+/** The row's actions while it is hovered or focused; a mouse press on it never takes the focus from the composer. */
 export function HoverBar(props: HoverBarProps) {
   const { actions, pinned, own } = props;
   if (actions.length === 0) return null;

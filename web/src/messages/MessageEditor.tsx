@@ -1,44 +1,60 @@
-import { useState } from "react";
+import { useEffect, useRef, useState, type MouseEvent } from "react";
+import { editDraftStore } from "./editDrafts.ts";
+import { useEditDraft } from "./useEditDrafts.ts";
 import "./messages.css";
 
 export interface MessageEditorProps {
-  initial: string;
+  messageId: string;
   /** Resolves with an error sentence when saving failed, null once saved. */
   onSave: (text: string) => Promise<string | null>;
-  onCancel: () => void;
 }
 
-/** The in-place editor of a message: a failed save keeps the text and says why. */
-export function MessageEditor({ initial, onSave, onCancel }: MessageEditorProps) {
-  const [text, setText] = useState(initial);
-  const [error, setError] = useState<string | null>(null);
+/** The in-place editor of a message, over its edit draft: a failed save keeps the text and says why. */
+export function MessageEditor({ messageId, onSave }: MessageEditorProps) {
+  const draft = useEditDraft(messageId);
   const [saving, setSaving] = useState(false);
-  const save = async () => {
+  const frame = useRef<HTMLDivElement>(null);
+  const { setText, setError, shown, end } = editDraftStore.getState();
+  useEffect(() => shown(messageId), [messageId]);
+  if (draft === undefined) return null;
+  // Pressed by key (a click without a pointer's count) in an editor that holds the focus.
+  const byKeyHere = (event: MouseEvent) => event.detail === 0 && frame.current?.contains(document.activeElement) === true;
+  // An editor closed by key gives the focus to its row, not to the page (where the disabled buttons
+  // of a save under way may have dropped it meanwhile).
+  const finish = (byKey: boolean) => {
+    const focus = document.activeElement;
+    if (byKey && (focus === document.body || frame.current?.contains(focus) === true)) {
+      frame.current?.closest<HTMLElement>(".ml-row")?.focus({ preventScroll: true });
+    }
+    end(messageId);
+  };
+  const save = async (byKey: boolean) => {
     setSaving(true);
-    const failure = await onSave(text);
+    const failure = await onSave(draft.text);
     setSaving(false);
-    setError(failure);
+    if (failure === null) finish(byKey);
+    else setError(messageId, failure);
   };
   return (
-    <div className="msg-edit">
+    <div className="msg-edit" ref={frame}>
       <textarea
         className="msg-edit-text"
         rows={3}
-        value={text}
+        value={draft.text}
         aria-label="Edit message"
-        autoFocus
-        onChange={(event) => setText(event.target.value)}
+        autoFocus={draft.fresh}
+        onChange={(event) => setText(messageId, event.target.value)}
       />
-      {error !== null && (
+      {draft.error !== null && (
         <div className="msg-edit-error" role="alert">
-          {error}
+          {draft.error}
         </div>
       )}
       <div className="msg-edit-actions">
-        <button type="button" className="btn sm primary" disabled={saving} onClick={() => void save()}>
+        <button type="button" className="btn sm primary" disabled={saving} onClick={(event) => void save(byKeyHere(event))}>
           Save
         </button>
-        <button type="button" className="btn sm" disabled={saving} onClick={onCancel}>
+        <button type="button" className="btn sm" disabled={saving} onClick={(event) => finish(byKeyHere(event))}>
           Cancel
         </button>
       </div>

@@ -1,11 +1,12 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { MemoryRouter } from "react-router";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { ClientDepsProvider, type Message } from "../state/index.ts";
 import { FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
+import { editDraftStore } from "./editDrafts.ts";
 import { MessageList, type MessageListProps } from "./MessageList.tsx";
 
 const VIEW_HEIGHT = 600;
@@ -29,7 +30,10 @@ beforeAll(() => {
   });
   vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(60);
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  editDraftStore.setState({ drafts: {} });
+});
 
 function messages(count: number, from = 0): Message[] {
   return Array.from({ length: count }, (_, n) => ({
@@ -47,7 +51,10 @@ function messages(count: number, from = 0): Message[] {
 }
 
 function renderList(props: Partial<MessageListProps>) {
-  const api = new FakeApi().handle("GET", "/me", () => ({ memberId: "mem_me" })).handle("GET", "/tasks", () => ({ tasks: [] }));
+  const api = new FakeApi()
+    .handle("GET", "/me", () => ({ memberId: "mem_me" }))
+    .handle("GET", "/tasks", () => ({ tasks: [] }))
+    .handle("GET", "/blocks", () => ({ blocks: [] }));
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const deps = { api, bus: new FakeBus() };
   const wrapper = ({ children }: { children: ReactNode }) => (
@@ -70,7 +77,17 @@ function renderList(props: Partial<MessageListProps>) {
   const view = render(<MessageList {...all} />, { wrapper });
   const ids = () => [...view.container.querySelectorAll(".msg")].map((row) => row.getAttribute("data-message-id"));
   const scrollBox = () => screen.getByTestId("message-list");
-  return { view, ids, scrollBox, rerender: (next: Partial<MessageListProps>) => view.rerender(<MessageList {...all} {...next} />) };
+  const scrollTo = (top: number) => {
+    scrollBox().scrollTop = top;
+    fireEvent.scroll(scrollBox());
+  };
+  const row = (id: string) => view.container.querySelector(`.msg[data-message-id="${id}"]`) as HTMLElement | null;
+  const hoverAction = (id: string, name: string) => {
+    fireEvent.mouseOver(row(id)!);
+    fireEvent.click(within(row(id)!).getByRole("button", { name }));
+  };
+  const rerender = (next: Partial<MessageListProps>) => view.rerender(<MessageList {...all} {...next} />);
+  return { view, ids, scrollBox, scrollTo, row, hoverAction, rerender };
 }
 
 describe("MessageList", () => {
@@ -113,5 +130,135 @@ describe("MessageList", () => {
     expect(onLoadOlder).not.toHaveBeenCalled();
     rerender({ messages: messages(150, -50), onLoadOlder, hasOlder: true, isLoadingOlder: false });
     expect(onLoadOlder).toHaveBeenCalledTimes(1);
+  });
+
+  describe("what a row holds outside it", () => {
+    const own = () => messages(100).map((message) => ({ ...message, memberId: "mem_me" }));
+    const bottom = 6000 - VIEW_HEIGHT;
+
+    it("an edit under way comes back as it was when its row scrolls out of view and back", async () => {
+      const { scrollTo, row, hoverAction } = renderList({ messages: own() });
+      hoverAction("msg_98", "Edit");
+      fireEvent.change(screen.getByRole("textbox", { name: "Edit message" }), { target: { value: "half an edit" } });
+      // Away from the editor, which would keep its row drawn while it holds the focus.
+      act(() => (document.activeElement as HTMLElement).blur());
+      scrollTo(0);
+      await waitFor(() => expect(row("msg_98")).toBeNull());
+      scrollTo(bottom);
+      await waitFor(() => expect(row("msg_98")).not.toBeNull());
+      const editor = within(row("msg_98")!).getByRole("textbox", { name: "Edit message" }) as HTMLTextAreaElement;
+      expect(editor.value).toBe("half an edit");
+      fireEvent.click(within(row("msg_98")!).getByRole("button", { name: "Cancel" }));
+      expect(within(row("msg_98")!).queryByRole("textbox")).toBeNull();
+    });
+
+    it("a report being written stays open, as it was, when its row scrolls out of view", async () => {
+      const { scrollTo, row, hoverAction } = renderList({ messages: messages(100) });
+      await waitFor(() => {
+        fireEvent.mouseOver(row("msg_98")!);
+        expect(within(row("msg_98")!).queryByRole("button", { name: "Report this message" })).not.toBeNull();
+      });
+      hoverAction("msg_98", "Report this message");
+      fireEvent.click(screen.getByRole("radio", { name: "Spam or a scam" }));
+      fireEvent.change(screen.getByLabelText(/More detail/), { target: { value: "the same link again" } });
+      scrollTo(0);
+      await waitFor(() => expect(row("msg_98")).toBeNull());
+      const dialog = screen.getByRole("dialog", { name: "Report" });
+      expect((within(dialog).getByLabelText(/More detail/) as HTMLTextAreaElement).value).toBe("the same link again");
+      expect((within(dialog).getByRole("radio", { name: "Spam or a scam" }) as HTMLInputElement).checked).toBe(true);
+    });
+  });
+
+  describe("by keyboard", () => {
+    const rowOf = (element: Element | null) => element?.closest(".ml-row")?.querySelector(".msg")?.getAttribute("data-message-id");
+    const focusedRow = () => rowOf(document.activeElement);
+    const barRows = (container: HTMLElement) => [...container.querySelectorAll(".msg-hoverbar")].map((bar) => rowOf(bar));
+    const tabStops = (container: HTMLElement) =>
+      [...container.querySelectorAll<HTMLElement>(".ml-row")]
+        .filter((element) => element.tabIndex === 0)
+        .map((element) => rowOf(element.firstElementChild));
+    const press = (key: string) => fireEvent.keyDown(document.activeElement!, { key });
+    const focus = (element: Element | null | undefined) => act(() => (element as HTMLElement).focus());
+
+    it("the list is one tab stop, the newest row in view; focus moves with the list keys and the bar follows", () => {
+      const { view, row } = renderList({ messages: messages(100) });
+      expect(tabStops(view.container)).toEqual(["msg_99"]);
+      focus(row("msg_99")!.closest(".ml-row"));
+      expect(focusedRow()).toBe("msg_99");
+      expect(barRows(view.container)).toEqual(["msg_99"]);
+      press("ArrowUp");
+      press("ArrowUp");
+      expect(focusedRow()).toBe("msg_97");
+      expect(barRows(view.container)).toEqual(["msg_97"]);
+      expect(tabStops(view.container)).toEqual(["msg_97"]);
+      press("ArrowDown");
+      expect(focusedRow()).toBe("msg_98");
+      press("End");
+      expect(focusedRow()).toBe("msg_99");
+      press("ArrowDown");
+      expect(focusedRow()).toBe("msg_99");
+    });
+
+    it("the focused row stays drawn while the list scrolls away from it", async () => {
+      const { row, scrollTo } = renderList({ messages: messages(100) });
+      focus(row("msg_99")!.closest(".ml-row"));
+      scrollTo(0);
+      await waitFor(() => expect(row("msg_0")).not.toBeNull());
+      expect(row("msg_98")).toBeNull();
+      expect(focusedRow()).toBe("msg_99");
+    });
+
+    it("Tab from a focused row reaches its actions first, and Escape there goes back to the row", () => {
+      const { view, row } = renderList({ messages: messages(100) });
+      const rowElement = row("msg_99")!.closest(".ml-row") as HTMLElement;
+      focus(rowElement);
+      const firstFocusable = rowElement.querySelector(".msg")!.querySelector("button");
+      expect(firstFocusable?.getAttribute("title")).toBe("React 👍");
+      focus(firstFocusable);
+      expect(barRows(view.container)).toEqual(["msg_99"]);
+      press("Escape");
+      expect(document.activeElement).toBe(rowElement);
+    });
+
+    it("the pointer shows the bar where it is, and leaving the list gives it back to the focused row", () => {
+      const { view, row } = renderList({ messages: messages(100) });
+      focus(row("msg_99")!.closest(".ml-row"));
+      fireEvent.mouseOver(row("msg_95")!);
+      expect(barRows(view.container)).toEqual(["msg_95"]);
+      fireEvent.mouseLeave(view.container.querySelector(".ml-rows")!);
+      expect(barRows(view.container)).toEqual(["msg_99"]);
+      act(() => (document.activeElement as HTMLElement).blur());
+      expect(barRows(view.container)).toEqual([]);
+    });
+
+    it("a row clicked into shows its bar only while the pointer is over it", async () => {
+      const { view, row } = renderList({ messages: messages(100) });
+      const rowElement = row("msg_97")!.closest(".ml-row") as HTMLElement;
+      fireEvent.mouseOver(row("msg_97")!);
+      fireEvent.mouseDown(row("msg_97")!);
+      focus(rowElement);
+      expect(barRows(view.container)).toEqual(["msg_97"]);
+      fireEvent.mouseLeave(view.container.querySelector(".ml-rows")!);
+      expect(barRows(view.container)).toEqual([]);
+      expect(tabStops(view.container)).toEqual(["msg_97"]);
+      // A key press comes in a task of its own, after the click's.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      press("ArrowDown");
+      expect(barRows(view.container)).toEqual(["msg_98"]);
+    });
+
+    it("the arrows inside an editor move its caret, not the focus; closing it gives the focus back to its row", () => {
+      const own = messages(100).map((message) => ({ ...message, memberId: "mem_me" }));
+      const { row } = renderList({ messages: own });
+      fireEvent.mouseOver(row("msg_99")!);
+      fireEvent.click(within(row("msg_99")!).getByRole("button", { name: "Edit" }));
+      const editor = screen.getByRole("textbox", { name: "Edit message" });
+      focus(editor);
+      press("ArrowUp");
+      expect(document.activeElement).toBe(editor);
+      // Cancel pressed by key: a click without a pointer's count.
+      fireEvent.click(within(row("msg_99")!).getByRole("button", { name: "Cancel" }), { detail: 0 });
+      expect(document.activeElement).toBe(row("msg_99")!.closest(".ml-row"));
+    });
   });
 });

@@ -1,5 +1,6 @@
 import { defaultRangeExtractor, useVirtualizer, type Range, type Virtualizer } from "@tanstack/react-virtual";
 import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { ReportDialog, type ReportTarget } from "../moderation/index.ts";
 import { useIsSpectator, useMarkUnreadFrom, useClientDeps, useTogglePin, type Message } from "../state/index.ts";
 import { observedSize } from "../ui/index.ts";
 import { toggleReaction } from "./messageCalls.ts";
@@ -7,6 +8,9 @@ import { isGroupedWith, isOwnMessage, visibleMessages } from "./messageRules.ts"
 import { MessageRow } from "./MessageRow.tsx";
 import { renderAhead } from "./renderAhead.ts";
 import { RowEnvironmentProvider, useRowEnvironment } from "./rowEnvironment.tsx";
+import { tabStopIndex } from "./rowFocus.ts";
+import { useEditingIds } from "./useEditDrafts.ts";
+import { useRowFocus } from "./useRowFocus.ts";
 import { prepareForPrepend } from "./prependScroll.ts";
 import {
   distanceFromBottom,
@@ -60,6 +64,7 @@ interface RowActions {
   togglePin: ((messageId: string) => void) | undefined;
   markUnread: ((messageId: string) => void) | undefined;
   openThread: (messageId: string) => void;
+  report: (target: ReportTarget) => void;
 }
 
 /**
@@ -74,6 +79,11 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   const { mutate: togglePin } = useTogglePin();
   const { mutate: markUnread } = useMarkUnreadFrom();
   const scrollRef = useRef<HTMLDivElement>(null);
+  const virtualizerRef = useRef<Virtualizer<HTMLDivElement, Element> | null>(null);
+  const focus = useRowFocus(rows, scrollRef, virtualizerRef);
+  const editingIds = useEditingIds();
+  // The report dialog belongs to the list, not its row, so it stays open when the row scrolls away.
+  const [reporting, setReporting] = useState<ReportTarget | null>(null);
   const noted = useRef<RowsSnapshot | null>(null);
   const readerDistance = useRef(0);
   const firstShowFrame = useRef(0);
@@ -98,10 +108,15 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   useEffect(() => {
     if (holdAbove) return afterNextPaint(() => setDrawnAboveFor(firstId));
   }, [holdAbove, firstId]);
+  // The focused row stays drawn wherever the list scrolls, so the focus is never dropped.
+  const keptIndex = useRef<number | null>(null);
+  keptIndex.current = focus.focusedIndex;
   const rangeExtractor = useCallback(
     (range: Range) => {
       const drawn = defaultRangeExtractor(range);
-      return holdAbove ? drawn.filter((index) => index >= range.startIndex) : drawn;
+      const shown = holdAbove ? drawn.filter((index) => index >= range.startIndex) : drawn;
+      const kept = keptIndex.current;
+      return kept === null || kept >= range.count || shown.includes(kept) ? shown : [...shown, kept].sort((a, b) => a - b);
     },
     [holdAbove],
   );
@@ -139,6 +154,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     directDomUpdatesMode: "position",
   });
   previous.current = { virtualizer, firstId: rows[0]?.id, lastId: rows[rows.length - 1]?.id, count: rows.length };
+  virtualizerRef.current = virtualizer;
 
   // The rows the reader scrolls up into next are rendered while the page is idle.
   const { render } = useRowEnvironment();
@@ -215,33 +231,47 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
       togglePin: spectator ? undefined : (messageId) => togglePin(messageId),
       markUnread: spectator ? undefined : (messageId) => markUnread(messageId),
       openThread: props.onOpenThread,
+      report: setReporting,
     }),
     [api, spectator, togglePin, markUnread, props.onOpenThread],
   );
 
+  const items = virtualizer.getVirtualItems();
+  const tabStop = tabStopIndex(
+    focus.currentIndex,
+    items.map((item) => item.index),
+    virtualizer.range?.endIndex ?? null,
+  );
+
   return (
-    <div className="ml-scroll" ref={scrollRef} onScroll={onScroll} data-testid="message-list">
-      <div className="ml-rows" ref={virtualizer.containerRef}>
-        {virtualizer.getVirtualItems().map((item) => {
-          const msg = rows[item.index];
-          if (msg === undefined) return null;
-          return (
-            <ListRow
-              key={item.key}
-              index={item.index}
-              measure={virtualizer.measureElement}
-              msg={msg}
-              grouped={isGroupedWith(rows[item.index - 1], msg)}
-              meMemberId={meMemberId}
-              actions={actions}
-              inThread={inThread}
-              canModerate={props.canModerate}
-              spectator={spectator}
-            />
-          );
-        })}
+    <>
+      <div className="ml-scroll" ref={scrollRef} onScroll={onScroll} data-testid="message-list">
+        <div className="ml-rows" role="list" aria-label="Messages" ref={virtualizer.containerRef} {...focus.listProps}>
+          {items.map((item) => {
+            const msg = rows[item.index];
+            if (msg === undefined) return null;
+            return (
+              <ListRow
+                key={item.key}
+                index={item.index}
+                measure={virtualizer.measureElement}
+                msg={msg}
+                grouped={isGroupedWith(rows[item.index - 1], msg)}
+                meMemberId={meMemberId}
+                actions={actions}
+                inThread={inThread}
+                canModerate={props.canModerate}
+                spectator={spectator}
+                active={focus.activeId === msg.id}
+                editing={editingIds.includes(msg.id)}
+                tabStop={tabStop === item.index}
+              />
+            );
+          })}
+        </div>
       </div>
-    </div>
+      {reporting !== null && <ReportDialog target={reporting} onClose={() => setReporting(null)} />}
+    </>
   );
 }
 
@@ -255,10 +285,14 @@ interface ListRowProps {
   inThread: boolean;
   canModerate: boolean;
   spectator: boolean;
+  active: boolean;
+  editing: boolean;
+  /** The one row that Tab lands on; the list keys move on from it. */
+  tabStop: boolean;
 }
 
 /** One positioned row; its message row's handlers stay the same while its message does. */
-const ListRow = memo(function ListRow({ index, measure, msg, actions, ...row }: ListRowProps) {
+const ListRow = memo(function ListRow({ index, measure, msg, actions, tabStop, ...row }: ListRowProps) {
   const handlers = useMemo(() => {
     const { togglePin, markUnread } = actions;
     return {
@@ -268,8 +302,8 @@ const ListRow = memo(function ListRow({ index, measure, msg, actions, ...row }: 
     };
   }, [actions, msg.id, msg.parentId]);
   return (
-    <div className="ml-row" data-index={index} ref={measure}>
-      <MessageRow msg={msg} onOpenThread={actions.openThread} {...handlers} {...row} />
+    <div className="ml-row" data-index={index} ref={measure} role="listitem" tabIndex={tabStop ? 0 : -1}>
+      <MessageRow msg={msg} onOpenThread={actions.openThread} onReport={actions.report} {...handlers} {...row} />
     </div>
   );
 });

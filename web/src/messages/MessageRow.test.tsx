@@ -8,7 +8,9 @@ import { ClientDepsProvider, uiStore, type Message } from "../state/index.ts";
 import { deferred, FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
 import { MessageRow, type MessageRowProps } from "./MessageRow.tsx";
+import { editDraftStore } from "./editDrafts.ts";
 import { RowEnvironmentProvider } from "./rowEnvironment.tsx";
+import { useEditingIds } from "./useEditDrafts.ts";
 
 const ME = "mem_me";
 const TASK = "task_abcdefghijkl01";
@@ -29,6 +31,12 @@ function message(fields: Partial<Message> = {}): Message {
   };
 }
 
+/** A row as its list draws it: told whether it is hovered or focused, and whether its message is being edited. */
+function RowAsListed(props: Omit<MessageRowProps, "editing">) {
+  const editing = useEditingIds().includes(props.msg.id);
+  return <MessageRow {...props} editing={editing} />;
+}
+
 function renderRow(props: Partial<MessageRowProps> = {}, setup: (api: FakeApi) => void = () => undefined) {
   const api = new FakeApi()
     .handle("GET", "/me", () => ({ memberId: ME, workspaceId: "w1" }))
@@ -46,22 +54,23 @@ function renderRow(props: Partial<MessageRowProps> = {}, setup: (api: FakeApi) =
       </QueryClientProvider>
     </MemoryRouter>
   );
-  const handlers = { onReact: vi.fn(), onTogglePin: vi.fn(), onMarkUnread: vi.fn(), onOpenThread: vi.fn() };
-  const view = render(
-    <MessageRow
+  const handlers = { onReact: vi.fn(), onTogglePin: vi.fn(), onMarkUnread: vi.fn(), onOpenThread: vi.fn(), onReport: vi.fn() };
+  const rowWith = (active: boolean) => (
+    <RowAsListed
       msg={message()}
       grouped={false}
       meMemberId={ME}
       inThread={false}
       canModerate={false}
       spectator={false}
+      active={active}
       {...handlers}
       {...props}
-    />,
-    { wrapper },
+    />
   );
+  const view = render(rowWith(false), { wrapper });
   const row = () => view.container.querySelector(".msg") as HTMLElement;
-  const hover = () => fireEvent.mouseEnter(row());
+  const hover = () => view.rerender(rowWith(true));
   const toolbarButtons = () =>
     [...(view.container.querySelector(".msg-hoverbar")?.querySelectorAll("button") ?? [])].map(
       (button) => button.getAttribute("aria-label") ?? button.getAttribute("title"),
@@ -78,6 +87,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   cleanup();
+  editDraftStore.setState({ drafts: {} });
   vi.restoreAllMocks();
 });
 
@@ -197,6 +207,17 @@ describe("MessageRow", () => {
     expect(confirm).toHaveBeenCalledWith("Delete this message?");
     expect(api.callsTo("DELETE", "/messages/msg_1")).toHaveLength(1);
     await act(async () => reply.resolve({}));
+  });
+
+  it("says so when a delete fails, as the channel actions do", async () => {
+    vi.spyOn(window, "confirm").mockReturnValue(true);
+    const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
+    const { hover } = renderRow({ msg: message({ memberId: ME }) }, (api) =>
+      api.handle("DELETE", "/messages/msg_1", () => Promise.reject(new ApiError(403, { error: "not_author" }))),
+    );
+    hover();
+    fireEvent.click(screen.getByRole("button", { name: "Delete" }));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Delete failed: not_author"));
   });
 
   it("folds a blocked person's message until Show is pressed", async () => {

@@ -1,16 +1,18 @@
 import { Pin } from "lucide-react";
 import { memo, useState } from "react";
-import { isHiddenAsBlocked, ReportDialog, errorText } from "../moderation/index.ts";
+import { isHiddenAsBlocked, errorText, type ReportTarget } from "../moderation/index.ts";
 import { StatusEmoji, useClientDeps, type Message, type StatusFields } from "../state/index.ts";
 import { Avatar, formatMessageTime, MemberHoverCard } from "../ui/index.ts";
 import { AttachmentList } from "./AttachmentList";
 import { attachmentsOf } from "./attachments";
 import { MessageBody } from "./MessageBody.tsx";
+import { editDraftStore } from "./editDrafts.ts";
 import { deleteMessage, editMessage } from "./messageCalls.ts";
 import { HoverBar } from "./HoverBar.tsx";
 import { MessageEditor } from "./MessageEditor.tsx";
 import {
   authorName,
+  deleteFailedText,
   hoverActions,
   isOwnMessage,
   isUnconfirmed,
@@ -35,18 +37,21 @@ export interface MessageRowProps {
   inThread: boolean;
   canModerate: boolean;
   spectator: boolean;
+  /** Hovered or focused: the row shows its hover bar. */
+  active: boolean;
+  /** An edit of the message is under way (its draft is the page's, so it outlives the row). */
+  editing: boolean;
+  /** Opens the report dialog, which the list holds. */
+  onReport: (target: ReportTarget) => void;
 }
 
 const DELETE_QUESTION = "Delete this message?";
 
 /** One message: author, time, body, attachments, reactions, thread chip and the hover bar. */
 export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
-  const { msg, grouped, meMemberId, inThread, spectator } = props;
+  const { msg, grouped, meMemberId, inThread, spectator, editing } = props;
   const { api } = useClientDeps();
   const { directory, openDetails, blocked, moderationAvailable, render } = useRowEnvironment();
-  const [hovered, setHovered] = useState(false);
-  const [editing, setEditing] = useState(false);
-  const [reporting, setReporting] = useState(false);
   const [revealed, setRevealed] = useState(false);
 
   if (isHiddenAsBlocked(msg.memberId, blocked, meMemberId, revealed)) {
@@ -90,11 +95,12 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
       const result = await editMessage(api, msg.id, text);
       if (!result.ok) return errorText(result.error);
     }
-    setEditing(false);
     return null;
   };
-  const remove = () => {
-    if (window.confirm(DELETE_QUESTION)) void deleteMessage(api, msg.id);
+  const remove = async () => {
+    if (!window.confirm(DELETE_QUESTION)) return;
+    const result = await deleteMessage(api, msg.id);
+    if (!result.ok) window.alert(deleteFailedText(result.error));
   };
   const pinLine = (
     <span className="msg-pinned" title="Pinned message">
@@ -106,9 +112,22 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
     <div
       className={`msg ${grouped ? "continued" : "first"}${agent ? " agent" : ""}${unconfirmed ? " pending" : ""}`}
       data-message-id={msg.id}
-      onMouseEnter={() => setHovered(true)}
-      onMouseLeave={() => setHovered(false)}
     >
+      {/* First in the row, so Tab from a focused row reaches its actions before its content. */}
+      {props.active && (
+        <HoverBar
+          actions={actions}
+          pinned={pinned}
+          own={own}
+          onReact={props.onReact}
+          onReply={() => props.onOpenThread(msg.id)}
+          onMarkUnread={() => props.onMarkUnread?.()}
+          onTogglePin={() => props.onTogglePin?.()}
+          onReport={() => props.onReport({ kind: "message", id: msg.id, label: `${name}'s message` })}
+          onEdit={() => editDraftStore.getState().begin(msg.id, msg.bodyMd)}
+          onDelete={() => void remove()}
+        />
+      )}
       <div className="msg-gutter">
         {grouped ? (
           <span className="ts-mini">{time}</span>
@@ -144,7 +163,7 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
         )}
         {grouped && pinned && <div className="msg-pinline">{pinLine}</div>}
         {editing ? (
-          <MessageEditor initial={msg.bodyMd} onSave={saveEdit} onCancel={() => setEditing(false)} />
+          <MessageEditor messageId={msg.id} onSave={saveEdit} />
         ) : (
           <MessageBody bodyMd={msg.bodyMd} render={render} />
         )}
@@ -161,23 +180,6 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
           </button>
         )}
       </div>
-      {hovered && (
-        <HoverBar
-          actions={actions}
-          pinned={pinned}
-          own={own}
-          onReact={props.onReact}
-          onReply={() => props.onOpenThread(msg.id)}
-          onMarkUnread={() => props.onMarkUnread?.()}
-          onTogglePin={() => props.onTogglePin?.()}
-          onReport={() => setReporting(true)}
-          onEdit={() => setEditing(true)}
-          onDelete={remove}
-        />
-      )}
-      {reporting && (
-        <ReportDialog target={{ kind: "message", id: msg.id, label: `${name}'s message` }} onClose={() => setReporting(false)} />
-      )}
     </div>
   );
 });

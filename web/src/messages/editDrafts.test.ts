@@ -1,0 +1,32 @@
+import { describe, expect, it } from "vitest";
+import { createEditDraftStore } from "./editDrafts.ts";
+
+describe("edit drafts", () => {
+  it("an edit begins with the message's text and keeps what was typed when begun again", () => {
+    const store = createEditDraftStore();
+    const { begin, setText, setError } = store.getState();
+    begin("m1", "hello");
+    expect(store.getState().drafts).toEqual({ m1: { text: "hello", error: null, fresh: true } });
+    setText("m1", "hello, edited");
+    setError("m1", "Something went wrong. Try again.");
+    begin("m1", "hello");
+    expect(store.getState().drafts.m1).toEqual({ text: "hello, edited", error: "Something went wrong. Try again.", fresh: true });
+  });
+
+  it("takes the focus once: after its editor has shown, it comes back without it", () => {
+    const store = createEditDraftStore();
+    store.getState().begin("m1", "hello");
+    store.getState().shown("m1");
+    expect(store.getState().drafts.m1?.fresh).toBe(false);
+  });
+
+  it("an ended edit is gone, and a save that answers after it does not bring it back", () => {
+    const store = createEditDraftStore();
+    const { begin, setError, end } = store.getState();
+    begin("m1", "hello");
+    begin("m2", "other");
+    end("m1");
+    setError("m1", "Something went wrong. Try again.");
+    expect(Object.keys(store.getState().drafts)).toEqual(["m2"]);
+  });
+});

@@ -1,0 +1,55 @@
+import { createStore, type StoreApi } from "zustand/vanilla";
+
+/** An edit of a message under way: the text as typed, and why its last save failed. */
+export interface EditDraft {
+  readonly text: string;
+  readonly error: string | null;
+  /** Until its editor first shows: only then does it take the focus, not when its row comes back into view. */
+  readonly fresh: boolean;
+}
+
+/** The edits under way, by message id. */
+type EditDrafts = Readonly<Record<string, EditDraft>>;
+
+interface EditDraftActions {
+  /** Opens the editor with the message's text; an edit already under way keeps what it holds. */
+  begin(messageId: string, text: string): void;
+  setText(messageId: string, text: string): void;
+  setError(messageId: string, error: string | null): void;
+  /** The editor has shown once. */
+  shown(messageId: string): void;
+  end(messageId: string): void;
+}
+
+type EditDraftState = { readonly drafts: EditDrafts } & EditDraftActions;
+
+/** The draft changed, or the same drafts when that edit is not under way (a save that ended after Cancel). */
+function withDraftChange(drafts: EditDrafts, messageId: string, change: Partial<EditDraft>): EditDrafts {
+  const draft = drafts[messageId];
+  return draft === undefined ? drafts : { ...drafts, [messageId]: { ...draft, ...change } };
+}
+
+/**
+ * The message edits under way. They live in the page, not in their rows: a row that scrolls out of
+ * view unmounts, and when it comes back its editor shows what was typed.
+ */
+export function createEditDraftStore(): StoreApi<EditDraftState> {
+  return createStore<EditDraftState>()((set, get) => ({
+    drafts: {},
+    begin: (messageId, text) => {
+      const { drafts } = get();
+      if (drafts[messageId] === undefined) set({ drafts: { ...drafts, [messageId]: { text, error: null, fresh: true } } });
+    },
+    setText: (messageId, text) => set({ drafts: withDraftChange(get().drafts, messageId, { text }) }),
+    setError: (messageId, error) => set({ drafts: withDraftChange(get().drafts, messageId, { error }) }),
+    shown: (messageId) => {
+      if (get().drafts[messageId]?.fresh) set({ drafts: withDraftChange(get().drafts, messageId, { fresh: false }) });
+    },
+    end: (messageId) => {
+      const { [messageId]: ended, ...rest } = get().drafts;
+      if (ended !== undefined) set({ drafts: rest });
+    },
+  }));
+}
+
+export const editDraftStore = createEditDraftStore();
