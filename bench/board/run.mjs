@@ -5,20 +5,20 @@
 // made over REST by another session of the same person. Each run is one page session of each
 // engine, the engines alternating run by run.
 //
-//   node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]...
+//   node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]
 import { describeFontLookups } from "../pages/fontLookups.mjs";
 import { median, mediansByEngine, ms, printSideBySide } from "../pages/report.mjs";
 import { openBench, prepareBenchmark, SIGNED_IN } from "../pages/session.mjs";
 
 const USAGE =
-  "usage: node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]...";
+  "usage: node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]";
 const TASKS = 2000;
 const STATUSES = ["backlog", "in_progress", "blocked", "review", "done"];
 const VIEWPORT = { width: 1440, height: 900 };
 const TARGETS = { paintMs: 300, moveMs: 100 };
 
 const options = prepareBenchmark(USAGE, { runs: { type: "string", default: "5" } });
-const bench = await openBench({ engines: options.engines, desktopEnv: options.desktopEnv });
+const bench = await openBench({ engines: options.engines, desktopExecutable: options.desktopExecutable, desktopEnv: options.desktopEnv });
 const results = Object.fromEntries(options.engines.map((engine) => [engine, []]));
 let cards = 0;
 try {

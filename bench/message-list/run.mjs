@@ -3,7 +3,7 @@
 // every older page (bench/message-list/README.md; the page's side is scenario.js).
 //
 //   node bench/message-list/run.mjs [--messages N] [--runs N] [--engine chromium|desktop|both] [--no-build]
-//                                   [--profile] [--desktop-env NAME=VALUE]...
+//                                   [--profile] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]
 //
 // Prints, per run and as medians for each engine, the engines alternating run by run: the time
 // from navigation to the newest messages painted, from their page's data arriving to that paint,
@@ -17,7 +17,7 @@ import { openBench, prepareBenchmark } from "../pages/session.mjs";
 import { frameProfiler } from "../pages/profile.mjs";
 
 const USAGE =
-  "usage: node bench/message-list/run.mjs [--messages 1-100000] [--runs N] [--engine chromium|desktop|both] [--no-build] [--profile] [--desktop-env NAME=VALUE]...";
+  "usage: node bench/message-list/run.mjs [--messages 1-100000] [--runs N] [--engine chromium|desktop|both] [--no-build] [--profile] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]";
 const CHANNEL = "c_long";
 const VIEWPORT = { width: 1200, height: 800 };
 const TARGETS = { dataToPaintMs: 150, rows: 60, longestRatio: 1.2, p99OverMs: 16.7, driftPx: 0 };
@@ -42,6 +42,7 @@ const profiler = options.profile ? frameProfiler() : null;
 const bench = await openBench({
   engines: options.engines,
   serverArgs: ["--long-conversation", String(messages)],
+  desktopExecutable: options.desktopExecutable,
   desktopEnv: { ...profiler?.desktopEnv, ...options.desktopEnv },
   onDesktopLine: profiler?.onDesktopLine,
 });

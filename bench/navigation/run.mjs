@@ -7,19 +7,19 @@
 //
 // Each run is one page session of each engine, the engines alternating run by run.
 //
-//   node bench/navigation/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]...
+//   node bench/navigation/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]
 import { describeFontLookups } from "../pages/fontLookups.mjs";
 import { median, ms, printSideBySide } from "../pages/report.mjs";
 import { openBench, prepareBenchmark, SIGNED_IN } from "../pages/session.mjs";
 
 const USAGE =
-  "usage: node bench/navigation/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]...";
+  "usage: node bench/navigation/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]";
 const VIEWPORT = { width: 1280, height: 800 };
 const TARGETS = { cachedMs: 100, uncachedMs: 300 };
 const QUERIES = ["launch", "sidebar", "release", "beta", "notes", "badge", "checklist", "copy"];
 
 const options = prepareBenchmark(USAGE);
-const bench = await openBench({ engines: options.engines, desktopEnv: options.desktopEnv });
+const bench = await openBench({ engines: options.engines, desktopExecutable: options.desktopExecutable, desktopEnv: options.desktopEnv });
 const all = Object.fromEntries(options.engines.map((engine) => [engine, { cached: [], uncached: [], search: [] }]));
 const lookups = [];
 try {

@@ -38,8 +38,9 @@ const ENGINE_CHOICES = { chromium: ["chromium"], desktop: ["desktop"], both: ["c
 // and readies what the engines asked for need: unless told --no-build, it builds it (make
 // bench-web, or bench-build for the desktop window); for the desktop window, it then runs the
 // script again inside a throwaway desktop session. `--desktop-env NAME=VALUE` (again for more)
-// starts the desktop window with that variable, for trying the engine's settings; `--profile`
-// asks the page benchmarks that can for where their long frames went.
+// starts the desktop window with that variable, for trying the engine's settings;
+// `--desktop-executable PATH` starts another build of the bench executable, for trying a change;
+// `--profile` asks the page benchmarks that can for where their long frames went.
 export function prepareBenchmark(usage, own = {}) {
   let values;
   try {
@@ -49,6 +50,7 @@ export function prepareBenchmark(usage, own = {}) {
         runs: { type: "string", default: "3" },
         "no-build": { type: "boolean", default: false },
         "desktop-env": { type: "string", multiple: true, default: [] },
+        "desktop-executable": { type: "string", default: BENCH_EXECUTABLE },
         profile: { type: "boolean", default: false },
         ...own,
       },
@@ -71,11 +73,18 @@ export function prepareBenchmark(usage, own = {}) {
     process.exit(inSession.status ?? 1);
   }
   const needed = [DEVSERVER_MAIN, join(BENCH_WEB, "index.html")];
-  if (engines.includes("desktop")) needed.push(BENCH_EXECUTABLE, WINDOW_SIZE_TOOL, FONTCONFIG_COUNTER);
+  const executable = resolve(values["desktop-executable"]);
+  if (engines.includes("desktop")) needed.push(executable, WINDOW_SIZE_TOOL, FONTCONFIG_COUNTER);
   for (const path of needed) {
     if (!existsSync(path)) fail(`not built: ${path} (make bench-build)`, 2);
   }
-  return { ...values, engines, runs, desktopEnv: Object.fromEntries(desktopEnv.map(([, name, value]) => [name, value])) };
+  return {
+    ...values,
+    engines,
+    runs,
+    desktopEnv: Object.fromEntries(desktopEnv.map(([, name, value]) => [name, value])),
+    desktopExecutable: executable,
+  };
 }
 
 function fail(message, status = 1) {
@@ -217,12 +226,12 @@ async function chromiumFigures(browser, origin, plan, onFigure) {
 // One start of the bench executable with fresh data and cache directories, as a first start
 // after signing in, its window sized to the plan's viewport, with the font-lookup counter
 // preloaded. `onLine` sees each line of its standard error (the shell's and the engine's).
-async function desktopSession(origin, plan, onFigure, { env: extraEnv, onLine }) {
+async function desktopSession(origin, plan, onFigure, { executable, env: extraEnv, onLine }) {
   const home = mkdtempSync(join(tmpdir(), "tallowin-bench-"));
   const lookups = lookupsDirIn(join(home, "cache"));
   mkdirSync(lookups, { recursive: true });
   const log = [];
-  const app = spawn(BENCH_EXECUTABLE, [], {
+  const app = spawn(executable, [], {
     stdio: ["ignore", "ignore", "pipe"],
     env: countingFontLookups(
       {
@@ -263,10 +272,16 @@ async function desktopSession(origin, plan, onFigure, { env: extraEnv, onLine })
 // The stand-in server (started with `serverArgs` besides the bench exchange and the bench build)
 // and the engines asked for. `session(engine, plan, onFigure)` runs one session of the plan and
 // answers its figures and, for the desktop window, its font lookups (`fontLookupsIn`);
-// `signIn(email)` gives the runner a REST client of its own. `desktopEnv` is added to the
-// desktop window's environment, and `onDesktopLine(line, atMs)` sees what it writes to standard
-// error, with the wall-clock time it arrived.
-export async function openBench({ engines, serverArgs = [], desktopEnv = {}, onDesktopLine = () => {} }) {
+// `signIn(email)` gives the runner a REST client of its own. The desktop window is
+// `desktopExecutable` with `desktopEnv` added to its environment, and `onDesktopLine(line, atMs)`
+// sees what it writes to standard error, with the wall-clock time it arrived.
+export async function openBench({
+  engines,
+  serverArgs = [],
+  desktopExecutable = BENCH_EXECUTABLE,
+  desktopEnv = {},
+  onDesktopLine = () => {},
+}) {
   const server = await startServer(serverArgs);
   const opened = [server];
   try {
@@ -284,7 +299,11 @@ export async function openBench({ engines, serverArgs = [], desktopEnv = {}, onD
         await call(server.origin, "PUT", "/__bench/plan", { body: plan });
         return engine === "chromium"
           ? chromiumSession(chromium, server.origin, plan, onFigure)
-          : desktopSession(server.origin, plan, onFigure, { env: desktopEnv, onLine: onDesktopLine });
+          : desktopSession(server.origin, plan, onFigure, {
+              executable: desktopExecutable,
+              env: desktopEnv,
+              onLine: onDesktopLine,
+            });
       },
       close: () => closeAll(opened),
     };
