@@ -181,6 +181,18 @@ public:
     virtual Result<> remove(std::string_view service, std::string_view account) = 0;
 };
 
+// ---- Fonts --------------------------------------------------------------------------------
+
+// The font families installed on this machine. Calls may block (the font system may first
+// scan the font directories): never call them on the main thread. Safe from any thread.
+class FontCatalog {
+public:
+    virtual ~FontCatalog() = default;
+    // The family names of every installed face, as the faces name themselves: no alias,
+    // substitute or fallback of the font system's configuration counts.
+    virtual Result<std::vector<std::string>> installed_families() = 0;
+};
+
 // ---- The application handle ----------------------------------------------------------------
 
 // The running application: windows, tray, events to the page, services of the desktop.
@@ -268,9 +280,9 @@ public:
 // What the shell registers with the platform before the event loop starts.
 struct AppCallbacks {
     // Runs once on the launching thread as soon as this launch is the running instance, before
-    // the application is built, with a keychain that stays usable for the rest of the process;
-    // it starts background work and returns at once.
-    std::function<void(Keychain&)> on_instance_claimed;
+    // the application is built, with a keychain and a font catalog that stay usable for the rest
+    // of the process; it starts background work and returns at once.
+    std::function<void(Keychain&, FontCatalog&)> on_instance_claimed;
     // Runs once on the main thread when the event loop is ready. An error stops the process
     // with a panic carrying its text.
     std::function<Result<>(App&)> setup;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "guarded.hpp"
+#include "installed_fonts.hpp"
 #include "keychain_call.hpp"
 #include "tallowin/core/config.hpp"
 #include "tallowin/core/crash.hpp"
@@ -77,6 +78,8 @@ public:
     const std::string account;
     const std::chrono::steady_clock::time_point started;
     const std::shared_ptr<SecretStore> secrets;
+    // The font-stack families this machine has, as the query begun at start answers them.
+    const std::shared_ptr<InstalledFonts> fonts;
     Guarded<core::LinkQueue> links;
     Guarded<NotifyLink> notify_link;
     Guarded<std::uint32_t> badge;

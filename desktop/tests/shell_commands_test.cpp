@@ -122,6 +122,13 @@ TEST_F(ShellConfigTest, AnswersTheServerAddressesVersionAndPlatformInTheirOrder)
                                    core::build_info::kVersion, core::build_info::kPlatformName)));
 }
 
+TEST_F(ShellConfigTest, AddsTheInstalledFontFamiliesOnceTheirQueryHasAnswered) {
+    shell.fonts->begin();
+    shell.fonts->answer(std::vector<std::string>{"Inter", "Noto Sans"});
+    EXPECT_THAT(call("shell_config").text,
+                ::testing::EndsWith(R"(,"installedFonts":["Inter","Noto Sans"]})"));
+}
+
 TEST(ShellConfigRefusedTest, ARefusedAddressAnswersItsKindName) {
     struct Case {
         core::ConfigError error;

@@ -3,13 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/fontconfig_catalog.hpp"
 #include "platform/linux/secret_service_keychain.hpp"
 #include "platform/platform.hpp"
 
 // Starts the application on Linux: the single-instance check (a later launch hands its working
 // directory and arguments to the running instance and ends), GTK, the application and its
-// main loop, the instance-claimed callback with its own keychain client before GTK starts, the
-// setup callback once the loop runs, and the run events up to the process's
+// main loop, the instance-claimed callback with its own keychain client and font catalog before
+// GTK starts, the setup callback once the loop runs, and the run events up to the process's
 // end. SIGTERM, SIGINT and SIGHUP are the system's requests to quit: ExitRequested, then the
 // loop ends with code 0 like any other exit.
 //
@@ -32,6 +33,7 @@ class LinuxLauncher final : public platform::Launcher {
     platform::Log& log_;
     // For the work the instance-claimed callback starts before the application exists.
     SecretServiceKeychain keychain_;
+    FontconfigCatalog fonts_;
 };
 
 }  // namespace tallowin::desktop::linux_platform

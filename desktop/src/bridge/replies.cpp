@@ -31,6 +31,9 @@ std::string write_shell_config(const ShellConfig& config) {
     object["wsBase"] = config.ws_base;
     object["version"] = config.version;
     object["platform"] = config.platform;
+    if (config.installed_fonts) {
+        object["installedFonts"] = *config.installed_fonts;
+    }
     return compact(object);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <expected>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.hpp"
 
@@ -21,6 +23,8 @@ struct ShellConfig {
     std::string ws_base;
     std::string version;
     std::string platform;
+    // The font-stack families this machine has; left out of the reply when unknown.
+    std::optional<std::vector<std::string>> installed_fonts{};
 };
 
 // The reply of `shell_ready`: how many held deep links this call delivered.
@@ -36,7 +40,7 @@ struct CrashRecord {
     std::uint64_t at_ms = 0;
 };
 
-// {"serverOrigin":…,"apiBase":…,"wsBase":…,"version":…,"platform":…}
+// {"serverOrigin":…,"apiBase":…,"wsBase":…,"version":…,"platform":…,"installedFonts":[…]}
 std::string write_shell_config(const ShellConfig& config);
 // {"pendingLinks":n}
 std::string write_ready_reply(const ReadyReply& reply);

@@ -17,7 +17,8 @@ namespace tallowin::desktop {
 // A missing window or tray skips its step; their errors are dropped.
 void badge_set(const ShellContext& context, std::uint32_t count);
 
-// The ShellConfig of the configured server, or "config: {}" with the kind of the error that
+// The ShellConfig of the configured server, with the installed font-stack families once their
+// query has answered (waited for briefly), or "config: {}" with the kind of the error that
 // refused its address.
 std::expected<ShellConfig, std::string> shell_config(const Shell& shell);
 

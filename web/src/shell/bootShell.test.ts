@@ -89,6 +89,18 @@ describe("bootShell handshake", () => {
     expect(options.setTokenStore).not.toHaveBeenCalled();
   });
 
+  it.each([
+    ["no installed fonts", {}, null],
+    ["installed fonts that are not a list", { installedFonts: "Inter" }, null],
+    ["a list with other values among the names", { installedFonts: ["Inter", 3, null, "Arial"] }, ["Inter", "Arial"]],
+  ])("reads a reply with %s", async (_name, fonts, installedFonts) => {
+    const { installedFonts: _given, ...rest } = TEST_CONFIG;
+    const bridge = new FakeBridge({ shell_config: () => ({ ...rest, ...fonts }) });
+    const { options } = bootOptions(bridge);
+    await bootShell(options);
+    expect(options.onConfig).toHaveBeenCalledWith({ ...rest, installedFonts });
+  });
+
   it("gives the configuration to onConfig even when the origin is then refused", async () => {
     const bridge = new FakeBridge();
     const { options } = bootOptions(bridge, { setServerOrigin: () => false });

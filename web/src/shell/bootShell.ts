@@ -14,6 +14,8 @@ export interface ShellConfig {
   wsBase: string;
   version: string;
   platform: string;
+  /** The families of the page's font stacks installed on the machine; null when the shell could not tell. */
+  installedFonts: readonly string[] | null;
 }
 
 export type BootResult =
@@ -44,6 +46,11 @@ function textField(record: Record<string, unknown>, key: string): string {
   return typeof value === "string" ? value : "";
 }
 
+function textsField(record: Record<string, unknown>, key: string): string[] | null {
+  const value = record[key];
+  return Array.isArray(value) ? value.filter((item): item is string => typeof item === "string") : null;
+}
+
 function shellConfigOf(reply: unknown): ShellConfig {
   const record = typeof reply === "object" && reply !== null ? (reply as Record<string, unknown>) : {};
   return {
@@ -52,6 +59,7 @@ function shellConfigOf(reply: unknown): ShellConfig {
     wsBase: textField(record, "wsBase"),
     version: textField(record, "version"),
     platform: textField(record, "platform"),
+    installedFonts: textsField(record, "installedFonts"),
   };
 }
 

@@ -9,6 +9,7 @@ export const TEST_CONFIG = {
   wsBase: "wss://chat.example.test/events",
   version: "1.4.2",
   platform: "macos",
+  installedFonts: ["Inter"],
 };
 
 const DEFAULT_REPLIES: Partial<Record<ShellCommand, Reply>> = {
