@@ -7,6 +7,7 @@ describe("readying the scroll before rows are put in front", () => {
     ["where the virtualiser has it", 3000, 3000, 0, 3000],
     ["within a pixel (rounding)", 3000.4, 3000, 0, 3000.4],
     ["a correction held back from the element", 3120, 3000, 120, 3120],
+    ["nudged by the reader while a correction is held back", 3000, 120, 3000, 3120],
   ])("%s", (_, tracked, element, held, after) => {
     const scroll: TrackedScroll = { scrollOffset: tracked, scrollDirection: "backward" };
     prepareForPrepend(scroll, { scrollTop: element }, held);
