@@ -156,7 +156,7 @@ describe("SearchBox", () => {
     );
     // The hidden copy of the hinted placeholder is 180 pixels wide; the box starts wider.
     let boxWidth = 240;
-    vi.spyOn(HTMLElement.prototype, "offsetWidth", "get").mockImplementation(function (this: HTMLElement) {
+    vi.spyOn(Element.prototype, "scrollWidth", "get").mockImplementation(function (this: Element) {
       return this.classList.contains("topbar-search-measure") ? 180 : 0;
     });
     vi.spyOn(Element.prototype, "clientWidth", "get").mockImplementation(function (this: Element) {
