@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -89,6 +90,10 @@ public:
     // Set, with sequentially consistent stores, by every clean exit path; the run-marker
     // heartbeat skips its rewrite while it is set.
     std::atomic<bool> CLEAN_EXIT{false};
+    // Held while `CLEAN_EXIT` changes together with the removal or the rewrite of the run
+    // marker, and by the heartbeat from its look at the flag to its rewrite: a rewrite begun
+    // before a clean exit never lands after the exit removed the marker.
+    std::mutex marker_lock;
 
     // Milliseconds on the monotonic clock since `started`; 0 if the clock went backwards.
     std::uint64_t ms_since_start() const;

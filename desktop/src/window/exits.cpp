@@ -6,6 +6,7 @@
 namespace tallowin::desktop {
 
 void begin_clean_exit(Shell& shell) {
+    const std::lock_guard lock(shell.marker_lock);
     shell.CLEAN_EXIT.store(true, std::memory_order_seq_cst);
     if (const std::optional<std::filesystem::path> dir = shell.marker_dir.get()) {
         core::remove_run_marker(*dir);
@@ -15,11 +16,11 @@ void begin_clean_exit(Shell& shell) {
 void undo_clean_exit(Shell& shell, std::uint64_t heartbeat_ms) {
     const std::optional<std::filesystem::path> dir = shell.marker_dir.get();
     std::optional<core::RunMarker> marker = shell.run_marker.get();
+    const std::lock_guard lock(shell.marker_lock);
     if (dir && marker) {
         marker->heartbeat_ms = heartbeat_ms;
         core::write_run_marker(*dir, *marker);
     }
-    // Cleared only once the marker is back, so the heartbeat never writes it at the same time.
     shell.CLEAN_EXIT.store(false, std::memory_order_seq_cst);
 }
 
