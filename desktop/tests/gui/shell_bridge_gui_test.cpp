@@ -119,7 +119,7 @@ TEST_F(ShellBridgeTest, TheShellsCommandsAnswerThePage) {
         {"badge_set", "new Uint8Array([3])",
          R"({"error":"invalid args `count` for command `badge_set`: command badge_set expected a )"
          R"(value for key count but the IPC call used a bytes payload"})"},
-        {"shell_ready", "undefined", R"({"ok":{"pendingLinks":0}})"},
+        {"shell_ready", "undefined", R"({"ok":{"pendingLinks":0,"secretDown":false}})"},
         {"Shell_config", "undefined", R"({"error":"Command Shell_config not found"})"},
         {"shell_config ", "undefined", R"({"error":"Command shell_config  not found"})"},
     };
