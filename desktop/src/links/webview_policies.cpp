@@ -49,7 +49,11 @@ bool on_navigation(const ShellContext& context, std::string_view url,
         return true;
     }
     context.log.line("navigation blocked");
-    (void)open_external_url(context, url);
+    // Without a response nothing tells the frame of another scheme's address, and a frame inside
+    // a preview must not reach the desktop (a mail frame would open the mail client unasked).
+    if (frame == platform::NavigationFrame::Main) {
+        (void)open_external_url(context, url);
+    }
     return false;
 }
 

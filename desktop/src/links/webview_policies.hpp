@@ -18,7 +18,8 @@ namespace tallowin::desktop {
 // what the content-security policies admit, and never opens anything outside. An http or https
 // address whose frame the webview cannot tell yet goes on: it asks again with the frame once
 // the response arrives (or, when none arrives, as the main frame's when that load fails). An
-// address of any other scheme gets no response, so it is decided as the main frame's at once.
+// address of any other scheme whose frame is not known gets no response that would tell: it is
+// logged "navigation blocked" and opens nothing (the page opens the links the user clicks).
 bool on_navigation(const ShellContext& context, std::string_view url,
                    platform::NavigationFrame frame);
 

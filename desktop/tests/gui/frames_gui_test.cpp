@@ -149,6 +149,12 @@ class FramesTest : public ::testing::Test {
             return LoopbackServer::Answer{
                 .status = 302, .location = elsewhere_.origin() + "/landed.html", .body = {}};
         }
+        if (path == "/api/files/f3/mail.html") {
+            return LoopbackServer::Answer{
+                .status = 200,
+                .location = {},
+                .body = "<!doctype html><iframe src=\"mailto:someone@example.com\"></iframe>"};
+        }
         return LoopbackServer::Answer{
             .status = 200,
             .location = {},
@@ -181,6 +187,16 @@ TEST_F(FramesTest, AFrameInsideAPreviewLoadsInPlaceWhereverItRedirects) {
         << "the preview's own frame is not the page's to refuse";
     pump_until([] { return false; }, 500ms);
     EXPECT_EQ(outside_lines(), std::vector<std::string>{});
+}
+
+TEST_F(FramesTest, AMailFrameInsideAPreviewOpensNothing) {
+    add_frame(chat_.origin() + "/api/files/f3/mail.html");
+    ASSERT_TRUE(pump_until([&] { return chat_.asked("/api/files/f3/mail.html") == 1; }, 10s));
+    pump_until([] { return false; }, 1s);
+
+    for (const std::string& line : outside_lines()) {
+        EXPECT_FALSE(line.starts_with("external link")) << line;
+    }
 }
 
 TEST_F(FramesTest, TheMainFrameLeavesForNoOtherPageAndTheAddressGoesOutside) {
