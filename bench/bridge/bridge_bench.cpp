@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
     app = std::move(*created);
     bool loaded = false;
     platform::WebviewHandlers handlers;
-    handlers.on_navigation = [](std::string_view, platform::NavigationFrame) { return true; };
+    handlers.on_navigation = [](std::string_view, platform::NavigationFrame, std::string_view) {
+        return true;
+    };
     handlers.on_page_load = [&loaded](platform::PageLoadEvent event) {
         loaded = loaded || event == platform::PageLoadEvent::Finished;
     };

@@ -64,7 +64,10 @@ enum class NavigationFrame { Main, Sub, Unknown };
 // The webview's policies, attached before the window is built.
 struct WebviewHandlers {
     // A navigation of the main frame or of a frame inside the page: true lets it proceed.
-    std::function<bool(std::string_view url, NavigationFrame frame)> on_navigation;
+    // `original_url` is the address a main-frame load began with, before the server redirected
+    // it to `url`; for the other frames, and a load never redirected, it is `url` itself.
+    std::function<bool(std::string_view url, NavigationFrame frame, std::string_view original_url)>
+        on_navigation;
     // A request for a new window; the window is always refused.
     std::function<void(std::string_view url)> on_new_window;
     // True lets the download go on.

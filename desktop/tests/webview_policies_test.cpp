@@ -105,6 +105,17 @@ TEST_F(WebviewPoliciesTest, AnAddressWithoutAResponseInAFrameNotKnownYetIsStoppe
     }
 }
 
+// The window follows a main-frame load's redirects before its response tells the frame; what
+// goes to the browser is the address the load began with, so the browser makes the first
+// request itself (a sign-in that binds its redirect to it keeps working).
+TEST_F(WebviewPoliciesTest, AStoppedMainFrameResponseOpensTheAddressTheLoadBeganWith) {
+    EXPECT_FALSE(window().navigate("https://id.example.org/consent?code=1",
+                                   platform::NavigationFrame::Main,
+                                   "https://provider.example/authorize?state=s1"));
+    EXPECT_THAT(log.lines(), ElementsAre("navigation blocked"));
+    EXPECT_THAT(app.opened_urls, ElementsAre("https://provider.example/authorize?state=s1"));
+}
+
 TEST_F(WebviewPoliciesTest, TheChatServersFileInTheMainFrameIsStoppedOnceItsFrameIsKnown) {
     EXPECT_FALSE(window().navigate("https://chat.example/api/files/f1/plan.pdf", platform::NavigationFrame::Main));
     EXPECT_THAT(log.lines(), ElementsAre("navigation blocked"));

@@ -102,7 +102,9 @@ class BridgeTest : public ::testing::Test {
 
     LinuxWindow& open(const manifest::WindowEntry& entry) {
         platform::WebviewHandlers handlers;
-        handlers.on_navigation = [](std::string_view, platform::NavigationFrame) { return true; };
+        handlers.on_navigation = [](std::string_view, platform::NavigationFrame, std::string_view) {
+            return true;
+        };
         handlers.on_page_load = [this](platform::PageLoadEvent event) {
             loads_ += event == platform::PageLoadEvent::Finished ? 1 : 0;
         };

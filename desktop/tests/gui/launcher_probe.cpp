@@ -105,7 +105,7 @@ platform::Result<> setup(Probe& probe, platform::App& app) {
     });
 
     platform::WebviewHandlers handlers;
-    handlers.on_navigation = [](std::string_view url, platform::NavigationFrame) {
+    handlers.on_navigation = [](std::string_view url, platform::NavigationFrame, std::string_view) {
         return url.starts_with("tallowin-app://localhost/");
     };
     handlers.on_page_load = [&probe](platform::PageLoadEvent event) {

@@ -66,7 +66,8 @@ class LinuxAppTest : public ::testing::Test {
     // downloads into `download_dir_` unless `refuse_downloads_`.
     platform::WebviewHandlers recording_handlers() {
         platform::WebviewHandlers handlers;
-        handlers.on_navigation = [this](std::string_view url, platform::NavigationFrame frame) {
+        handlers.on_navigation = [this](std::string_view url, platform::NavigationFrame frame,
+                                        std::string_view) {
             seen_.navigations.emplace_back(url);
             seen_.navigation_frames.emplace_back(url, frame);
             return url.starts_with("tallowin-app://localhost/") || allow_every_navigation_;

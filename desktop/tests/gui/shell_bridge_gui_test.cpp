@@ -60,7 +60,9 @@ class ShellBridgeTest : public ::testing::Test {
         ASSERT_TRUE(app) << app.error().text;
         app_ = std::move(*app);
         platform::WebviewHandlers handlers;
-        handlers.on_navigation = [](std::string_view, platform::NavigationFrame) { return true; };
+        handlers.on_navigation = [](std::string_view, platform::NavigationFrame, std::string_view) {
+            return true;
+        };
         handlers.on_page_load = [this](platform::PageLoadEvent event) {
             loaded_ = loaded_ || event == platform::PageLoadEvent::Finished;
         };
