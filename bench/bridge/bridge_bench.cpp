@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
                 arrivals.times.push_back(Clock::now());
             }
             return invoke_handler(ShellContext{running, shell, env, log, runtime}, installer, call);
-        });
+        },
+        {});
     if (!created) {
         std::fprintf(stderr, "no application: %s\n", created.error().text.c_str());
         return 1;

@@ -205,7 +205,8 @@ public:
     [[noreturn]] virtual void cleanup_and_exit(int code) = 0;
     // Ends the event loop the way request_exit(0) does (the Exit run event follows), then
     // replaces the process with the application's executable, now the installed version,
-    // started with this launch's arguments. May be called from any thread; returns at once.
+    // started with this launch's arguments but its links, which this run took already. May be
+    // called from any thread; returns at once.
     virtual void restart() = 0;
 
     // Sends a named event with a JSON payload to the page's listeners of that name.

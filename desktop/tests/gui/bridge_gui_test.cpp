@@ -62,7 +62,7 @@ class BridgeTest : public ::testing::Test {
     void SetUp() override {
         auto app = LinuxApp::create(
             site_.manifest(), {}, log_,
-            [this](platform::App&, platform::CommandCall& call) { return handle(call); });
+            [this](platform::App&, platform::CommandCall& call) { return handle(call); }, {});
         ASSERT_TRUE(app) << app.error().text;
         app_ = std::move(*app);
     }

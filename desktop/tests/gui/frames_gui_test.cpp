@@ -98,7 +98,7 @@ class FramesTest : public ::testing::Test {
     void SetUp() override {
         // The browser is never launched from a test: an allowed address is logged instead.
         ::setenv("TALLOWIN_NO_OPEN", "1", 1);
-        auto app = LinuxApp::create(site_.manifest(), {}, log_, {});
+        auto app = LinuxApp::create(site_.manifest(), {}, log_, {}, {});
         ASSERT_TRUE(app) << app.error().text;
         app_ = std::move(*app);
         platform::WebviewHandlers handlers = main_window_handlers(context(), chat_.origin());

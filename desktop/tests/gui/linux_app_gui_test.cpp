@@ -52,7 +52,7 @@ struct Seen {
 class LinuxAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto app = LinuxApp::create(built_manifest(), {}, log_, {});
+        auto app = LinuxApp::create(built_manifest(), {}, log_, {}, {});
         ASSERT_TRUE(app) << app.error().text;
         app_ = std::move(*app);
     }
@@ -370,7 +370,7 @@ TEST_F(LinuxAppTest, RequestExitEndsTheLoopWithItsCodeAfterClosingTheView) {
 
 TEST_F(LinuxAppTest, LaunchUrlsAreTheApplicationsLinksAmongTheArguments) {
     auto app = LinuxApp::create(built_manifest(),
-                                {"--x", "tallowin://c/w1/c1", "TALLOWIN://invite/t"}, log_, {});
+                                {"--x", "tallowin://c/w1/c1", "TALLOWIN://invite/t"}, log_, {}, {});
     ASSERT_TRUE(app);
     EXPECT_EQ((*app)->launch_urls(),
               (std::vector<std::string>{"tallowin://c/w1/c1", "TALLOWIN://invite/t"}));

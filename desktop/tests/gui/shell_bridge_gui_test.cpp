@@ -56,7 +56,8 @@ class ShellBridgeTest : public ::testing::Test {
                                         return invoke_handler(
                                             ShellContext{running, shell_, env_, log_, runtime_},
                                             installer_, call);
-                                    });
+                                    },
+                                    {});
         ASSERT_TRUE(app) << app.error().text;
         app_ = std::move(*app);
         platform::WebviewHandlers handlers;
