@@ -272,9 +272,11 @@ public:
 // What the shell registers with the platform before the event loop starts.
 struct AppCallbacks {
     // Runs once on the launching thread as soon as this launch is the running instance, before
-    // the application is built, with a keychain that stays usable for the rest of the process;
-    // it starts background work and returns at once.
-    std::function<void(Keychain&)> on_instance_claimed;
+    // the application is built, with a keychain that stays usable for the rest of the process
+    // and the application data directory (as App::app_data_dir answers it); it starts
+    // background work and returns at once.
+    std::function<void(Keychain&, const Result<std::filesystem::path>& app_data_dir)>
+        on_instance_claimed;
     // Runs once on the main thread when the event loop is ready. An error stops the process
     // with a panic carrying its text.
     std::function<Result<>(App&)> setup;

@@ -17,6 +17,7 @@
 
 #include "guarded.hpp"
 #include "keychain_call.hpp"
+#include "pending_sign_outs.hpp"
 #include "tallowin/core/config.hpp"
 #include "tallowin/core/crash.hpp"
 #include "tallowin/core/deeplink.hpp"
@@ -53,6 +54,11 @@ struct SecretStore {
     std::atomic<bool> notice_given{false};
     // Every keychain operation goes through it, so one account's take effect in order.
     KeychainQueue keychain_queue;
+    // The sign-outs the keychain has not carried out yet; shared with the queued operations,
+    // which may outlive the store.
+    std::shared_ptr<PendingSignOuts> sign_outs = std::make_shared<PendingSignOuts>();
+    // How long a clean end of the process waits for the keychain operations still queued.
+    std::chrono::milliseconds exit_wait{std::chrono::seconds(5)};
     // The read of the stored session begun at process start, until the first read takes it or
     // a write or delete makes it stale.
     Guarded<std::optional<std::future<KeychainAnswer>>> early_read;

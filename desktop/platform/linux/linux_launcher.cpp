@@ -170,7 +170,7 @@ platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
     const InstancePaths paths = instance_paths(runtime_dir(env_), identifier);
     std::optional<InstanceLock> lock = claim_instance(paths, args_, log_);
     if (callbacks.on_instance_claimed) {
-        callbacks.on_instance_claimed(keychain_);
+        callbacks.on_instance_claimed(keychain_, xdg_app_data_dir(identifier));
     }
 
     if (!gtk_init_check(nullptr, nullptr)) {

@@ -19,9 +19,13 @@ platform::AppCallbacks make_app_callbacks(Shell& shell, const platform::Environm
     auto kept_installer = std::make_shared<const UpdateInstaller>(std::move(installer));
     return platform::AppCallbacks{
         // The stored session is read while GTK and the page start, so the page's first
-        // secret_get finds it.
+        // secret_get finds it; a sign-out an earlier run could not finish is carried out first.
         .on_instance_claimed =
-            [&shell](platform::Keychain& keychain) {
+            [&shell](platform::Keychain& keychain,
+                     const platform::Result<std::filesystem::path>& app_data_dir) {
+                if (app_data_dir) {
+                    shell.secrets->sign_outs->keep_in(*app_data_dir / kPendingSignOutsFileName);
+                }
                 start_early_read(*shell.secrets, keychain, shell.account);
             },
         .setup =

@@ -1,6 +1,7 @@
 #include "exits.hpp"
 
 #include "main_window.hpp"
+#include "secret_store.hpp"
 #include "tallowin/core/crash.hpp"
 
 namespace tallowin::desktop {
@@ -27,6 +28,7 @@ void undo_clean_exit(Shell& shell, std::uint64_t heartbeat_ms) {
 void quit_application(const ShellContext& context) {
     begin_clean_exit(context.shell);
     if (!context.app.request_exit(0)) {
+        await_keychain_operations(*context.shell.secrets);
         context.app.cleanup_and_exit(0);
     }
 }
@@ -35,6 +37,7 @@ void on_run_event(const ShellContext& context, const platform::RunEvent& event) 
     switch (event.kind) {
         case platform::RunEventKind::Exit:
             begin_clean_exit(context.shell);
+            await_keychain_operations(*context.shell.secrets);
             break;
         case platform::RunEventKind::Reopen:
             show_main_window(context.app);
