@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
     Arrivals arrivals;
     std::unique_ptr<LinuxApp> app;
     auto created = LinuxApp::create(
-        site.manifest(), {}, log, [&](platform::App& running, platform::CommandCall& call) {
+        site.manifest(), {}, log,
+        [&](platform::App& running, platform::CommandCall& call) {
             if (call.name == arrivals.command) {
                 arrivals.times.push_back(Clock::now());
             }

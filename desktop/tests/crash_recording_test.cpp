@@ -47,8 +47,8 @@ class CrashRecordingTest : public testing::TempDirTest {
                         std::chrono::milliseconds(kStartMs)};
                 },
             .install_panic_hook = [this](PanicHookData data) { hooks.push_back(std::move(data)); },
-            .start_heartbeat = [this](HeartbeatConfig config, CleanExitShare share)
-                -> std::expected<void, std::string> {
+            .start_heartbeat = [this](HeartbeatConfig config,
+                                      CleanExitShare share) -> std::expected<void, std::string> {
                 heartbeats.push_back(std::move(config));
                 heartbeat_flag = &share.clean_exit;
                 if (heartbeat_error) {
@@ -333,8 +333,7 @@ TEST_F(CrashRecordingTest, AfterACleanExitTheNextStartRecordsNothing) {
     int rounds = 0;
     heartbeat_loop(
         heartbeats[0], {shell.CLEAN_EXIT, shell.marker_lock},
-        [&](std::chrono::seconds) { return rounds++ < 2; },
-        std::chrono::system_clock::now);
+        [&](std::chrono::seconds) { return rounds++ < 2; }, std::chrono::system_clock::now);
 
     Shell next_run = make_shell();
     setup_crash_recording(app, next_run, env, log, seams());

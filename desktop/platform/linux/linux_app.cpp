@@ -84,9 +84,9 @@ platform::Result<std::unique_ptr<LinuxApp>> LinuxApp::create(
     // The web processes run in WebKit's bubblewrap sandbox.
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     register_asset_scheme(context, manifest);
-    return std::unique_ptr<LinuxApp>(new LinuxApp(
-        manifest, std::move(launch_args), log, context, session_bus(log), std::move(*key),
-        std::move(invoke_handler), std::move(launch_environment)));
+    return std::unique_ptr<LinuxApp>(
+        new LinuxApp(manifest, std::move(launch_args), log, context, session_bus(log),
+                     std::move(*key), std::move(invoke_handler), std::move(launch_environment)));
 }
 
 LinuxApp::LinuxApp(const manifest::HostingManifest& manifest, std::vector<std::string> launch_args,

@@ -122,8 +122,8 @@ void take_handover(RunContext& run, const Handover& handover) {
 // launch environment. The lock and the socket are released by then, and the descriptors that
 // remain are closed on exec.
 void restart_executable(const std::expected<std::filesystem::path, std::string>& executable,
-                        const std::vector<std::string>& args,
-                        const LaunchEnvironment& environment, platform::Log& log) {
+                        const std::vector<std::string>& args, const LaunchEnvironment& environment,
+                        platform::Log& log) {
     if (!executable) {
         log.line(fmt::format("restart failed: {}", executable.error()));
         return;

@@ -246,8 +246,8 @@ LinuxWindow::LinuxWindow(WebKitWebContext* context, const manifest::WindowEntry&
     g_signal_connect(webview_, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(webview_, "load-changed", G_CALLBACK(Signals::load_changed), this);
     g_signal_connect(webview_, "load-failed", G_CALLBACK(Signals::load_failed), this);
-    g_signal_connect(webview_, "resource-load-started",
-                     G_CALLBACK(Signals::resource_load_started), this);
+    g_signal_connect(webview_, "resource-load-started", G_CALLBACK(Signals::resource_load_started),
+                     this);
 
     webkit_web_view_load_uri(webview_, start_url.c_str());
     gtk_widget_show_all(window_);

@@ -43,8 +43,9 @@ void heartbeat_thread(const HeartbeatConfig& config, CleanExitShare share) {
 std::expected<void, std::string> start_heartbeat_thread(HeartbeatConfig config,
                                                         CleanExitShare share) {
     try {
-        std::thread([config = std::move(config), share] { heartbeat_thread(config, share); })
-            .detach();
+        std::thread([config = std::move(config), share] {
+            heartbeat_thread(config, share);
+        }).detach();
     } catch (const std::system_error& error) {
         return std::unexpected(error.code().message());
     }

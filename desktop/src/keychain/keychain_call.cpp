@@ -145,8 +145,7 @@ std::expected<KeychainAnswer, KeychainFailure> KeychainQueue::await(
 
 bool KeychainQueue::wait_until_idle(std::chrono::milliseconds limit) {
     std::unique_lock lock(lanes_->mutex);
-    return lanes_->lane_emptied.wait_for(lock, limit,
-                                         [this] { return lanes_->waiting.empty(); });
+    return lanes_->lane_emptied.wait_for(lock, limit, [this] { return lanes_->waiting.empty(); });
 }
 
 std::expected<KeychainAnswer, KeychainFailure> KeychainQueue::call(

@@ -121,7 +121,8 @@ TEST_F(RegisterUrlSchemeTest, PathsADesktopEntryCannotCarryAreRefused) {
 }
 
 // A program that writes its environment to `out` and succeeds.
-void write_environment_dump(const std::filesystem::path& program, const std::filesystem::path& out) {
+void write_environment_dump(const std::filesystem::path& program,
+                            const std::filesystem::path& out) {
     // Whatever PATH it is given.
     std::ofstream(program) << "#!/bin/sh\n/usr/bin/env > '" << out.string() << ".tmp' && /bin/mv '"
                            << out.string() << ".tmp' '" << out.string() << "'\n";
@@ -223,14 +224,17 @@ TEST(XdgAppDataDirTest, FollowsAnAbsoluteXdgDataHome) {
 TEST(OpenUrlDefaultTest, TheOpenedProgramDoesNotInheritWhatTheShellSetForItself) {
     TempDir dir;
     write_environment_dump(dir.path() / "handler", dir.path() / "handler.env");
-    const std::filesystem::path applications = std::filesystem::path(g_get_user_data_dir()) / "applications";
+    const std::filesystem::path applications =
+        std::filesystem::path(g_get_user_data_dir()) / "applications";
     std::filesystem::create_directories(applications);
     std::ofstream(applications / "tallowin-env-probe.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Probe\nExec=" << (dir.path() / "handler").string()
+        << "[Desktop Entry]\nType=Application\nName=Probe\nExec="
+        << (dir.path() / "handler").string()
         << " %u\nMimeType=x-scheme-handler/tallowin-env-probe;\n";
     std::filesystem::create_directories(g_get_user_config_dir());
     std::ofstream(std::filesystem::path(g_get_user_config_dir()) / "mimeapps.list", std::ios::app)
-        << "[Default Applications]\nx-scheme-handler/tallowin-env-probe=tallowin-env-probe.desktop\n";
+        << "[Default Applications]\n"
+        << "x-scheme-handler/tallowin-env-probe=tallowin-env-probe.desktop\n";
     ScopedEnv env;
     env.set("GDK_GL", "disable");
     env.set("TALLOWIN_ENV_PROBE", "kept");
@@ -238,7 +242,8 @@ TEST(OpenUrlDefaultTest, TheOpenedProgramDoesNotInheritWhatTheShellSetForItself)
     // The desktop's list of applications may take a moment to see the new one.
     bool opened = false;
     for (int tries = 0; tries < 100 && !opened; ++tries) {
-        opened = open_url_default("tallowin-env-probe://x", LaunchEnvironment({"GDK_GL"})).has_value();
+        opened =
+            open_url_default("tallowin-env-probe://x", LaunchEnvironment({"GDK_GL"})).has_value();
         if (!opened) {
             g_usleep(100'000);
         }

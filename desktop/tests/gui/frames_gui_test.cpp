@@ -218,7 +218,8 @@ TEST_F(FramesTest, AMainFrameResponseComesWithTheAddressItsLoadBeganWith) {
     const std::string moved = chat_.origin() + "/api/files/f2/moved";
     evaluate_json(view(), fmt::format("(() => {{ location.href = '{}'; return true; }})()", moved));
     const std::pair<std::string, std::string> report{elsewhere_.origin() + "/landed.html", moved};
-    EXPECT_TRUE(pump_until([&] { return std::ranges::count(main_frame_reports_, report) == 1; }, 10s))
+    EXPECT_TRUE(
+        pump_until([&] { return std::ranges::count(main_frame_reports_, report) == 1; }, 10s))
         << "the response of the address it was redirected to, with the address the page asked for";
     pump_until([] { return false; }, 500ms);
     EXPECT_EQ(app_->linux_main_window()->current_url(), "tallowin-app://localhost/");

@@ -49,9 +49,10 @@ int sign_out(Shell& shell, platform::Keychain& keychain, pid_t keyring, bool res
     fake::FakeApp app;
     fake::FakeEnvironment env;
     Runtime runtime(1, 1);
-    on_run_event(ShellContext{app, shell, env, log, runtime}, {.kind = platform::RunEventKind::Exit});
+    on_run_event(ShellContext{app, shell, env, log, runtime},
+                 {.kind = platform::RunEventKind::Exit});
     log.line(store.keychain_queue.wait_until_idle(0ms) ? "probe: keychain done"
-                                                        : "probe: keychain still busy");
+                                                       : "probe: keychain still busy");
     end_process(0);
 }
 
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     if (command == "start" && argc == 3) {
         return start(shell, keychain, log);
     }
-    log.line("usage: sign_out_probe sign-out DATA_DIR KEYRING_PID resumes|stays-stopped | start DATA_DIR");
+    log.line(
+        "usage: sign_out_probe sign-out DATA_DIR KEYRING_PID resumes|stays-stopped | start "
+        "DATA_DIR");
     return 2;
 }
