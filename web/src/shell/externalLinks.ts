@@ -80,10 +80,10 @@ export async function openServerAddress(
  * the browser that started it, and a one-time address is used only once. In a browser the page
  * goes there itself.
  */
-export function goToOutsideAddress(address: string, go: (address: string) => void = (to) => window.location.assign(to)): void {
+export function goToOutsideAddress(address: string): void {
   const bridge = shellBridge();
   if (bridge) void openExternal(bridge, address);
-  else go(address);
+  else window.location.assign(address);
 }
 
 export interface LinkCaptureOptions {
