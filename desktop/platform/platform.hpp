@@ -64,7 +64,10 @@ enum class NavigationFrame { Main, Sub, Unknown };
 // The webview's policies, attached before the window is built.
 struct WebviewHandlers {
     // A navigation of the main frame or of a frame inside the page: true lets it proceed.
-    std::function<bool(std::string_view url, NavigationFrame frame)> on_navigation;
+    // `original_url` is the address a main-frame load began with, before the server redirected
+    // it to `url`; for the other frames, and a load never redirected, it is `url` itself.
+    std::function<bool(std::string_view url, NavigationFrame frame, std::string_view original_url)>
+        on_navigation;
     // A request for a new window; the window is always refused.
     std::function<void(std::string_view url)> on_new_window;
     // True lets the download go on.
@@ -214,7 +217,8 @@ public:
     [[noreturn]] virtual void cleanup_and_exit(int code) = 0;
     // Ends the event loop the way request_exit(0) does (the Exit run event follows), then
     // replaces the process with the application's executable, now the installed version,
-    // started with this launch's arguments. May be called from any thread; returns at once.
+    // started with this launch's arguments but its links, which this run took already. May be
+    // called from any thread; returns at once.
     virtual void restart() = 0;
 
     // Sends a named event with a JSON payload to the page's listeners of that name.
@@ -281,8 +285,10 @@ public:
 struct AppCallbacks {
     // Runs once on the launching thread as soon as this launch is the running instance, before
     // the application is built, with a keychain and a font catalog that stay usable for the rest
-    // of the process; it starts background work and returns at once.
-    std::function<void(Keychain&, FontCatalog&)> on_instance_claimed;
+    // of the process and the application data directory (as App::app_data_dir answers it); it
+    // starts background work and returns at once.
+    std::function<void(Keychain&, FontCatalog&, const Result<std::filesystem::path>& app_data_dir)>
+        on_instance_claimed;
     // Runs once on the main thread when the event loop is ready. An error stops the process
     // with a panic carrying its text.
     std::function<Result<>(App&)> setup;

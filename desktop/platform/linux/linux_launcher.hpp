@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/linux/fontconfig_catalog.hpp"
+#include "platform/linux/launch_environment.hpp"
 #include "platform/linux/secret_service_keychain.hpp"
 #include "platform/platform.hpp"
 
@@ -20,9 +21,10 @@ namespace tallowin::desktop::linux_platform {
 class LinuxLauncher final : public platform::Launcher {
   public:
     // `args` are the process's arguments without the program name. `env` and `log` must
-    // outlive the launcher.
+    // outlive the launcher. The programs the application starts, and the application itself
+    // after an update, start in `launch_environment`.
     LinuxLauncher(std::vector<std::string> args, const platform::Environment& env,
-                  platform::Log& log);
+                  platform::Log& log, LaunchEnvironment launch_environment);
 
     platform::Error run(const manifest::HostingManifest& manifest,
                         platform::AppCallbacks callbacks) override;
@@ -30,6 +32,7 @@ class LinuxLauncher final : public platform::Launcher {
   private:
     std::vector<std::string> args_;
     const platform::Environment& env_;
+    LaunchEnvironment launch_environment_;
     platform::Log& log_;
     // For the work the instance-claimed callback starts before the application exists.
     SecretServiceKeychain keychain_;

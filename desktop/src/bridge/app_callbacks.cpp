@@ -21,9 +21,14 @@ platform::AppCallbacks make_app_callbacks(Shell& shell, const platform::Environm
     auto kept_installer = std::make_shared<const UpdateInstaller>(std::move(installer));
     return platform::AppCallbacks{
         // The stored session is read, and the installed fonts are listed, while GTK and the
-        // page start, so the page's first secret_get and shell_config find them.
+        // page start, so the page's first secret_get and shell_config find them; a sign-out an
+        // earlier run could not finish is carried out first.
         .on_instance_claimed =
-            [&shell, &log, &runtime](platform::Keychain& keychain, platform::FontCatalog& fonts) {
+            [&shell, &log, &runtime](platform::Keychain& keychain, platform::FontCatalog& fonts,
+                                     const platform::Result<std::filesystem::path>& app_data_dir) {
+                if (app_data_dir) {
+                    shell.secrets->sign_outs->keep_in(*app_data_dir / kPendingSignOutsFileName);
+                }
                 start_early_read(*shell.secrets, keychain, shell.account);
                 shell.fonts->begin();
                 runtime.spawn_blocking([&fonts, &log, answer = shell.fonts] {

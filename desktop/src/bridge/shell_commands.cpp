@@ -55,7 +55,8 @@ ReadyReply shell_ready(const ShellContext& context) {
     for (const core::DeepLink& link : links) {
         deliver_link(context, link);
     }
-    return ReadyReply{links.size()};
+    return ReadyReply{links.size(),
+                      context.shell.secrets->keychain_down.load(std::memory_order_acquire)};
 }
 
 }  // namespace tallowin::desktop

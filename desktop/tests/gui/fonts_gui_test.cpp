@@ -153,11 +153,13 @@ class InstalledFontsPageTest : public ::testing::Test {
                                         return invoke_handler(
                                             ShellContext{running, shell_, env_, log_, runtime_},
                                             installer_, call);
-                                    });
+                                    },
+                                    {});
         ASSERT_TRUE(app) << app.error().text;
         app_ = std::move(*app);
         platform::WebviewHandlers handlers;
-        handlers.on_navigation = [](std::string_view url, platform::NavigationFrame) {
+        handlers.on_navigation = [](std::string_view url, platform::NavigationFrame,
+                                    std::string_view) {
             return url.starts_with("tallowin-app://localhost/");
         };
         ASSERT_TRUE(app_->build_window(manifest.windows.front(), std::move(handlers)));

@@ -162,6 +162,17 @@ describe("bootShell handshake", () => {
     expect(bridge.log.filter((entry) => entry.startsWith("secret_"))).toEqual(["secret_delete"]);
   });
 
+  it.each([
+    [{ pendingLinks: 0, secretDown: true }, 1],
+    [{ pendingLinks: 0, secretDown: false }, 0],
+    [{ pendingLinks: 0 }, 0],
+  ])("learns from the ready reply %j whether the keychain went down before it listened", async (reply, notices) => {
+    const bridge = new FakeBridge({ shell_ready: () => reply });
+    const { options } = bootOptions(bridge);
+    expect(await bootShell(options)).toMatchObject({ ok: true });
+    expect(options.onSecretDown).toHaveBeenCalledTimes(notices);
+  });
+
   it("shows the boot error when a subscription fails", async () => {
     const bridge = new FakeBridge();
     bridge.failingListens.set("shell://update", "Command plugin:event|listen not allowed by ACL");

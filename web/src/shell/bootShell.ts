@@ -141,7 +141,9 @@ export async function bootShell(options: BootShellOptions): Promise<BootResult> 
     return { shell: true, ok: false, error: bridgeErrorText(error) };
   }
 
-  await tryInvoke(bridge, "shell_ready");
+  // The keychain may have gone down before the page listened (its notice then went unheard).
+  const ready = await tryInvoke(bridge, "shell_ready");
+  if (ready.ok && field(ready.value, "secretDown") === true) options.onSecretDown();
   await forwardNativeCrashes(bridge, options.onNativeCrash);
   return { shell: true, ok: true, config };
 }

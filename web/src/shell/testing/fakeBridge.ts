@@ -14,7 +14,7 @@ export const TEST_CONFIG = {
 
 const DEFAULT_REPLIES: Partial<Record<ShellCommand, Reply>> = {
   shell_config: () => TEST_CONFIG,
-  shell_ready: () => ({ pendingLinks: 0 }),
+  shell_ready: () => ({ pendingLinks: 0, secretDown: false }),
   crash_take: () => [],
 };
 
