@@ -1,5 +1,5 @@
 import type { SessionMode } from "./session";
-import type { TokenStore } from "./tokenStore";
+import type { TokenStore } from "./tokenStoreType";
 
 export const SESSION_STORAGE_KEY = "tallowin.session";
 
