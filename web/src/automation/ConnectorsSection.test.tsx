@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { renderAutomation } from "./automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import { ConnectorsSection } from "./ConnectorsSection.tsx";
 import { ModelRoutingSection } from "./ModelRoutingSection.tsx";
 
@@ -19,7 +19,7 @@ const oauthConnector = {
 
 describe("the connectors tab", () => {
   it("does not send a token typed before the type was switched to none", async () => {
-    const view = renderAutomation(<ConnectorsSection />);
+    const view = renderScreen(<ConnectorsSection />);
     view.api.handle("GET", "/connectors", () => ({ connectors: [] })).handle("GET", "/agents", () => ({ agents: [] }));
     view.api.handle("POST", "/connectors", () => ({}));
     view.mount();
@@ -43,7 +43,7 @@ describe("the connectors tab", () => {
     ["http://auth.example/authorize", []],
   ])("opens the authorisation address %s only when it is safe", async (authorizationUrl, opened) => {
     const navigate = vi.fn();
-    const view = renderAutomation(<ConnectorsSection navigate={navigate} />);
+    const view = renderScreen(<ConnectorsSection navigate={navigate} />);
     view.api
       .handle("GET", "/connectors", () => ({ connectors: [oauthConnector] }))
       .handle("GET", "/agents", () => ({ agents: [{ id: "ag_scout", handle: "scout" }] }))
@@ -57,7 +57,7 @@ describe("the connectors tab", () => {
   });
   it("shows a connector whose reply leaves out its kind and type", async () => {
     const { kind: _kind, authType: _authType, ...partial } = oauthConnector;
-    const view = renderAutomation(<ConnectorsSection />);
+    const view = renderScreen(<ConnectorsSection />);
     view.api
       .handle("GET", "/connectors", () => ({ connectors: [partial, "not a connector"] }))
       .handle("GET", "/agents", () => ({ agents: [] }));
@@ -70,7 +70,7 @@ describe("the connectors tab", () => {
 
 describe("the models tab", () => {
   it("shows the four default tiers without routes and saves one once both names are filled", async () => {
-    const view = renderAutomation(<ModelRoutingSection />);
+    const view = renderScreen(<ModelRoutingSection />);
     view.api.handle("GET", "/model-routing", () => ({ routes: [], usage: [] })).handle("PUT", "/model-routing/frontier", () => ({}));
     view.mount();
     expect(await screen.findByText("Usage will appear after the next agent run.")).toBeTruthy();

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { renderAutomation } from "./automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import type { Workflow } from "./workflowRecords.ts";
 import { WorkflowsSection } from "./WorkflowsSection.tsx";
 
@@ -22,7 +22,7 @@ const hooked: Workflow = {
 };
 
 function setUp(workflows: Workflow[], spectator = false) {
-  const view = renderAutomation(<WorkflowsSection pollMs={60_000} />, { spectator });
+  const view = renderScreen(<WorkflowsSection pollMs={60_000} />, { spectator });
   view.api.handle("GET", "/workflows", () => ({ workflows }));
   return view;
 }

@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { renderAutomation } from "../automation/automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import type { AppPreview } from "./apps.ts";
 import { AppsSection } from "./AppsSection.tsx";
 
@@ -17,7 +17,7 @@ const pending: AppPreview = {
 };
 
 function setUp(apps: AppPreview[], spectator = false) {
-  const view = renderAutomation(<AppsSection pollMs={60_000} />, { spectator });
+  const view = renderScreen(<AppsSection pollMs={60_000} />, { spectator });
   view.api
     .handle("GET", "/apps", () => ({ apps }))
     .handle("GET", "/tasks", () => ({

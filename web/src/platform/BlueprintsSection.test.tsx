@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { renderAutomation } from "../automation/automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import { BlueprintsSection } from "./BlueprintsSection.tsx";
 import { INSTANTIATE_QUESTION } from "./blueprints.ts";
 import { failingOnce } from "../state/testing/fakeApi.ts";
@@ -19,7 +19,7 @@ const blueprint = {
 const LIST = () => ({ blueprints: [blueprint] });
 
 function setUp(dialogs = fakeDialogs(), list: () => unknown = LIST) {
-  const view = renderAutomation(<BlueprintsSection dialogs={dialogs} />);
+  const view = renderScreen(<BlueprintsSection dialogs={dialogs} />);
   view.api
     .handle("GET", "/team-blueprints", list)
     .handle("POST", "/team-blueprints/bp_1/apply", () => ({ agents: 1, channels: 2, workflows: 0 }))

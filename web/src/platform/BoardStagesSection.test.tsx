@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { renderAutomation } from "../automation/automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import { BoardStagesSection } from "./BoardStagesSection.tsx";
 import { fakeDialogs } from "./platformFixture.ts";
 
@@ -26,7 +26,7 @@ const stages = [
 
 function setUp({ spectator = false, saveFails = false, served = stages } = {}) {
   const dialogs = fakeDialogs();
-  const view = renderAutomation(<BoardStagesSection dialogs={dialogs} />, { spectator });
+  const view = renderScreen(<BoardStagesSection dialogs={dialogs} />, { spectator });
   view.api
     .handle("GET", "/board-stages", () => ({ stages: served }))
     .handle("GET", "/agents", () => ({ agents: [{ id: "ag_quill", name: "Quill", handle: "quill" }] }))

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { renderAutomation } from "../automation/automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import type { EnterpriseOverview } from "./enterprise.ts";
 import { EnterpriseSection } from "./EnterpriseSection.tsx";
 import { fakeDialogs } from "./platformFixture.ts";
@@ -20,7 +20,7 @@ const overview = (permissions: string[]): EnterpriseOverview => ({
 function setUp(permissions = ["*"], { audit = (): unknown => "time,actor\r\n", reply = (): unknown => overview(permissions) } = {}) {
   const dialogs = fakeDialogs();
   const saveFile = vi.fn<(blob: Blob, name: string) => void>();
-  const view = renderAutomation(<EnterpriseSection dialogs={dialogs} saveFile={saveFile} />);
+  const view = renderScreen(<EnterpriseSection dialogs={dialogs} saveFile={saveFile} />);
   view.api
     .handle("GET", "/enterprise", reply)
     .handle("GET", "/enterprise/audit", audit)

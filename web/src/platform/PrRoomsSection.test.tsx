@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { renderAutomation } from "../automation/automationFixture.tsx";
 import { deferred, failingOnce } from "../state/testing/fakeApi.ts";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import type { PrRoom } from "./prRooms.ts";
 import { PrRoomsSection } from "./PrRoomsSection.tsx";
 
@@ -25,7 +25,7 @@ const room = (id: string, title: string): PrRoom => ({
 const ROOMS = () => ({ rooms: [room("pr_1", "First"), room("pr_2", "Second")] });
 
 function setUp(rooms: () => unknown = ROOMS) {
-  const view = renderAutomation(<PrRoomsSection />);
+  const view = renderScreen(<PrRoomsSection />);
   view.api
     .handle("GET", "/pr-rooms", rooms)
     .handle("GET", "/connectors", () => ({ connectors: [] }))
