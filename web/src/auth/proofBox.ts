@@ -6,8 +6,8 @@ import { abortError, type Sleep } from "./abortableSleep";
  * later poll of the same run presents it again.
  */
 export interface ProofBox {
-  offer(proof: string): void;
-  take(): string | undefined;
+  offer: (proof: string) => void;
+  take: () => string | undefined;
   sleep: Sleep;
 }
 

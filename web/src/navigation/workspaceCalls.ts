@@ -32,8 +32,8 @@ export interface CreateWorkspace {
   busy: boolean;
   error: string | null;
   /** True once created. */
-  create(name: string): Promise<boolean>;
-  clearError(): void;
+  create: (name: string) => Promise<boolean>;
+  clearError: () => void;
 }
 
 /** Creates a workspace; on success every cache refetches, on failure the sentence for the error shows. */
