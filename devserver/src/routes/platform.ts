@@ -121,7 +121,7 @@ async function record(context: RequestContext, viewer: Viewer, corrected: Decisi
     title,
     decision,
     rationale,
-    alternativesJson: alternatives as string[],
+    alternativesJson: alternatives,
     provenanceJson: provenance as Record<string, unknown>,
     source: source as string,
     status: "active",

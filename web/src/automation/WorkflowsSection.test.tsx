@@ -119,7 +119,7 @@ describe("the workflows tab", () => {
     fireEvent.click(await screen.findByRole("button", { name: "New endpoint" }));
     await waitFor(() => expect(view.api.callsTo("POST", "/workflows/wf_1/webhooks")).toHaveLength(1));
     if (rows === null) {
-      await waitFor(() => expect((screen.getByRole("button", { name: "New endpoint" }) as HTMLButtonElement).disabled).toBe(false));
+      await waitFor(() => expect(screen.getByRole<HTMLButtonElement>("button", { name: "New endpoint" }).disabled).toBe(false));
       expect(screen.queryByText("Copy this signing secret now")).toBeNull();
       return;
     }

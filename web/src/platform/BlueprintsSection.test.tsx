@@ -52,14 +52,14 @@ describe("the blueprints tab", () => {
 
   it("exports the current team under a name and clears the row", async () => {
     const view = setUp();
-    const name = (await screen.findByLabelText("Blueprint name")) as HTMLInputElement;
-    const exportButton = screen.getByRole("button", { name: "Export current team" }) as HTMLButtonElement;
+    const name = await screen.findByLabelText<HTMLInputElement>("Blueprint name");
+    const exportButton = screen.getByRole<HTMLButtonElement>("button", { name: "Export current team" });
     expect(exportButton.disabled).toBe(true);
     fireEvent.change(name, { target: { value: "Launch team" } });
     fireEvent.change(screen.getByLabelText("Blueprint description"), { target: { value: "For the beta" } });
     fireEvent.click(exportButton);
     await waitFor(() => expect(name.value).toBe(""));
     expect(view.api.callsTo("POST", "/team-blueprints")[0]?.body).toEqual({ name: "Launch team", description: "For the beta", exportWorkspace: true });
-    expect((screen.getByLabelText("Blueprint description") as HTMLInputElement).value).toBe("");
+    expect(screen.getByLabelText<HTMLInputElement>("Blueprint description").value).toBe("");
   });
 });

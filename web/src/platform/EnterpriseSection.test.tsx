@@ -64,8 +64,8 @@ describe("the access tab", () => {
 
   it("saves a custom role and the governance from the fields as sent", async () => {
     const view = setUp();
-    const retention = (await screen.findByLabelText("Retention days")) as HTMLInputElement;
-    await waitFor(() => expect((screen.getByLabelText("Data residency") as HTMLInputElement).value).toBe("eu-west"));
+    const retention = await screen.findByLabelText<HTMLInputElement>("Retention days");
+    await waitFor(() => expect(screen.getByLabelText<HTMLInputElement>("Data residency").value).toBe("eu-west"));
     expect(retention.value).toBe("");
     fireEvent.change(screen.getByLabelText("Role permissions"), { target: { value: "a, ,b," } });
     fireEvent.click(screen.getByRole("button", { name: "Save custom role" }));
