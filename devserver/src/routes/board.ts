@@ -132,7 +132,7 @@ async function createTask(context: RequestContext, viewer: Viewer): Promise<Repl
   if (!Array.isArray(assignees) || !assignees.every((id) => isWorkspaceMember(context, viewer, id))) {
     return failure(400, "validation");
   }
-  const parent = parentId === null ? undefined : workspaceTask(context, viewer, String(parentId));
+  const parent = typeof parentId === "string" ? workspaceTask(context, viewer, parentId) : undefined;
   if (parentId !== null && !parent) return failure(400, "unknown_parent");
   const task = newTask(
     viewer.workspace.id,
