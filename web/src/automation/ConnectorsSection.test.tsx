@@ -42,7 +42,7 @@ describe("the connectors tab", () => {
     ["javascript:alert(1)", []],
     ["http://auth.example/authorize", []],
   ])("opens the authorisation address %s only when it is safe", async (authorizationUrl, opened) => {
-    const navigate = vi.fn();
+    const navigate = vi.fn<(address: string) => void>();
     const view = renderScreen(<ConnectorsSection navigate={navigate} />);
     view.api
       .handle("GET", "/connectors", () => ({ connectors: [oauthConnector] }))

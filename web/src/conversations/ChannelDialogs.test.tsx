@@ -193,7 +193,7 @@ describe("ChannelMembersDialog", () => {
     view.api.handle("POST", "/conversations/c1/members", () => adding.promise);
     const addButton = (handle: string) =>
       [...document.querySelectorAll(".cm-add .cm-row")]
-        .find((row) => row.querySelector(".cm-handle")?.textContent?.startsWith(handle))!
+        .find((row) => row.querySelector(".cm-handle")?.textContent.startsWith(handle))!
         .querySelector("button") as HTMLButtonElement;
 
     fireEvent.click(addButton("@analyst"));

@@ -104,7 +104,7 @@ function show(f: ReturnType<typeof stateFixture>, path: string) {
 async function openMenu(): Promise<string[]> {
   const trigger = await screen.findByRole("button", { name: "Channel actions" });
   fireEvent.pointerDown(trigger, { button: 0, ctrlKey: false, pointerType: "mouse" });
-  return screen.getAllByRole("menuitem").map((item) => item.textContent ?? "");
+  return screen.getAllByRole("menuitem").map((item) => item.textContent);
 }
 
 describe("channel header", () => {

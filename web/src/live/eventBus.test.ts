@@ -142,7 +142,7 @@ describe("subscriptions", () => {
     vi.advanceTimersByTime(499);
     sockets.latest.open();
     bus.send({ type: "presence", status: "away" });
-    expect(sockets.latest.sent.map((text) => JSON.parse(text))).toEqual([
+    expect(sockets.latest.sent.map((text): unknown => JSON.parse(text))).toEqual([
       { type: "subscribe", conversationId: "c_1" },
       { type: "presence", status: "away" },
     ]);

@@ -4,6 +4,7 @@ import type { TokenStore } from "../api/tokenStore.ts";
 import { bootShell, ORIGIN_REJECTED, type BootShellOptions } from "./bootShell.ts";
 import { flushTokenWrites } from "./bridgeHolder.ts";
 import type { KeychainTokenStore } from "./keychainTokenStore.ts";
+import type { NativeCrashRecord } from "./nativeCrashes.ts";
 import { deferred, FakeBridge, shellRefusal, TEST_CONFIG } from "./testing/fakeBridge.ts";
 
 function bootOptions(bridge: FakeBridge | null, overrides: Partial<BootShellOptions> = {}) {
@@ -17,7 +18,7 @@ function bootOptions(bridge: FakeBridge | null, overrides: Partial<BootShellOpti
     onSecretDown: vi.fn(),
     onUpdate: vi.fn(),
     onUpdateError: vi.fn(),
-    onNativeCrash: vi.fn(),
+    onNativeCrash: vi.fn<(record: NativeCrashRecord) => void>(),
     sessionMode: "token",
   } satisfies BootShellOptions;
   // Overridden members are not asserted on as mocks.

@@ -262,7 +262,7 @@ describe("reply counts while the root list loads", () => {
 
   it("counts the reply once when the refetch is cancelled", async () => {
     const { fixture, cachedCount } = await refetching();
-    await settleInAct(() => fixture.client.cancelQueries({ queryKey: ["messages", "c1", "root"] }));
+    await act(() => fixture.client.cancelQueries({ queryKey: ["messages", "c1", "root"] }));
     expect(cachedCount()).toBe(1);
   });
 });

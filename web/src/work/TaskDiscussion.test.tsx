@@ -237,6 +237,6 @@ describe("a failed deletion", () => {
 
 it("lists the activity with times and actors", async () => {
   await modal();
-  const rows = [...document.querySelectorAll(".tm-activity-row")].map((row) => row.textContent?.replace(/^\d\d:\d\d/, "HH:MM"));
+  const rows = [...document.querySelectorAll(".tm-activity-row")].map((row) => row.textContent.replace(/^\d\d:\d\d/, "HH:MM"));
   expect(rows).toEqual(["HH:MM · status → review · by @ada", "HH:MM · created · by @m_unkn"]);
 });
