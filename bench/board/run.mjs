@@ -2,21 +2,25 @@
 // Chromium and in the desktop window (bench/board/README.md; the page's side is scenario.js).
 // Measures the time from navigation to the board painted with every card, and the time from a
 // move's live event reaching the page to the page painting the card in its new column, the move
-// made over REST by another session of the same person.
+// made over REST by another session of the same person. Each run is one page session of each
+// engine, the engines alternating run by run.
 //
-//   node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build]
+//   node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]
+import { describeFontLookups } from "../pages/fontLookups.mjs";
+import { median, mediansByEngine, ms, printSideBySide } from "../pages/report.mjs";
 import { openBench, prepareBenchmark, SIGNED_IN } from "../pages/session.mjs";
-import { median, ms, printSideBySide } from "../pages/report.mjs";
 
-const USAGE = "usage: node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build]";
+const USAGE =
+  "usage: node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]";
 const TASKS = 2000;
 const STATUSES = ["backlog", "in_progress", "blocked", "review", "done"];
 const VIEWPORT = { width: 1440, height: 900 };
 const TARGETS = { paintMs: 300, moveMs: 100 };
 
 const options = prepareBenchmark(USAGE, { runs: { type: "string", default: "5" } });
-const bench = await openBench({ engines: options.engines });
-const results = {};
+const bench = await openBench({ engines: options.engines, desktopExecutable: options.desktopExecutable, desktopEnv: options.desktopEnv });
+const results = Object.fromEntries(options.engines.map((engine) => [engine, []]));
+let cards = 0;
 try {
   const mover = await bench.signIn(SIGNED_IN);
   for (let start = 0; start < TASKS; start += 50) {
@@ -34,34 +38,38 @@ try {
     tasks.push(...page.tasks.filter((task) => task.parentId === null));
     cursor = page.nextCursor;
   } while (cursor);
+  cards = tasks.length;
+  // Every session moves a card of its own from the backlog to another column.
   const backlog = tasks.filter((task) => task.status === "backlog").map((task) => task.id);
-
-  for (const [index, engine] of options.engines.entries()) {
-    // Each engine moves cards of its own, each from the backlog to another column.
-    const moves = backlog
-      .slice(index * options.runs, (index + 1) * options.runs)
-      .map((taskId, run) => ({ taskId, status: STATUSES[1 + (run % 3)] }));
-    const plan = { scenario: "board", route: "/board", viewport: VIEWPORT, cards: tasks.length, paints: options.runs, moves };
-    const figures = await bench.session(engine, plan, async (figure) => {
-      if (figure.kind !== "armed") return;
-      const { taskId, status } = moves[figure.move];
-      await mover.patch(`/api/tasks/${encodeURIComponent(taskId)}`, { status, position: 0.5 });
-    });
-    const paints = figures.filter((figure) => figure.kind === "paint");
-    results[engine] = { paints, moves: figures.find((figure) => figure.kind === "moves").ms };
-    console.log(`${engine}: the task list comes in ${paints[0].pages} pages`);
-    console.log(`${engine}: navigation to painted ${paints.map((paint) => ms(paint.paintedMs)).join(", ")}`);
-    console.log(`${engine}: move to painted ${results[engine].moves.map(ms).join(", ")}`);
+  let moved = 0;
+  for (let run = 1; run <= options.runs; run += 1) {
+    for (const engine of options.engines) {
+      const move = { taskId: backlog[moved], status: STATUSES[1 + (moved % 3)] };
+      moved += 1;
+      const plan = { scenario: "board", route: "/board", viewport: VIEWPORT, cards, paints: 1, moves: [move] };
+      const { figures, fontLookups } = await bench.session(engine, plan, async (figure) => {
+        if (figure.kind === "armed") await mover.patch(`/api/tasks/${encodeURIComponent(move.taskId)}`, { status: move.status, position: 0.5 });
+      });
+      const paint = figures.find((figure) => figure.kind === "paint");
+      const [moveMs] = figures.find((figure) => figure.kind === "moves").ms;
+      results[engine].push({ ...paint, moveMs, fontLookups });
+      console.log(
+        `${engine} run ${run}: navigation to painted ${ms(paint.paintedMs)} (task list asked for at ${ms(paint.askedMs)}, ` +
+          `its ${paint.pages} pages in at ${ms(paint.listedMs)}), move to painted ${ms(moveMs)}` +
+          (fontLookups ? `; fonts ${describeFontLookups(fontLookups)}` : ""),
+      );
+    }
   }
-  console.log(`\nboard of ${tasks.length} cards (${TASKS} seeded)`);
 } finally {
   await bench.close();
 }
 
-const each = (pick) => Object.fromEntries(Object.entries(results).map(([engine, result]) => [engine, ms(median(pick(result)))]));
-printSideBySide(`${options.runs} runs each (medians)`, options.engines, [
-  ["navigation to painted", each((r) => r.paints.map((p) => p.paintedMs)), `under ${TARGETS.paintMs} ms`],
-  ["  the task list asked for", each((r) => r.paints.map((p) => p.askedMs)), ""],
-  ["  its last page in", each((r) => r.paints.map((p) => p.listedMs)), ""],
-  ["move event to paint", each((r) => r.moves), `under ${TARGETS.moveMs} ms`],
+const desktopOnly = (pick) => (results.desktop ? { desktop: median(results.desktop.map(pick)) } : {});
+printSideBySide(`board of ${cards} cards (${TASKS} seeded), ${options.runs} runs, engines alternating (medians)`, options.engines, [
+  ["navigation to painted", mediansByEngine(results, (r) => r.paintedMs), ms, `under ${TARGETS.paintMs} ms; desktop no slower than Chromium`],
+  ["  the task list asked for", mediansByEngine(results, (r) => r.askedMs), ms, ""],
+  ["  its last page in", mediansByEngine(results, (r) => r.listedMs), ms, ""],
+  ["move event to paint", mediansByEngine(results, (r) => r.moveMs), ms, `under ${TARGETS.moveMs} ms`],
+  ["font lookups", desktopOnly((r) => r.fontLookups.count), String, ""],
+  ["  their time", desktopOnly((r) => r.fontLookups.ms), ms, ""],
 ]);

@@ -137,12 +137,14 @@ int main(int argc, char** argv) {
     Arrivals arrivals;
     std::unique_ptr<LinuxApp> app;
     auto created = LinuxApp::create(
-        site.manifest(), {}, log, [&](platform::App& running, platform::CommandCall& call) {
+        site.manifest(), {}, log,
+        [&](platform::App& running, platform::CommandCall& call) {
             if (call.name == arrivals.command) {
                 arrivals.times.push_back(Clock::now());
             }
             return invoke_handler(ShellContext{running, shell, env, log, runtime}, installer, call);
-        });
+        },
+        {});
     if (!created) {
         std::fprintf(stderr, "no application: %s\n", created.error().text.c_str());
         return 1;
@@ -150,7 +152,9 @@ int main(int argc, char** argv) {
     app = std::move(*created);
     bool loaded = false;
     platform::WebviewHandlers handlers;
-    handlers.on_navigation = [](std::string_view, platform::NavigationFrame) { return true; };
+    handlers.on_navigation = [](std::string_view, platform::NavigationFrame, std::string_view) {
+        return true;
+    };
     handlers.on_page_load = [&loaded](platform::PageLoadEvent event) {
         loaded = loaded || event == platform::PageLoadEvent::Finished;
     };

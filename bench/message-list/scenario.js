@@ -2,7 +2,7 @@
 // (bench/pages/page/probe.js) on the channel's own page load: the newest messages painted, then
 // a scroll to the very first message through every older page, holding the top row still while
 // each older page is put in front of it.
-import { frameUntil, nextFrame } from "../pages/page/frames.js";
+import { frameUntil, nextFrame, recordFramePhases } from "../pages/page/frames.js";
 
 const SCROLL_STEP_PX = 800;
 const NUDGE_PX = 120;
@@ -41,6 +41,7 @@ export async function messageList({ plan, server, clock }) {
   });
 
   await frameUntil(() => seen.newestPaintedAt !== null, `the newest message ${newestId}`, WAIT_MS);
+  const phases = plan.profile ? recordFramePhases(clock) : null;
   const newestPage = performance
     .getEntriesByType("resource")
     .find((entry) => entry.name.includes(`/api/conversations/${channel}/messages`));
@@ -79,8 +80,9 @@ export async function messageList({ plan, server, clock }) {
     navigationToPaintMs,
     dataToPaintMs,
     maxRows: seen.maxRows,
-    longestFrameMs: Math.max(...clock.gaps),
-    frames: clock.gaps.length,
+    // Tenths of a millisecond keep the list short; WebKit's clock has whole milliseconds anyway.
+    gaps: clock.gaps.map((gap) => Math.round(gap * 10) / 10),
+    ...(phases === null ? {} : { phases, timeOrigin: performance.timeOrigin }),
     driftPx: seen.drift,
     pages,
   });

@@ -5,18 +5,23 @@
 // (uncached). Search: from the last character typed into the search box to the first result
 // painted (the box waits 220 ms after the last key before it asks).
 //
-//   node bench/navigation/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build]
-import { openBench, prepareBenchmark, SIGNED_IN } from "../pages/session.mjs";
+// Each run is one page session of each engine, the engines alternating run by run.
+//
+//   node bench/navigation/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]
+import { describeFontLookups } from "../pages/fontLookups.mjs";
 import { median, ms, printSideBySide } from "../pages/report.mjs";
+import { openBench, prepareBenchmark, SIGNED_IN } from "../pages/session.mjs";
 
-const USAGE = "usage: node bench/navigation/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build]";
+const USAGE =
+  "usage: node bench/navigation/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]";
 const VIEWPORT = { width: 1280, height: 800 };
 const TARGETS = { cachedMs: 100, uncachedMs: 300 };
 const QUERIES = ["launch", "sidebar", "release", "beta", "notes", "badge", "checklist", "copy"];
 
 const options = prepareBenchmark(USAGE);
-const bench = await openBench({ engines: options.engines });
+const bench = await openBench({ engines: options.engines, desktopExecutable: options.desktopExecutable, desktopEnv: options.desktopEnv });
 const all = Object.fromEntries(options.engines.map((engine) => [engine, { cached: [], uncached: [], search: [] }]));
+const lookups = [];
 try {
   // The newest message of every conversation of the signed-in person, to know when each shows.
   const reader = await bench.signIn(SIGNED_IN);
@@ -29,11 +34,16 @@ try {
   const plan = { scenario: "navigation", route: "/", viewport: VIEWPORT, newest, queries: QUERIES };
   for (let run = 1; run <= options.runs; run += 1) {
     for (const engine of options.engines) {
-      const [figures] = await bench.session(engine, plan);
+      const {
+        figures: [figures],
+        fontLookups,
+      } = await bench.session(engine, plan);
       console.log(
         `${engine} run ${run}: uncached ${figures.uncached.map(ms).join(", ")}; cached ${figures.cached.map(ms).join(", ")}; ` +
-          `search ${figures.search.map(ms).join(", ")}`,
+          `search ${figures.search.map(ms).join(", ")}` +
+          (fontLookups ? `; fonts ${describeFontLookups(fontLookups)}` : ""),
       );
+      if (fontLookups) lookups.push(fontLookups);
       for (const key of Object.keys(all[engine])) all[engine][key].push(...figures[key]);
     }
   }
@@ -41,9 +51,12 @@ try {
   await bench.close();
 }
 
-const each = (key) => Object.fromEntries(Object.entries(all).map(([engine, figures]) => [engine, ms(median(figures[key]))]));
-printSideBySide(`${options.runs} runs (medians)`, options.engines, [
-  ["channel switch, cached", each("cached"), `under ${TARGETS.cachedMs} ms`],
-  ["channel switch, uncached", each("uncached"), `under ${TARGETS.uncachedMs} ms`],
-  ["search, last key to results", each("search"), "(includes the 220 ms pause)"],
+const each = (key) => Object.fromEntries(Object.entries(all).map(([engine, figures]) => [engine, median(figures[key])]));
+const desktopOnly = (pick) => (lookups.length > 0 ? { desktop: median(lookups.map(pick)) } : {});
+printSideBySide(`${options.runs} runs, engines alternating (medians)`, options.engines, [
+  ["channel switch, cached", each("cached"), ms, `under ${TARGETS.cachedMs} ms; desktop no slower than Chromium`],
+  ["channel switch, uncached", each("uncached"), ms, `under ${TARGETS.uncachedMs} ms`],
+  ["search, last key to results", each("search"), ms, "(includes the 220 ms pause)"],
+  ["font lookups", desktopOnly((l) => l.count), String, ""],
+  ["  their time", desktopOnly((l) => l.ms), ms, ""],
 ]);

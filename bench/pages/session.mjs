@@ -5,13 +5,15 @@
 // benchmark's viewport. Each session loads the page, the page runs the plan's scenario by itself
 // and posts its figures to the server, and the session hands them to the benchmark.
 import { spawn, spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
+import { createInterface } from "node:readline";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
+import { countingFontLookups, FONTCONFIG_COUNTER, fontLookupsIn, lookupsDirIn } from "./fontLookups.mjs";
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const DEVSERVER_MAIN = join(ROOT, "devserver/dist/main.js");
@@ -35,7 +37,10 @@ const ENGINE_CHOICES = { chromium: ["chromium"], desktop: ["desktop"], both: ["c
 // Reads the options every page benchmark takes besides its own (`own`, as parseArgs takes them)
 // and readies what the engines asked for need: unless told --no-build, it builds it (make
 // bench-web, or bench-build for the desktop window); for the desktop window, it then runs the
-// script again inside a throwaway desktop session.
+// script again inside a throwaway desktop session. `--desktop-env NAME=VALUE` (again for more)
+// starts the desktop window with that variable, for trying the engine's settings;
+// `--desktop-executable PATH` starts another build of the bench executable, for trying a change;
+// `--profile` asks the page benchmarks that can for where their long frames went.
 export function prepareBenchmark(usage, own = {}) {
   let values;
   try {
@@ -44,6 +49,9 @@ export function prepareBenchmark(usage, own = {}) {
         engine: { type: "string", default: "both" },
         runs: { type: "string", default: "3" },
         "no-build": { type: "boolean", default: false },
+        "desktop-env": { type: "string", multiple: true, default: [] },
+        "desktop-executable": { type: "string", default: BENCH_EXECUTABLE },
+        profile: { type: "boolean", default: false },
         ...own,
       },
     }));
@@ -52,7 +60,8 @@ export function prepareBenchmark(usage, own = {}) {
   }
   const engines = Object.hasOwn(ENGINE_CHOICES, values.engine) ? ENGINE_CHOICES[values.engine] : undefined;
   const runs = Number(values.runs);
-  if (engines === undefined || !Number.isInteger(runs) || runs < 1) fail(usage, 2);
+  const desktopEnv = values["desktop-env"].map((setting) => /^([A-Za-z_][A-Za-z0-9_]*)=(.*)$/s.exec(setting));
+  if (engines === undefined || !Number.isInteger(runs) || runs < 1 || desktopEnv.includes(null)) fail(usage, 2);
   if (!values["no-build"]) {
     const target = engines.includes("desktop") ? "bench-build" : "bench-web";
     const built = spawnSync("make", ["-C", ROOT, "--no-print-directory", target], { stdio: ["ignore", 2, 2] });
@@ -64,11 +73,18 @@ export function prepareBenchmark(usage, own = {}) {
     process.exit(inSession.status ?? 1);
   }
   const needed = [DEVSERVER_MAIN, join(BENCH_WEB, "index.html")];
-  if (engines.includes("desktop")) needed.push(BENCH_EXECUTABLE, WINDOW_SIZE_TOOL);
+  const executable = resolve(values["desktop-executable"]);
+  if (engines.includes("desktop")) needed.push(executable, WINDOW_SIZE_TOOL, FONTCONFIG_COUNTER);
   for (const path of needed) {
     if (!existsSync(path)) fail(`not built: ${path} (make bench-build)`, 2);
   }
-  return { ...values, engines, runs };
+  return {
+    ...values,
+    engines,
+    runs,
+    desktopEnv: Object.fromEntries(desktopEnv.map(([, name, value]) => [name, value])),
+    desktopExecutable: executable,
+  };
 }
 
 function fail(message, status = 1) {
@@ -190,6 +206,10 @@ async function figuresOf(origin, engine, onFigure, ended) {
 }
 
 async function chromiumSession(browser, origin, plan, onFigure) {
+  return { figures: await chromiumFigures(browser, origin, plan, onFigure), fontLookups: null };
+}
+
+async function chromiumFigures(browser, origin, plan, onFigure) {
   const context = await browser.newContext({ viewport: plan.viewport });
   try {
     const login = await context.request.post(`${origin}/api/auth/login`, { data: { email: SIGNED_IN, password: PASSWORD } });
@@ -204,23 +224,31 @@ async function chromiumSession(browser, origin, plan, onFigure) {
 }
 
 // One start of the bench executable with fresh data and cache directories, as a first start
-// after signing in, its window sized to the plan's viewport.
-async function desktopSession(origin, plan, onFigure) {
+// after signing in, its window sized to the plan's viewport, with the font-lookup counter
+// preloaded. `onLine` sees each line of its standard error (the shell's and the engine's).
+async function desktopSession(origin, plan, onFigure, { executable, env: extraEnv, onLine }) {
   const home = mkdtempSync(join(tmpdir(), "tallowin-bench-"));
+  const lookups = lookupsDirIn(join(home, "cache"));
+  mkdirSync(lookups, { recursive: true });
   const log = [];
-  const app = spawn(BENCH_EXECUTABLE, [], {
+  const app = spawn(executable, [], {
     stdio: ["ignore", "ignore", "pipe"],
-    env: {
-      ...process.env,
-      TALLOWIN_SERVER: origin,
-      TALLOWIN_NO_OPEN: "1",
-      TALLOWIN_NO_NOTIFY: "1",
-      XDG_DATA_HOME: join(home, "data"),
-      XDG_CACHE_HOME: join(home, "cache"),
-    },
+    env: countingFontLookups(
+      {
+        ...process.env,
+        ...extraEnv,
+        TALLOWIN_SERVER: origin,
+        TALLOWIN_NO_OPEN: "1",
+        TALLOWIN_NO_NOTIFY: "1",
+        XDG_DATA_HOME: join(home, "data"),
+        XDG_CACHE_HOME: join(home, "cache"),
+      },
+      lookups,
+    ),
   });
-  app.stderr.setEncoding("utf8").on("data", (chunk) => {
-    log.push(...chunk.split("\n"));
+  createInterface({ input: app.stderr }).on("line", (line) => {
+    onLine(line, Date.now());
+    log.push(line);
     log.splice(0, log.length - LOG_LINES_KEPT);
   });
   const exited = new Promise((resolveExit) => app.once("exit", resolveExit));
@@ -231,7 +259,8 @@ async function desktopSession(origin, plan, onFigure) {
   try {
     const { width, height } = plan.viewport;
     await Promise.race([runTool(WINDOW_SIZE_TOOL, [WINDOW_TITLE, String(width), String(height), "60"]), ended]);
-    return await figuresOf(origin, "desktop", onFigure, ended);
+    const figures = await figuresOf(origin, "desktop", onFigure, ended);
+    return { figures, fontLookups: fontLookupsIn(lookups) };
   } finally {
     app.kill("SIGTERM");
     await Promise.race([exited, sleep(EXIT_WAIT_MS)]);
@@ -242,8 +271,17 @@ async function desktopSession(origin, plan, onFigure) {
 
 // The stand-in server (started with `serverArgs` besides the bench exchange and the bench build)
 // and the engines asked for. `session(engine, plan, onFigure)` runs one session of the plan and
-// answers its figures; `signIn(email)` gives the runner a REST client of its own.
-export async function openBench({ engines, serverArgs = [] }) {
+// answers its figures and, for the desktop window, its font lookups (`fontLookupsIn`);
+// `signIn(email)` gives the runner a REST client of its own. The desktop window is
+// `desktopExecutable` with `desktopEnv` added to its environment, and `onDesktopLine(line, atMs)`
+// sees what it writes to standard error, with the wall-clock time it arrived.
+export async function openBench({
+  engines,
+  serverArgs = [],
+  desktopExecutable = BENCH_EXECUTABLE,
+  desktopEnv = {},
+  onDesktopLine = () => {},
+}) {
   const server = await startServer(serverArgs);
   const opened = [server];
   try {
@@ -261,7 +299,11 @@ export async function openBench({ engines, serverArgs = [] }) {
         await call(server.origin, "PUT", "/__bench/plan", { body: plan });
         return engine === "chromium"
           ? chromiumSession(chromium, server.origin, plan, onFigure)
-          : desktopSession(server.origin, plan, onFigure);
+          : desktopSession(server.origin, plan, onFigure, {
+              executable: desktopExecutable,
+              env: desktopEnv,
+              onLine: onDesktopLine,
+            });
       },
       close: () => closeAll(opened),
     };

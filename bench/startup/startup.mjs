@@ -5,8 +5,9 @@
 //   node bench/startup/startup.mjs --tallowin PATH [--runs N] [--floor PATH] [--soak SECONDS] [--paint]
 //
 // For each start: the time from spawning the process to the page's first request with a session
-// reaching the stand-in server (the server's own time stamp of that request), then, 5 s later,
-// the proportional set size summed over the process and all its descendants. Each start's
+// reaching the stand-in server (the server's own time stamp of that request), then, 5 s and 30 s
+// later, the proportional set size summed over the process and all its descendants; for ours,
+// its font lookups (a counter preloaded into its processes, ../pages/fontLookups.mjs). Each start's
 // breakdown: for ours, the shell's own log lines as they arrive (set-up begins, the page's
 // `shell_ready`), then the page's first request of any kind at the server (the preflight).
 // With --floor, a third start each round: the engine's floor (floor.cpp), an empty page of the
@@ -18,13 +19,14 @@
 // with its conversation's newest messages, as the page's script reports it.
 import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
-import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
+import { countingFontLookups, describeFontLookups, fontLookupsIn, lookupsDirIn } from "../pages/fontLookups.mjs";
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const CHROMIUM = "/usr/bin/chromium";
@@ -35,16 +37,16 @@ const POST_EVERY_MS = 1000;
 const PASSWORD = "demo-password";
 const KEYCHAIN_SERVICE = "app.tallowin.desktop";
 const KEYCHAIN_SCHEMA = "app.tallowin.desktop.Session";
-const SETTLE_MS = 5000;
+// Memory is read this long after the first request with a session, for each of the targets.
+const MEMORY_AFTER_MS = [5000, 30_000];
 const FIRST_REQUEST_TIMEOUT_MS = 60_000;
 const POLL_MS = 25;
 const EXIT_TIMEOUT_MS = 15_000;
-// The targets: never behind Chromium, and within these of the engine's floor; after a soak, at
-// most this share of Chromium's memory.
+// The targets: never behind Chromium, at most this much slower than the engine's floor, and at
+// most this share of Chromium's memory at each reading and after a soak.
 const TARGET_TIME_RATIO = 1.0;
-const TARGET_TIME_OVER_FLOOR_MS = 40;
-const TARGET_MEMORY_OVER_FLOOR_MIB = 45;
-const TARGET_SOAK_MEMORY_RATIO = 0.6;
+const TARGET_TIME_OVER_FLOOR_RATIO = 1.15;
+const TARGET_MEMORY_RATIO = 0.6;
 
 const { values: options } = parseArgs({
   options: {
@@ -303,7 +305,14 @@ async function postEverySecond(origin, token, signal) {
   }
 }
 
-async function measure(origin, name, command, args, env, holdMs = SETTLE_MS, whileHeld = async () => {}) {
+// The proportional set size of the whole tree of `child` now, in MiB, and by process.
+function memoryOf(child) {
+  const tree = processTree(child.pid);
+  const byProcess = tree.map((pid) => ({ command: commandName(pid), pssKiB: pssKiB(pid) }));
+  return { tree, byProcess, pssMiB: byProcess.reduce((sum, { pssKiB: kib }) => sum + kib, 0) / 1024 };
+}
+
+async function measure(origin, name, command, args, env, holdMs = MEMORY_AFTER_MS, whileHeld = async () => {}) {
   await serverCall(origin, "DELETE", "/__test/requests");
   const mark = options.paint ? await figureMark(origin) : null;
   const startedAt = Date.now();
@@ -317,23 +326,34 @@ async function measure(origin, name, command, args, env, holdMs = SETTLE_MS, whi
     steps.requestMethod = first.method;
     const held = new AbortController();
     const work = whileHeld(held.signal);
-    await sleep(Math.max(0, Date.parse(hit.at) + holdMs - Date.now()));
+    const memory = [];
+    for (const after of holdMs) {
+      await sleep(Math.max(0, Date.parse(hit.at) + after - Date.now()));
+      memory.push(memoryOf(child));
+    }
     held.abort();
     await work;
-    tree = processTree(child.pid);
+    tree = memory.at(-1).tree;
     if (options.paint) steps.paint = await startupPaintMs(origin, mark, startedAt);
-    const byProcess = tree.map((pid) => ({ command: commandName(pid), pssKiB: pssKiB(pid) }));
-    const pss = byProcess.reduce((sum, { pssKiB: kib }) => sum + kib, 0);
-    return { name, firstRequestMs, pssMiB: pss / 1024, byProcess, steps, request: `${hit.method} ${hit.path}` };
+    const { byProcess } = memory.at(-1);
+    return { name, firstRequestMs, pssMiB: memory.map((m) => m.pssMiB), byProcess, steps, request: `${hit.method} ${hit.path}` };
   } finally {
     await stop(child, [...new Set([...tree, ...processTree(child.pid)])]);
   }
 }
 
-// Ours keeps one data and cache directory over all its starts, as a person's restarts do.
+// Ours keeps one data and cache directory over all its starts, as a person's restarts do, and
+// counts its font lookups (fontLookupsOf reads them after the start).
+const TALLOWIN_HOME = join(scratch, "tallowin");
+const TALLOWIN_LOOKUPS = lookupsDirIn(join(TALLOWIN_HOME, "cache"));
+
 function tallowinStart(origin) {
-  const home = join(scratch, "tallowin");
-  const env = { ...process.env, TALLOWIN_SERVER: origin, XDG_DATA_HOME: join(home, "data"), XDG_CACHE_HOME: join(home, "cache") };
+  rmSync(TALLOWIN_LOOKUPS, { recursive: true, force: true });
+  mkdirSync(TALLOWIN_LOOKUPS, { recursive: true });
+  const env = countingFontLookups(
+    { ...process.env, TALLOWIN_SERVER: origin, XDG_DATA_HOME: join(TALLOWIN_HOME, "data"), XDG_CACHE_HOME: join(TALLOWIN_HOME, "cache") },
+    TALLOWIN_LOOKUPS,
+  );
   return ["tallowin", resolve(options.tallowin), [], env];
 }
 
@@ -375,7 +395,7 @@ try {
   // One start that is not counted, so ours too starts with what a first run leaves behind.
   await measure(server.origin, ...tallowinStart(server.origin));
   const results = [];
-  console.log("run\tapplication\tfirst request with a session\tPSS 5 s later\tprocesses\tsteps (ms)");
+  console.log("run\tapplication\tfirst request with a session\tPSS 5 s, 30 s later\tprocesses\tsteps (ms)");
   for (let i = 0; i < runs; i++) {
     const order = i % 2 === 0 ? ["tallowin", "chromium"] : ["chromium", "tallowin"];
     if (options.floor !== undefined) order.splice(i % 3, 0, "floor");
@@ -387,15 +407,21 @@ try {
             ? floorStart(server.origin, token)
             : chromiumStart(server.origin, template, i);
       const result = await measure(server.origin, name, command, args, env);
+      if (which === "tallowin") result.fontLookups = fontLookupsIn(TALLOWIN_LOOKUPS);
       results.push(result);
       console.log(
-        `${i + 1}\t${name}\t${result.firstRequestMs} ms (${result.request})\t${result.pssMiB.toFixed(1)} MiB\t${result.byProcess.length}\t${breakdown(result.steps)}`,
+        `${i + 1}\t${name}\t${result.firstRequestMs} ms (${result.request})\t${result.pssMiB.map((m) => m.toFixed(1)).join(", ")} MiB\t` +
+          `${result.byProcess.length}\t${breakdown(result.steps)}` +
+          (result.fontLookups ? `\tfonts ${describeFontLookups(result.fontLookups)}` : ""),
       );
     }
   }
-  const of = (name, key) => median(results.filter((r) => r.name === name).map((r) => r[key]));
-  const ours = { time: of("tallowin", "firstRequestMs"), memory: of("tallowin", "pssMiB") };
-  const theirs = { time: of("chromium", "firstRequestMs"), memory: of("chromium", "pssMiB") };
+  const of = (name, pick) => median(results.filter((r) => r.name === name).map(pick));
+  const timeOf = (name) => of(name, (r) => r.firstRequestMs);
+  const memoryAt = (name) => MEMORY_AFTER_MS.map((_, at) => of(name, (r) => r.pssMiB[at]));
+  const mib = (values) => values.map((value) => `${value.toFixed(1)} MiB`).join(", ");
+  const ours = { time: timeOf("tallowin"), memory: memoryAt("tallowin") };
+  const theirs = { time: timeOf("chromium"), memory: memoryAt("chromium") };
   for (const name of ["tallowin", "chromium", ...(options.floor === undefined ? [] : ["floor"])]) {
     const last = results.filter((r) => r.name === name).at(-1);
     const parts = last.byProcess.map(({ command, pssKiB: kib }) => `${command} ${(kib / 1024).toFixed(1)}`);
@@ -408,10 +434,16 @@ try {
         return values.length === 0 ? [] : [[step, median(values)]];
       }),
     );
-  console.log(`median tallowin: ${ours.time} ms, ${ours.memory.toFixed(1)} MiB; steps ${breakdown(stepMedians("tallowin"))}`);
-  console.log(`median chromium: ${theirs.time} ms, ${theirs.memory.toFixed(1)} MiB; steps ${breakdown(stepMedians("chromium"))}`);
+  const lookups = results.filter((r) => r.fontLookups).map((r) => r.fontLookups);
+  console.log(`median tallowin: ${ours.time} ms, ${mib(ours.memory)}; steps ${breakdown(stepMedians("tallowin"))}`);
+  console.log(`median chromium: ${theirs.time} ms, ${mib(theirs.memory)}; steps ${breakdown(stepMedians("chromium"))}`);
+  console.log(
+    `median tallowin font lookups: ${median(lookups.map((l) => l.count))}, ${median(lookups.map((l) => l.ms)).toFixed(1)} ms`,
+  );
   console.log(`time ratio (tallowin / chromium): ${verdict(ours.time / theirs.time, TARGET_TIME_RATIO)}`);
-  console.log(`memory ratio (tallowin / chromium): ${(ours.memory / theirs.memory).toFixed(2)}`);
+  MEMORY_AFTER_MS.forEach((after, at) =>
+    console.log(`memory ratio ${after / 1000} s after (tallowin / chromium): ${verdict(ours.memory[at] / theirs.memory[at], TARGET_MEMORY_RATIO)}`),
+  );
   if (options.paint) {
     const paint = (name) => median(results.filter((r) => r.name === name).map((r) => r.steps.paint));
     const [oursPaint, theirsPaint] = [paint("tallowin"), paint("chromium")];
@@ -420,28 +452,26 @@ try {
     );
   }
   if (options.floor !== undefined) {
-    const floor = { time: of("floor", "firstRequestMs"), memory: of("floor", "pssMiB") };
-    console.log(`median floor: ${floor.time} ms, ${floor.memory.toFixed(1)} MiB`);
-    console.log(`time over the floor (ms): ${verdict(ours.time - floor.time, TARGET_TIME_OVER_FLOOR_MS, 0)}`);
-    console.log(`memory over the floor (MiB): ${verdict(ours.memory - floor.memory, TARGET_MEMORY_OVER_FLOOR_MIB, 1)}`);
+    const floor = { time: timeOf("floor"), memory: memoryAt("floor") };
+    console.log(`median floor: ${floor.time} ms, ${mib(floor.memory)}`);
+    console.log(`time over the floor (tallowin / floor): ${verdict(ours.time / floor.time, TARGET_TIME_OVER_FLOOR_RATIO)}`);
+    console.log(`memory over the floor: ${ours.memory.map((m, at) => `${(m - floor.memory[at]).toFixed(1)} MiB`).join(", ")}`);
     console.log(
-      `floor ratios (floor / chromium): time ${(floor.time / theirs.time).toFixed(2)}, memory ${(floor.memory / theirs.memory).toFixed(2)}`,
+      `floor ratios (floor / chromium): time ${(floor.time / theirs.time).toFixed(2)}, memory ${floor.memory.map((m, at) => (m / theirs.memory[at]).toFixed(2)).join(", ")}`,
     );
   }
   if (soakSeconds > 0) {
     const poster = await tokenSignIn(server.origin, POSTER_EMAIL);
     const soaked = {};
     for (const [name, command, args, env] of [tallowinStart(server.origin), chromiumStart(server.origin, template, "soak")]) {
-      const result = await measure(server.origin, name, command, args, env, soakSeconds * 1000, (signal) =>
+      const result = await measure(server.origin, name, command, args, env, [soakSeconds * 1000], (signal) =>
         postEverySecond(server.origin, poster, signal),
       );
-      soaked[name] = result.pssMiB;
+      [soaked[name]] = result.pssMiB;
       const parts = result.byProcess.map(({ command: c, pssKiB: kib }) => `${c} ${(kib / 1024).toFixed(1)}`);
-      console.log(`soak ${soakSeconds} s, ${name}: ${result.pssMiB.toFixed(1)} MiB (${parts.join(", ")})`);
+      console.log(`soak ${soakSeconds} s, ${name}: ${soaked[name].toFixed(1)} MiB (${parts.join(", ")})`);
     }
-    console.log(
-      `soak memory ratio (tallowin / chromium): ${verdict(soaked.tallowin / soaked.chromium, TARGET_SOAK_MEMORY_RATIO)}`,
-    );
+    console.log(`soak memory ratio (tallowin / chromium): ${verdict(soaked.tallowin / soaked.chromium, TARGET_MEMORY_RATIO)}`);
   }
 } finally {
   server.child.kill("SIGTERM");

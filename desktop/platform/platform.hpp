@@ -64,7 +64,10 @@ enum class NavigationFrame { Main, Sub, Unknown };
 // The webview's policies, attached before the window is built.
 struct WebviewHandlers {
     // A navigation of the main frame or of a frame inside the page: true lets it proceed.
-    std::function<bool(std::string_view url, NavigationFrame frame)> on_navigation;
+    // `original_url` is the address a main-frame load began with, before the server redirected
+    // it to `url`; for the other frames, and a load never redirected, it is `url` itself.
+    std::function<bool(std::string_view url, NavigationFrame frame, std::string_view original_url)>
+        on_navigation;
     // A request for a new window; the window is always refused.
     std::function<void(std::string_view url)> on_new_window;
     // True lets the download go on.
@@ -181,6 +184,18 @@ public:
     virtual Result<> remove(std::string_view service, std::string_view account) = 0;
 };
 
+// ---- Fonts --------------------------------------------------------------------------------
+
+// The font families installed on this machine. Calls may block (the font system may first
+// scan the font directories): never call them on the main thread. Safe from any thread.
+class FontCatalog {
+public:
+    virtual ~FontCatalog() = default;
+    // The family names of every installed face, as the faces name themselves: no alias,
+    // substitute or fallback of the font system's configuration counts.
+    virtual Result<std::vector<std::string>> installed_families() = 0;
+};
+
 // ---- The application handle ----------------------------------------------------------------
 
 // The running application: windows, tray, events to the page, services of the desktop.
@@ -202,7 +217,8 @@ public:
     [[noreturn]] virtual void cleanup_and_exit(int code) = 0;
     // Ends the event loop the way request_exit(0) does (the Exit run event follows), then
     // replaces the process with the application's executable, now the installed version,
-    // started with this launch's arguments. May be called from any thread; returns at once.
+    // started with this launch's arguments but its links, which this run took already. May be
+    // called from any thread; returns at once.
     virtual void restart() = 0;
 
     // Sends a named event with a JSON payload to the page's listeners of that name.
@@ -268,9 +284,11 @@ public:
 // What the shell registers with the platform before the event loop starts.
 struct AppCallbacks {
     // Runs once on the launching thread as soon as this launch is the running instance, before
-    // the application is built, with a keychain that stays usable for the rest of the process;
-    // it starts background work and returns at once.
-    std::function<void(Keychain&)> on_instance_claimed;
+    // the application is built, with a keychain and a font catalog that stay usable for the rest
+    // of the process and the application data directory (as App::app_data_dir answers it); it
+    // starts background work and returns at once.
+    std::function<void(Keychain&, FontCatalog&, const Result<std::filesystem::path>& app_data_dir)>
+        on_instance_claimed;
     // Runs once on the main thread when the event loop is ready. An error stops the process
     // with a panic carrying its text.
     std::function<Result<>(App&)> setup;

@@ -16,6 +16,7 @@ Shell::Shell(std::expected<core::ServerConfig, core::ConfigError> server_config,
       account(account_for(config)),
       started(clock()),
       secrets(std::make_shared<SecretStore>()),
+      fonts(std::make_shared<InstalledFonts>()),
       clock_(std::move(clock)) {}
 
 std::uint64_t Shell::ms_since_start() const {

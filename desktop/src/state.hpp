@@ -9,13 +9,16 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "guarded.hpp"
+#include "installed_fonts.hpp"
 #include "keychain_call.hpp"
+#include "pending_sign_outs.hpp"
 #include "tallowin/core/config.hpp"
 #include "tallowin/core/crash.hpp"
 #include "tallowin/core/deeplink.hpp"
@@ -52,6 +55,11 @@ struct SecretStore {
     std::atomic<bool> notice_given{false};
     // Every keychain operation goes through it, so one account's take effect in order.
     KeychainQueue keychain_queue;
+    // The sign-outs the keychain has not carried out yet; shared with the queued operations,
+    // which may outlive the store.
+    std::shared_ptr<PendingSignOuts> sign_outs = std::make_shared<PendingSignOuts>();
+    // How long a clean end of the process waits for the keychain operations still queued.
+    std::chrono::milliseconds exit_wait{std::chrono::seconds(5)};
     // The read of the stored session begun at process start, until the first read takes it or
     // a write or delete makes it stale.
     Guarded<std::optional<std::future<KeychainAnswer>>> early_read;
@@ -77,6 +85,8 @@ public:
     const std::string account;
     const std::chrono::steady_clock::time_point started;
     const std::shared_ptr<SecretStore> secrets;
+    // The font-stack families this machine has, as the query begun at start answers them.
+    const std::shared_ptr<InstalledFonts> fonts;
     Guarded<core::LinkQueue> links;
     Guarded<NotifyLink> notify_link;
     Guarded<std::uint32_t> badge;
@@ -89,6 +99,10 @@ public:
     // Set, with sequentially consistent stores, by every clean exit path; the run-marker
     // heartbeat skips its rewrite while it is set.
     std::atomic<bool> CLEAN_EXIT{false};
+    // Held while `CLEAN_EXIT` changes together with the removal or the rewrite of the run
+    // marker, and by the heartbeat from its look at the flag to its rewrite: a rewrite begun
+    // before a clean exit never lands after the exit removed the marker.
+    std::mutex marker_lock;
 
     // Milliseconds on the monotonic clock since `started`; 0 if the clock went backwards.
     std::uint64_t ms_since_start() const;

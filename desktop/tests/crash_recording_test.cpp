@@ -47,10 +47,10 @@ class CrashRecordingTest : public testing::TempDirTest {
                         std::chrono::milliseconds(kStartMs)};
                 },
             .install_panic_hook = [this](PanicHookData data) { hooks.push_back(std::move(data)); },
-            .start_heartbeat = [this](HeartbeatConfig config, const std::atomic<bool>& clean_exit)
-                -> std::expected<void, std::string> {
+            .start_heartbeat = [this](HeartbeatConfig config,
+                                      CleanExitShare share) -> std::expected<void, std::string> {
                 heartbeats.push_back(std::move(config));
-                heartbeat_flag = &clean_exit;
+                heartbeat_flag = &share.clean_exit;
                 if (heartbeat_error) {
                     return std::unexpected(*heartbeat_error);
                 }
@@ -332,8 +332,8 @@ TEST_F(CrashRecordingTest, AfterACleanExitTheNextStartRecordsNothing) {
     // What the heartbeat thread would do on its next round.
     int rounds = 0;
     heartbeat_loop(
-        heartbeats[0], shell.CLEAN_EXIT, [&](std::chrono::seconds) { return rounds++ < 2; },
-        std::chrono::system_clock::now);
+        heartbeats[0], {shell.CLEAN_EXIT, shell.marker_lock},
+        [&](std::chrono::seconds) { return rounds++ < 2; }, std::chrono::system_clock::now);
 
     Shell next_run = make_shell();
     setup_crash_recording(app, next_run, env, log, seams());

@@ -39,7 +39,7 @@ TEST_F(DispatcherTest, EveryCommandIsHandledAndAnswered) {
         {"secret_get", "{}", resolved("null")},
         {"secret_set", R"({"value":"token-1"})", resolved("null")},
         {"secret_delete", "{}", resolved("null")},
-        {"shell_ready", "{}", resolved(R"({"pendingLinks":0})")},
+        {"shell_ready", "{}", resolved(R"({"pendingLinks":0,"secretDown":false})")},
         {"update_apply", "{}", rejected("update: none pending")},
     };
     for (const Case& c : cases) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "crash_test_support.hpp"
+#include "exits.hpp"
 
 namespace tallowin::desktop {
 namespace {
@@ -28,6 +31,7 @@ class HeartbeatTest : public testing::TempDirTest {
 
     int readings = 0;
     std::atomic<bool> clean_exit{false};
+    std::mutex marker_lock;
 };
 
 TEST_F(HeartbeatTest, RewritesTheMarkerAfterEverySixtySeconds) {
@@ -39,7 +43,7 @@ TEST_F(HeartbeatTest, RewritesTheMarkerAfterEverySixtySeconds) {
         return sleeps.size() <= 3;
     };
 
-    heartbeat_loop(config(), clean_exit, sleep, advancing_clock());
+    heartbeat_loop(config(), {clean_exit, marker_lock}, sleep, advancing_clock());
 
     EXPECT_EQ(sleeps, std::vector<std::chrono::seconds>(4, std::chrono::seconds(60)));
     ASSERT_EQ(markers_seen.size(), 4U);
@@ -62,9 +66,34 @@ TEST_F(HeartbeatTest, AfterACleanExitBeganTheMarkerIsNotRecreated) {
         return rounds <= 5;
     };
 
-    heartbeat_loop(config(), clean_exit, sleep, advancing_clock());
+    heartbeat_loop(config(), {clean_exit, marker_lock}, sleep, advancing_clock());
 
     EXPECT_EQ(readings, 1);
+    EXPECT_FALSE(std::filesystem::exists(root() / "crash" / "running.marker"));
+}
+
+// A quit that lands between the heartbeat's look at the flag and its rewrite: the rewrite must
+// not bring back the marker the quit removed.
+TEST_F(HeartbeatTest, AQuitDuringARewriteLeavesNoMarker) {
+    Shell shell(core::parse_server_config("https://chat.example"),
+                [] { return std::chrono::steady_clock::now(); });
+    shell.marker_dir.set(root() / "crash");
+    core::write_run_marker(root() / "crash", {"0.1.7", "linux", kStartMs, kStartMs});
+    std::future<void> quit;
+    const WallClock clock_that_lets_a_quit_in = [&] {
+        quit = std::async(std::launch::async, [&shell] { begin_clean_exit(shell); });
+        // The quit goes as far as it can while the heartbeat is between its two steps.
+        quit.wait_for(std::chrono::milliseconds(300));
+        return std::chrono::system_clock::time_point{std::chrono::milliseconds(kStartMs)};
+    };
+    int rounds = 0;
+
+    heartbeat_loop(
+        config(), {shell.CLEAN_EXIT, shell.marker_lock},
+        [&](std::chrono::seconds) { return ++rounds <= 1; }, clock_that_lets_a_quit_in);
+    quit.get();
+
+    EXPECT_TRUE(shell.CLEAN_EXIT.load());
     EXPECT_FALSE(std::filesystem::exists(root() / "crash" / "running.marker"));
 }
 
@@ -72,7 +101,7 @@ TEST_F(HeartbeatTest, AnUnwritableDirectoryDoesNotStopTheLoop) {
     testing::write_file(root() / "crash", "a file where the directory should be");
     int rounds = 0;
     heartbeat_loop(
-        config(), clean_exit, [&](std::chrono::seconds) { return ++rounds <= 3; },
+        config(), {clean_exit, marker_lock}, [&](std::chrono::seconds) { return ++rounds <= 3; },
         advancing_clock());
 
     EXPECT_EQ(readings, 3);

@@ -178,7 +178,7 @@ TEST_F(NotifyTest, OnlyAConversationLinkIsKept) {
 }
 
 TEST_F(NotifyTest, AFocusWithin15SecondsOfTheNewestNotificationOpensItsConversation) {
-    ASSERT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":0})"));
+    ASSERT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":0,"secretDown":false})"));
     struct Case {
         std::int64_t focus_after_ms;
         bool opens;

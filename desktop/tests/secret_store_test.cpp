@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "crash_test_support.hpp"
+#include "exits.hpp"
 #include "platform/fake/fake_keychain.hpp"
 #include "secret_commands.hpp"
 #include "shell_test_support.hpp"
@@ -90,8 +92,15 @@ class SecretBench {
         EXPECT_TRUE(shell.secrets->keychain_down.load());
     }
 
+    // The loop's end, as a quit or an update's restart brings it.
+    void end_the_loop() {
+        on_run_event(ShellContext{app, shell, env, log, runtime},
+                     {.kind = platform::RunEventKind::Exit});
+    }
+
     fake::FakeApp app;
     fake::FakeLog log;
+    fake::FakeEnvironment env;
     Shell shell;
     // Last, so that it is destroyed first: its destructor waits for the tasks.
     Runtime runtime{2, 4};
@@ -252,6 +261,93 @@ TEST(SecretStoreTest, RequestsAfterAHangingStoreTakeEffectAfterIt) {
             t.expect_one_notice();
         }
     }
+}
+
+class SignOutTest : public testing::TempDirTest {
+  protected:
+    std::filesystem::path record() const { return root() / "pending-sign-outs"; }
+};
+
+// The keychain hangs on a store; the sign-out after it is queued behind it and the page is told
+// it is done; the loop ends. The process ends before the store completes in the keychain, and
+// nothing it had queued behind that store ever reaches the keychain: the next start must still
+// be signed out, whatever happens to the store.
+TEST_F(SignOutTest, ASignOutBehindAHangingStoreHoldsWhenTheProcessEndsFirst) {
+    std::optional<std::string> left_in_the_keychain;
+    {
+        SecretBench first;
+        first.shell.secrets->sign_outs->keep_in(record());
+        first.shell.secrets->timeout = kShortTimeout;
+        first.shell.secrets->exit_wait = kShortTimeout;
+        first.keychain().set_mode(Mode::Hangs);
+        ASSERT_TRUE(first.set_secret("token-1"));
+        ASSERT_TRUE(first.delete_secret());
+        first.end_the_loop();
+
+        first.keychain().release(Mode::Fails);
+        ASSERT_TRUE(first.keychain().wait_until_finished(2, 5s));
+        left_in_the_keychain = first.keychain().item(kService, kAccount);
+    }
+    ASSERT_EQ(left_in_the_keychain, "token-1") << "the store completed after the end";
+
+    SecretBench next;
+    next.keychain().put(std::string(kService), std::string(kAccount), *left_in_the_keychain);
+    next.shell.secrets->sign_outs->keep_in(record());
+    start_early_read(*next.shell.secrets, next.keychain(), next.shell.account);
+    EXPECT_EQ(next.get_secret(), kNothing);
+    EXPECT_EQ(next.keychain().item(kService, kAccount), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(record())) << "carried out, the sign-out is forgotten";
+    next.expect_no_notice();
+    // A later start reads the keychain as usual.
+    next.keychain().put(std::string(kService), std::string(kAccount), "signed-in-again");
+    EXPECT_EQ(next.get_secret(), found("signed-in-again"));
+}
+
+// A keychain that answers within the end's wait gets what the page asked of it before the
+// process goes.
+TEST_F(SignOutTest, TheEndOfTheLoopWaitsForTheKeychainToTakeTheSignOut) {
+    SecretBench t;
+    t.shell.secrets->sign_outs->keep_in(record());
+    t.shell.secrets->timeout = kShortTimeout;
+    t.keychain().set_mode(Mode::Hangs);
+    ASSERT_TRUE(t.set_secret("token-1"));
+    ASSERT_TRUE(t.delete_secret());
+    std::thread answers_later([&t] {
+        std::this_thread::sleep_for(kShortTimeout);
+        t.keychain().release();
+    });
+
+    t.end_the_loop();
+    const FakeKeychain::Calls calls = t.keychain().calls();
+    answers_later.join();
+
+    EXPECT_EQ(calls.remove, 1U);
+    EXPECT_EQ(calls.finished, 2U);
+    EXPECT_EQ(t.keychain().item(kService, kAccount), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(record()));
+}
+
+// A removal the keychain refused leaves the sign-out recorded for the next start; a new session
+// stored after it, once the keychain has it, makes the record moot.
+TEST_F(SignOutTest, ASessionStoredAfterASignOutTheKeychainRefusedIsKept) {
+    SecretBench t;
+    t.shell.secrets->sign_outs->keep_in(record());
+    t.keychain().put(std::string(kService), std::string(kAccount), "token-1");
+    t.keychain().set_mode(Mode::Fails);
+    ASSERT_TRUE(t.delete_secret());
+    EXPECT_TRUE(std::filesystem::exists(record()));
+
+    t.keychain().set_mode(Mode::Answers);
+    ASSERT_TRUE(t.set_secret("token-2"));
+    ASSERT_TRUE(t.keychain().wait_until_finished(2, 5s));
+    EXPECT_TRUE(await_keychain_operations(*t.shell.secrets));
+    EXPECT_FALSE(std::filesystem::exists(record()));
+
+    SecretBench next;
+    next.keychain().put(std::string(kService), std::string(kAccount), "token-2");
+    next.shell.secrets->sign_outs->keep_in(record());
+    start_early_read(*next.shell.secrets, next.keychain(), next.shell.account);
+    EXPECT_EQ(next.get_secret(), found("token-2"));
 }
 
 TEST(SecretStoreTest, AReadThatHangsAnswersFromMemory) {

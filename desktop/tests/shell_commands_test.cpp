@@ -122,6 +122,13 @@ TEST_F(ShellConfigTest, AnswersTheServerAddressesVersionAndPlatformInTheirOrder)
                                    core::build_info::kVersion, core::build_info::kPlatformName)));
 }
 
+TEST_F(ShellConfigTest, AddsTheInstalledFontFamiliesOnceTheirQueryHasAnswered) {
+    shell.fonts->begin();
+    shell.fonts->answer(std::vector<std::string>{"Inter", "Noto Sans"});
+    EXPECT_THAT(call("shell_config").text,
+                ::testing::EndsWith(R"(,"installedFonts":["Inter","Noto Sans"]})"));
+}
+
 TEST(ShellConfigRefusedTest, ARefusedAddressAnswersItsKindName) {
     struct Case {
         core::ConfigError error;
@@ -146,8 +153,8 @@ TEST(RepliesTest, TextsUseTheStandardEscapesAndIllFormedBytesBecomeReplacements)
               R"("version":"1.0.0-rc.1+build.5","platform":")"
               "\xEF\xBF\xBD"
               R"(\u0001"})");
-    EXPECT_EQ(write_ready_reply({18446744073709551615u}),
-              R"({"pendingLinks":18446744073709551615})");
+    EXPECT_EQ(write_ready_reply({18446744073709551615u, true}),
+              R"({"pendingLinks":18446744073709551615,"secretDown":true})");
     EXPECT_EQ(write_json_string("tok\t\"x\""), R"("tok\t\"x\"")");
 }
 
@@ -165,7 +172,7 @@ TEST_F(ShellReadyTest, DeliversTheHeldLinksOldestFirstAndCountsThem) {
     log.clear();
     advance_ms(1234);
 
-    EXPECT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":3})"));
+    EXPECT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":3,"secretDown":false})"));
     EXPECT_THAT(log.lines(),
                 ElementsAre("ready ms=1234 held_links=3", "deeplink delivered tallowin://c/w1/c1",
                             "deeplink delivered tallowin://invite/<redacted>",
@@ -179,20 +186,28 @@ TEST_F(ShellReadyTest, DeliversTheHeldLinksOldestFirstAndCountsThem) {
 
 TEST_F(ShellReadyTest, ASecondCallWithoutAPageLoadHasNothingLeft) {
     ASSERT_TRUE(route_link(context(), kLinkA));
-    ASSERT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":1})"));
+    ASSERT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":1,"secretDown":false})"));
     log.clear();
-    EXPECT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":0})"));
+    EXPECT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":0,"secretDown":false})"));
     EXPECT_THAT(log.lines(), ElementsAre("ready ms=0 held_links=0"));
     EXPECT_EQ(app.emitted().size(), 1u);
 }
 
 TEST_F(ShellReadyTest, LinksThatArriveDuringAReloadWaitForTheNextCall) {
-    ASSERT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":0})"));
+    ASSERT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":0,"secretDown":false})"));
     window().load_page(platform::PageLoadEvent::Started);
     ASSERT_TRUE(route_link(context(), kLinkB));
     EXPECT_THAT(app.emitted(), IsEmpty());
-    EXPECT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":1})"));
+    EXPECT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":1,"secretDown":false})"));
     EXPECT_EQ(app.emitted().size(), 1u);
+}
+
+// The keychain may be marked down before the page listens (by the read of the page's own boot):
+// the notice event is then gone, and the page learns it from the reply.
+TEST_F(ShellReadyTest, TellsWhetherTheKeychainIsDown) {
+    EXPECT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":0,"secretDown":false})"));
+    shell.secrets->keychain_down.store(true);
+    EXPECT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":0,"secretDown":true})"));
 }
 
 // ---- open_external -------------------------------------------------------------------------

@@ -43,7 +43,7 @@ class UpdaterEndToEndTest : public testing::UpdateServerTest {
     int start_installed(const std::vector<std::string>& args) {
         const pid_t child = ::fork();
         if (child == 0) {
-            updater::exec_application(app_dir_ / "tallowin", args);
+            updater::exec_application(app_dir_ / "tallowin", args, {"PATH=/usr/bin:/bin"});
             ::_exit(127);
         }
         return testing::wait_exit_code(child);

@@ -91,12 +91,29 @@ TEST_F(WebviewPoliciesTest, EachNavigationIsDecidedForItsFrameOnceTheWebviewKnow
     }
 }
 
-TEST_F(WebviewPoliciesTest, AnAddressWithoutAResponseIsDecidedAtOnceAsTheMainFrames) {
-    EXPECT_FALSE(window().navigate("mailto:ann@example.org", platform::NavigationFrame::Unknown));
-    EXPECT_FALSE(window().navigate("ftp://example.org/file", platform::NavigationFrame::Unknown));
-    EXPECT_THAT(log.lines(),
-                ElementsAre("navigation blocked", "navigation blocked", "external link refused"));
-    EXPECT_THAT(app.opened_urls, ElementsAre("mailto:ann@example.org"));
+// An address of another scheme gets no response that would tell its frame: it may be a frame
+// inside a preview (an iframe of a mail link), so it is stopped and opens nothing. A mail link
+// the user clicks leaves through the page's own link handling instead.
+TEST_F(WebviewPoliciesTest, AnAddressWithoutAResponseInAFrameNotKnownYetIsStoppedUnopened) {
+    for (const char* url : {"mailto:ann@example.org", "MAILTO:ann@example.org",
+                            "ftp://example.org/file", "tel:+15551234"}) {
+        SCOPED_TRACE(url);
+        log.clear();
+        EXPECT_FALSE(window().navigate(url, platform::NavigationFrame::Unknown));
+        EXPECT_THAT(log.lines(), ElementsAre("navigation blocked"));
+        EXPECT_THAT(app.opened_urls, IsEmpty());
+    }
+}
+
+// The window follows a main-frame load's redirects before its response tells the frame; what
+// goes to the browser is the address the load began with, so the browser makes the first
+// request itself (a sign-in that binds its redirect to it keeps working).
+TEST_F(WebviewPoliciesTest, AStoppedMainFrameResponseOpensTheAddressTheLoadBeganWith) {
+    EXPECT_FALSE(window().navigate("https://id.example.org/consent?code=1",
+                                   platform::NavigationFrame::Main,
+                                   "https://provider.example/authorize?state=s1"));
+    EXPECT_THAT(log.lines(), ElementsAre("navigation blocked"));
+    EXPECT_THAT(app.opened_urls, ElementsAre("https://provider.example/authorize?state=s1"));
 }
 
 TEST_F(WebviewPoliciesTest, TheChatServersFileInTheMainFrameIsStoppedOnceItsFrameIsKnown) {

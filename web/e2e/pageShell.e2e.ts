@@ -112,6 +112,19 @@ describe("narrow windows", () => {
     await page.context().close();
   });
 
+  it("keeps the search box's shortcut hint to the windows where the whole placeholder fits", async () => {
+    const page = await adaOn("/c/c_general");
+    const box = page.getByRole("searchbox", { name: "Search messages" });
+    const placeholder = () => box.getAttribute("placeholder");
+    const hinted = await placeholder();
+    expect(hinted).toMatch(/^Search messages… {2}(⌘K|Ctrl K)$/);
+    await page.setViewportSize({ width: 375, height: HEIGHT });
+    await expect.poll(placeholder).toBe("Search messages…");
+    await page.setViewportSize({ width: 1280, height: HEIGHT });
+    await expect.poll(placeholder).toBe(hinted);
+    await page.context().close();
+  });
+
   it("narrows the getting-started card's margins at 720px", async () => {
     const page = await newcomerInNewTeam(721);
     expect(await styleOf(page, ".gs", "margin")).toBe("12px 16px");

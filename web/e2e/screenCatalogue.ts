@@ -596,4 +596,15 @@ export const screens: readonly Screen[] = [
       },
     }),
   ),
+  {
+    name: "platform-stage-dialog",
+    path: "/platform",
+    as: ADA,
+    ready: (page) => page.locator(".platform-page"),
+    open: async (page) => {
+      await page.getByRole("group", { name: "Platform sections" }).getByRole("button", { name: "Board stages" }).click();
+      await page.getByTestId("stage-card").first().getByRole("button", { name: "Configure" }).click();
+      await page.getByRole("dialog").waitFor();
+    },
+  },
 ];

@@ -53,3 +53,32 @@ export function paintedOnChange(test, what, timeoutMs = 10_000) {
     observer.observe(document.body, { childList: true, subtree: true });
   });
 }
+
+// For the profiling mode: when each of the clock's frames reached its steps, in the page's
+// clock. `start` is the frame's own time stamp (its rendering began), `raf` when the clock's
+// callback ran (after the scroll handlers and the callbacks asked for before it), `layout` when
+// a resize observer ran (after style and layout), and `painted` when a message posted then
+// arrived (after the frame's paint on the main thread). A 1 px element that changes width each
+// frame keeps the observer called every frame.
+export function recordFramePhases(clock) {
+  const frames = [];
+  const marker = document.createElement("div");
+  marker.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;visibility:hidden;pointer-events:none";
+  document.documentElement.append(marker);
+  const channel = new MessageChannel();
+  let current = null;
+  channel.port1.onmessage = () => {
+    if (current !== null && current.painted === null) current.painted = performance.now();
+  };
+  new ResizeObserver(() => {
+    if (current === null || current.layout !== null) return;
+    current.layout = performance.now();
+    channel.port2.postMessage(null);
+  }).observe(marker);
+  clock.everyFrame.add((now) => {
+    current = { start: now, raf: performance.now(), layout: null, painted: null };
+    frames.push(current);
+    marker.style.width = frames.length % 2 === 0 ? "1px" : "2px";
+  });
+  return frames;
+}

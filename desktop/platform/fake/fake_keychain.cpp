@@ -48,7 +48,11 @@ FakeKeychain::Mode FakeKeychain::enter(Operation operation) {
     }
     caller_threads_.push_back(current_thread_name());
     changed_.notify_all();
+    const std::size_t releases_before = releases_;
     changed_.wait(lock, [this] { return mode_ != Mode::Hangs; });
+    if (releases_ != releases_before) {
+        return Mode::Answers;
+    }
     if (mode_ == Mode::Throws) {
         ++calls_.finished;
         changed_.notify_all();
@@ -108,10 +112,11 @@ void FakeKeychain::set_mode(Mode mode) {
     changed_.notify_all();
 }
 
-void FakeKeychain::release() {
+void FakeKeychain::release(Mode after) {
     std::lock_guard lock(mutex_);
+    ++releases_;
     if (mode_ == Mode::Hangs) {
-        mode_ = Mode::Answers;
+        mode_ = after;
     }
     changed_.notify_all();
 }

@@ -59,8 +59,10 @@ class FakeKeychain final : public platform::Keychain {
     platform::Result<> remove(std::string_view service, std::string_view account) override;
 
     void set_mode(Mode mode);
-    // Lets every hung call go on and ends the hanging: the mode becomes Answers.
-    void release();
+    // Lets every hung call go on as Answers does and ends the hanging: the mode becomes
+    // `after`. With Fails, what a process that ended left in the keychain: its hung call
+    // completes, and nothing it had queued behind that call ever arrives.
+    void release(Mode after = Mode::Answers);
 
     // The item kept for (service, account) in Answers mode.
     void put(std::string service, std::string account, std::string secret);
@@ -83,6 +85,8 @@ class FakeKeychain final : public platform::Keychain {
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     Mode mode_ = Mode::Answers;
+    // Counts the releases, so that a call can tell it was hung and released.
+    std::size_t releases_ = 0;
     std::map<Key, std::string> items_;
     Calls calls_;
     std::vector<std::string> caller_threads_;

@@ -173,8 +173,9 @@ void FakeWindow::send_event(const platform::WindowEvent& event) {
     }
 }
 
-bool FakeWindow::navigate(std::string_view target, platform::NavigationFrame frame) {
-    return handlers_.on_navigation(target, frame);
+bool FakeWindow::navigate(std::string_view target, platform::NavigationFrame frame,
+                          std::optional<std::string_view> original) {
+    return handlers_.on_navigation(target, frame, original.value_or(target));
 }
 
 void FakeWindow::request_new_window(std::string_view target) {

@@ -89,8 +89,10 @@ class FakeWindow final : public platform::Window {
 
     // The desktop's part: window events, and the webview's requests to its policies.
     void send_event(const platform::WindowEvent& event);
+    // `original` is the address the load began with: `target` unless given.
     bool navigate(std::string_view target,
-                  platform::NavigationFrame frame = platform::NavigationFrame::Main);
+                  platform::NavigationFrame frame = platform::NavigationFrame::Main,
+                  std::optional<std::string_view> original = std::nullopt);
     void request_new_window(std::string_view target);
     bool request_download(platform::DownloadRequest& request);
     void finish_download(const platform::DownloadFinished& finished);

@@ -7,8 +7,10 @@
 #include <string>
 #include <system_error>
 
+#include "c_strings.hpp"
 #include "platform/linux/dbus_support.hpp"
 #include "platform/linux/desktop_entry.hpp"
+#include "platform/linux/gobject_ptr.hpp"
 
 namespace tallowin::desktop::linux_platform {
 
@@ -49,18 +51,18 @@ void add_language(std::vector<std::string>& languages, std::string_view name) {
     languages.emplace_back(name);
 }
 
-// Runs a program found on PATH with `args`, without a shell, and waits for it.
-platform::Result<> run_program(std::vector<std::string> args) {
-    std::vector<gchar*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
+// Runs a program found on PATH with `args`, without a shell, in the launch environment, and
+// waits for it.
+platform::Result<> run_program(std::vector<std::string> args,
+                               const LaunchEnvironment& environment) {
+    std::vector<char*> argv = c_strings(args);
+    std::vector<std::string> entries = environment.entries();
+    std::vector<char*> envp = c_strings(entries);
     gint wait_status = 0;
     GError* error = nullptr;
     const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
                                                 G_SPAWN_STDERR_TO_DEV_NULL);
-    if (!g_spawn_sync(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, nullptr, nullptr,
+    if (!g_spawn_sync(nullptr, argv.data(), envp.data(), flags, nullptr, nullptr, nullptr, nullptr,
                       &wait_status, &error) ||
         !g_spawn_check_wait_status(wait_status, &error)) {
         return std::unexpected(platform::Error{args.front() + ": " + dbus::take_error_text(error)});
@@ -70,13 +72,14 @@ platform::Result<> run_program(std::vector<std::string> args) {
 
 }  // namespace
 
-platform::Result<> open_url_default(std::string_view url) {
+platform::Result<> open_url_default(std::string_view url, const LaunchEnvironment& environment) {
     if (!dbus::is_nul_free_utf8(url)) {
         return std::unexpected(platform::Error{"open url: the address is not valid UTF-8"});
     }
     const std::string uri(url);
+    const GObjectPtr<GAppLaunchContext> context = environment.launch_context();
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+    if (!g_app_info_launch_default_for_uri(uri.c_str(), context.get(), &error)) {
         return std::unexpected(platform::Error{"open url: " + dbus::take_error_text(error)});
     }
     return {};
@@ -118,7 +121,8 @@ std::vector<std::string> preferred_languages_from_env() {
     return languages;
 }
 
-platform::Result<> register_url_scheme(const std::filesystem::path& executable) {
+platform::Result<> register_url_scheme(const std::filesystem::path& executable,
+                                       const LaunchEnvironment& environment) {
     auto entry = url_handler_desktop_entry(executable);
     if (!entry) {
         return std::unexpected(entry.error());
@@ -138,7 +142,8 @@ platform::Result<> register_url_scheme(const std::filesystem::path& executable) 
         return std::unexpected(platform::Error{"url scheme: " + dbus::take_error_text(error)});
     }
     auto made_default = run_program(
-        {"xdg-mime", "default", std::string(kDesktopFileName), std::string(kUrlSchemeMimeType)});
+        {"xdg-mime", "default", std::string(kDesktopFileName), std::string(kUrlSchemeMimeType)},
+        environment);
     if (!made_default) {
         return made_default;
     }
@@ -148,7 +153,7 @@ platform::Result<> register_url_scheme(const std::filesystem::path& executable) 
     if (!has_updater) {
         return {};
     }
-    return run_program({"update-desktop-database", applications.string()});
+    return run_program({"update-desktop-database", applications.string()}, environment);
 }
 
 }  // namespace tallowin::desktop::linux_platform

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/linux/launch_environment.hpp"
 #include "platform/platform.hpp"
 
 // The freedesktop services the Linux platform hands to the shell: the default URL handler, the
@@ -20,8 +21,9 @@ inline constexpr std::string_view kDesktopAppId = "app.tallowin.desktop";
 inline constexpr std::string_view kDesktopFileName = "app.tallowin.desktop.desktop";
 inline constexpr std::string_view kUrlSchemeMimeType = "x-scheme-handler/tallowin";
 
-// Opens `url`, unchanged, with the desktop's default handler for its scheme (no shell).
-platform::Result<> open_url_default(std::string_view url);
+// Opens `url`, unchanged, with the desktop's default handler for its scheme (no shell), in the
+// launch environment.
+platform::Result<> open_url_default(std::string_view url, const LaunchEnvironment& environment);
 
 // "$XDG_DATA_HOME/{identifier}" (XDG_DATA_HOME only when it is an absolute path), else
 // "~/.local/share/{identifier}". The identifier must be one plain path component.
@@ -39,8 +41,9 @@ std::vector<std::string> preferred_languages_from_env();
 // Makes `executable` the handler of tallowin:// URLs for this user: writes
 // "{data home}/applications/app.tallowin.desktop.desktop" atomically, then runs
 // `xdg-mime default` for the scheme and `update-desktop-database` when it is installed.
-// `executable` must be an absolute path without control characters. The first failure is
-// returned; nothing is left half-written.
-platform::Result<> register_url_scheme(const std::filesystem::path& executable);
+// `executable` must be an absolute path without control characters. The tools run in the
+// launch environment. The first failure is returned; nothing is left half-written.
+platform::Result<> register_url_scheme(const std::filesystem::path& executable,
+                                       const LaunchEnvironment& environment);
 
 }  // namespace tallowin::desktop::linux_platform

@@ -1,6 +1,7 @@
 #include "platform/linux/launch_args.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "tallowin/core/deeplink.hpp"
@@ -26,6 +27,12 @@ std::vector<std::string> deep_link_args(std::span<const std::string> args) {
     std::vector<std::string> links;
     std::ranges::copy_if(args, std::back_inserter(links), has_app_scheme);
     return links;
+}
+
+std::vector<std::string> args_without_deep_links(std::span<const std::string> args) {
+    std::vector<std::string> rest;
+    std::ranges::remove_copy_if(args, std::back_inserter(rest), has_app_scheme);
+    return rest;
 }
 
 }  // namespace tallowin::desktop::linux_platform

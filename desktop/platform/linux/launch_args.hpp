@@ -15,4 +15,7 @@ inline constexpr std::string_view kDeepLinkEvent = "deep-link://new-url";
 // case), in the order given and unchanged.
 std::vector<std::string> deep_link_args(std::span<const std::string> args);
 
+// The other arguments, in the order given and unchanged.
+std::vector<std::string> args_without_deep_links(std::span<const std::string> args);
+
 }  // namespace tallowin::desktop::linux_platform

@@ -73,7 +73,7 @@ struct LinuxApp::Signals {
 
 platform::Result<std::unique_ptr<LinuxApp>> LinuxApp::create(
     const manifest::HostingManifest& manifest, std::vector<std::string> launch_args,
-    platform::Log& log, CommandHandler invoke_handler) {
+    platform::Log& log, CommandHandler invoke_handler, LaunchEnvironment launch_environment) {
     auto key = InvokeKey::generate();
     if (!key) {
         return std::unexpected(key.error());
@@ -84,16 +84,18 @@ platform::Result<std::unique_ptr<LinuxApp>> LinuxApp::create(
     // The web processes run in WebKit's bubblewrap sandbox.
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     register_asset_scheme(context, manifest);
-    return std::unique_ptr<LinuxApp>(new LinuxApp(manifest, std::move(launch_args), log, context,
-                                                  session_bus(log), std::move(*key),
-                                                  std::move(invoke_handler)));
+    return std::unique_ptr<LinuxApp>(
+        new LinuxApp(manifest, std::move(launch_args), log, context, session_bus(log),
+                     std::move(*key), std::move(invoke_handler), std::move(launch_environment)));
 }
 
 LinuxApp::LinuxApp(const manifest::HostingManifest& manifest, std::vector<std::string> launch_args,
                    platform::Log& log, WebKitWebContext* context, GDBusConnection* session_bus,
-                   InvokeKey key, CommandHandler invoke_handler)
+                   InvokeKey key, CommandHandler invoke_handler,
+                   LaunchEnvironment launch_environment)
     : manifest_(manifest),
       launch_args_(std::move(launch_args)),
+      launch_environment_(std::move(launch_environment)),
       log_(log),
       context_(context),
       session_bus_(session_bus),
@@ -283,7 +285,7 @@ bool LinuxApp::path_exists(const std::filesystem::path& path) {
 }
 
 platform::Result<> LinuxApp::open_url(std::string_view url) {
-    return open_url_default(url);
+    return open_url_default(url, launch_environment_);
 }
 
 void LinuxApp::post_to_main(std::function<void()> task) {

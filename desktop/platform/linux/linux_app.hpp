@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/linux/bridge.hpp"
+#include "platform/linux/launch_environment.hpp"
 #include "platform/linux/linux_window.hpp"
 #include "platform/linux/notification_service.hpp"
 #include "platform/linux/secret_service_keychain.hpp"
@@ -30,10 +31,11 @@ class LinuxApp final : public platform::App {
   public:
     // `launch_args` are the process's arguments without the program name. Needs an initialised
     // GTK. `manifest` and `log` must outlive the application. The page's commands that pass
-    // the bridge's gate go to `invoke_handler`. Fails when no invoke key can be made.
+    // the bridge's gate go to `invoke_handler`; the addresses it opens open in
+    // `launch_environment`. Fails when no invoke key can be made.
     static platform::Result<std::unique_ptr<LinuxApp>> create(
         const manifest::HostingManifest& manifest, std::vector<std::string> launch_args,
-        platform::Log& log, CommandHandler invoke_handler);
+        platform::Log& log, CommandHandler invoke_handler, LaunchEnvironment launch_environment);
 
     ~LinuxApp() override;
     LinuxApp(const LinuxApp&) = delete;
@@ -75,7 +77,7 @@ class LinuxApp final : public platform::App {
   private:
     LinuxApp(const manifest::HostingManifest& manifest, std::vector<std::string> launch_args,
              platform::Log& log, WebKitWebContext* context, GDBusConnection* session_bus,
-             InvokeKey key, CommandHandler invoke_handler);
+             InvokeKey key, CommandHandler invoke_handler, LaunchEnvironment launch_environment);
 
     // Destroys the main window's view and lets WebKit write the page's storage.
     void close_main_window();
@@ -89,6 +91,7 @@ class LinuxApp final : public platform::App {
 
     const manifest::HostingManifest& manifest_;
     std::vector<std::string> launch_args_;
+    LaunchEnvironment launch_environment_;
     platform::Log& log_;
     WebKitWebContext* context_;
     GDBusConnection* session_bus_;

@@ -83,16 +83,16 @@ std::optional<InstanceLock> claim_instance(const InstancePaths& paths,
 }
 
 // Makes this executable the handler of the application's links, off the main thread: it
-// writes files and runs the desktop's tools.
-void register_url_scheme_in_background(platform::Log& log) {
+// writes files and runs the desktop's tools. `environment` must outlive the thread.
+void register_url_scheme_in_background(platform::Log& log, const LaunchEnvironment& environment) {
     std::error_code error;
     std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) {
         log.line(fmt::format("url scheme not registered: {}", error.message()));
         return;
     }
-    std::thread([&log, executable = std::move(executable)] {
-        if (auto registered = register_url_scheme(executable); !registered) {
+    std::thread([&log, &environment, executable = std::move(executable)] {
+        if (auto registered = register_url_scheme(executable, environment); !registered) {
             log.line(fmt::format("url scheme not registered: {}", registered.error().text));
         }
     }).detach();
@@ -118,15 +118,19 @@ void take_handover(RunContext& run, const Handover& handover) {
 }
 
 // After an update: the executable at the path this launch started from, now the installed
-// version, with the same arguments. The lock and the socket are released by then, and the
-// descriptors that remain are closed on exec.
+// version, with the same arguments but its links (they were delivered to this run), in the
+// launch environment. The lock and the socket are released by then, and the descriptors that
+// remain are closed on exec.
 void restart_executable(const std::expected<std::filesystem::path, std::string>& executable,
-                        const std::vector<std::string>& args, platform::Log& log) {
+                        const std::vector<std::string>& args, const LaunchEnvironment& environment,
+                        platform::Log& log) {
     if (!executable) {
         log.line(fmt::format("restart failed: {}", executable.error()));
         return;
     }
-    log.line(fmt::format("restart failed: {}", updater::exec_application(*executable, args)));
+    log.line(fmt::format("restart failed: {}",
+                         updater::exec_application(*executable, args_without_deep_links(args),
+                                                   environment.entries())));
 }
 
 gboolean run_setup(gpointer data) {
@@ -150,8 +154,11 @@ gboolean quit_requested(gpointer data) {
 }  // namespace
 
 LinuxLauncher::LinuxLauncher(std::vector<std::string> args, const platform::Environment& env,
-                             platform::Log& log)
-    : args_(std::move(args)), env_(env), log_(log) {}
+                             platform::Log& log, LaunchEnvironment launch_environment)
+    : args_(std::move(args)),
+      env_(env),
+      launch_environment_(std::move(launch_environment)),
+      log_(log) {}
 
 platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
                                    platform::AppCallbacks callbacks) {
@@ -163,14 +170,15 @@ platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
     const InstancePaths paths = instance_paths(runtime_dir(env_), identifier);
     std::optional<InstanceLock> lock = claim_instance(paths, args_, log_);
     if (callbacks.on_instance_claimed) {
-        callbacks.on_instance_claimed(keychain_);
+        callbacks.on_instance_claimed(keychain_, fonts_, xdg_app_data_dir(identifier));
     }
 
     if (!gtk_init_check(nullptr, nullptr)) {
         return platform::Error{"cannot open the display"};
     }
     g_set_application_name(manifest.package.product_name.c_str());
-    auto app = LinuxApp::create(manifest, args_, log_, callbacks.invoke_handler);
+    auto app =
+        LinuxApp::create(manifest, args_, log_, callbacks.invoke_handler, launch_environment_);
     if (!app) {
         return app.error();
     }
@@ -187,7 +195,7 @@ platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
             log_.line(fmt::format("single instance unavailable: {}", listening.error().text));
         }
     }
-    register_url_scheme_in_background(log_);
+    register_url_scheme_in_background(log_, launch_environment_);
 
     g_idle_add(run_setup, &run);
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -197,7 +205,7 @@ platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
     deliver_run_event(run, platform::RunEventKind::Exit, code);
     server.reset();
     if (run.app.restart_requested()) {
-        restart_executable(executable, args_, log_);
+        restart_executable(executable, args_, launch_environment_, log_);
     }
     end_process(code);
 }

@@ -94,6 +94,8 @@ struct LinuxWindow::Signals {
     // frame's or a frame's (a file preview inside the page), which may still stop it; what a
     // frame may load at all is the content-security policies' (frame-src). A main-frame load
     // that fails before any response goes to the policy as the main frame's (load_failed).
+    // For the main frame the policy also hears the address its load began with
+    // (resource_load_started keeps it): a response comes for wherever the redirects led.
     // Nor does it say whether a navigation is a download (a link with a download attribute):
     // a blob of the page's own origin is the page saving its own data, so it goes ahead to the
     // download policy instead of the navigation policy.
@@ -101,7 +103,8 @@ struct LinuxWindow::Signals {
                                   WebKitPolicyDecisionType type, gpointer self) {
         auto& handlers = static_cast<LinuxWindow*>(self)->handlers_;
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-            return decide_response(handlers, WEBKIT_RESPONSE_POLICY_DECISION(decision));
+            return decide_response(*static_cast<LinuxWindow*>(self),
+                                   WEBKIT_RESPONSE_POLICY_DECISION(decision));
         }
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
             type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -117,7 +120,7 @@ struct LinuxWindow::Signals {
             return TRUE;
         }
         if (!is_own_blob_url(url) && handlers.on_navigation &&
-            !handlers.on_navigation(url, platform::NavigationFrame::Unknown)) {
+            !handlers.on_navigation(url, platform::NavigationFrame::Unknown, url)) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
@@ -128,8 +131,9 @@ struct LinuxWindow::Signals {
     // A response the policy admits is left to WebKit, which shows it or downloads it. The main
     // frame's page load starts once the policy has admitted the response that replaces the
     // page: a load the policy stops, or one that fails before it, leaves the page as it was.
-    static gboolean decide_response(const platform::WebviewHandlers& handlers,
+    static gboolean decide_response(const LinuxWindow& window,
                                     WebKitResponsePolicyDecision* decision) {
+        const auto& handlers = window.handlers_;
         const char* uri =
             webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
         const std::string_view url = uri == nullptr ? std::string_view{} : std::string_view{uri};
@@ -140,7 +144,8 @@ struct LinuxWindow::Signals {
             webkit_response_policy_decision_is_main_frame_main_resource(decision);
         const auto frame =
             main_frame ? platform::NavigationFrame::Main : platform::NavigationFrame::Sub;
-        if (handlers.on_navigation && !handlers.on_navigation(url, frame)) {
+        const std::string_view original = main_frame ? window.main_load_original(url) : url;
+        if (handlers.on_navigation && !handlers.on_navigation(url, frame, original)) {
             webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
             return TRUE;
         }
@@ -156,13 +161,17 @@ struct LinuxWindow::Signals {
     // stopped already are left alone.
     static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError* error,
                                 gpointer self) {
-        const auto& handlers = static_cast<LinuxWindow*>(self)->handlers_;
+        const auto& window = *static_cast<LinuxWindow*>(self);
+        const auto& handlers = window.handlers_;
         if (failing_uri == nullptr || !handlers.on_navigation ||
             error->domain == WEBKIT_POLICY_ERROR ||
             g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
             return FALSE;
         }
-        return handlers.on_navigation(failing_uri, platform::NavigationFrame::Main) ? FALSE : TRUE;
+        return handlers.on_navigation(failing_uri, platform::NavigationFrame::Main,
+                                      window.main_load_original(failing_uri))
+                   ? FALSE
+                   : TRUE;
     }
 
     // window.open comes here without a policy decision. No page ever gets a second view.
@@ -174,10 +183,24 @@ struct LinuxWindow::Signals {
         return nullptr;
     }
 
+    // The main frame's load starts its main resource with the request the page made, before
+    // any redirect.
+    static void resource_load_started(WebKitWebView* view, WebKitWebResource* resource,
+                                      WebKitURIRequest* request, gpointer self) {
+        if (resource != webkit_web_view_get_main_resource(view)) {
+            return;
+        }
+        const char* uri = webkit_uri_request_get_uri(request);
+        static_cast<LinuxWindow*>(self)->main_load_url_ = uri == nullptr ? "" : uri;
+    }
+
     static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         auto& window = *static_cast<LinuxWindow*>(self);
         if (event == WEBKIT_LOAD_COMMITTED && window.bridge_) {
             window.bridge_->page_replaced();
+        }
+        if (event == WEBKIT_LOAD_FINISHED) {
+            window.main_load_url_.clear();
         }
         auto& handlers = window.handlers_;
         if (!handlers.on_page_load) {
@@ -223,9 +246,15 @@ LinuxWindow::LinuxWindow(WebKitWebContext* context, const manifest::WindowEntry&
     g_signal_connect(webview_, "create", G_CALLBACK(Signals::create), this);
     g_signal_connect(webview_, "load-changed", G_CALLBACK(Signals::load_changed), this);
     g_signal_connect(webview_, "load-failed", G_CALLBACK(Signals::load_failed), this);
+    g_signal_connect(webview_, "resource-load-started", G_CALLBACK(Signals::resource_load_started),
+                     this);
 
     webkit_web_view_load_uri(webview_, start_url.c_str());
     gtk_widget_show_all(window_);
+}
+
+std::string_view LinuxWindow::main_load_original(std::string_view url) const {
+    return main_load_url_.empty() ? url : std::string_view(main_load_url_);
 }
 
 LinuxWindow::~LinuxWindow() {

@@ -68,6 +68,8 @@ class LinuxWindow final : public platform::Window {
 
     platform::Result<> require_window() const;
     void deliver(const platform::WindowEvent& event);
+    // The address the main frame's current load began with; `url` when none is known.
+    std::string_view main_load_original(std::string_view url) const;
     static gboolean send_pending_badge(gpointer self);
 
     std::string label_;
@@ -79,6 +81,8 @@ class LinuxWindow final : public platform::Window {
     std::string pending_badge_;
     guint badge_source_ = 0;
     std::function<void(const platform::WindowEvent&)> event_handler_;
+    // The address the main frame's current load began with, before any redirect.
+    std::string main_load_url_;
     std::unique_ptr<BridgeEndpoint> bridge_;
     GtkWidget* window_ = nullptr;
     WebKitWebView* webview_ = nullptr;

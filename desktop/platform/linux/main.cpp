@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/linux_launcher.hpp"
@@ -10,10 +11,11 @@
 int main(int argc, char** argv) {
     using namespace tallowin::desktop;
     // Before any thread starts: it sets environment variables that GTK and WebKit read.
-    linux_platform::prepare_software_painting();
+    linux_platform::LaunchEnvironment launch_environment =
+        linux_platform::prepare_software_painting();
     linux_platform::StderrLog log;
     linux_platform::ProcessEnvironment env;
     linux_platform::LinuxLauncher launcher(std::vector<std::string>(argv + 1, argv + argc), env,
-                                           log);
+                                           log, std::move(launch_environment));
     return run(launcher, env, log);
 }

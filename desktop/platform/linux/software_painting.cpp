@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "platform/linux/process_environment.hpp"
 
@@ -48,13 +49,16 @@ std::vector<std::pair<std::string, std::string>> software_painting_environment(
     return unset;
 }
 
-void prepare_software_painting() {
+LaunchEnvironment prepare_software_painting() {
     if (has_gpu_render_node()) {
-        return;
+        return {};
     }
+    std::vector<std::string> set;
     for (const auto& [name, value] : software_painting_environment(ProcessEnvironment{})) {
         g_setenv(name.c_str(), value.c_str(), FALSE);
+        set.push_back(name);
     }
+    return LaunchEnvironment(std::move(set));
 }
 
 }  // namespace tallowin::desktop::linux_platform

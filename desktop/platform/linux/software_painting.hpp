@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/launch_environment.hpp"
 #include "platform/platform.hpp"
 
 // Painting on a machine without a GPU. There WebKit's GL compositing would run on Mesa's software
@@ -14,6 +15,9 @@
 //
 // Threads: `prepare_software_painting` changes the process environment, so it runs on the main
 // thread before any other thread starts; the rest may be called from any thread.
+//
+// The variables are the process's own: the programs it starts go without them
+// (LaunchEnvironment).
 namespace tallowin::desktop::linux_platform {
 
 // True when a DRM render node (/dev/dri/renderD*) is present.
@@ -25,7 +29,8 @@ std::vector<std::pair<std::string, std::string>> software_painting_environment(
     const platform::Environment& env);
 
 // Without a GPU render node, sets the variables of software_painting_environment in this
-// process, whose web processes inherit them. Call before GTK starts.
-void prepare_software_painting();
+// process, whose web processes inherit them. Call before GTK starts. The environment for the
+// programs the process starts, without the variables set here.
+LaunchEnvironment prepare_software_painting();
 
 }  // namespace tallowin::desktop::linux_platform

@@ -144,7 +144,7 @@ void run_shell_config(const ShellContext& context, const UpdateInstaller&,
 
 void run_shell_ready(const ShellContext& context, const UpdateInstaller&,
                      platform::CommandCall& call) {
-    serialize_ready_reply(shell_ready(context).pending_links, *call.responder);
+    serialize_ready_reply(shell_ready(context), *call.responder);
 }
 
 // A successful installation restarts the application: the call is left unanswered.

@@ -31,12 +31,16 @@ std::string write_shell_config(const ShellConfig& config) {
     object["wsBase"] = config.ws_base;
     object["version"] = config.version;
     object["platform"] = config.platform;
+    if (config.installed_fonts) {
+        object["installedFonts"] = *config.installed_fonts;
+    }
     return compact(object);
 }
 
 std::string write_ready_reply(const ReadyReply& reply) {
     OrderedJson object = OrderedJson::object();
     object["pendingLinks"] = reply.pending_links;
+    object["secretDown"] = reply.secret_down;
     return compact(object);
 }
 
@@ -65,8 +69,8 @@ void serialize_shell_config(const std::expected<ShellConfig, std::string>& confi
     responder.resolve(write_shell_config(*config));
 }
 
-void serialize_ready_reply(std::uint64_t delivered, platform::Responder& responder) {
-    responder.resolve(write_ready_reply(ReadyReply{delivered}));
+void serialize_ready_reply(const ReadyReply& reply, platform::Responder& responder) {
+    responder.resolve(write_ready_reply(reply));
 }
 
 }  // namespace tallowin::desktop

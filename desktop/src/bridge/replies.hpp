@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <expected>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.hpp"
 
@@ -21,11 +23,15 @@ struct ShellConfig {
     std::string ws_base;
     std::string version;
     std::string platform;
+    // The font-stack families this machine has; left out of the reply when unknown.
+    std::optional<std::vector<std::string>> installed_fonts{};
 };
 
-// The reply of `shell_ready`: how many held deep links this call delivered.
+// The reply of `shell_ready`: how many held deep links this call delivered, and whether the
+// keychain is down (its notice may have gone out before the page listened).
 struct ReadyReply {
     std::uint64_t pending_links = 0;
+    bool secret_down = false;
 };
 
 // One element of the `crash_take` reply.
@@ -36,9 +42,9 @@ struct CrashRecord {
     std::uint64_t at_ms = 0;
 };
 
-// {"serverOrigin":…,"apiBase":…,"wsBase":…,"version":…,"platform":…}
+// {"serverOrigin":…,"apiBase":…,"wsBase":…,"version":…,"platform":…,"installedFonts":[…]}
 std::string write_shell_config(const ShellConfig& config);
-// {"pendingLinks":n}
+// {"pendingLinks":n,"secretDown":bool}
 std::string write_ready_reply(const ReadyReply& reply);
 // [{"name":…,"message":…,"stack":…,"atMs":n},…]
 std::string write_crash_records(std::span<const CrashRecord> records);
@@ -50,7 +56,7 @@ std::string write_json_bool(bool value);
 // Answers with the ShellConfig object, or with the error text when given one.
 void serialize_shell_config(const std::expected<ShellConfig, std::string>& config,
                             platform::Responder& responder);
-// Answers with the ReadyReply object for that number of delivered links.
-void serialize_ready_reply(std::uint64_t delivered, platform::Responder& responder);
+// Answers with the ReadyReply object.
+void serialize_ready_reply(const ReadyReply& reply, platform::Responder& responder);
 
 }  // namespace tallowin::desktop

@@ -1,5 +1,6 @@
 #include "shell_commands.hpp"
 
+#include <chrono>
 #include <vector>
 
 #include <fmt/format.h>
@@ -11,6 +12,14 @@
 #include "tray.hpp"
 
 namespace tallowin::desktop {
+
+namespace {
+
+// The font query begun at start has answered long before the page asks, unless the font
+// system is building its cache; the page then keeps its stacks as written.
+constexpr std::chrono::milliseconds kInstalledFontsWait{200};
+
+}  // namespace
 
 void badge_set(const ShellContext& context, std::uint32_t count) {
     context.shell.badge.with([count](std::uint32_t& badge) { badge = count; });
@@ -34,6 +43,7 @@ std::expected<ShellConfig, std::string> shell_config(const Shell& shell) {
         .ws_base = shell.config->ws_base,
         .version = core::build_info::kVersion,
         .platform = core::build_info::kPlatformName,
+        .installed_fonts = shell.fonts->get(kInstalledFontsWait),
     };
 }
 
@@ -45,7 +55,8 @@ ReadyReply shell_ready(const ShellContext& context) {
     for (const core::DeepLink& link : links) {
         deliver_link(context, link);
     }
-    return ReadyReply{links.size()};
+    return ReadyReply{links.size(),
+                      context.shell.secrets->keychain_down.load(std::memory_order_acquire)};
 }
 
 }  // namespace tallowin::desktop

@@ -17,12 +17,13 @@ namespace tallowin::desktop {
 // A missing window or tray skips its step; their errors are dropped.
 void badge_set(const ShellContext& context, std::uint32_t count);
 
-// The ShellConfig of the configured server, or "config: {}" with the kind of the error that
+// The ShellConfig of the configured server, with the installed font-stack families once their
+// query has answered (waited for briefly), or "config: {}" with the kind of the error that
 // refused its address.
 std::expected<ShellConfig, std::string> shell_config(const Shell& shell);
 
 // Marks the page ready and delivers the held deep links to it, oldest first, after the line
-// "ready ms={} held_links={}".
+// "ready ms={} held_links={}"; the reply also tells whether the keychain is down.
 ReadyReply shell_ready(const ShellContext& context);
 
 }  // namespace tallowin::desktop

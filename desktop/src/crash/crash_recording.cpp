@@ -153,7 +153,7 @@ void setup_crash_recording(platform::App& app, Shell& shell, const platform::Env
     }
     shell.run_marker.set(marker);
     auto started = seams.start_heartbeat(HeartbeatConfig{*dir, version, platform_name, start_ms},
-                                         shell.CLEAN_EXIT);
+                                         {shell.CLEAN_EXIT, shell.marker_lock});
     if (!started) {
         log.line(fmt::format("run marker heartbeat not started: {}", started.error()));
     }

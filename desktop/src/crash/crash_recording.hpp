@@ -20,7 +20,7 @@ namespace tallowin::desktop {
 struct CrashRecordingSeams {
     WallClock clock;
     std::function<void(PanicHookData)> install_panic_hook;
-    std::function<std::expected<void, std::string>(HeartbeatConfig, const std::atomic<bool>&)>
+    std::function<std::expected<void, std::string>(HeartbeatConfig, CleanExitShare)>
         start_heartbeat;
     // Receives the lines that go to standard error without the log.
     std::function<void(std::string_view)> write_standard_error;

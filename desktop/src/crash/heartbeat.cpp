@@ -17,10 +17,11 @@ constexpr const char* kThreadName = "run-marker";
 
 }  // namespace
 
-void heartbeat_loop(const HeartbeatConfig& config, const std::atomic<bool>& clean_exit,
+void heartbeat_loop(const HeartbeatConfig& config, CleanExitShare share,
                     const HeartbeatSleep& sleep, const WallClock& clock) {
     while (sleep(kHeartbeatInterval)) {
-        if (clean_exit.load()) {
+        const std::lock_guard lock(share.marker_lock);
+        if (share.clean_exit.load()) {
             continue;
         }
         core::write_run_marker(
@@ -29,21 +30,21 @@ void heartbeat_loop(const HeartbeatConfig& config, const std::atomic<bool>& clea
     }
 }
 
-void heartbeat_thread(const HeartbeatConfig& config, const std::atomic<bool>& clean_exit) {
+void heartbeat_thread(const HeartbeatConfig& config, CleanExitShare share) {
     ::pthread_setname_np(::pthread_self(), kThreadName);
     const auto signal_stack = AlternateSignalStack::for_this_thread();
     const HeartbeatSleep sleep = [](std::chrono::seconds duration) {
         std::this_thread::sleep_for(duration);
         return true;
     };
-    heartbeat_loop(config, clean_exit, sleep, std::chrono::system_clock::now);
+    heartbeat_loop(config, share, sleep, std::chrono::system_clock::now);
 }
 
 std::expected<void, std::string> start_heartbeat_thread(HeartbeatConfig config,
-                                                        const std::atomic<bool>& clean_exit) {
+                                                        CleanExitShare share) {
     try {
-        std::thread([config = std::move(config), &clean_exit] {
-            heartbeat_thread(config, clean_exit);
+        std::thread([config = std::move(config), share] {
+            heartbeat_thread(config, share);
         }).detach();
     } catch (const std::system_error& error) {
         return std::unexpected(error.code().message());

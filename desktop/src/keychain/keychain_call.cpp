@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <future>
@@ -65,6 +66,8 @@ void fulfil(Job& job, Outcome outcome) {
 struct KeychainQueue::Lanes {
     std::mutex mutex;
     std::map<std::string, std::deque<Job>> waiting;
+    // Notified whenever an account's lane empties.
+    std::condition_variable lane_emptied;
 
     // Queues the job; starts the account's thread when it had nothing to do. False when that
     // thread could not be started (the job is then dropped again).
@@ -79,6 +82,7 @@ struct KeychainQueue::Lanes {
             std::thread(run_lane, lanes, account).detach();
         } catch (const std::system_error&) {
             lanes->waiting.erase(account);
+            lanes->lane_emptied.notify_all();
             return false;
         }
         return true;
@@ -100,6 +104,7 @@ struct KeychainQueue::Lanes {
             const bool last = lane.empty();
             if (last) {
                 lanes->waiting.erase(account);
+                lanes->lane_emptied.notify_all();
             }
             lock.unlock();
             fulfil(job, std::move(outcome));
@@ -136,6 +141,11 @@ std::expected<KeychainAnswer, KeychainFailure> KeychainQueue::await(
         // The operation's exception, or the broken promise of a job that never answered.
         return std::unexpected(KeychainFailure::Panicked);
     }
+}
+
+bool KeychainQueue::wait_until_idle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(lanes_->mutex);
+    return lanes_->lane_emptied.wait_for(lock, limit, [this] { return lanes_->waiting.empty(); });
 }
 
 std::expected<KeychainAnswer, KeychainFailure> KeychainQueue::call(

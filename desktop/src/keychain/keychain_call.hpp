@@ -57,6 +57,9 @@ public:
     static std::expected<KeychainAnswer, KeychainFailure> await(
         std::future<KeychainAnswer>& answer, std::chrono::milliseconds timeout);
 
+    // Waits up to `limit` until no account has an operation left; true when none has.
+    bool wait_until_idle(std::chrono::milliseconds limit);
+
 private:
     struct Lanes;
     std::shared_ptr<Lanes> lanes_;

@@ -32,10 +32,35 @@ std::optional<std::optional<std::string>> answered(
     return **call;
 }
 
+KeychainAnswer no_secret(platform::Result<> done) {
+    if (!done) {
+        return std::unexpected(std::move(done.error()));
+    }
+    return std::nullopt;
+}
+
+// A removal or store that the keychain took settles the sign-outs asked before it.
+KeychainAnswer settling(KeychainAnswer answer, PendingSignOuts& sign_outs,
+                        const std::string& account, std::uint64_t generation) {
+    if (answer) {
+        sign_outs.settle(account, generation);
+    }
+    return answer;
+}
+
+// A read of the account's secret. While a sign-out of the account is still to be carried out,
+// the keychain's item is the session signed out of: the read removes it and finds nothing.
 std::function<KeychainAnswer()> find_operation(const SecretStore& store,
                                               platform::Keychain& keychain,
                                               const std::string& account) {
-    return [&keychain, service = store.service, account] { return keychain.find(service, account); };
+    return [&keychain, service = store.service, account, sign_outs = store.sign_outs,
+            generation = store.sign_outs->generation()]() -> KeychainAnswer {
+        if (!sign_outs->contains(account)) {
+            return keychain.find(service, account);
+        }
+        return settling(no_secret(keychain.remove(service, account)), *sign_outs, account,
+                        generation);
+    };
 }
 
 std::optional<std::future<KeychainAnswer>> take_early_read(SecretStore& store) {
@@ -71,13 +96,6 @@ void write_keychain(SecretStore& store, const std::string& account,
     } else if (!answered(store.keychain_queue.call(account, store.timeout, std::move(write)))) {
         mark_keychain_down(store);
     }
-}
-
-KeychainAnswer no_secret(platform::Result<> done) {
-    if (!done) {
-        return std::unexpected(std::move(done.error()));
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -132,8 +150,10 @@ std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform:
     take_early_read(store);
     store.memory.with(
         [&account, &value](Memory& memory) { memory.insert_or_assign(account, value); });
-    auto write = [&keychain, service = store.service, account, value = std::move(value)] {
-        return no_secret(keychain.store(service, account, value));
+    auto write = [&keychain, service = store.service, account, value = std::move(value),
+                  sign_outs = store.sign_outs, generation = store.sign_outs->generation()] {
+        return settling(no_secret(keychain.store(service, account, value)), *sign_outs, account,
+                        generation);
     };
     write_keychain(store, account, std::move(write));
     return {};
@@ -143,10 +163,17 @@ void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
                           const std::string& account) {
     take_early_read(store);
     store.memory.with([&account](Memory& memory) { memory.erase(account); });
-    auto removal = [&keychain, service = store.service, account] {
-        return no_secret(keychain.remove(service, account));
+    const std::uint64_t generation = store.sign_outs->add(account);
+    auto removal = [&keychain, service = store.service, account, sign_outs = store.sign_outs,
+                    generation] {
+        return settling(no_secret(keychain.remove(service, account)), *sign_outs, account,
+                        generation);
     };
     write_keychain(store, account, std::move(removal));
+}
+
+bool await_keychain_operations(SecretStore& store) {
+    return store.keychain_queue.wait_until_idle(store.exit_wait);
 }
 
 }  // namespace tallowin::desktop

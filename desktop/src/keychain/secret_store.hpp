@@ -16,8 +16,10 @@
 // deletes still go to the keychain, queued behind the account's earlier operations without a
 // wait, so that the item ends as the last request left it: a sign-out, or a newer session,
 // after a store that hung or failed still reaches the keychain, or the next launch would
-// restore the session signed out of. Nothing of a failure is logged or returned here
-// (give_keychain_notice tells of it).
+// restore the session signed out of. A sign-out is also recorded (PendingSignOuts) until the
+// keychain carries it out, so that it holds when the process ends first: every read of the
+// account carries out a recorded sign-out before it looks. Nothing of a failure is logged or
+// returned here (give_keychain_notice tells of it).
 //
 // Threads: each task runs on a thread of the runtime's blocking pool and blocks for at most
 // about `SecretStore.timeout`; tasks may run concurrently. The memory map's lock is held only
@@ -57,9 +59,13 @@ std::optional<std::string> keychain_get_task(SecretStore& store, platform::Keych
 std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform::Keychain& keychain,
                                                    const std::string& account, std::string value);
 
-// Removes the account's secret from memory, then its keychain item (awaited unless the keychain
-// is down; a missing item is fine).
+// Removes the account's secret from memory, records the sign-out, then removes its keychain
+// item (awaited unless the keychain is down; a missing item is fine).
 void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
                           const std::string& account);
+
+// A clean end of the process: waits up to `SecretStore.exit_wait` for the keychain operations
+// still queued, which would be lost with the process. True when none is left. Any thread.
+bool await_keychain_operations(SecretStore& store);
 
 }  // namespace tallowin::desktop

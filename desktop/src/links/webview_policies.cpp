@@ -41,7 +41,7 @@ bool is_http_address(std::string_view url) {
 }  // namespace
 
 bool on_navigation(const ShellContext& context, std::string_view url,
-                   platform::NavigationFrame frame) {
+                   platform::NavigationFrame frame, std::string_view original_url) {
     if (core::is_app_origin(url, std::nullopt) || frame == platform::NavigationFrame::Sub) {
         return true;
     }
@@ -49,7 +49,11 @@ bool on_navigation(const ShellContext& context, std::string_view url,
         return true;
     }
     context.log.line("navigation blocked");
-    (void)open_external_url(context, url);
+    // Without a response nothing tells the frame of another scheme's address, and a frame inside
+    // a preview must not reach the desktop (a mail frame would open the mail client unasked).
+    if (frame == platform::NavigationFrame::Main) {
+        (void)open_external_url(context, original_url);
+    }
     return false;
 }
 
@@ -81,8 +85,9 @@ platform::WebviewHandlers main_window_handlers(const ShellContext& context,
                                                std::string server_origin) {
     return platform::WebviewHandlers{
         .on_navigation =
-            [context](std::string_view url, platform::NavigationFrame frame) {
-                return on_navigation(context, url, frame);
+            [context](std::string_view url, platform::NavigationFrame frame,
+                      std::string_view original_url) {
+                return on_navigation(context, url, frame, original_url);
             },
         .on_new_window = [context](std::string_view url) { on_new_window(context, url); },
         .on_download_request =

@@ -13,14 +13,16 @@
 namespace tallowin::desktop {
 
 // True lets the navigation proceed. The application's own origins always may. The main frame
-// stays on them: any other address is logged "navigation blocked" and handed to
-// `open_external_url`. A frame inside the page (a file preview, or a frame inside that) loads
-// what the content-security policies admit, and never opens anything outside. An http or https
-// address whose frame the webview cannot tell yet goes on: it asks again with the frame once
-// the response arrives (or, when none arrives, as the main frame's when that load fails). An
-// address of any other scheme gets no response, so it is decided as the main frame's at once.
+// stays on them: any other address is logged "navigation blocked", and the address the load
+// began with, before any redirect, is handed to `open_external_url` (the browser then follows
+// the redirects itself, with its own cookies). A frame inside the page (a file preview, or a frame
+// inside that) loads what the content-security policies admit, and never opens anything outside. An
+// http or https address whose frame the webview cannot tell yet goes on: it asks again with the
+// frame once the response arrives (or, when none arrives, as the main frame's when that load
+// fails). An address of any other scheme whose frame is not known gets no response that would tell:
+// it is logged "navigation blocked" and opens nothing (the page opens the links the user clicks).
 bool on_navigation(const ShellContext& context, std::string_view url,
-                   platform::NavigationFrame frame);
+                   platform::NavigationFrame frame, std::string_view original_url);
 
 // A new window is never opened, not even for the application's own origins: the address is
 // logged "new window blocked" and handed to `open_external_url`.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "c_strings.hpp"
+
 namespace tallowin::desktop::updater {
 
 std::expected<std::filesystem::path, std::string> running_executable() {
@@ -21,18 +23,15 @@ std::expected<std::filesystem::path, std::string> running_executable() {
 }
 
 std::string exec_application(const std::filesystem::path& executable,
-                             const std::vector<std::string>& args) {
+                             const std::vector<std::string>& args,
+                             std::vector<std::string> environment) {
     std::vector<std::string> owned;
     owned.reserve(args.size() + 1);
     owned.push_back(executable.string());
     owned.insert(owned.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    argv.reserve(owned.size() + 1);
-    for (std::string& arg : owned) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    ::execv(executable.c_str(), argv.data());
+    std::vector<char*> argv = c_strings(owned);
+    std::vector<char*> envp = c_strings(environment);
+    ::execve(executable.c_str(), argv.data(), envp.data());
     return fmt::format("cannot start {}: {}", executable.string(), std::strerror(errno));
 }
 

@@ -14,9 +14,11 @@ namespace tallowin::desktop::updater {
 std::expected<std::filesystem::path, std::string> running_executable();
 
 // Replaces the process image with `executable`, started with `args` after its own path as
-// argv[0]. File descriptors opened with close-on-exec end with the old image. Returns only
-// when the exec failed, with the reason.
+// argv[0] and with `environment` ("NAME=value" entries) as its whole environment. File
+// descriptors opened with close-on-exec end with the old image. Returns only when the exec
+// failed, with the reason.
 std::string exec_application(const std::filesystem::path& executable,
-                             const std::vector<std::string>& args);
+                             const std::vector<std::string>& args,
+                             std::vector<std::string> environment);
 
 }  // namespace tallowin::desktop::updater

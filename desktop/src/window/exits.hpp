@@ -19,11 +19,14 @@ void begin_clean_exit(Shell& shell);
 void undo_clean_exit(Shell& shell, std::uint64_t heartbeat_ms);
 
 // The tray's "quit": `begin_clean_exit`, then asks the event loop to end with code 0. When that
-// request fails, the platform cleans up and ends the process with code 0.
+// request fails, the platform cleans up and ends the process with code 0, once the keychain
+// operations still queued are done or have had their time (`await_keychain_operations`).
 void quit_application(const ShellContext& context);
 
-// Exit: the loop is ending, `begin_clean_exit`. Reopen: the main window is raised, whether it
-// is visible or not. Every other run event changes nothing; an exit request is never refused.
+// Exit: the loop is ending, `begin_clean_exit`, then the keychain operations still queued get
+// their time to finish (the process ends, or restarts, right after). Reopen: the main window is
+// raised, whether it is visible or not. Every other run event changes nothing; an exit request
+// is never refused.
 void on_run_event(const ShellContext& context, const platform::RunEvent& event);
 
 }  // namespace tallowin::desktop

@@ -62,7 +62,7 @@ class BridgeTest : public ::testing::Test {
     void SetUp() override {
         auto app = LinuxApp::create(
             site_.manifest(), {}, log_,
-            [this](platform::App&, platform::CommandCall& call) { return handle(call); });
+            [this](platform::App&, platform::CommandCall& call) { return handle(call); }, {});
         ASSERT_TRUE(app) << app.error().text;
         app_ = std::move(*app);
     }
@@ -102,7 +102,9 @@ class BridgeTest : public ::testing::Test {
 
     LinuxWindow& open(const manifest::WindowEntry& entry) {
         platform::WebviewHandlers handlers;
-        handlers.on_navigation = [](std::string_view, platform::NavigationFrame) { return true; };
+        handlers.on_navigation = [](std::string_view, platform::NavigationFrame, std::string_view) {
+            return true;
+        };
         handlers.on_page_load = [this](platform::PageLoadEvent event) {
             loads_ += event == platform::PageLoadEvent::Finished ? 1 : 0;
         };

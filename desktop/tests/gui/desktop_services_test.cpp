@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ class RegisterUrlSchemeTest : public ::testing::Test {
 
 TEST_F(RegisterUrlSchemeTest, WritesTheHandlerEntryAndMakesItTheDefault) {
     const std::filesystem::path executable = "/opt/Tallowin Apps/tallowin";
-    ASSERT_TRUE(register_url_scheme(executable).has_value());
+    ASSERT_TRUE(register_url_scheme(executable, {}).has_value());
 
     const std::string entry = read_file(desktop_file());
     for (const char* line :
@@ -106,7 +107,7 @@ TEST_F(RegisterUrlSchemeTest, ExecGivesBackTheExactPathWhateverItHolds) {
         "/tmp/한국어/tallowin",
     };
     for (const std::string& path : paths) {
-        ASSERT_TRUE(register_url_scheme(path).has_value()) << path;
+        ASSERT_TRUE(register_url_scheme(path, {}).has_value()) << path;
         EXPECT_EQ(exec_arguments(desktop_file()), (std::vector<std::string>{path, "%u"}))
             << read_file(desktop_file());
     }
@@ -114,16 +115,52 @@ TEST_F(RegisterUrlSchemeTest, ExecGivesBackTheExactPathWhateverItHolds) {
 
 TEST_F(RegisterUrlSchemeTest, PathsADesktopEntryCannotCarryAreRefused) {
     for (const std::string path : {"relative/tallowin", "/tmp/new\nline", "/tmp/bad\xff"}) {
-        EXPECT_FALSE(register_url_scheme(path).has_value()) << path;
+        EXPECT_FALSE(register_url_scheme(path, {}).has_value()) << path;
     }
     EXPECT_FALSE(std::filesystem::exists(desktop_file()));
+}
+
+// A program that writes its environment to `out` and succeeds.
+void write_environment_dump(const std::filesystem::path& program,
+                            const std::filesystem::path& out) {
+    // Whatever PATH it is given.
+    std::ofstream(program) << "#!/bin/sh\n/usr/bin/env > '" << out.string() << ".tmp' && /bin/mv '"
+                           << out.string() << ".tmp' '" << out.string() << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+}
+
+// What the dump at `out` holds once it is there; nothing after 10 s.
+std::optional<std::string> environment_dump(const std::filesystem::path& out) {
+    for (int tries = 0; tries < 100 && !std::filesystem::exists(out); ++tries) {
+        g_usleep(100'000);
+    }
+    if (!std::filesystem::exists(out)) {
+        return std::nullopt;
+    }
+    return read_file(out);
+}
+
+TEST_F(RegisterUrlSchemeTest, TheDesktopsToolsDoNotInheritWhatTheShellSetForItself) {
+    const std::filesystem::path bin = dir.path() / "bin";
+    std::filesystem::create_directory(bin);
+    write_environment_dump(bin / "xdg-mime", dir.path() / "xdg-mime.env");
+    env.set("PATH", bin.string());
+    env.set("GDK_GL", "disable");
+    env.set("TALLOWIN_ENV_PROBE", "kept");
+
+    ASSERT_TRUE(register_url_scheme("/opt/tallowin", LaunchEnvironment({"GDK_GL"})).has_value());
+
+    const std::optional<std::string> seen = environment_dump(dir.path() / "xdg-mime.env");
+    ASSERT_TRUE(seen);
+    EXPECT_NE(seen->find("TALLOWIN_ENV_PROBE=kept\n"), std::string::npos) << *seen;
+    EXPECT_EQ(seen->find("GDK_GL="), std::string::npos) << *seen;
 }
 
 TEST_F(RegisterUrlSchemeTest, AMissingXdgMimeIsReturnedAsAnError) {
     const std::filesystem::path empty_bin = dir.path() / "bin";
     std::filesystem::create_directory(empty_bin);
     env.set("PATH", empty_bin.string());
-    const auto result = register_url_scheme("/opt/tallowin");
+    const auto result = register_url_scheme("/opt/tallowin", {});
     ASSERT_FALSE(result.has_value());
     EXPECT_NE(result.error().text.find("xdg-mime"), std::string::npos) << result.error().text;
 }
@@ -182,9 +219,45 @@ TEST(XdgAppDataDirTest, FollowsAnAbsoluteXdgDataHome) {
     }
 }
 
+// The browser or mail client a link opens, and whatever it starts in turn, must not inherit the
+// variables the shell set for itself.
+TEST(OpenUrlDefaultTest, TheOpenedProgramDoesNotInheritWhatTheShellSetForItself) {
+    TempDir dir;
+    write_environment_dump(dir.path() / "handler", dir.path() / "handler.env");
+    const std::filesystem::path applications =
+        std::filesystem::path(g_get_user_data_dir()) / "applications";
+    std::filesystem::create_directories(applications);
+    std::ofstream(applications / "tallowin-env-probe.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Probe\nExec="
+        << (dir.path() / "handler").string()
+        << " %u\nMimeType=x-scheme-handler/tallowin-env-probe;\n";
+    std::filesystem::create_directories(g_get_user_config_dir());
+    std::ofstream(std::filesystem::path(g_get_user_config_dir()) / "mimeapps.list", std::ios::app)
+        << "[Default Applications]\n"
+        << "x-scheme-handler/tallowin-env-probe=tallowin-env-probe.desktop\n";
+    ScopedEnv env;
+    env.set("GDK_GL", "disable");
+    env.set("TALLOWIN_ENV_PROBE", "kept");
+
+    // The desktop's list of applications may take a moment to see the new one.
+    bool opened = false;
+    for (int tries = 0; tries < 100 && !opened; ++tries) {
+        opened =
+            open_url_default("tallowin-env-probe://x", LaunchEnvironment({"GDK_GL"})).has_value();
+        if (!opened) {
+            g_usleep(100'000);
+        }
+    }
+    ASSERT_TRUE(opened);
+    const std::optional<std::string> seen = environment_dump(dir.path() / "handler.env");
+    ASSERT_TRUE(seen);
+    EXPECT_NE(seen->find("TALLOWIN_ENV_PROBE=kept\n"), std::string::npos) << *seen;
+    EXPECT_EQ(seen->find("GDK_GL="), std::string::npos) << *seen;
+}
+
 TEST(OpenUrlDefaultTest, AnAddressWithoutAHandlerIsAnError) {
-    EXPECT_FALSE(open_url_default("tallowin-test-no-handler://x").has_value());
-    EXPECT_FALSE(open_url_default(std::string_view("https://a\0b", 11)).has_value());
+    EXPECT_FALSE(open_url_default("tallowin-test-no-handler://x", {}).has_value());
+    EXPECT_FALSE(open_url_default(std::string_view("https://a\0b", 11), {}).has_value());
 }
 
 }  // namespace

@@ -98,10 +98,19 @@ class FramesTest : public ::testing::Test {
     void SetUp() override {
         // The browser is never launched from a test: an allowed address is logged instead.
         ::setenv("TALLOWIN_NO_OPEN", "1", 1);
-        auto app = LinuxApp::create(site_.manifest(), {}, log_, {});
+        auto app = LinuxApp::create(site_.manifest(), {}, log_, {}, {});
         ASSERT_TRUE(app) << app.error().text;
         app_ = std::move(*app);
         platform::WebviewHandlers handlers = main_window_handlers(context(), chat_.origin());
+        const auto on_navigation = handlers.on_navigation;
+        handlers.on_navigation = [this, on_navigation](std::string_view url,
+                                                       platform::NavigationFrame frame,
+                                                       std::string_view original) {
+            if (frame == platform::NavigationFrame::Main) {
+                main_frame_reports_.emplace_back(url, original);
+            }
+            return on_navigation(url, frame, original);
+        };
         const auto on_page_load = handlers.on_page_load;
         handlers.on_page_load = [this, on_page_load](platform::PageLoadEvent event) {
             on_page_load(event);
@@ -149,6 +158,16 @@ class FramesTest : public ::testing::Test {
             return LoopbackServer::Answer{
                 .status = 302, .location = elsewhere_.origin() + "/landed.html", .body = {}};
         }
+        if (path == "/leave") {
+            return LoopbackServer::Answer{
+                .status = 302, .location = "https://example.invalid/landed", .body = {}};
+        }
+        if (path == "/api/files/f3/mail.html") {
+            return LoopbackServer::Answer{
+                .status = 200,
+                .location = {},
+                .body = "<!doctype html><iframe src=\"mailto:someone@example.com\"></iframe>"};
+        }
         return LoopbackServer::Answer{
             .status = 200,
             .location = {},
@@ -162,6 +181,8 @@ class FramesTest : public ::testing::Test {
                  [] { return std::chrono::steady_clock::now(); }};
     std::unique_ptr<LinuxApp> app_;
     bool loaded_ = false;
+    // What the window told the policy of the main frame: the address and the one it began with.
+    std::vector<std::pair<std::string, std::string>> main_frame_reports_;
     // Destroyed first: it waits for the tasks, which use the members above.
     Runtime runtime_{1, 1};
 };
@@ -183,6 +204,27 @@ TEST_F(FramesTest, AFrameInsideAPreviewLoadsInPlaceWhereverItRedirects) {
     EXPECT_EQ(outside_lines(), std::vector<std::string>{});
 }
 
+TEST_F(FramesTest, AMailFrameInsideAPreviewOpensNothing) {
+    add_frame(chat_.origin() + "/api/files/f3/mail.html");
+    ASSERT_TRUE(pump_until([&] { return chat_.asked("/api/files/f3/mail.html") == 1; }, 10s));
+    pump_until([] { return false; }, 1s);
+
+    for (const std::string& line : outside_lines()) {
+        EXPECT_FALSE(line.starts_with("external link")) << line;
+    }
+}
+
+TEST_F(FramesTest, AMainFrameResponseComesWithTheAddressItsLoadBeganWith) {
+    const std::string moved = chat_.origin() + "/api/files/f2/moved";
+    evaluate_json(view(), fmt::format("(() => {{ location.href = '{}'; return true; }})()", moved));
+    const std::pair<std::string, std::string> report{elsewhere_.origin() + "/landed.html", moved};
+    EXPECT_TRUE(
+        pump_until([&] { return std::ranges::count(main_frame_reports_, report) == 1; }, 10s))
+        << "the response of the address it was redirected to, with the address the page asked for";
+    pump_until([] { return false; }, 500ms);
+    EXPECT_EQ(app_->linux_main_window()->current_url(), "tallowin-app://localhost/");
+}
+
 TEST_F(FramesTest, TheMainFrameLeavesForNoOtherPageAndTheAddressGoesOutside) {
     struct Case {
         std::string url;
@@ -194,6 +236,9 @@ TEST_F(FramesTest, TheMainFrameLeavesForNoOtherPageAndTheAddressGoesOutside) {
         // Never answered (the session's proxy refuses it): stopped all the same.
         {"https://example.invalid/away",
          {"navigation blocked", "external link allowed (TALLOWIN_NO_OPEN: not opened)"}},
+        // Redirected to an address never answered: what goes outside is the address the page
+        // asked for (plain http here, so refused), never the one it was redirected to.
+        {chat_.origin() + "/leave", {"navigation blocked", "external link refused"}},
     };
     const auto links_ready = [this] {
         return shell_.links.with([](const core::LinkQueue& queue) { return queue.ready; });

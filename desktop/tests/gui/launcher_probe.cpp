@@ -7,6 +7,10 @@
 // PROBE_READ=1 logs the stored value, then exits; PROBE_SETUP_FAILS=1 makes setup fail.
 // PROBE_BUSY_THREAD=1 keeps a thread busy until the process ends ("probe: busy thread running")
 // and has the process's exit handlers log "probe: exit handlers ran" should they run.
+// PROBE_RESTART=<file>: once the page has loaded, and only while <file> does not exist, creates
+// it and restarts the application as an update does ("probe: restarting"). Like the executable,
+// the probe prepares software painting first, after logging the variables it inherited:
+// "probe: inherited GDK_GL=<value>" and "... WEBKIT_DISABLE_DMABUF_RENDERER=<value>" ("<unset>").
 #include <fmt/format.h>
 #include <webkit2/webkit2.h>
 
@@ -14,6 +18,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <string_view>
@@ -28,6 +34,7 @@
 #include "platform/linux/linux_app.hpp"
 #include "platform/linux/linux_launcher.hpp"
 #include "platform/linux/process_environment.hpp"
+#include "platform/linux/software_painting.hpp"
 #include "platform/linux/stderr_log.hpp"
 
 namespace {
@@ -91,6 +98,11 @@ void on_page_loaded(Probe& probe) {
             "store");
     } else if (probe.env.get("PROBE_READ")) {
         evaluate_and_exit(probe, "String(localStorage.getItem('probe'))", "stored");
+    } else if (const auto marker = probe.env.get("PROBE_RESTART");
+               marker && !std::filesystem::exists(*marker)) {
+        std::ofstream(*marker) << "restarted\n";
+        probe.log.line("probe: restarting");
+        probe.app->restart();
     }
 }
 
@@ -105,7 +117,7 @@ platform::Result<> setup(Probe& probe, platform::App& app) {
     });
 
     platform::WebviewHandlers handlers;
-    handlers.on_navigation = [](std::string_view url, platform::NavigationFrame) {
+    handlers.on_navigation = [](std::string_view url, platform::NavigationFrame, std::string_view) {
         return url.starts_with("tallowin-app://localhost/");
     };
     handlers.on_page_load = [&probe](platform::PageLoadEvent event) {
@@ -150,6 +162,11 @@ void keep_a_thread_busy(platform::Log& log) {
 int main(int argc, char** argv) {
     linux_platform::StderrLog log;
     linux_platform::ProcessEnvironment env;
+    for (const char* name : {"GDK_GL", "WEBKIT_DISABLE_DMABUF_RENDERER"}) {
+        log.line(fmt::format("probe: inherited {}={}", name, env.get(name).value_or("<unset>")));
+    }
+    linux_platform::LaunchEnvironment launch_environment =
+        linux_platform::prepare_software_painting();
     if (env.get("PROBE_BUSY_THREAD")) {
         keep_a_thread_busy(log);
     }
@@ -170,7 +187,7 @@ int main(int argc, char** argv) {
             fmt::format("probe: second instance args={} cwd={}", nlohmann::json(args).dump(), cwd));
     };
     linux_platform::LinuxLauncher launcher(std::vector<std::string>(argv + 1, argv + argc), env,
-                                           log);
+                                           log, std::move(launch_environment));
     const platform::Error error = launcher.run(*manifest, std::move(callbacks));
     log.line("probe: launcher failed: " + error.text);
     return 3;

@@ -52,7 +52,7 @@ struct Seen {
 class LinuxAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto app = LinuxApp::create(built_manifest(), {}, log_, {});
+        auto app = LinuxApp::create(built_manifest(), {}, log_, {}, {});
         ASSERT_TRUE(app) << app.error().text;
         app_ = std::move(*app);
     }
@@ -66,7 +66,8 @@ class LinuxAppTest : public ::testing::Test {
     // downloads into `download_dir_` unless `refuse_downloads_`.
     platform::WebviewHandlers recording_handlers() {
         platform::WebviewHandlers handlers;
-        handlers.on_navigation = [this](std::string_view url, platform::NavigationFrame frame) {
+        handlers.on_navigation = [this](std::string_view url, platform::NavigationFrame frame,
+                                        std::string_view) {
             seen_.navigations.emplace_back(url);
             seen_.navigation_frames.emplace_back(url, frame);
             return url.starts_with("tallowin-app://localhost/") || allow_every_navigation_;
@@ -369,7 +370,7 @@ TEST_F(LinuxAppTest, RequestExitEndsTheLoopWithItsCodeAfterClosingTheView) {
 
 TEST_F(LinuxAppTest, LaunchUrlsAreTheApplicationsLinksAmongTheArguments) {
     auto app = LinuxApp::create(built_manifest(),
-                                {"--x", "tallowin://c/w1/c1", "TALLOWIN://invite/t"}, log_, {});
+                                {"--x", "tallowin://c/w1/c1", "TALLOWIN://invite/t"}, log_, {}, {});
     ASSERT_TRUE(app);
     EXPECT_EQ((*app)->launch_urls(),
               (std::vector<std::string>{"tallowin://c/w1/c1", "TALLOWIN://invite/t"}));

@@ -46,6 +46,9 @@ TEST(DeepLinkArgs, KeepsTheApplicationsLinksInOrderAndUnchanged) {
     EXPECT_EQ(deep_link_args(args),
               (std::vector<std::string>{"tallowin://c/w1/c1", "TALLOWIN://invite/x",
                                         "tallowin:", "Tallowin:opaque"}));
+    // What a restart is given: everything else, in order.
+    EXPECT_EQ(args_without_deep_links(args),
+              (std::vector<std::string>{"--verbose", "tallowinx://c/a/b", "https://tallowin://"}));
 }
 
 // The script's string literals, decoded as JSON.

@@ -56,11 +56,14 @@ class ShellBridgeTest : public ::testing::Test {
                                         return invoke_handler(
                                             ShellContext{running, shell_, env_, log_, runtime_},
                                             installer_, call);
-                                    });
+                                    },
+                                    {});
         ASSERT_TRUE(app) << app.error().text;
         app_ = std::move(*app);
         platform::WebviewHandlers handlers;
-        handlers.on_navigation = [](std::string_view, platform::NavigationFrame) { return true; };
+        handlers.on_navigation = [](std::string_view, platform::NavigationFrame, std::string_view) {
+            return true;
+        };
         handlers.on_page_load = [this](platform::PageLoadEvent event) {
             loaded_ = loaded_ || event == platform::PageLoadEvent::Finished;
         };
@@ -119,7 +122,7 @@ TEST_F(ShellBridgeTest, TheShellsCommandsAnswerThePage) {
         {"badge_set", "new Uint8Array([3])",
          R"({"error":"invalid args `count` for command `badge_set`: command badge_set expected a )"
          R"(value for key count but the IPC call used a bytes payload"})"},
-        {"shell_ready", "undefined", R"({"ok":{"pendingLinks":0}})"},
+        {"shell_ready", "undefined", R"({"ok":{"pendingLinks":0,"secretDown":false}})"},
         {"Shell_config", "undefined", R"({"error":"Command Shell_config not found"})"},
         {"shell_config ", "undefined", R"({"error":"Command shell_config  not found"})"},
     };

@@ -96,6 +96,34 @@ describe("main", () => {
     expect(shellStore.getState().platform).toBe("linux");
   });
 
+  it("sets the font stacks to the families the shell found installed before the first render, and leaves them in a browser", async () => {
+    const theme = document.createElement("style");
+    theme.textContent = `:root { --font-sans: "Inter", "Inter Variable", system-ui, Arial, sans-serif; --font-mono: "JetBrains Mono", monospace; }`;
+    document.head.append(theme);
+    // The page's own faces, as the engine lists them.
+    Object.defineProperty(document, "fonts", { value: [{ family: '"Inter Variable"' }], configurable: true });
+    const root = document.documentElement;
+    try {
+      const inBrowser = pageEnv({}, () => <p>app</p>);
+      await act(() => main(inBrowser));
+      expect(root.style.getPropertyValue("--font-sans")).toBe("");
+
+      const shell = shellGlobal({ shell_config: () => ({ ...CONFIG, installedFonts: ["Arial"] }), crash_take: () => [] });
+      let atFirstRender = "";
+      const inShell = pageEnv(shell.global, () => {
+        atFirstRender ||= root.style.getPropertyValue("--font-sans");
+        return <p>app</p>;
+      });
+      await act(() => main(inShell));
+      expect(atFirstRender).toBe('"Inter Variable", system-ui, "Arial", sans-serif');
+      expect(root.style.getPropertyValue("--font-mono")).toBe("monospace");
+    } finally {
+      Reflect.deleteProperty(document, "fonts");
+      theme.remove();
+      root.removeAttribute("style");
+    }
+  });
+
   it("asks for the user and renders the application without a handshake outside the shell", async () => {
     const log: string[] = [];
     const env = pageEnv({}, () => <p>app</p>, log);

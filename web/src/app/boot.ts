@@ -13,6 +13,7 @@ import {
   type ShellBridge,
 } from "../shell/index.ts";
 import { sessionQueries, startUiPruneTimers } from "../state/index.ts";
+import { applyInstalledFonts, declaredFontFamilies } from "../styles/fontStacks.ts";
 import { initTheme } from "../styles/theme.ts";
 import {
   crashReporter,
@@ -43,10 +44,14 @@ export function pageBootOptions(bridge: ShellBridge | null): BootShellOptions {
   return {
     bridge,
     setServerOrigin,
-    onConfig: ({ version, platform }) => {
+    onConfig: ({ version, platform, installedFonts }) => {
       setCrashAppVersion(version);
       setUsageAppVersion(version);
       shellStore.getState().setPlatform(platform);
+      // The first render waits for the handshake, so no text is drawn before the stacks are set.
+      if (installedFonts) {
+        applyInstalledFonts(document.documentElement, installedFonts, declaredFontFamilies(document.fonts));
+      }
     },
     setTokenStore,
     onLink: pushShellLink,

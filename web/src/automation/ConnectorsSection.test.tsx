@@ -1,10 +1,15 @@
 import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { setShellBridge } from "../shell/index.ts";
+import { FakeBridge } from "../shell/testing/fakeBridge.ts";
 import { renderScreen } from "../state/testing/renderScreen.ts";
 import { ConnectorsSection } from "./ConnectorsSection.tsx";
 import { ModelRoutingSection } from "./ModelRoutingSection.tsx";
 
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  setShellBridge(null);
+});
 
 const oauthConnector = {
   id: "conn_1",
@@ -65,6 +70,21 @@ describe("the connectors tab", () => {
     const card = await screen.findByTestId("connector-card");
     expect(card.querySelector(".conn-meta")?.textContent).toBe("no credential · checked never");
     expect(screen.getAllByTestId("connector-card")).toHaveLength(1);
+  });
+});
+
+describe("the connectors tab inside the desktop shell", () => {
+  it("hands the authorisation address to the default browser without the window requesting it", async () => {
+    const bridge = new FakeBridge({ open_external: () => null });
+    setShellBridge(bridge);
+    const view = renderScreen(<ConnectorsSection />);
+    view.api
+      .handle("GET", "/connectors", () => ({ connectors: [oauthConnector] }))
+      .handle("GET", "/agents", () => ({ agents: [] }))
+      .handle("POST", "/connectors/conn_1/oauth/start", () => ({ authorizationUrl: "https://auth.example/authorize?state=s1" }));
+    view.mount();
+    fireEvent.click(await screen.findByRole("button", { name: "Connect OAuth" }));
+    await waitFor(() => expect(bridge.argsOf("open_external")).toEqual([{ url: "https://auth.example/authorize?state=s1" }]));
   });
 });
 

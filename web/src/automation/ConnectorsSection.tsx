@@ -1,6 +1,7 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
+import { goToOutsideAddress } from "../shell/index.ts";
 import { useAgents, useClientDeps, useIsSpectator } from "../state/index.ts";
 import { automationQueries } from "./automationQueries.ts";
 import { EmptyState, FormActions, LabeledField } from "./AutomationShared.tsx";
@@ -18,12 +19,12 @@ function agentChoices(reply: unknown): AgentChoice[] {
 }
 
 export interface ConnectorsSectionProps {
-  /** Where "Connect OAuth" sends the page; the window's own location by default. */
+  /** Where "Connect OAuth" sends the user; by default the provider's page, outside the window in the shell. */
   navigate?: (address: string) => void;
 }
 
 /** The connectors tab: the registry of outside services, their checks, OAuth and grants. */
-export function ConnectorsSection({ navigate = (address) => window.location.assign(address) }: ConnectorsSectionProps) {
+export function ConnectorsSection({ navigate = goToOutsideAddress }: ConnectorsSectionProps) {
   const client = useQueryClient();
   const { api } = useClientDeps();
   const spectator = useIsSpectator();

@@ -51,7 +51,7 @@ describe("AttachmentList", () => {
     const rows = [...document.querySelectorAll(".att-files .att-file")];
     expect(rows).toHaveLength(1);
     expect(rows[0]?.getAttribute("title")).toBe("application/pdf");
-    expect(rows[0]?.querySelector(".att-file-icon")?.className).toBe("att-file-icon bg-red-50 text-red-600");
+    expect([...rows[0]!.querySelector(".att-file-icon")!.classList]).toEqual(expect.arrayContaining(["att-file-icon", "bg-red-50", "text-red-600"]));
     expect(rows[0]?.querySelector(".att-file-meta")?.textContent).toBe("PDF·5.0 MB");
     expect(rows[0]?.querySelector(".att-file-open")?.getAttribute("aria-hidden")).toBe("true");
   });

@@ -15,23 +15,23 @@ export type FileKind = "image" | "pdf" | "video" | "audio" | "sheet" | "doc" | "
 
 export type ViewerKind = "image" | "video" | "audio" | "pdf" | "markdown" | "html" | "text" | "binary";
 
-/** How a row shows its kind: the label and the badge's utility classes. */
+/** How a row shows its kind: the label and the badge's utility classes, with their dark-theme tones. */
 export interface FileKindStyle {
   label: string;
   badge: string;
 }
 
 export const fileKindStyles: Readonly<Record<FileKind, FileKindStyle>> = {
-  image: { label: "IMAGE", badge: "bg-violet-50 text-violet-600" },
-  pdf: { label: "PDF", badge: "bg-red-50 text-red-600" },
-  video: { label: "VIDEO", badge: "bg-pink-50 text-pink-600" },
-  audio: { label: "AUDIO", badge: "bg-amber-50 text-amber-600" },
-  sheet: { label: "SHEET", badge: "bg-emerald-50 text-emerald-600" },
-  doc: { label: "DOC", badge: "bg-blue-50 text-blue-600" },
-  archive: { label: "ARCHIVE", badge: "bg-stone-100 text-stone-600" },
-  code: { label: "CODE", badge: "bg-zinc-100 text-zinc-700" },
-  text: { label: "TXT", badge: "bg-slate-100 text-slate-600" },
-  generic: { label: "FILE", badge: "bg-slate-100 text-slate-500" },
+  image: { label: "IMAGE", badge: "bg-violet-50 text-violet-600 dark:bg-violet-400/15 dark:text-violet-300" },
+  pdf: { label: "PDF", badge: "bg-red-50 text-red-600 dark:bg-red-400/15 dark:text-red-300" },
+  video: { label: "VIDEO", badge: "bg-pink-50 text-pink-600 dark:bg-pink-400/15 dark:text-pink-300" },
+  audio: { label: "AUDIO", badge: "bg-amber-50 text-amber-600 dark:bg-amber-400/15 dark:text-amber-300" },
+  sheet: { label: "SHEET", badge: "bg-emerald-50 text-emerald-600 dark:bg-emerald-400/15 dark:text-emerald-300" },
+  doc: { label: "DOC", badge: "bg-blue-50 text-blue-600 dark:bg-blue-400/15 dark:text-blue-300" },
+  archive: { label: "ARCHIVE", badge: "bg-stone-100 text-stone-600 dark:bg-stone-400/15 dark:text-stone-300" },
+  code: { label: "CODE", badge: "bg-zinc-100 text-zinc-700 dark:bg-zinc-400/15 dark:text-zinc-200" },
+  text: { label: "TXT", badge: "bg-slate-100 text-slate-600 dark:bg-slate-400/15 dark:text-slate-300" },
+  generic: { label: "FILE", badge: "bg-slate-100 text-slate-500 dark:bg-slate-400/15 dark:text-slate-400" },
 };
 
 /** A kind's tests; a file matches when any of them holds. */

@@ -152,4 +152,41 @@ describe("SearchBox", () => {
     fireEvent.keyDown(document.body, { key: "k", ctrlKey: true });
     expect(document.activeElement).toBe(input);
   });
+
+  it("shows the shortcut hint only while the whole placeholder fits the box, checked again as the box changes size", () => {
+    shellStore.getState().setPlatform("linux");
+    const observers: (() => void)[] = [];
+    vi.stubGlobal(
+      "ResizeObserver",
+      class {
+        constructor(private readonly notify: () => void) {}
+        observe() {
+          observers.push(this.notify);
+        }
+        disconnect() {}
+      },
+    );
+    // The hidden copy of the hinted placeholder is 180 pixels wide; the box starts wider.
+    let boxWidth = 240;
+    vi.spyOn(Element.prototype, "scrollWidth", "get").mockImplementation(function (this: Element) {
+      return this.classList.contains("topbar-search-measure") ? 180 : 0;
+    });
+    vi.spyOn(Element.prototype, "clientWidth", "get").mockImplementation(function (this: Element) {
+      return this.classList.contains("topbar-search-input") ? boxWidth : 0;
+    });
+    try {
+      const { input } = setup(() => ({ matches: [] }));
+      const resized = (width: number) => {
+        boxWidth = width;
+        act(() => observers.forEach((notify) => notify()));
+        return input.getAttribute("placeholder");
+      };
+      expect(input.getAttribute("placeholder")).toBe("Search messages…  Ctrl K");
+      expect(resized(179)).toBe("Search messages…");
+      expect(resized(180)).toBe("Search messages…  Ctrl K");
+    } finally {
+      vi.unstubAllGlobals();
+      vi.restoreAllMocks();
+    }
+  });
 });

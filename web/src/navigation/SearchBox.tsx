@@ -17,11 +17,13 @@ import { SearchController } from "./searchController.ts";
 import { matchTarget, repliedMatches, searchPath, type SearchMatch } from "./searchMatch.ts";
 import { SearchResults } from "./SearchResults.tsx";
 import { useSearchShortcut } from "./useSearchShortcut.ts";
+import { useTextFits } from "./useTextFits.ts";
 import "./search.css";
 
 const BLUR_DELAY_MS = 150;
 const PANEL_GAP_PX = 4;
 const PANEL_MIN_WIDTH_PX = 420;
+const PLACEHOLDER = "Search messages…";
 
 interface PanelPlace {
   top: number;
@@ -71,6 +73,10 @@ export function SearchBox() {
   const wrap = useRef<HTMLDivElement>(null);
   const blurTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   useSearchShortcut(input);
+  // The shortcut hint shows only where the whole placeholder fits, so it is never cut.
+  const hinted = `${PLACEHOLDER}  ${shortcutHint("K", platform, " ")}`;
+  const hintSample = useRef<HTMLSpanElement>(null);
+  const hintFits = useTextFits(hintSample, input);
   useEffect(() => () => clearTimeout(blurTimer.current ?? undefined), []);
 
   // Shown from the first character, so a text too short to search says so.
@@ -112,7 +118,7 @@ export function SearchBox() {
           className="topbar-search-input"
           type="search"
           aria-label="Search messages"
-          placeholder={`Search messages…  ${shortcutHint("K", platform, " ")}`}
+          placeholder={hintFits ? hinted : PLACEHOLDER}
           value={state.text}
           onChange={(event) => {
             setOpen(true);
@@ -128,6 +134,9 @@ export function SearchBox() {
           onKeyDown={onKeyDown}
         />
         {state.loading && <LoaderCircle size={14} className="topbar-search-spin" aria-label="Searching" />}
+        <span ref={hintSample} className="topbar-search-measure" aria-hidden="true">
+          {hinted}
+        </span>
       </div>
       {shown &&
         place !== null &&

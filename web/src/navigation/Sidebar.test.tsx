@@ -1,9 +1,9 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, useLocation } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { ClientDepsProvider } from "../state/index.ts";
+import { ClientDepsProvider, type StatusFields } from "../state/index.ts";
 import { deferred, FakeApi } from "../state/testing/fakeApi.ts";
 import { flushRenders } from "../state/testing/renderState.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
@@ -21,9 +21,9 @@ const conversations = [
   conversation("d_ada", { kind: "dm", name: "Ada", memberIds: ["m_me", "m_ada"], unreadCount: 2 }),
 ];
 
-function setup(path: string, api = new FakeApi()) {
+function setup(path: string, api = new FakeApi(), status: StatusFields = {}) {
   api
-    .handle("GET", "/me", () => me({ user: { id: "u_me", handle: "me", name: "Me Myself" } }))
+    .handle("GET", "/me", () => me({ user: { id: "u_me", handle: "me", name: "Me Myself", ...status } }))
     .handle("GET", "/conversations", () => ({ conversations }))
     .handle("GET", "/members", () => ({
       humans: [{ memberId: "m_me", name: "Me Myself", kind: "user" }, { memberId: "m_ada", name: "Ada", kind: "user" }],
@@ -132,5 +132,18 @@ describe("Sidebar", () => {
     fireEvent.click(await screen.findByRole("button", { name: "Show more" }));
     expect(item("Skills")?.className).toBe("sb-item active");
     expect(screen.getByRole("button", { name: "Show less" }).getAttribute("aria-expanded")).toBe("true");
+  });
+
+  it("drops my own status emoji once the status expires, without anything else changing", async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      const expiresAt = new Date(Date.now() + 60_000).toISOString();
+      setup("/board", new FakeApi(), { statusEmoji: "🌴", statusText: "On leave", statusExpiresAt: expiresAt });
+      await waitFor(() => expect(item("Me Myself")?.querySelector(".status-emoji")?.textContent).toBe("🌴"));
+      await act(() => vi.advanceTimersByTimeAsync(60_100));
+      expect(item("Me Myself")?.querySelector(".status-emoji")).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

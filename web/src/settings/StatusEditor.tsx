@@ -11,6 +11,7 @@ import {
   statusLabel,
   useClientDeps,
   validateStatus,
+  waitForExpiry,
   type MeUser,
 } from "../state/index.ts";
 import { applyProfileReply } from "./applyProfileReply.ts";
@@ -27,7 +28,6 @@ import {
 } from "./statusDraft.ts";
 import "./settings.css";
 
-const MAX_TIMER_MS = 2 ** 31 - 1;
 const CLEAR = { statusEmoji: null, statusText: null, statusExpiresAt: null };
 
 /** The signed-in person's custom status with quick picks and when it clears. */
@@ -54,15 +54,15 @@ export function StatusEditor({ user }: { user: MeUser }) {
   useEffect(() => {
     if (!statusExpiresAt) return;
     const setAt = new Date();
-    const wait = new Date(statusExpiresAt).getTime() - setAt.getTime();
-    if (!(wait > 0 && wait <= MAX_TIMER_MS)) return;
+    const wait = waitForExpiry(statusExpiresAt, setAt);
+    if (wait === null) return;
     const fields = { statusEmoji: statusEmoji ?? null, statusText: statusText ?? null, statusExpiresAt };
     const timer = setTimeout(() => {
       const at = new Date();
       followed.current = statusDraftOf(fields, at);
       setNow(at);
       setDraft((current) => draftAfterExpiry(current, fields, setAt, at));
-    }, wait + 50);
+    }, wait);
     return () => clearTimeout(timer);
   }, [statusEmoji, statusText, statusExpiresAt]);
 

@@ -90,6 +90,18 @@ describe("bootShell handshake", () => {
     expect(options.setTokenStore).not.toHaveBeenCalled();
   });
 
+  it.each([
+    ["no installed fonts", {}, null],
+    ["installed fonts that are not a list", { installedFonts: "Inter" }, null],
+    ["a list with other values among the names", { installedFonts: ["Inter", 3, null, "Arial"] }, ["Inter", "Arial"]],
+  ])("reads a reply with %s", async (_name, fonts, installedFonts) => {
+    const { installedFonts: _given, ...rest } = TEST_CONFIG;
+    const bridge = new FakeBridge({ shell_config: () => ({ ...rest, ...fonts }) });
+    const { options } = bootOptions(bridge);
+    await bootShell(options);
+    expect(options.onConfig).toHaveBeenCalledWith({ ...rest, installedFonts });
+  });
+
   it("gives the configuration to onConfig even when the origin is then refused", async () => {
     const bridge = new FakeBridge();
     const { options } = bootOptions(bridge, { setServerOrigin: () => false });
@@ -149,6 +161,17 @@ describe("bootShell handshake", () => {
     await flushTokenWrites();
     expect(store?.get()).toBe("again");
     expect(bridge.log.filter((entry) => entry.startsWith("secret_"))).toEqual(["secret_delete"]);
+  });
+
+  it.each([
+    [{ pendingLinks: 0, secretDown: true }, 1],
+    [{ pendingLinks: 0, secretDown: false }, 0],
+    [{ pendingLinks: 0 }, 0],
+  ])("learns from the ready reply %j whether the keychain went down before it listened", async (reply, notices) => {
+    const bridge = new FakeBridge({ shell_ready: () => reply });
+    const { options } = bootOptions(bridge);
+    expect(await bootShell(options)).toMatchObject({ ok: true });
+    expect(options.onSecretDown).toHaveBeenCalledTimes(notices);
   });
 
   it("shows the boot error when a subscription fails", async () => {

@@ -14,6 +14,8 @@ export interface ShellConfig {
   wsBase: string;
   version: string;
   platform: string;
+  /** The families of the page's font stacks installed on the machine; null when the shell could not tell. */
+  installedFonts: readonly string[] | null;
 }
 
 export type BootResult =
@@ -44,6 +46,11 @@ function textField(record: Record<string, unknown>, key: string): string {
   return typeof value === "string" ? value : "";
 }
 
+function textsField(record: Record<string, unknown>, key: string): string[] | null {
+  const value = record[key];
+  return Array.isArray(value) ? value.filter((item): item is string => typeof item === "string") : null;
+}
+
 function shellConfigOf(reply: unknown): ShellConfig {
   const record = typeof reply === "object" && reply !== null ? (reply as Record<string, unknown>) : {};
   return {
@@ -52,6 +59,7 @@ function shellConfigOf(reply: unknown): ShellConfig {
     wsBase: textField(record, "wsBase"),
     version: textField(record, "version"),
     platform: textField(record, "platform"),
+    installedFonts: textsField(record, "installedFonts"),
   };
 }
 
@@ -133,7 +141,9 @@ export async function bootShell(options: BootShellOptions): Promise<BootResult> 
     return { shell: true, ok: false, error: bridgeErrorText(error) };
   }
 
-  await tryInvoke(bridge, "shell_ready");
+  // The keychain may have gone down before the page listened (its notice then went unheard).
+  const ready = await tryInvoke(bridge, "shell_ready");
+  if (ready.ok && field(ready.value, "secretDown") === true) options.onSecretDown();
   await forwardNativeCrashes(bridge, options.onNativeCrash);
   return { shell: true, ok: true, config };
 }

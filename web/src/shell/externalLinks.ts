@@ -1,5 +1,6 @@
 import { reportCrash } from "../telemetry/index.ts";
 import { tryInvoke, type ShellBridge } from "./bridge.ts";
+import { shellBridge } from "./bridgeHolder.ts";
 import { oneLine } from "./oneLine.ts";
 
 /** Reports a failure to open a link outside; by default to the page's crash reporter. */
@@ -71,6 +72,18 @@ export async function openServerAddress(
 ): Promise<boolean> {
   if (!isServerAddressToOpen(url)) return false;
   return openExternal(bridge, url, report);
+}
+
+/**
+ * Takes the user to an outside address (a provider's sign-in page, say). Inside the shell the
+ * default browser opens it and the window never requests it: a sign-in binds its redirect to
+ * the browser that started it, and a one-time address is used only once. In a browser the page
+ * goes there itself.
+ */
+export function goToOutsideAddress(address: string): void {
+  const bridge = shellBridge();
+  if (bridge) void openExternal(bridge, address);
+  else window.location.assign(address);
 }
 
 export interface LinkCaptureOptions {

@@ -14,6 +14,7 @@ export { deepLinkLimits, formatDeepLink, parseDeepLink, redactDeepLink, type Dee
 export { DeepLinkRouter, type DeepLinkEnvironment, type DeepLinkNotice } from "./deepLinkRouter.ts";
 export {
   externalTarget,
+  goToOutsideAddress,
   installLinkCapture,
   isServerAddressToOpen,
   openExternal,

@@ -1,16 +1,34 @@
+import { useEffect, useReducer } from "react";
 import { activeStatus } from "./memberStatus.ts";
 import type { StatusFields } from "./serverRecords.ts";
-import { statusClearsText, statusLabel } from "./statusExpiry.ts";
+import { statusClearsText, statusLabel, waitForExpiry } from "./statusExpiry.ts";
 
 export interface StatusDisplayProps {
   /** A member or user record with the status fields; nothing is shown without one. */
   user: StatusFields | null | undefined;
-  /** The moment to judge the expiry at; the current time by default. */
+  /** The moment to judge the expiry at; by default the current time, looked at again when the status expires. */
   now?: Date | undefined;
 }
 
+/**
+ * The moment to judge a status at: the given one, else the current time, with a redraw just after
+ * the status expires, so an expired status leaves the screen without anything else changing.
+ */
+function useStatusMoment(user: StatusFields | null | undefined, now: Date | undefined): Date {
+  const [, redraw] = useReducer((count: number) => count + 1, 0);
+  const expiry = now === undefined ? user?.statusExpiresAt : null;
+  useEffect(() => {
+    const wait = waitForExpiry(expiry, new Date());
+    if (wait === null) return;
+    const timer = setTimeout(redraw, wait);
+    return () => clearTimeout(timer);
+  }, [expiry]);
+  return now ?? new Date();
+}
+
 /** The status emoji beside a name, labelled with the whole status; nothing without an active emoji. */
-export function StatusEmoji({ user, now = new Date() }: StatusDisplayProps) {
+export function StatusEmoji({ user, now: given }: StatusDisplayProps) {
+  const now = useStatusMoment(user, given);
   const status = activeStatus(user, now);
   if (status?.statusEmoji == null) return null;
   const label = statusLabel(status, now);
@@ -22,7 +40,8 @@ export function StatusEmoji({ user, now = new Date() }: StatusDisplayProps) {
 }
 
 /** The status as a line: emoji, text and when it clears; nothing without an active status. */
-export function StatusLine({ user, now = new Date() }: StatusDisplayProps) {
+export function StatusLine({ user, now: given }: StatusDisplayProps) {
+  const now = useStatusMoment(user, given);
   const status = activeStatus(user, now);
   if (status === null) return null;
   const clears = statusClearsText(status.statusExpiresAt, now);

@@ -68,6 +68,7 @@ export {
   statusClearsText,
   statusExpiryPresets,
   statusLabel,
+  waitForExpiry,
   type StatusExpiryPreset,
 } from "./statusExpiry.ts";
 export type {

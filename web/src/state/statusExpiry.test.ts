@@ -6,6 +6,7 @@ import {
   statusClearsText,
   statusExpiryPresets,
   statusLabel,
+  waitForExpiry,
   type StatusExpiryPreset,
 } from "./statusExpiry.ts";
 
@@ -100,5 +101,20 @@ describe("statusLabel", () => {
     ["a text alone until another day", { statusEmoji: null, statusText: "Travelling", statusExpiresAt: new Date(2026, 2, 6, 9, 7).toISOString() }, "Status: Travelling, clears Fri, Mar 6, 9:07 AM"],
   ])("%s", (_name, status, expected) => {
     expect(plain(statusLabel(status, WEDNESDAY, "en-US"))).toBe(expected);
+  });
+});
+
+describe("waitForExpiry", () => {
+  const ahead = (ms: number) => new Date(WEDNESDAY.getTime() + ms).toISOString();
+  it.each([
+    ["no expiry", null, null],
+    ["an unreadable expiry", "soon", null],
+    ["an expiry already past", ahead(-1000), null],
+    ["an expiry at this very moment", ahead(0), null],
+    ["an expiry in a minute, looked at just after it", ahead(60_000), 60_050],
+    ["the furthest expiry a timer can wait for", ahead(2 ** 31 - 1 - 50), 2 ** 31 - 1],
+    ["an expiry further off than a timer can wait", ahead(2 ** 31 - 50), null],
+  ])("%s", (_name, expiry, expected) => {
+    expect(waitForExpiry(expiry, WEDNESDAY)).toBe(expected);
   });
 });

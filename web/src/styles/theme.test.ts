@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { initTheme, THEME_EVENT, themeKey, type ThemeEnv } from "./theme.ts";
+import { createThemePickStore, initTheme, themeKey, type ThemeEnv } from "./theme.ts";
 
 /** A colour-scheme query the test can flip, and a root element to read `data-theme` from. */
 function themeEnv(stored: string | null, systemDark: boolean, storage: "ok" | "throws" = "ok") {
@@ -15,9 +15,9 @@ function themeEnv(stored: string | null, systemDark: boolean, storage: "ok" | "t
     addEventListener: (_type: string, listener: (event: MediaQueryListEvent) => void) => listeners.add(listener),
     removeEventListener: (_type: string, listener: (event: MediaQueryListEvent) => void) => listeners.delete(listener),
   } as unknown as MediaQueryList;
-  const events = new EventTarget();
+  const picks = createThemePickStore();
   const env: ThemeEnv = {
-    events: () => events,
+    picks,
     storage: () => {
       if (storage === "throws") throw new DOMException("denied", "SecurityError");
       return { getItem: (key: string) => (key === themeKey ? value : null) };
@@ -34,10 +34,10 @@ function themeEnv(stored: string | null, systemDark: boolean, storage: "ok" | "t
       for (const listener of [...listeners]) listener({ matches: toDark } as MediaQueryListEvent);
     },
     listeners,
-    /** What a picker does: apply the choice and tell the page (storage is the picker's own concern). */
+    /** What a picker does: keep the choice for the page and apply it (storage is the picker's own concern). */
     pick: (preference: "light" | "dark" | "system", applied: "light" | "dark") => {
+      picks.setState({ picked: preference });
       root.setAttribute("data-theme", applied);
-      events.dispatchEvent(new CustomEvent(THEME_EVENT, { detail: preference }));
     },
   };
 }

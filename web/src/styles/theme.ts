@@ -1,3 +1,5 @@
+import { createStore, type StoreApi } from "zustand/vanilla";
+
 /** The theme a person chose; "system" follows the browser's colour scheme. */
 export type ThemePreference = "light" | "dark" | "system";
 
@@ -11,20 +13,30 @@ export const THEME_EVENT = "qd:theme";
 
 const DARK_QUERY = "(prefers-color-scheme: dark)";
 
-/** What the theme reads and writes; the page's own storage, media queries, root and window by default. */
+/** The preference picked on this page, null before any pick: without storage it is kept nowhere else. */
+export interface ThemePick {
+  readonly picked: ThemePreference | null;
+}
+
+export function createThemePickStore(): StoreApi<ThemePick> {
+  return createStore<ThemePick>()(() => ({ picked: null }));
+}
+
+export const themePickStore = createThemePickStore();
+
+/** What the theme reads and writes; the page's own storage, media queries, root and pick by default. */
 export interface ThemeEnv {
   readonly storage: () => Pick<Storage, "getItem"> | null;
   readonly matchMedia: (query: string) => MediaQueryList;
   readonly root: () => HTMLElement;
-  /** Where the pickers' theme events arrive. */
-  readonly events: () => Pick<EventTarget, "addEventListener" | "removeEventListener">;
+  readonly picks: StoreApi<ThemePick>;
 }
 
 const pageEnv: ThemeEnv = {
   storage: () => window.localStorage,
   matchMedia: (query) => window.matchMedia(query),
   root: () => document.documentElement,
-  events: () => window,
+  picks: themePickStore,
 };
 
 /** The preference a stored or picked value stands for; anything else is "system". */
@@ -50,6 +62,11 @@ export function systemTheme(env: ThemeEnv = pageEnv): AppliedTheme {
   }
 }
 
+/** The page's preference: the one picked on this page, else the stored one. */
+export function currentTheme(env: ThemeEnv = pageEnv): ThemePreference {
+  return env.picks.getState().picked ?? storedTheme(env);
+}
+
 export function resolveTheme(preference: ThemePreference, env: ThemeEnv = pageEnv): AppliedTheme {
   return preference === "system" ? systemTheme(env) : preference;
 }
@@ -59,31 +76,20 @@ export function applyTheme(theme: AppliedTheme, env: ThemeEnv = pageEnv): void {
 }
 
 /**
- * Applies the stored theme and, while the preference is "system", follows the browser's
- * colour-scheme changes. The preference is the one picked on this page, else the stored one:
- * without storage a pick is kept nowhere else, and it holds for the page. Returns the function
- * that stops following.
+ * Applies the stored theme and, while the page's preference is "system", follows the browser's
+ * colour-scheme changes. Returns the function that stops following.
  */
 export function initTheme(env: ThemeEnv = pageEnv): () => void {
-  applyTheme(resolveTheme(storedTheme(env), env), env);
+  applyTheme(resolveTheme(currentTheme(env), env), env);
   let query: MediaQueryList;
   try {
     query = env.matchMedia(DARK_QUERY);
   } catch {
     return () => {};
   }
-  let picked: ThemePreference | null = null;
-  const onPick = (event: Event) => {
-    picked = themeChoice((event as CustomEvent<unknown>).detail);
-  };
   const onChange = (event: MediaQueryListEvent) => {
-    if ((picked ?? storedTheme(env)) === "system") applyTheme(event.matches ? "dark" : "light", env);
+    if (currentTheme(env) === "system") applyTheme(event.matches ? "dark" : "light", env);
   };
-  const events = env.events();
-  events.addEventListener(THEME_EVENT, onPick);
   query.addEventListener("change", onChange);
-  return () => {
-    events.removeEventListener(THEME_EVENT, onPick);
-    query.removeEventListener("change", onChange);
-  };
+  return () => query.removeEventListener("change", onChange);
 }

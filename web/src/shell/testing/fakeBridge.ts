@@ -9,6 +9,7 @@ export const TEST_CONFIG = {
   wsBase: "wss://chat.example.test/events",
   version: "1.4.2",
   platform: "macos",
+  installedFonts: ["Inter"],
 };
 
 /** The shell's refusal of a command: it rejects with its error text, not with an Error. */
@@ -19,7 +20,7 @@ export function shellRefusal(text: string): Promise<never> {
 
 const DEFAULT_REPLIES: Partial<Record<ShellCommand, Reply>> = {
   shell_config: () => TEST_CONFIG,
-  shell_ready: () => ({ pendingLinks: 0 }),
+  shell_ready: () => ({ pendingLinks: 0, secretDown: false }),
   crash_take: () => [],
 };
 

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A connector's OAuth in the executable against the stand-in chat server, which also plays the
+# provider: Ada, signed in from the keychain, clicks "Connect OAuth". The provider's address
+# goes to the default browser through the shell, and the window never requests it: a sign-in
+# binds its redirect to the browser that began it, and the address is good for one use only.
+# (The stand-in's address is plain http, so the shell refuses to open it; that it was asked to
+# is what the test sees.)
+#
+#   e2e_connector_gui_test.sh TALLOWIN DEVSERVER_MAIN DEVSERVER_HELPER TYPE_KEYS WEB_DIST
+set -euo pipefail
+tallowin=$1
+devserver_main=$2
+devserver_helper=$3
+type_keys=$4
+web_dist=$5
+browser_helper="$(dirname "$0")/e2e_connector.mjs"
+source "$(dirname "$0")/gui_test_lib.sh"
+source "$(dirname "$0")/e2e_lib.sh"
+export TALLOWIN_NO_OPEN=1 TALLOWIN_NO_NOTIFY=1
+name="Desktop OAuth check $RANDOM"
+
+start_keyring
+start_server --static "$web_dist"
+connector=$(node "$browser_helper" prepare "$server_origin" "$name") ||
+  fail "the connector could not be prepared"
+layout=$(node "$browser_helper" layout "$server_origin" "$name") ||
+  fail "the connectors tab's layout could not be read"
+at() {
+  awk -v name="$1" '$1 == name { print $2 "," $3 }' <<< "$layout"
+}
+
+token=$(server_call login ada@example.com demo-password) || fail "the demo sign-in failed"
+printf '%s' "$token" | keychain_store || fail "the session could not be put in the keychain"
+unset token
+
+clear_requests
+TALLOWIN_SERVER=$server_origin start_stamped app "$tallowin"
+app=$started_pid
+wait_for_line app "[tallowin] ready ms=" 60
+wait_for_request 60 '$2 == "GET" && $3 == "/api/me" && $4 == 200 && $5 == "bearer"'
+
+# The pauses give a loaded machine time to draw what the click before opened.
+"$type_keys" Tallowin 30 pause:1500 "click:$(at more)" pause:500 "click:$(at automation)" \
+  pause:1500 "click:$(at connectors)" || fail "opening the connectors tab failed"
+wait_for_request 30 '$2 == "GET" && $3 == "/api/connectors" && $4 == 200 && $5 == "bearer"'
+sleep 1
+"$type_keys" Tallowin 30 "click:$(at connect)" || fail "clicking Connect OAuth failed"
+wait_for_request 30 "\$2 == \"POST\" && \$3 == \"/api/connectors/$connector/oauth/start\" && \$4 == 200"
+wait_for_line app "external link refused" 30
+sleep 2
+
+! server_call requests | awk -F'\t' '$3 == "/api/connectors/oauth/authorize"' | grep -q . ||
+  fail "the window requested the provider's address itself"
+! grep -qF "navigation blocked" "$work_dir/app.log" || fail "the page left for the provider in the window"
+stop_app "$app"
+echo "ok"
