@@ -9,6 +9,7 @@ export type KeyValueStorage = Pick<Storage, "getItem" | "setItem" | "removeItem"
 /** The page's local storage, or null where it does not exist or may not be touched. */
 export function pageLocalStorage(): KeyValueStorage | null {
   try {
+    // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- undefined outside a browser, as in the rules' tests under Node
     return globalThis.localStorage ?? null;
   } catch {
     return null;

@@ -48,6 +48,7 @@ export function createProofBox(sleep: Sleep): ProofBox {
         };
         sleep(ms, underlying.signal).then(
           () => settle(resolve),
+          // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors -- passes on the sleep's own reason
           (error: unknown) => settle(() => reject(error)),
         );
       });

@@ -267,7 +267,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
           aria-multiline="true"
           placeholder={placeholder}
           value={text}
-          onChange={(event) => changeText(event.target.value, event.target.selectionStart ?? event.target.value.length)}
+          onChange={(event) => changeText(event.target.value, event.target.selectionStart)}
           onKeyDown={onKeyDown}
           aria-autocomplete={suggesting ? "list" : "none"}
           aria-controls={suggesting ? MENTION_MENU_ID : undefined}

@@ -22,7 +22,10 @@ export function useSwitchWorkspace(currentId: string | null) {
     }
     // The lists are fetched again before the index runs, so it picks a channel of the new workspace.
     await client.invalidateQueries({
-      predicate: (query) => !String(query.queryKey[0] ?? "").startsWith(MESSAGES_PREFIX),
+      predicate: (query) => {
+        const head = query.queryKey[0];
+        return typeof head !== "string" || !head.startsWith(MESSAGES_PREFIX);
+      },
     });
     await navigate("/", { replace: true });
   };
