@@ -108,6 +108,7 @@ export function useShellIntegration(me: Me | null | undefined, options: ShellInt
   useLayoutEffect(() => {
     latest.current = current;
   });
+  // eslint-disable-next-line react-hooks/refs -- the router keeps the ref and reads it only when a link arrives
   const [router] = useState(() => linkRouter(latest, shell));
   const signedIn = me != null;
 
