@@ -1,6 +1,6 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { join, relative } from "node:path";
-import { parse, type AtRule, type Rule } from "postcss";
+import { parse, type Rule } from "postcss";
 import { describe, expect, it } from "vitest";
 
 /**
@@ -26,7 +26,7 @@ function topLevelClassKeys(css: string): Set<string> {
 function isTopLevel(rule: Rule): boolean {
   for (let parent = rule.parent; parent !== undefined && parent.type !== "root"; parent = parent.parent) {
     if (parent.type === "rule") return false;
-    if (parent.type === "atrule" && CONDITIONAL_GROUPS.has((parent as AtRule).name)) return false;
+    if (CONDITIONAL_GROUPS.has(parent.name)) return false;
   }
   return true;
 }
