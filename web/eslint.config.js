@@ -45,7 +45,12 @@ export default defineConfig([
   {
     files: ["web/src/**/*.{ts,tsx}"],
     plugins: { "import-x": importX },
-    settings: { "import-x/resolver-next": [createTypeScriptImportResolver({ project: `${import.meta.dirname}/tsconfig.app.json` })] },
+    settings: {
+      // The cycle check reads the modules an import reaches, so it must parse TypeScript too.
+      "import-x/extensions": [".ts", ".tsx"],
+      "import-x/parsers": { "@typescript-eslint/parser": [".ts", ".tsx"] },
+      "import-x/resolver-next": [createTypeScriptImportResolver({ project: `${import.meta.dirname}/tsconfig.app.json` })],
+    },
     rules: {
       "import-x/no-restricted-paths": ["error", { basePath: `${import.meta.dirname}/src`, zones: layeringZones }],
       "import-x/no-cycle": "error",
@@ -57,4 +62,3 @@ export default defineConfig([
     languageOptions: { globals: globals.browser },
   },
 ]);
-
