@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 # package manager updates it there.
 PREFIX ?= /usr/local
 
-.PHONY: all setup web devserver native sanitize run install release test test-native test-gui test-sanitize test-web test-e2e test-devserver fuzz bench-web bench-build clean
+.PHONY: all setup web devserver native sanitize run install release test test-native test-gui test-sanitize lint-web test-web test-e2e test-devserver fuzz bench-web bench-build clean
 
 all: web devserver native
 
@@ -41,7 +41,7 @@ install: native
 release: native
 	cmake --build build --target release
 
-test: test-native test-gui test-sanitize test-web test-e2e test-devserver
+test: test-native test-gui test-sanitize lint-web test-web test-e2e test-devserver
 
 test-native: native
 	ctest --test-dir build -L unit --output-on-failure -j $(JOBS)
@@ -52,6 +52,11 @@ test-gui: native devserver
 
 test-sanitize: sanitize
 	ctest --test-dir build-sanitize -L unit --output-on-failure -j $(JOBS)
+
+# ESLint over the web client and the stand-in server in one run: the typed rules, the rules of
+# hooks and the areas' layering. Any finding fails, a warning too.
+lint-web: setup
+	cd web && npm run --silent lint
 
 test-web: web devserver
 	cd web && npm test --silent -- --maxWorkers=$(JOBS)

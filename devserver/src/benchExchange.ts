@@ -47,7 +47,7 @@ export function createBenchExchange(origins: OriginPolicy): BenchExchange {
       figures = [];
       return noContent();
     })
-    .add("GET", "/plan", async () => (plan === undefined ? failure(404, "no_plan") : jsonReply(200, { plan })))
+    .add("GET", "/plan", () => Promise.resolve(plan === undefined ? failure(404, "no_plan") : jsonReply(200, { plan })))
     .add("POST", "/figures", async (request) => {
       const body = await readTextJsonBody(request);
       if (!body.ok) return body.error;

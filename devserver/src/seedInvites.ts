@@ -16,7 +16,7 @@ export const demoInvites = {
   forBen: "invite-ben-side",
 } as const;
 
-export async function seedInvites(store: Store, clock: Clock): Promise<void> {
+export function seedInvites(store: Store, clock: Clock): void {
   const now = clock();
   store.workspaces.set(SIDE_WORKSPACE_ID, { id: SIDE_WORKSPACE_ID, name: "Side project" });
   const add = (token: string, workspaceId: string, email: string, expiresAt: number, acceptedAt: number | null) =>

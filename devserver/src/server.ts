@@ -70,7 +70,9 @@ export async function startServer(options: ServerOptions): Promise<Result<Runnin
   }
   const clock = options.clock ?? systemClock;
   const store = new Store();
-  const [decoyPassword] = await Promise.all([createDecoyHash(), seedDemo(store, clock), seedInvites(store, clock)]);
+  const seeding = Promise.all([createDecoyHash(), seedDemo(store, clock)]);
+  seedInvites(store, clock);
+  const [decoyPassword] = await seeding;
   seedPeople(store, clock());
   seedModelRouting(store.automation, DEMO_WORKSPACE_ID);
   if (options.longConversation !== undefined) seedLongConversation(store, clock, options.longConversation);

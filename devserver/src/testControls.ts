@@ -196,7 +196,7 @@ function configureAgentRuns(body: unknown, { services }: TestControlDeps): Reply
   }
   const settings = services.agentRuns.configure({
     ...(finishAfterMs === undefined ? {} : { finishAfterMs: finishAfterMs as number }),
-    ...(errors === undefined ? {} : { errors: errors as string[] }),
+    ...(errors === undefined ? {} : { errors }),
     ...(reply === undefined ? {} : { reply }),
   });
   return jsonReply(200, settings);

@@ -62,8 +62,7 @@ export function parseDefinition(value: unknown): Result<WorkflowDefinition, stri
       typeof state["id"] !== "string" ||
       typeof state["type"] !== "string" ||
       ![state["name"], state["next"], state["onSuccess"], state["onFailure"]].every(optionalText) ||
-      typeof config !== "object" ||
-      config === null
+      typeof config !== "object"
     ) {
       return { ok: false, error: "invalid_definition" };
     }

@@ -1,6 +1,7 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
+  closeOpened,
   launchBrowser,
   requestsTo,
   screenshotPath,
@@ -20,9 +21,7 @@ let browser: Browser;
 beforeAll(async () => {
   browser = await launchBrowser();
 });
-afterAll(async () => {
-  await browser?.close();
-});
+afterAll(() => closeOpened(browser));
 
 async function shoot(page: Page, name: string): Promise<void> {
   await page.screenshot({ path: screenshotPath("signup", name) });
@@ -35,10 +34,7 @@ describe("agent dialogs", () => {
     server = await startDevserverWith([]);
     source = await startSourceServer(server.origin);
   }, 90_000);
-  afterAll(async () => {
-    await source?.close();
-    await server?.close();
-  });
+  afterAll(() => closeOpened(source, server));
 
   /** Ada, signed in on the development server's origin, with one dialog mounted. */
   async function dialogPage(which: "add" | "report"): Promise<Page> {
@@ -127,9 +123,7 @@ describe("linked bots", () => {
   beforeAll(async () => {
     server = await startDevserverWith(["--account-service"]);
   });
-  afterAll(async () => {
-    await server?.close();
-  });
+  afterAll(() => closeOpened(server));
 
   async function deviceSignIn(page: Page, email: string): Promise<void> {
     await page.goto(`${server.origin}/login`);

@@ -1,6 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, newPage, screenshotPath, startDevserver, type Devserver } from "./harness";
+import { closeOpened, launchBrowser, newPage, screenshotPath, startDevserver, type Devserver } from "./harness";
 
 const PASSWORD = "demo-password";
 
@@ -33,10 +33,7 @@ beforeAll(async () => {
   ada = await signedIn("ada@example.com");
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+afterAll(() => closeOpened(browser, server));
 
 describe("the automation page", () => {
   it("creates a workflow, runs it through approval and its timer, and issues an endpoint once", async () => {

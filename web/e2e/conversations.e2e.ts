@@ -2,7 +2,7 @@ import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
+import { closeOpened, launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
 
 const PASSWORD = "demo-password";
 const SHOTS = resolve(__dirname, "../../build/screenshots/conversations");
@@ -13,10 +13,7 @@ beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
   [browser, server] = await Promise.all([launchBrowser(), startDevserver()]);
 });
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+afterAll(() => closeOpened(browser, server));
 
 /** A fresh context signed in by password, showing `path`. */
 async function signedIn(email: string, path: string, viewport = { width: 1280, height: 820 }): Promise<Page> {

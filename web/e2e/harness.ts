@@ -143,6 +143,14 @@ export async function startDevserverWith(flags: readonly string[]): Promise<Devs
   };
 }
 
+/**
+ * Closes what a file's setup opened, in order. A setup that failed part-way leaves the later
+ * handles unset, whatever their declared types say, and those are skipped.
+ */
+export async function closeOpened(...handles: readonly ({ close(): Promise<void> } | undefined)[]): Promise<void> {
+  for (const handle of handles) await handle?.close();
+}
+
 export interface SourceServer {
   readonly origin: string;
   close(): Promise<void>;

@@ -1,6 +1,6 @@
 import type { Browser, CDPSession, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
+import { closeOpened, launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
 
 const PASSWORD = "demo-password";
 const WORD = "배포";
@@ -48,10 +48,7 @@ beforeAll(async () => {
   cdp = await page.context().newCDPSession(page);
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+afterAll(() => closeOpened(browser, server));
 
 describe("Enter while an input method composes", () => {
   it("adds no task from the board's add card until the word is done", async () => {

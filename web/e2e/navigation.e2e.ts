@@ -2,7 +2,7 @@ import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, newPage, startDevserver, type Devserver } from "./harness";
+import { closeOpened, launchBrowser, newPage, startDevserver, type Devserver } from "./harness";
 
 const PASSWORD = "demo-password";
 const SHOTS = resolve(__dirname, "../../build/screenshots/navigation");
@@ -14,10 +14,7 @@ beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
   [browser, server] = await Promise.all([launchBrowser(), startDevserver()]);
 });
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+afterAll(() => closeOpened(browser, server));
 
 interface PageSetup {
   viewport?: { width: number; height: number };

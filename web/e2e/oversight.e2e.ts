@@ -2,7 +2,7 @@ import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
+import { closeOpened, launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
 
 const SHOTS = resolve(__dirname, "../../build/screenshots/oversight");
 const PASSWORD = "demo-password";
@@ -40,10 +40,7 @@ beforeAll(async () => {
   ada = await signedIn("ada@example.com");
 }, 90_000);
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+afterAll(() => closeOpened(browser, server));
 
 describe("approvals", () => {
   it("approves a credential request with a note and a secret, and reports an expired one", async () => {

@@ -1,6 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, startDevserver, type Devserver } from "./harness";
+import { closeOpened, launchBrowser, startDevserver, type Devserver } from "./harness";
 
 const PASSWORD = "demo-password";
 const HEIGHT = 800;
@@ -10,10 +10,7 @@ let server: Devserver;
 beforeAll(async () => {
   [browser, server] = await Promise.all([launchBrowser(), startDevserver("--device-login")]);
 });
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+afterAll(() => closeOpened(browser, server));
 
 interface Session {
   readonly width?: number;

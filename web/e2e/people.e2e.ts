@@ -1,6 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, newPage, screenshotPath, startDevserver, type Devserver } from "./harness";
+import { closeOpened, launchBrowser, newPage, screenshotPath, startDevserver, type Devserver } from "./harness";
 
 const PASSWORD = "demo-password";
 const PNG = Buffer.from(
@@ -33,10 +33,7 @@ beforeAll(async () => {
   ben = await signedIn("ben@example.com");
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+afterAll(() => closeOpened(browser, server));
 
 describe("members and the org chart", () => {
   it("lists people and agents, searches, and opens a profile", async () => {

@@ -1,7 +1,7 @@
 import { readFile } from "node:fs/promises";
 import type { Browser, Dialog, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, newPage, requestsTo, screenshotPath, startDevserver, type Devserver, type LoggedRequest } from "./harness";
+import { closeOpened, launchBrowser, newPage, requestsTo, screenshotPath, startDevserver, type Devserver, type LoggedRequest } from "./harness";
 
 const PASSWORD = "demo-password";
 const WIDE = { width: 1440, height: 900 };
@@ -63,10 +63,7 @@ beforeAll(async () => {
   ada = await signedIn("ada@example.com");
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+afterAll(() => closeOpened(browser, server));
 
 describe("the platform page's administration tabs", () => {
   it("creates an app preview, opens it, and publishes it after review", async () => {

@@ -1,6 +1,7 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
+  closeOpened,
   emitShellEvent,
   launchBrowser,
   newPage,
@@ -17,9 +18,7 @@ let browser: Browser;
 beforeAll(async () => {
   browser = await launchBrowser();
 });
-afterAll(async () => {
-  await browser?.close();
-});
+afterAll(() => closeOpened(browser));
 
 /** One stand-in server for a block of tests in one account model. */
 function serverFor(accountFlag?: AccountFlag): () => Devserver {
@@ -27,9 +26,7 @@ function serverFor(accountFlag?: AccountFlag): () => Devserver {
   beforeAll(async () => {
     server = await startDevserver(accountFlag);
   });
-  afterAll(async () => {
-    await server?.close();
-  });
+  afterAll(() => closeOpened(server));
   return () => {
     if (server === undefined) throw new Error("devserver not started");
     return server;

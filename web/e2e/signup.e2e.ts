@@ -1,6 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, newPage, requestsTo, screenshotPath, startDevserverWith, type Devserver } from "./harness";
+import { closeOpened, launchBrowser, newPage, requestsTo, screenshotPath, startDevserverWith, type Devserver } from "./harness";
 
 const PASSWORD = "demo-password";
 const INVITE = { valid: "invite-new-person", used: "invite-used", expired: "invite-expired", forBen: "invite-ben-side" };
@@ -9,18 +9,14 @@ let browser: Browser;
 beforeAll(async () => {
   browser = await launchBrowser();
 });
-afterAll(async () => {
-  await browser?.close();
-});
+afterAll(() => closeOpened(browser));
 
 function serverWith(flags: readonly string[]): () => Devserver {
   let server: Devserver | undefined;
   beforeAll(async () => {
     server = await startDevserverWith(flags);
   });
-  afterAll(async () => {
-    await server?.close();
-  });
+  afterAll(() => closeOpened(server));
   return () => {
     if (server === undefined) throw new Error("devserver not started");
     return server;

@@ -2,7 +2,7 @@ import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
+import { closeOpened, launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
 
 const SHOTS = resolve(__dirname, "../../build/screenshots/work");
 const PASSWORD = "demo-password";
@@ -62,10 +62,7 @@ beforeAll(async () => {
   ben = await signedIn("ben@example.com");
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-});
+afterAll(() => closeOpened(browser, server));
 
 describe("the board", () => {
   it("moves cards across lanes and within a lane, live in a second browser", async () => {

@@ -71,10 +71,10 @@ describe("live channel", () => {
     withServer({}, async (server) => {
       const token = await signInWithToken(server);
       const socket = await connect(server, token, "&format=json");
-      const hello = JSON.parse(String(await socket.next()));
+      const hello = JSON.parse(String(await socket.next())) as { type: string };
       assert.equal(hello.type, "hello");
       await post(server, token, "c_general", "plain text");
-      const event = JSON.parse(String(await socket.next()));
+      const event = JSON.parse(String(await socket.next())) as { type: string; message: { bodyMd: string }; _c: unknown };
       assert.equal(event.type, "message.new");
       assert.equal(event.message.bodyMd, "plain text");
       assert.equal(typeof event._c, "string");
@@ -139,7 +139,7 @@ describe("live channel", () => {
       const chen = await signInWithToken(server, "chen@example.com");
       const socket = await connect(server, ben);
       await socket.nextDecoded();
-      await socket.socket.send(JSON.stringify({ type: "subscribe", conversationId: "c_release" }));
+      socket.socket.send(JSON.stringify({ type: "subscribe", conversationId: "c_release" }));
       await post(server, chen, "c_release", "private to release");
       await post(server, chen, "c_general", "for everyone");
       const next = await socket.nextDecoded();

@@ -123,6 +123,7 @@ export class LiveChannel {
       if (!this.silent) socket.pong(data);
     });
     socket.on("message", (data: RawData, isBinary: boolean) => {
+      // eslint-disable-next-line @typescript-eslint/no-base-to-string -- the socket's default binary type hands every message over as one Buffer
       if (!isBinary) this.onClientMessage(connection, data.toString());
     });
     this.greet(connection, conversationIds, cursor);

@@ -65,8 +65,8 @@ async function updateSettings(context: RequestContext, agent: AgentRecord): Prom
   if (config === null || !budgetValid || !intervalValid) return failure(400, "validation");
   const record = agentOversightOf(context.services.store, agent.id);
   Object.assign(record.configJson, config);
-  if (budget !== undefined) record.budgetUsdMonth = budget as number | null;
-  if (interval !== undefined) record.heartbeatIntervalSec = interval as number;
+  if (budget !== undefined) record.budgetUsdMonth = budget;
+  if (interval !== undefined) record.heartbeatIntervalSec = interval;
   return noContent();
 }
 

@@ -132,7 +132,7 @@ async function createTask(context: RequestContext, viewer: Viewer): Promise<Repl
   if (!Array.isArray(assignees) || !assignees.every((id) => isWorkspaceMember(context, viewer, id))) {
     return failure(400, "validation");
   }
-  const parent = parentId === null ? undefined : workspaceTask(context, viewer, String(parentId));
+  const parent = typeof parentId === "string" ? workspaceTask(context, viewer, parentId) : undefined;
   if (parentId !== null && !parent) return failure(400, "unknown_parent");
   const task = newTask(
     viewer.workspace.id,
@@ -142,7 +142,7 @@ async function createTask(context: RequestContext, viewer: Viewer): Promise<Repl
       position: endPosition(store, viewer.workspace.id, status),
       parentId: parent?.id ?? null,
       goalId: parent?.goalId ?? null,
-      assignees: [...new Set(assignees as string[])],
+      assignees: [...new Set(assignees)],
       bodyMd: null,
     },
     viewer.member.memberId,
@@ -179,14 +179,14 @@ function updateTask(context: RequestContext, viewer: Viewer, task: TaskRecord, f
     task.title = title.trim();
     recordActivity(task, "renamed", { to: task.title }, actor, now);
   }
-  if (bodyMd !== undefined) task.bodyMd = bodyMd as string | null;
+  if (bodyMd !== undefined) task.bodyMd = bodyMd;
   if (typeof status === "string" && status !== task.status) {
     recordActivity(task, "status_changed", { from: task.status, to: status }, actor, now);
     task.status = status;
     if (status === "done") task.progress = 100;
   }
   if (typeof position === "number") task.position = position;
-  if (dueAt !== undefined) task.dueAt = dueAt === null ? null : isoAt(Date.parse(dueAt as string));
+  if (dueAt !== undefined) task.dueAt = dueAt === null ? null : isoAt(Date.parse(dueAt));
   if (typeof progress === "number" && progress !== task.progress) {
     task.progress = progress;
     recordActivity(task, "progress_changed", { to: progress }, actor, now);
@@ -292,7 +292,7 @@ function addComment(context: RequestContext, viewer: Viewer, task: TaskRecord, f
     id: newId("cmt"),
     memberId: viewer.member.memberId,
     bodyMd,
-    mentions: [...new Set(mentions as string[])],
+    mentions: [...new Set(mentions)],
     attachmentsJson: [],
     ts: isoAt(clock()),
   };

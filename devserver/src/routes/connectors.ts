@@ -109,7 +109,7 @@ export function addConnectorRoutes(router: ApiRouter): void {
         const agent = context.services.store.agents.get(agentId);
         if (!agent || agent.workspaceId !== viewer.workspace.id) return failure(404, "unknown_agent");
         connector.grants = connector.grants.filter((grant) => grant.agentId !== agentId);
-        connector.grants.push({ agentId, scopes: scopes as string[] });
+        connector.grants.push({ agentId, scopes });
         return jsonReply(200, { connector: presentConnector(connector) });
       }),
     )

@@ -49,7 +49,7 @@ describe("message search", () => {
       assert.deepEqual(ids(found.body), ["msg_general_5", "msg_general_4"]);
       const match = (found.body as { matches: Match[] }).matches[0];
       assert.deepEqual(match?.conversation, { id: "c_general", kind: "channel", name: "general", otherMemberId: null });
-      assert.deepEqual(match?.author, { name: "Quill", handle: "quill" });
+      assert.deepEqual(match.author, { name: "Quill", handle: "quill" });
 
       const direct = (await search(server, ben, "q=onboarding%20copy")).body as { matches: Match[] };
       assert.deepEqual(direct.matches[0]?.conversation, {

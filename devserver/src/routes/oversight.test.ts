@@ -74,7 +74,7 @@ describe("the needs-you inbox", () => {
       assert.equal(inbox.counts.critical, inbox.items.filter((item) => item.priority === "critical").length);
       const approval = inbox.items.find((item) => item.targetId === "appr_quill_token");
       assert.deepEqual(approval?.actions, ["approve", "deny", "open"]);
-      assert.equal(approval?.priority, "high");
+      assert.equal(approval.priority, "high");
     }));
 });
 

@@ -96,7 +96,7 @@ export function addPeopleSettingsRoutes(router: ApiRouter): void {
           return failure(400, "invalid_budget");
         }
         if (typeof mission === "string") viewer.workspace.mission = mission;
-        if (budget !== undefined) viewer.workspace.budgetUsdMonth = budget as number | null;
+        if (budget !== undefined) viewer.workspace.budgetUsdMonth = budget;
         return jsonReply(200, { id: viewer.workspace.id, mission: viewer.workspace.mission ?? "", budgetUsdMonth: viewer.workspace.budgetUsdMonth ?? null });
       }),
     )

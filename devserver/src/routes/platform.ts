@@ -121,7 +121,7 @@ async function record(context: RequestContext, viewer: Viewer, corrected: Decisi
     title,
     decision,
     rationale,
-    alternativesJson: alternatives as string[],
+    alternativesJson: alternatives,
     provenanceJson: provenance as Record<string, unknown>,
     source: source as string,
     status: "active",
@@ -142,7 +142,8 @@ async function createRoom(context: RequestContext, viewer: Viewer): Promise<Repl
   const provider = fields?.["provider"];
   const repository = fields?.["repository"];
   const prNumber = fields?.["prNumber"];
-  const conversation = store.conversations.get(String(fields?.["conversationId"] ?? ""));
+  const conversationId = fields?.["conversationId"];
+  const conversation = typeof conversationId === "string" ? store.conversations.get(conversationId) : undefined;
   const connectorId = fields?.["connectorId"] ?? null;
   const connector = typeof connectorId === "string" ? store.automation.connectors.get(connectorId) : undefined;
   if (

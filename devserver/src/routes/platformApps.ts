@@ -123,8 +123,10 @@ async function createApp(context: RequestContext, viewer: Viewer): Promise<Reply
   const fields = asObject(body.value);
   const { store, clock } = context.services;
   const name = typeof fields?.["name"] === "string" ? fields["name"].trim() : "";
-  const task = store.tasks.get(String(fields?.["taskId"] ?? ""));
-  const artifact = store.artifacts.get(String(fields?.["artifactId"] ?? ""));
+  const taskId = fields?.["taskId"];
+  const artifactId = fields?.["artifactId"];
+  const task = typeof taskId === "string" ? store.tasks.get(taskId) : undefined;
+  const artifact = typeof artifactId === "string" ? store.artifacts.get(artifactId) : undefined;
   if (name === "" || !isText(name, MAX_NAME) || !task || task.workspaceId !== viewer.workspace.id) {
     return failure(400, "validation");
   }

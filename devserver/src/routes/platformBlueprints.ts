@@ -1,6 +1,7 @@
 import { isoAt } from "../clock.js";
 import { failure, jsonReply, type Reply } from "../http/reply.js";
 import { newId } from "../ids.js";
+import type { SkillRecord } from "../oversightRecords.js";
 import type { BlueprintDefinition, BlueprintRecord } from "../platformAdmin.js";
 import type { Store } from "../store.js";
 import type { Viewer } from "../viewer.js";
@@ -62,7 +63,7 @@ function instantiate(context: RequestContext, viewer: Viewer, blueprint: Bluepri
   for (const skill of skills) {
     const agentId = agentIds.get(skill.agentHandle);
     if (agentId === undefined) continue;
-    const owned = store.skills.get(agentId) ?? new Map();
+    const owned = store.skills.get(agentId) ?? new Map<string, SkillRecord>();
     owned.set(skill.name, { name: skill.name, markdown: skill.markdown, version: 1, updatedAt: now });
     store.skills.set(agentId, owned);
   }

@@ -100,7 +100,7 @@ function saveGovernance(context: RequestContext, viewer: Viewer, fields: Fields)
   const record = enterpriseOf(context.services.store.platformAdmin, viewer.workspace.id);
   record.retentionDays = retentionDays as number | null;
   record.dataResidency = dataResidency;
-  audit(context, viewer, "governance.updated", viewer.workspace.id, `retention ${retentionDays ?? "none"}; residency ${dataResidency}`);
+  audit(context, viewer, "governance.updated", viewer.workspace.id, `retention ${record.retentionDays ?? "none"}; residency ${dataResidency}`);
   return jsonReply(200, { workspace: { retentionDays: record.retentionDays, dataResidency } });
 }
 

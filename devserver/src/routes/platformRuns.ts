@@ -21,7 +21,7 @@ interface ActiveRun {
   waitKind?: string | undefined;
   currentStateId?: string | undefined;
   // Settles the run for good.
-  cancel(): void;
+  cancel: () => void;
 }
 
 function workflowRun(workflowName: string, run: WorkflowRunRecord): ActiveRun {

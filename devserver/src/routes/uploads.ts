@@ -30,6 +30,7 @@ export function addUploadRoutes(router: ApiRouter): void {
 // The last path part of the name the browser sent, without control characters, cut to length.
 export function fileName(sent: string): string {
   const base = sent.split(/[/\\]/).at(-1) ?? "";
+  // eslint-disable-next-line no-control-regex -- control characters are what it removes
   const clean = base.replace(/[\u0000-\u001f\u007f]/g, "").trim();
   return [...clean].slice(0, MAX_NAME_CODE_POINTS).join("") || "file";
 }

@@ -41,11 +41,11 @@ describe("AddAgentDialog: install", () => {
       fixture.api.handle("POST", "/agents/install-hermes", () => ({ id: "ag_9", handle: "ceo" })),
     );
     fireEvent.click(screen.getByRole("button", { name: /Install a new agent/ }));
-    const install = screen.getByRole("button", { name: "Install & run" }) as HTMLButtonElement;
+    const install = screen.getByRole<HTMLButtonElement>("button", { name: "Install & run" });
     expect(install.disabled).toBe(true);
     type("API key", "sk-ant-x");
     fireEvent.change(screen.getByLabelText("Inference provider"), { target: { value: "openai-codex" } });
-    expect((screen.getByLabelText("Model") as HTMLInputElement).value).toBe("gpt-4o");
+    expect(screen.getByLabelText<HTMLInputElement>("Model").value).toBe("gpt-4o");
     fireEvent.click(screen.getByRole("button", { name: "#design" }));
     fireEvent.click(install);
     expect(await screen.findByText("@ceo is installed")).toBeTruthy();
@@ -71,11 +71,11 @@ describe("AddAgentDialog: install", () => {
     fireEvent.click(screen.getByRole("button", { name: /^OpenClaw/ }));
     expect(screen.queryByRole("option", { name: "Nous (hosted Hermes)" })).toBeNull();
     type("Handle", "My.Agent!");
-    expect((screen.getByLabelText("Handle") as HTMLInputElement).value).toBe("my.agent");
+    expect(screen.getByLabelText<HTMLInputElement>("Handle").value).toBe("my.agent");
     type("API key", "sk-ant-x");
     fireEvent.click(screen.getByRole("button", { name: "Install & run" }));
     expect((await screen.findByRole("alert")).textContent).toBe("That handle is taken. Pick another.");
-    expect((screen.getByLabelText("API key") as HTMLInputElement).value).toBe("sk-ant-x");
+    expect(screen.getByLabelText<HTMLInputElement>("API key").value).toBe("sk-ant-x");
   });
 });
 
@@ -151,7 +151,7 @@ describe("AddReportAgentDialog", () => {
     type("Name", "Scout");
     type("Handle", "scout");
     type("Unified key", "123456789");
-    const submit = screen.getByRole("button", { name: "Install + link" }) as HTMLButtonElement;
+    const submit = screen.getByRole<HTMLButtonElement>("button", { name: "Install + link" });
     expect(submit.disabled).toBe(true);
     type("Unified key", "1234567890");
     fireEvent.click(submit);

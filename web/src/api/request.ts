@@ -21,9 +21,9 @@ export interface RequestEnv {
 
 export interface Requester {
   /** The raw response of a 2xx request; throws `ApiError` otherwise. */
-  apiFetch(path: string, options?: RequestOptions): Promise<Response>;
+  apiFetch: (path: string, options?: RequestOptions) => Promise<Response>;
   /** The parsed JSON body; undefined for a 204. `T` describes the server's reply. */
-  apiJson<T = unknown>(path: string, options?: RequestOptions): Promise<T>;
+  apiJson: <T = unknown>(path: string, options?: RequestOptions) => Promise<T>;
 }
 
 export function createRequester(env: RequestEnv): Requester {

@@ -1,12 +1,8 @@
 import { sessionMode } from "./session";
+import type { TokenStore } from "./tokenStoreType";
 import { pageLocalStorage, pageTokenStore } from "./webTokenStore";
 
-/** Where the session token lives: browser storage, or the keychain inside the shell. */
-export interface TokenStore {
-  get(): string | null;
-  set(token: string): void;
-  clear(): void;
-}
+export type { TokenStore };
 
 let installed: TokenStore = pageTokenStore(sessionMode(), pageLocalStorage());
 

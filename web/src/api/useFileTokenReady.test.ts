@@ -31,6 +31,7 @@ describe("useFileTokenReady", () => {
 
     refresher.start();
     expect(result.current).toBe(false);
+    // eslint-disable-next-line @typescript-eslint/require-await -- act's asynchronous form keeps its scope open while the hook takes the answer
     await act(async () => {
       answer({ token: "t1", expiresInSec: 600 });
     });

@@ -2,14 +2,14 @@ import { apiFetch, apiJson, type Requester, type RequestOptions } from "./reques
 
 /** The REST helper every screen uses. `T` describes the server's reply; a 204 gives undefined. */
 export interface Api {
-  get<T = unknown>(path: string, options?: { readonly signal?: AbortSignal }): Promise<T>;
-  getText(path: string): Promise<string>;
-  post<T = unknown>(path: string, body?: unknown): Promise<T>;
-  patch<T = unknown>(path: string, body?: unknown): Promise<T>;
-  put<T = unknown>(path: string, body?: unknown): Promise<T>;
-  del<T = unknown>(path: string): Promise<T>;
+  get: <T = unknown>(path: string, options?: { readonly signal?: AbortSignal }) => Promise<T>;
+  getText: (path: string) => Promise<string>;
+  post: <T = unknown>(path: string, body?: unknown) => Promise<T>;
+  patch: <T = unknown>(path: string, body?: unknown) => Promise<T>;
+  put: <T = unknown>(path: string, body?: unknown) => Promise<T>;
+  del: <T = unknown>(path: string) => Promise<T>;
   /** POSTs a multipart form with the one field "file". */
-  upload<T = unknown>(path: string, file: Blob): Promise<T>;
+  upload: <T = unknown>(path: string, file: Blob) => Promise<T>;
 }
 
 export function createApi({ apiFetch, apiJson }: Requester): Api {

@@ -86,9 +86,9 @@ describe("pageTokenStore", () => {
 
     const sent: Headers[] = [];
     const requester = createRequester({
-      fetch: async (_url, init) => {
+      fetch: (_url, init) => {
         sent.push(new Headers(init.headers));
-        return Response.json({});
+        return Promise.resolve(Response.json({}));
       },
       tokenStore: store,
       base: () => "https://host/api",

@@ -1,5 +1,5 @@
 import type { SessionMode } from "./session";
-import type { TokenStore } from "./tokenStore";
+import type { TokenStore } from "./tokenStoreType";
 
 export const SESSION_STORAGE_KEY = "tallowin.session";
 
@@ -9,6 +9,7 @@ export type KeyValueStorage = Pick<Storage, "getItem" | "setItem" | "removeItem"
 /** The page's local storage, or null where it does not exist or may not be touched. */
 export function pageLocalStorage(): KeyValueStorage | null {
   try {
+    // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- undefined outside a browser, as in the rules' tests under Node
     return globalThis.localStorage ?? null;
   } catch {
     return null;

@@ -173,7 +173,7 @@ describe("AppRoutes", () => {
 
   it("refetches the user when the live channel finds the session gone, and signs out on a 401", async () => {
     let current: Me | null = me();
-    const page = renderAt("/", { user: async () => current });
+    const page = renderAt("/", { user: () => Promise.resolve(current) });
     await waitFor(() => expect(page.session.log).toEqual(["connect"]));
 
     current = null;

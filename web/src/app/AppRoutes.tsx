@@ -1,5 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 import { Navigate, Route, Routes, useLocation } from "react-router";
 import { useFileTokenReady } from "../api/index.ts";
 import type { FileTokenReadyEnv } from "../api/useFileTokenReady.ts";
@@ -120,7 +120,8 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
   const fileTokenSettled = useFileTokenReady(fileTokenReady);
   const { pathname } = useLocation();
   // The chunk of the address the page was opened at; later screens load on their first visit.
-  useEffect(() => void areaOfPath(pathname)?.load(), []);
+  const [openedAt] = useState(pathname);
+  useEffect(() => void areaOfPath(openedAt)?.load(), [openedAt]);
 
   // A signed-out visitor waits for the registration state too, so the guard does not send them
   // to sign-in only because that answer came second.

@@ -4,7 +4,7 @@ import { translate } from "../i18n/index.ts";
 import { MemoryRouter } from "react-router";
 import { ErrorScreen } from "./ErrorScreen.tsx";
 import { ScreenBoundary } from "./ScreenBoundary.tsx";
-import { boundaryReport } from "./RenderBoundary.tsx";
+import { boundaryReport, type BoundaryReport } from "./RenderBoundary.tsx";
 
 afterEach(() => {
   cleanup();
@@ -58,7 +58,7 @@ describe("ErrorScreen", () => {
 
   it("a screen's boundary reports once too, and shows the error in the screen's place", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
-    const report = vi.fn();
+    const report = vi.fn<BoundaryReport>();
     render(
       <MemoryRouter>
         <ScreenBoundary locale="ko" report={report}>

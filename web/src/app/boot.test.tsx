@@ -3,6 +3,7 @@ import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { SHELL_GLOBAL, tokenStore } from "../api/index.ts";
 import { shellBridge, shellStore } from "../shell/index.ts";
+import { shellRefusal } from "../shell/testing/fakeBridge.ts";
 import { main, pageBootOptions, type MainEnv } from "./boot.ts";
 import { renderPage } from "./renderPage.tsx";
 
@@ -16,15 +17,15 @@ function shellGlobal(replies: Record<string, () => unknown>) {
   const log: string[] = [];
   const listeners = new Map<string, (message: unknown) => void>();
   const injected = {
-    invoke: async (command: string) => {
+    invoke: (command: string) => {
       log.push(command);
       const reply = replies[command];
-      return reply ? reply() : null;
+      return Promise.resolve(reply ? reply() : null);
     },
-    listen: async (event: string, handler: (message: unknown) => void) => {
+    listen: (event: string, handler: (message: unknown) => void) => {
       log.push(`listen ${event}`);
       listeners.set(event, handler);
-      return () => listeners.delete(event);
+      return Promise.resolve(() => listeners.delete(event));
     },
   };
   return { global: { [SHELL_GLOBAL]: injected }, log, emit: (event: string, payload: unknown) => listeners.get(event)?.({ event, id: 1, payload }) };
@@ -39,9 +40,9 @@ function pageEnv(global: object, app: () => ReactNode, log: string[] = []): Main
     global,
     bootOptions: pageBootOptions,
     prefetchSession: () => log.push("ask for the user"),
-    loadRenderer: async () => {
+    loadRenderer: () => {
       log.push("load the rendering");
-      return (boot) => renderPage(boot, { container: () => root, locale: () => "en", app });
+      return Promise.resolve((boot) => renderPage(boot, { container: () => root, locale: () => "en", app }));
     },
     root,
   };
@@ -52,9 +53,7 @@ const CONFIG = { serverOrigin: "https://chat.example.test", apiBase: "", wsBase:
 describe("main", () => {
   it("renders only the boot error when the shell handshake fails", async () => {
     const shell = shellGlobal({
-      shell_config: () => {
-        throw "config: Insecure";
-      },
+      shell_config: () => shellRefusal("config: Insecure"),
     });
     const app = vi.fn(() => <p>app</p>);
     const env = pageEnv(shell.global, app, shell.log);

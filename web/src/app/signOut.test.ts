@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { createKeychainTokenStore } from "../shell/keychainTokenStore.ts";
-import { deferred, FakeBridge } from "../shell/testing/fakeBridge.ts";
+import { deferred, FakeBridge, shellRefusal } from "../shell/testing/fakeBridge.ts";
 import { LOGOUT_WAIT_MS, signOut, type SignOutEnv } from "./signOut.ts";
 
 afterEach(() => {
@@ -19,13 +19,14 @@ async function signedInKeychain() {
 function offlineEnv(overrides: Partial<SignOutEnv>, log: string[]): SignOutEnv {
   return {
     storage: () => localStorage,
-    logout: async () => {
+    logout: () => {
       log.push("logout");
-      throw new TypeError("Failed to fetch");
+      return Promise.reject(new TypeError("Failed to fetch"));
     },
     clearToken: () => log.push("clear"),
-    tokenWritesDone: async () => {
+    tokenWritesDone: () => {
       log.push("flushed");
+      return Promise.resolve();
     },
     load: (path) => log.push(`load ${path}`),
     ...overrides,
@@ -69,9 +70,7 @@ describe("signOut", () => {
 
   it("still leaves when the keychain delete fails or storage is unreadable", async () => {
     const { bridge, store } = await signedInKeychain();
-    bridge.reply("secret_delete", () => {
-      throw "secret: keychain unavailable";
-    });
+    bridge.reply("secret_delete", () => shellRefusal("secret: keychain unavailable"));
     const loads: string[] = [];
 
     await signOut(
@@ -127,7 +126,7 @@ describe("signOut", () => {
   it("leaves as soon as the server has answered", async () => {
     vi.useFakeTimers();
     const log: string[] = [];
-    const done = signOut(offlineEnv({ logout: async () => log.push("logout") }, log));
+    const done = signOut(offlineEnv({ logout: () => Promise.resolve(log.push("logout")) }, log));
     await vi.advanceTimersByTimeAsync(0);
     await done;
     expect(log).toEqual(["logout", "clear", "flushed", "load /login"]);

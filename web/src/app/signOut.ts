@@ -1,6 +1,5 @@
 import { api, tokenStore } from "../api/index.ts";
-// The draft store alone, not the composer's index: the composer belongs to the conversation chunk.
-import { clearAllDrafts } from "../composer/drafts.ts";
+import { clearAllDrafts } from "../composer/index.ts";
 import { flushTokenWrites } from "../shell/index.ts";
 
 export interface SignOutEnv {

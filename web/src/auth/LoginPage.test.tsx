@@ -99,8 +99,8 @@ describe("password sign-in", () => {
     });
     await signIn("ada@example.com", "nope");
     expect((await screen.findByRole("alert")).textContent).toBe(sentence);
-    expect((screen.getByLabelText("Email") as HTMLInputElement).value).toBe("ada@example.com");
-    expect((screen.getByLabelText("Password") as HTMLInputElement).value).toBe("nope");
+    expect(screen.getByLabelText<HTMLInputElement>("Email").value).toBe("ada@example.com");
+    expect(screen.getByLabelText<HTMLInputElement>("Password").value).toBe("nope");
   });
 
   it("sends the session mode, keeps no token in cookie mode and goes home", async () => {

@@ -21,8 +21,8 @@ function renderNewTeam(reply: () => unknown) {
       </MemoryRouter>
     </Wrapper>,
   );
-  const name = screen.getByTestId("newteam-name") as HTMLInputElement;
-  const create = screen.getByTestId("newteam-create") as HTMLButtonElement;
+  const name = screen.getByTestId<HTMLInputElement>("newteam-name");
+  const create = screen.getByTestId<HTMLButtonElement>("newteam-create");
   return { f, name, create };
 }
 

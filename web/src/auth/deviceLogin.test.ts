@@ -28,17 +28,18 @@ function scriptedRun(steps: PollStep[], start: Partial<DeviceLoginStart> = {}) {
   const sleeps: number[] = [];
   const polls: { deviceCode: string; proof: string | undefined; at: number }[] = [];
   const deps: DeviceLoginDeps = {
-    start: async () => ({ ...START, ...start }),
-    poll: async (deviceCode, proof) => {
+    start: () => Promise.resolve({ ...START, ...start }),
+    poll: (deviceCode, proof) => {
       polls.push({ deviceCode, proof, at: clock });
       const step = steps.length > 1 ? steps.shift() : steps[0];
-      if (step === undefined) throw new Error("empty script");
-      if (step instanceof ApiError) throw step;
-      return step;
+      if (step === undefined) return Promise.reject(new Error("empty script"));
+      if (step instanceof ApiError) return Promise.reject(step);
+      return Promise.resolve(step);
     },
-    sleep: async (ms) => {
+    sleep: (ms) => {
       sleeps.push(ms);
       clock += ms;
+      return Promise.resolve();
     },
     now: () => clock,
   };
@@ -175,15 +176,13 @@ describe("runDeviceLogin results", () => {
 
   it("a failed start is an error with its code, or cancelled when aborted meanwhile", async () => {
     const run = scriptedRun([waiting]);
-    run.deps.start = async () => {
-      throw failed("rate_limited", 429);
-    };
+    run.deps.start = () => Promise.reject(failed("rate_limited", 429));
     expect(await runDeviceLogin(run.deps, options())).toEqual({ status: "error", code: "rate_limited" });
 
     const controller = new AbortController();
-    run.deps.start = async () => {
+    run.deps.start = () => {
       controller.abort();
-      throw failed("rate_limited", 429);
+      return Promise.reject(failed("rate_limited", 429));
     };
     expect(await runDeviceLogin(run.deps, options(controller.signal))).toEqual({ status: "cancelled" });
   });
@@ -200,9 +199,9 @@ describe("runDeviceLogin results", () => {
   it("aborting during a poll that then fails gives cancelled, not error", async () => {
     const controller = new AbortController();
     const run = scriptedRun([waiting]);
-    run.deps.poll = async () => {
+    run.deps.poll = () => {
       controller.abort();
-      throw failed("invalid_token", 401);
+      return Promise.reject(failed("invalid_token", 401));
     };
     expect(await runDeviceLogin(run.deps, options(controller.signal))).toEqual({ status: "cancelled" });
   });
@@ -221,10 +220,10 @@ describe("proof hand-over with real timers faked", () => {
     const polls: { proof: string | undefined; at: number }[] = [];
     const replies: DeviceLoginPoll[] = [waiting, waiting, { status: "approved" }];
     const deps: DeviceLoginDeps = {
-      start: async () => ({ ...START, intervalSec }),
-      poll: async (_code, proof) => {
+      start: () => Promise.resolve({ ...START, intervalSec }),
+      poll: (_code, proof) => {
         polls.push({ proof, at: Date.now() });
-        return replies.shift() ?? waiting;
+        return Promise.resolve(replies.shift() ?? waiting);
       },
       sleep: box.sleep,
       now: () => Date.now(),

@@ -85,8 +85,10 @@ export async function runDeviceLogin(deps: DeviceLoginDeps, options: DeviceLogin
   try {
     started = await deps.start();
   } catch (error) {
+    // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- the signal may abort while the call is awaited
     return signal.aborted ? { status: "cancelled" } : { status: "error", code: failureCode(error) };
   }
+  // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- the signal may abort while the call is awaited
   if (signal.aborted) return { status: "cancelled" };
   const { deviceCode, userCode } = started as { deviceCode?: unknown; userCode?: unknown };
   if (!isNonEmptyText(deviceCode) || !isNonEmptyText(userCode)) return { status: "error", code: MISSING_DEVICE_CODE };
@@ -106,12 +108,14 @@ export async function runDeviceLogin(deps: DeviceLoginDeps, options: DeviceLogin
     } catch {
       return { status: "cancelled" };
     }
+    // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- the signal may abort while the call is awaited
     if (signal.aborted) return { status: "cancelled" };
 
     let reply: DeviceLoginPoll;
     try {
       reply = await deps.poll(deviceCode, options.getProof?.());
     } catch (error) {
+      // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- the signal may abort while the call is awaited
       if (signal.aborted) return { status: "cancelled" };
       const code = failureCode(error);
       if (code === "rate_limited") {

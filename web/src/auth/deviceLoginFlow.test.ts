@@ -18,12 +18,12 @@ function harness(options: { inShell?: boolean; start?: Partial<DeviceLoginStart>
   const polls = options.polls ?? [waiting];
   const sentPolls: { deviceCode: string; proof: string | undefined }[] = [];
   const deps = {
-    start: vi.fn(async () => ({ ...START, ...options.start })),
-    poll: vi.fn(async (deviceCode: string, proof: string | undefined) => {
+    start: vi.fn(() => Promise.resolve({ ...START, ...options.start })),
+    poll: vi.fn((deviceCode: string, proof: string | undefined) => {
       sentPolls.push({ deviceCode, proof });
       const step = polls.length > 1 ? polls.shift() : polls[0];
-      if (step instanceof Error) throw step;
-      return step ?? waiting;
+      if (step instanceof Error) return Promise.reject(step);
+      return Promise.resolve(step ?? waiting);
     }),
     sleep: abortableSleep,
     now: () => Date.now(),
@@ -32,7 +32,7 @@ function harness(options: { inShell?: boolean; start?: Partial<DeviceLoginStart>
     track: vi.fn(),
     reportCrash: vi.fn(),
     storeToken: vi.fn(),
-    refreshMe: vi.fn(async () => undefined),
+    refreshMe: vi.fn(() => Promise.resolve()),
     texts: { expired: () => "EXPIRED", denied: () => "DENIED", error: (code: string) => `ERROR ${code}` },
     onDone: vi.fn(),
   } satisfies DeviceLoginFlowDeps;

@@ -17,7 +17,7 @@ describe("signInWithPassword", () => {
     ["cookie mode never stores a token the reply carries", "cookie", { sessionToken: "tok-2" }, null],
     ["an empty token is not stored", "token", { sessionToken: "" }, null],
   ] as const)("%s", async (_name, mode, reply, stored) => {
-    const d = deps(mode, async () => reply);
+    const d = deps(mode, () => Promise.resolve(reply));
     expect(await signInWithPassword(CREDENTIALS, d.deps)).toEqual({ ok: true });
     expect(d.post).toHaveBeenCalledWith("/auth/login", { ...CREDENTIALS, session: mode });
     expect(d.tokenStore.get()).toBe(stored);

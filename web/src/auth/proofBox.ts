@@ -6,8 +6,8 @@ import { abortError, type Sleep } from "./abortableSleep";
  * later poll of the same run presents it again.
  */
 export interface ProofBox {
-  offer(proof: string): void;
-  take(): string | undefined;
+  offer: (proof: string) => void;
+  take: () => string | undefined;
   sleep: Sleep;
 }
 
@@ -48,6 +48,7 @@ export function createProofBox(sleep: Sleep): ProofBox {
         };
         sleep(ms, underlying.signal).then(
           () => settle(resolve),
+          // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors -- passes on the sleep's own reason
           (error: unknown) => settle(() => reject(error)),
         );
       });

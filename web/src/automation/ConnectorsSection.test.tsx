@@ -2,7 +2,7 @@ import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { setShellBridge } from "../shell/index.ts";
 import { FakeBridge } from "../shell/testing/fakeBridge.ts";
-import { renderAutomation } from "./automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import { ConnectorsSection } from "./ConnectorsSection.tsx";
 import { ModelRoutingSection } from "./ModelRoutingSection.tsx";
 
@@ -24,7 +24,7 @@ const oauthConnector = {
 
 describe("the connectors tab", () => {
   it("does not send a token typed before the type was switched to none", async () => {
-    const view = renderAutomation(<ConnectorsSection />);
+    const view = renderScreen(<ConnectorsSection />);
     view.api.handle("GET", "/connectors", () => ({ connectors: [] })).handle("GET", "/agents", () => ({ agents: [] }));
     view.api.handle("POST", "/connectors", () => ({}));
     view.mount();
@@ -47,8 +47,8 @@ describe("the connectors tab", () => {
     ["javascript:alert(1)", []],
     ["http://auth.example/authorize", []],
   ])("opens the authorisation address %s only when it is safe", async (authorizationUrl, opened) => {
-    const navigate = vi.fn();
-    const view = renderAutomation(<ConnectorsSection navigate={navigate} />);
+    const navigate = vi.fn<(address: string) => void>();
+    const view = renderScreen(<ConnectorsSection navigate={navigate} />);
     view.api
       .handle("GET", "/connectors", () => ({ connectors: [oauthConnector] }))
       .handle("GET", "/agents", () => ({ agents: [{ id: "ag_scout", handle: "scout" }] }))
@@ -62,7 +62,7 @@ describe("the connectors tab", () => {
   });
   it("shows a connector whose reply leaves out its kind and type", async () => {
     const { kind: _kind, authType: _authType, ...partial } = oauthConnector;
-    const view = renderAutomation(<ConnectorsSection />);
+    const view = renderScreen(<ConnectorsSection />);
     view.api
       .handle("GET", "/connectors", () => ({ connectors: [partial, "not a connector"] }))
       .handle("GET", "/agents", () => ({ agents: [] }));
@@ -77,7 +77,7 @@ describe("the connectors tab inside the desktop shell", () => {
   it("hands the authorisation address to the default browser without the window requesting it", async () => {
     const bridge = new FakeBridge({ open_external: () => null });
     setShellBridge(bridge);
-    const view = renderAutomation(<ConnectorsSection />);
+    const view = renderScreen(<ConnectorsSection />);
     view.api
       .handle("GET", "/connectors", () => ({ connectors: [oauthConnector] }))
       .handle("GET", "/agents", () => ({ agents: [] }))
@@ -90,7 +90,7 @@ describe("the connectors tab inside the desktop shell", () => {
 
 describe("the models tab", () => {
   it("shows the four default tiers without routes and saves one once both names are filled", async () => {
-    const view = renderAutomation(<ModelRoutingSection />);
+    const view = renderScreen(<ModelRoutingSection />);
     view.api.handle("GET", "/model-routing", () => ({ routes: [], usage: [] })).handle("PUT", "/model-routing/frontier", () => ({}));
     view.mount();
     expect(await screen.findByText("Usage will appear after the next agent run.")).toBeTruthy();

@@ -56,7 +56,7 @@ export function ConnectorsSection({ navigate = goToOutsideAddress }: ConnectorsS
 
   const connect = (connectorId: string) =>
     void run(`oauth:${connectorId}`, async () => {
-      const reply = await api.post<{ authorizationUrl?: string }>(apiPath`/connectors/${connectorId}/oauth/start`);
+      const reply = await api.post<{ authorizationUrl?: string } | undefined>(apiPath`/connectors/${connectorId}/oauth/start`);
       const address = safeProviderUrl(reply?.authorizationUrl);
       if (address !== null) navigate(address);
     });

@@ -21,6 +21,7 @@ const PRICES: readonly { key: keyof RouteFields; label: string }[] = [
 export function RouteTierCard({ tier, route, spectator, saving, onSave }: RouteTierCardProps) {
   const [fields, setFields] = useState(() => routeFields(route));
   // A new copy of the route from the server resets the fields.
+  // eslint-disable-next-line react-hooks/set-state-in-effect -- the fields follow each new copy of the route
   useEffect(() => setFields(routeFields(route)), [route]);
   const edit = (key: keyof RouteFields, value: string) => setFields((current) => ({ ...current, [key]: value }));
   return (

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { renderAutomation } from "./automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import type { Workflow } from "./workflowRecords.ts";
 import { WorkflowsSection } from "./WorkflowsSection.tsx";
 
@@ -22,7 +22,7 @@ const hooked: Workflow = {
 };
 
 function setUp(workflows: Workflow[], spectator = false) {
-  const view = renderAutomation(<WorkflowsSection pollMs={60_000} />, { spectator });
+  const view = renderScreen(<WorkflowsSection pollMs={60_000} />, { spectator });
   view.api.handle("GET", "/workflows", () => ({ workflows }));
   return view;
 }
@@ -119,7 +119,7 @@ describe("the workflows tab", () => {
     fireEvent.click(await screen.findByRole("button", { name: "New endpoint" }));
     await waitFor(() => expect(view.api.callsTo("POST", "/workflows/wf_1/webhooks")).toHaveLength(1));
     if (rows === null) {
-      await waitFor(() => expect((screen.getByRole("button", { name: "New endpoint" }) as HTMLButtonElement).disabled).toBe(false));
+      await waitFor(() => expect(screen.getByRole<HTMLButtonElement>("button", { name: "New endpoint" }).disabled).toBe(false));
       expect(screen.queryByText("Copy this signing secret now")).toBeNull();
       return;
     }

@@ -111,11 +111,11 @@ describe("BotCard", () => {
     const f = renderPage({ bots: [bot({ agentId: "ag/1", budgetUsdMonth: null })] });
     f.api.handle("PATCH", "/vorsanta-bots/ag%2F1", () => ({}));
     fireEvent.click(await screen.findByTestId("bot-settings"));
-    const input = screen.getByTestId("budget-input") as HTMLInputElement;
+    const input = screen.getByTestId<HTMLInputElement>("budget-input");
     expect(input.value).toBe("unlimited");
     fireEvent.change(input, { target: { value: "5.123" } });
     expect(screen.getByRole("alert").textContent).toMatch(/^Enter a number from 0/);
-    expect((screen.getByTestId("bot-save") as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByTestId<HTMLButtonElement>("bot-save").disabled).toBe(true);
     fireEvent.change(input, { target: { value: "$ 12.50usd" } });
     fireEvent.click(screen.getByTestId("listen-all"));
     expect(screen.getByTestId("listen-warning")).toBeTruthy();
@@ -139,8 +139,8 @@ describe("BotPicker", () => {
     const f = renderPage({ bots: [] });
     f.api.handle("POST", "/vorsanta-bots", () => ({}));
     fireEvent.click(await screen.findByTestId("bots-invite"));
-    expect(((await screen.findByTestId("picker-row-b_pip")) as HTMLButtonElement).disabled).toBe(true);
-    const link = screen.getByTestId("picker-link") as HTMLButtonElement;
+    expect((await screen.findByTestId<HTMLButtonElement>("picker-row-b_pip")).disabled).toBe(true);
+    const link = screen.getByTestId<HTMLButtonElement>("picker-link");
     expect(link.disabled).toBe(true);
     fireEvent.click(screen.getByTestId("picker-row-b_new"));
     fireEvent.click(screen.getByTestId("listen-thread"));

@@ -5,7 +5,7 @@ import type { Attachment } from "../messages/index.ts";
 import { shellStore } from "../shell/index.ts";
 import { uiStore } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
-import { flushRenders, stateFixture } from "../state/testing/renderState.ts";
+import { flushRenders, settleInAct, stateFixture } from "../state/testing/renderState.ts";
 import { Composer, type ComposerProps } from "./Composer.tsx";
 import { loadDraft, saveDraft } from "./drafts.ts";
 
@@ -30,8 +30,9 @@ function setup(props: Partial<ComposerProps> = {}, spectator = false) {
   const base: ComposerProps = {
     placeholder: "Message #general",
     conversationId: "c1",
-    onSend: async (text, attachments) => {
+    onSend: (text, attachments) => {
       sent.push([text, attachments]);
+      return Promise.resolve();
     },
     ...props,
   };
@@ -50,7 +51,7 @@ function setup(props: Partial<ComposerProps> = {}, spectator = false) {
   return { f, sent, rerender };
 }
 
-const box = () => screen.getByLabelText("Message") as HTMLTextAreaElement;
+const box = () => screen.getByLabelText<HTMLTextAreaElement>("Message");
 
 function type(text: string, caret = text.length) {
   fireEvent.change(box(), { target: { value: text, selectionStart: caret, selectionEnd: caret } });
@@ -91,7 +92,7 @@ describe("sending", () => {
     expect(onSend).toHaveBeenCalledTimes(1);
     expect(onSend).toHaveBeenCalledWith("hello", []);
     expect(screen.getByRole("button", { name: /Send/ }).className).toBe("send dim");
-    await act(async () => gate.resolve());
+    await settleInAct(() => gate.resolve());
     await flushRenders();
     expect(box().value).toBe("");
     expect(loadDraft("c1")).toBeNull();
@@ -145,7 +146,7 @@ describe("sending", () => {
     press("Enter");
     rerender({ conversationId: "c2", onSend: () => gate.promise });
     await flushRenders();
-    await act(async () => gate.reject(new ApiError(502, {})));
+    await settleInAct(() => gate.reject(new ApiError(502, {})));
     await flushRenders();
     expect(screen.queryByRole("alert")).toBeNull();
     expect(loadDraft("c1")?.body).toBe("sent from c1");
@@ -159,7 +160,7 @@ describe("sending", () => {
     press("Enter");
     rerender({ conversationId: "c2", onSend: () => gate.promise });
     await flushRenders();
-    await act(async () => gate.resolve());
+    await settleInAct(() => gate.resolve());
     await flushRenders();
     expect(box().value).toBe("waiting in c2");
     expect(loadDraft("c1")).toBeNull();
@@ -178,7 +179,7 @@ describe("sending", () => {
     f.api.handle("POST", "/uploads", () => attachment("later"));
     fireEvent.change(screen.getByLabelText("Attach files"), { target: { files: [new File(["x"], "later.txt")] } });
     await flushRenders();
-    await act(async () => gate.resolve());
+    await settleInAct(() => gate.resolve());
     await flushRenders();
     expect(box().value).toBe("second, typed while the first was sending");
     expect(loadDraft("c1")?.body).toBe("second, typed while the first was sending");
@@ -194,7 +195,7 @@ describe("sending", () => {
     type("sent from c1, and more");
     rerender({ conversationId: "c2", onSend: () => gate.promise });
     await flushRenders();
-    await act(async () => gate.resolve());
+    await settleInAct(() => gate.resolve());
     await flushRenders();
     expect(loadDraft("c1")?.body).toBe("sent from c1, and more");
   });
@@ -205,7 +206,7 @@ describe("sending", () => {
     type("sent, then the page closed");
     press("Enter");
     cleanup();
-    await act(async () => gate.resolve());
+    await settleInAct(() => gate.resolve());
     expect(loadDraft("c1")).toBeNull();
   });
 });
@@ -213,7 +214,7 @@ describe("sending", () => {
 describe("mention suggestions", () => {
   const options = () => screen.queryAllByRole("option").map((option) => option.textContent);
 
-  it("an at sign after a space lists nine, everyone first; Down wraps; Tab picks with one space", async () => {
+  it("an at sign after a space lists nine, everyone first; Down wraps; Tab picks with one space", () => {
     vi.useFakeTimers();
     setup();
     type("hi @");
@@ -229,7 +230,9 @@ describe("mention suggestions", () => {
     press("Tab");
     expect(box().value).toBe("hi @kimbot ");
     expect(screen.queryByRole("listbox")).toBeNull();
-    act(() => vi.runAllTimers());
+    act(() => {
+      vi.runAllTimers();
+    });
     expect(box().selectionStart).toBe("hi @kimbot ".length);
   });
 
@@ -263,7 +266,9 @@ describe("formatting", () => {
     setup();
     type("see ");
     press("k", { metaKey: true });
-    act(() => vi.runAllTimers());
+    act(() => {
+      vi.runAllTimers();
+    });
     expect(box().value).toBe("see [text](url)");
     expect([box().selectionStart, box().selectionEnd]).toEqual([11, 14]);
   });
@@ -288,7 +293,9 @@ describe("formatting", () => {
     for (const [start, key] of [[0, "b"], [6, "i"], [10, "e"]] as const) {
       box().setSelectionRange(start, start + 1);
       press(key, keys);
-      act(() => vi.runAllTimers());
+      act(() => {
+        vi.runAllTimers();
+      });
     }
     expect(box().value).toBe("**a** *b* `c`");
   });
@@ -299,7 +306,9 @@ describe("formatting", () => {
     type("make this bold");
     box().setSelectionRange(10, 14);
     fireEvent.mouseDown(screen.getByRole("button", { name: "Bold (Ctrl+B)" }));
-    act(() => vi.runAllTimers());
+    act(() => {
+      vi.runAllTimers();
+    });
     expect(box().value).toBe("make this **bold**");
     expect([box().selectionStart, box().selectionEnd]).toEqual([12, 16]);
   });
@@ -313,7 +322,7 @@ describe("formatting", () => {
     expect(screen.getByRole("button", { name: "Emoji picker" }).getAttribute("aria-expanded")).toBe("false");
   });
 
-  it.each([
+  it.each<[string, () => void]>([
     ["a press outside", () => fireEvent.mouseDown(document.body)],
     ["Escape", () => fireEvent.keyDown(document, { key: "Escape" })],
   ])("%s closes the emoji picker", (_case, dismiss) => {
@@ -386,21 +395,25 @@ describe("prefill", () => {
     const { rerender } = setup();
     rerender({ prefill: { text: "@kimbot hello", nonce: 1 } });
     expect(box().value).toBe("@kimbot hello");
-    act(() => vi.runAllTimers());
+    act(() => {
+      vi.runAllTimers();
+    });
     expect(box().selectionStart).toBe("@kimbot hello".length);
     type("");
     rerender({ prefill: { text: "@kimbot hello", nonce: 2 } });
     expect(box().value).toBe("@kimbot hello");
   });
 
-  it("goes in at the caret of a typed draft, which stays in the box and in its stored copy", async () => {
+  it("goes in at the caret of a typed draft, which stays in the box and in its stored copy", () => {
     vi.useFakeTimers();
     const { rerender } = setup();
     type("before after");
     box().setSelectionRange(6, 6);
     rerender({ prefill: { text: "@kimbot hello", nonce: 1 } });
     expect(box().value).toBe("before @kimbot hello after");
-    act(() => vi.runAllTimers());
+    act(() => {
+      vi.runAllTimers();
+    });
     expect(box().selectionStart).toBe("before @kimbot hello".length);
     expect(loadDraft("c1")?.body).toBe("before @kimbot hello after");
   });

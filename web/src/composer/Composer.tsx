@@ -75,9 +75,11 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   const emojiButton = useRef<HTMLButtonElement>(null);
   const inFlight = useRef(false);
   const scopeRef = useRef(scope);
+  // eslint-disable-next-line react-hooks/refs -- the scope of the latest render, for a send that ends after it changed
   scopeRef.current = scope;
   // What the box holds now, for a send that ends after more was typed or attached.
   const content = useRef({ text, attachments });
+  // eslint-disable-next-line react-hooks/refs -- the latest render's content, read only when a send ends
   content.current = { text, attachments };
   // A send that ends after the composer went away (the user left the page) counts as sent elsewhere.
   const mounted = useRef(true);
@@ -138,7 +140,9 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   useEffect(() => {
     if (prefill === undefined || prefill.nonce === prefillSeen.current) return;
     prefillSeen.current = prefill.nonce;
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- a suggested text arrives as a prop and goes in at the caret once
     if (prefill.text !== "") applyEdit(insertSuggested(selection(), prefill.text));
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new nonce fills in, with the box as it is then
   }, [prefill?.nonce]);
 
   const pick = (suggestion: MentionSuggestion) => {
@@ -267,7 +271,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
           aria-multiline="true"
           placeholder={placeholder}
           value={text}
-          onChange={(event) => changeText(event.target.value, event.target.selectionStart ?? event.target.value.length)}
+          onChange={(event) => changeText(event.target.value, event.target.selectionStart)}
           onKeyDown={onKeyDown}
           aria-autocomplete={suggesting ? "list" : "none"}
           aria-controls={suggesting ? MENTION_MENU_ID : undefined}

@@ -13,6 +13,7 @@ export type DraftStorage = Pick<Storage, "getItem" | "setItem" | "removeItem" | 
 /** Where drafts are kept: a storage, or null where there is none. Touching it may throw. */
 export type DraftStorageSource<S = DraftStorage> = () => S | null;
 
+// eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- undefined outside a browser, as in the rules' tests under Node
 const pageStorage: DraftStorageSource = () => globalThis.localStorage ?? null;
 
 /** The draft scope of a thread: "thread:" and its root message id. */

@@ -13,8 +13,9 @@ function request(overrides: Partial<SendRequest<string>> = {}) {
     attachments: ["a1"],
     scope: "c1",
     currentScope: () => "c1",
-    onSend: async (text, attachments) => {
+    onSend: (text, attachments) => {
       sent.push([text, attachments]);
+      return Promise.resolve();
     },
     ...overrides,
   };
@@ -65,8 +66,9 @@ describe("runSend", () => {
     let scope = "c1";
     const { req } = request({
       currentScope: () => scope,
-      onSend: async () => {
+      onSend: () => {
         scope = "c2";
+        return Promise.resolve();
       },
     });
     expect(await runSend(req)).toEqual({ kind: "sent-elsewhere", scope: "c1" });

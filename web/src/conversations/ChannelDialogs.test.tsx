@@ -1,10 +1,10 @@
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import type { MembersReply, Pin } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
-import { flushRenders, stateFixture } from "../state/testing/renderState.ts";
+import { flushRenders, settleInAct, stateFixture } from "../state/testing/renderState.ts";
 import { ChannelMembersDialog } from "./ChannelMembersDialog";
 import { ChannelSettingsDialog } from "./ChannelSettingsDialog";
 import { PinsPanel } from "./PinsPanel";
@@ -74,9 +74,9 @@ describe("ChannelSettingsDialog", () => {
     const fixture = renderWithState(
       <ChannelSettingsDialog conversationId="c1" initialName="general" initialTopic="All hands" onClose={onClose} />,
     );
-    const name = () => screen.getByLabelText("Name") as HTMLInputElement;
-    const topic = () => screen.getByLabelText("Topic") as HTMLTextAreaElement;
-    const save = () => screen.getByRole("button", { name: /^(Save|Saving…)$/ }) as HTMLButtonElement;
+    const name = () => screen.getByLabelText<HTMLInputElement>("Name");
+    const topic = () => screen.getByLabelText<HTMLTextAreaElement>("Topic");
+    const save = () => screen.getByRole<HTMLButtonElement>("button", { name: /^(Save|Saving…)$/ });
     return { ...fixture, onClose, name, topic, save };
   }
 
@@ -102,7 +102,7 @@ describe("ChannelSettingsDialog", () => {
     expect(view.save().disabled).toBe(true);
     expect(view.api.callsTo("PATCH", "/conversations/c1")[0]?.body).toEqual({ name: " launch ", topic: "" });
 
-    await act(async () => reply.resolve({}));
+    await settleInAct(() => reply.resolve({}));
     await waitFor(() => expect(view.onClose).toHaveBeenCalledTimes(1));
     expect(view.invalidated).toEqual([["conversations"], ["conversation", "c1"]]);
   });
@@ -182,7 +182,7 @@ describe("ChannelMembersDialog", () => {
     expect(view.api.callsTo("DELETE", "/conversations/c1/members/m_ben")).toHaveLength(1);
     await waitFor(() => expect(remove().disabled).toBe(true));
     expect(remove().textContent).toBe(" Remove");
-    await act(async () => reply.resolve(undefined));
+    await settleInAct(() => reply.resolve(undefined));
     await waitFor(() => expect(remove().disabled).toBe(false));
     expect(view.invalidated).toEqual([["conversation", "c1"], ["conversations"]]);
   });
@@ -193,7 +193,7 @@ describe("ChannelMembersDialog", () => {
     view.api.handle("POST", "/conversations/c1/members", () => adding.promise);
     const addButton = (handle: string) =>
       [...document.querySelectorAll(".cm-add .cm-row")]
-        .find((row) => row.querySelector(".cm-handle")?.textContent?.startsWith(handle))!
+        .find((row) => row.querySelector(".cm-handle")?.textContent.startsWith(handle))!
         .querySelector("button") as HTMLButtonElement;
 
     fireEvent.click(addButton("@analyst"));
@@ -201,7 +201,7 @@ describe("ChannelMembersDialog", () => {
     expect(addButton("@analyst").disabled).toBe(true);
     expect(addButton("@writer").disabled).toBe(false);
     expect(view.api.callsTo("POST", "/conversations/c1/members")[0]?.body).toEqual({ memberIds: ["m_analyst"] });
-    await act(async () => adding.reject(new ApiError(403, { error: "not_admin" })));
+    await settleInAct(() => adding.reject(new ApiError(403, { error: "not_admin" })));
     expect((await screen.findByRole("alert")).textContent).toBe("not_admin");
     expect(addButton("@analyst").textContent).toBe("Add");
 

@@ -6,7 +6,7 @@ import type { Message } from "../state/index.ts";
 import { memberQueries, uiStore } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { conversation, me, message, MY_MEMBER_ID } from "../state/testing/fixtures.ts";
-import { flushRenders, stateFixture } from "../state/testing/renderState.ts";
+import { flushRenders, settleInAct, stateFixture } from "../state/testing/renderState.ts";
 import { ChannelPage } from "./ChannelPage.tsx";
 import { DmPage } from "./DmPage.tsx";
 
@@ -104,7 +104,7 @@ function show(f: ReturnType<typeof stateFixture>, path: string) {
 async function openMenu(): Promise<string[]> {
   const trigger = await screen.findByRole("button", { name: "Channel actions" });
   fireEvent.pointerDown(trigger, { button: 0, ctrlKey: false, pointerType: "mouse" });
-  return screen.getAllByRole("menuitem").map((item) => item.textContent ?? "");
+  return screen.getAllByRole("menuitem").map((item) => item.textContent);
 }
 
 describe("channel header", () => {
@@ -199,7 +199,7 @@ describe("channel body", () => {
     // The checklist's first fetch has answered before the rows come, so their refetch is one of its own.
     await waitFor(() => expect(f.client.getQueryData(memberQueries.list().queryKey)).toBeDefined());
     const byNewcomer = [message(1, { memberId: "m_new" }), message(2, { memberId: "m_new" })];
-    await act(async () => rows.resolve({ messages: byNewcomer, hasMore: false }));
+    await settleInAct(() => rows.resolve({ messages: byNewcomer, hasMore: false }));
     await screen.findByText("message 1");
     await waitFor(() => expect(f.api.callsTo("GET", "/members")).toHaveLength(2));
     uiStore.getState().setDirectory([{ memberId: MY_MEMBER_ID, name: "Me" }, { memberId: "m_ada", name: "Ada" }]);
@@ -272,7 +272,7 @@ describe("direct-message page", () => {
     expect(f.api.callsTo("POST", "/conversations")).toHaveLength(1);
 
     list = [withAda];
-    await act(async () => created.resolve({ id: "c1" }));
+    await settleInAct(() => created.resolve({ id: "c1" }));
     expect(await screen.findByPlaceholderText("Message Ada")).toBeTruthy();
     expect(f.api.callsTo("POST", "/conversations")).toHaveLength(1);
   });

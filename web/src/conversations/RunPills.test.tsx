@@ -17,7 +17,10 @@ afterEach(() => {
 });
 
 const pills = () => [...document.querySelectorAll(".thinking-pill")].map((pill) => pill.textContent);
-const advance = (ms: number) => act(() => vi.advanceTimersByTime(ms));
+const advance = (ms: number) =>
+  act(() => {
+    vi.advanceTimersByTime(ms);
+  });
 
 describe("RunPills", () => {
   it("renders nothing while no agent works and nothing failed", () => {

@@ -14,6 +14,7 @@ export function RunPills({ conversationId }: RunPillsProps) {
   const directory = useUiStore((state) => state.directory);
   const [, setTick] = useState(0);
 
+  // eslint-disable-next-line react-hooks/purity -- the pills count from now, and the timer above draws them again
   const runs = shownRuns(agentRuns, directory, Date.now());
   const failures = shownFailures(recentFailures, directory, conversationId);
   const anything = runs.length > 0 || failures.length > 0;

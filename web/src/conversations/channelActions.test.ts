@@ -17,7 +17,7 @@ function env(answers: { confirm?: boolean; prompt?: string | null } = {}) {
       return answers.prompt ?? null;
     },
     alert: (text) => log.push(`alert ${text}`),
-    refetch: async (keys) => log.push(`refetch ${JSON.stringify(keys)}`),
+    refetch: (keys) => Promise.resolve(log.push(`refetch ${JSON.stringify(keys)}`)),
     navigate: (path) => log.push(`go ${path}`),
   };
   return { api, log, env: e };

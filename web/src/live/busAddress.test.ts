@@ -5,7 +5,7 @@ const sources = (reply: unknown): AddressSources => ({
   sessionMode: () => "token",
   eventsUrl: () => "wss://chat.test/events",
   streamUrl: () => "https://chat.test/events/stream",
-  post: async () => reply,
+  post: () => Promise.resolve(reply),
 });
 
 describe("connect addresses", () => {

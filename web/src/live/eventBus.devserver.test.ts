@@ -94,6 +94,7 @@ describe.skipIf(!standInAvailable)(SUITE, () => {
 
   afterAll(async () => {
     setServerOrigin(null);
+    // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- unset when the setup failed
     await standIn?.server.close();
   });
 
@@ -172,6 +173,7 @@ describe.skipIf(!standInAvailable)(SUITE, () => {
     const posted: string[] = [];
     let flowing = true;
     const sender = (async () => {
+      // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- the test clears it once the drops are done
       for (let n = 0; flowing; n += 1) posted.push(await post(`soak ${n}`));
     })();
     for (let drop = 1; drop <= 200; drop += 1) {

@@ -47,7 +47,7 @@ describe("the connect address", () => {
 
   it("fetches a new one-time ticket for every connection in token mode", async () => {
     let issued = 0;
-    const post = vi.fn(async () => ({ ticket: `t/${(issued += 1)}` }));
+    const post = vi.fn(() => Promise.resolve({ ticket: `t/${(issued += 1)}` }));
     const { bus, sockets } = createTestBus({ url: (kind) => busAddress(kind, tokenSources(post)) });
     bus.connect();
     await vi.advanceTimersByTimeAsync(0);
@@ -61,8 +61,8 @@ describe("the connect address", () => {
 
   it.each([
     ["a server failure", () => Promise.reject(new ApiError(503, {}))],
-    ["a reply without a ticket", async () => ({})],
-    ["an empty ticket", async () => ({ ticket: "" })],
+    ["a reply without a ticket", () => Promise.resolve({})],
+    ["an empty ticket", () => Promise.resolve({ ticket: "" })],
   ])("retries with back-off after %s", async (_name, failure) => {
     const post = vi.fn<AddressSources["post"]>(failure);
     const { bus, sockets, events } = createTestBus({ url: (kind) => busAddress(kind, tokenSources(post)) });
@@ -88,7 +88,7 @@ describe("the connect address", () => {
   });
 
   it("uses the plain address without a ticket in cookie mode", () => {
-    const post = vi.fn(async () => ({ ticket: "unused" }));
+    const post = vi.fn(() => Promise.resolve({ ticket: "unused" }));
     const sources: AddressSources = { ...tokenSources(post), sessionMode: () => "cookie" };
     const { bus, sockets } = createTestBus({ url: (kind) => busAddress(kind, sources) });
     bus.connect();
@@ -142,7 +142,7 @@ describe("subscriptions", () => {
     vi.advanceTimersByTime(499);
     sockets.latest.open();
     bus.send({ type: "presence", status: "away" });
-    expect(sockets.latest.sent.map((text) => JSON.parse(text))).toEqual([
+    expect(sockets.latest.sent.map((text): unknown => JSON.parse(text))).toEqual([
       { type: "subscribe", conversationId: "c_1" },
       { type: "presence", status: "away" },
     ]);

@@ -5,8 +5,8 @@ import { ProtoReader } from "./protoReader.ts";
 
 const { Varint, LengthDelimited, Bit64, Bit32 } = WireType;
 
-const malformed = (message: string) =>
-  expect.objectContaining({ name: "CodecError", kind: "malformed", message });
+// The matcher stands where `toThrow` takes an Error, and checks the fields the codec sets.
+const malformed = (message: string) => expect.objectContaining({ name: "CodecError", kind: "malformed", message }) as Error;
 
 const TABLE = fieldTable({ 1: "v", 2: "s", 3: "rs", 4: "m" });
 

@@ -31,8 +31,8 @@ function decodeAs<T extends LiveEventType>(type: T, bytes: Uint8Array): LiveEven
   return event;
 }
 
-const codecError = (kind: string, message: string) =>
-  expect.objectContaining({ name: "CodecError", kind, message });
+// The matcher stands where `toThrow` takes an Error, and checks the fields the codec sets.
+const codecError = (kind: string, message: string) => expect.objectContaining({ name: "CodecError", kind, message }) as Error;
 
 const T_MS = 1_718_000_123_456;
 const T_ISO = "2024-06-10T06:15:23.456Z";

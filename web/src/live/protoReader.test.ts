@@ -4,8 +4,8 @@ import { ProtoReader } from "./protoReader.ts";
 
 const readerOf = (bytes: readonly number[] | Uint8Array) => new ProtoReader(Uint8Array.from(bytes));
 
-const malformed = (message: string) =>
-  expect.objectContaining({ name: "CodecError", kind: "malformed", message });
+// The matcher stands where `toThrow` takes an Error, and checks the fields the codec sets.
+const malformed = (message: string) => expect.objectContaining({ name: "CodecError", kind: "malformed", message }) as Error;
 
 const tenBytes = (last: number) => [0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, last];
 
@@ -85,7 +85,7 @@ describe("string", () => {
     ["an encoded surrogate", [0xed, 0xa0, 0x80]],
     ["a code point above U+10FFFF", [0xf4, 0x90, 0x80, 0x80]],
     ["a sequence cut short", [0x61, 0xe2, 0x82]],
-    ["0xFF after sixteen ASCII bytes", [...Array(16).fill(0x61), 0xff]],
+    ["0xFF after sixteen ASCII bytes", [...Array<number>(16).fill(0x61), 0xff]],
   ])("refuses %s", (_name, bytes) => {
     const reader = new ProtoReader(new BinaryWriter().bytes(Uint8Array.from(bytes)).finish());
     expect(() => reader.string()).toThrow(malformed("invalid UTF-8"));

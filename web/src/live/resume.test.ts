@@ -3,7 +3,7 @@ import type { LiveEvent } from "./events.ts";
 import { ResumeTracker } from "./resume.ts";
 
 const hello = (rt?: unknown): LiveEvent =>
-  ({ type: "hello", memberId: "mem_1", userId: "usr_1", subscribedConversations: [], rt }) as LiveEvent;
+  ({ type: "hello", memberId: "mem_1", userId: "usr_1", subscribedConversations: [], rt });
 const resumeHello = (cursor: string | null) => hello({ v: 1, resume: true, workspaceId: "ws", cursor });
 const event = (cursor?: string): LiveEvent =>
   cursor === undefined ? { type: "typing" } : { type: "typing", _c: cursor };
@@ -107,7 +107,7 @@ describe("ResumeTracker hello", () => {
 
   it("ignores a hello's own cursor", () => {
     const tracker = new ResumeTracker();
-    tracker.onFrame({ ...hello(), _c: "7-7" } as LiveEvent, false);
+    tracker.onFrame({ ...hello(), _c: "7-7" }, false);
     expect(tracker.cursor).toBeNull();
   });
 });

@@ -31,7 +31,7 @@ async function run(fetchStream: StreamFetch, act: (socket: SseSocket) => void = 
   return heard;
 }
 
-const answering = (response: () => Response) => vi.fn<StreamFetch>(async () => response());
+const answering = (response: () => Response) => vi.fn<StreamFetch>(() => Promise.resolve(response()));
 
 describe("SseSocket", () => {
   it("requests the stream uncached and delivers each event's data, then reports the end as 1006", async () => {
@@ -66,9 +66,9 @@ describe("SseSocket", () => {
 
   it("once closed by the page, aborts the request and reports nothing", async () => {
     let signal: AbortSignal | undefined;
-    const fetchStream = vi.fn<StreamFetch>(async (_url, init) => {
+    const fetchStream = vi.fn<StreamFetch>((_url, init) => {
       signal = init.signal ?? undefined;
-      return new Response(body(["data: a\n\n"], true));
+      return Promise.resolve(new Response(body(["data: a\n\n"], true)));
     });
     const heard = await run(fetchStream, (socket) => socket.close());
     expect(signal?.aborted).toBe(true);

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { uiStore } from "../state/index.ts";
+import { settleInAct } from "../state/testing/renderState.ts";
 import { AttachmentList } from "./AttachmentList";
 import type { Attachment } from "./attachments";
 import { FileViewer } from "./FileViewer";
@@ -143,7 +144,7 @@ describe("FileViewer", () => {
     });
 
     it("the arrows scroll a focused text preview that scrolls sideways, and switch files when it does not", async () => {
-      vi.stubGlobal("fetch", vi.fn(async () => new Response("a very long line")));
+      vi.stubGlobal("fetch", vi.fn(() => Promise.resolve(new Response("a very long line"))));
       openAmong(log);
       const scroller = (await screen.findByText("a very long line")).closest<HTMLElement>(".fv-scroll")!;
       expect(scroller.tabIndex).toBe(0);
@@ -226,7 +227,7 @@ describe("FilePreview", () => {
   });
 
   it("fetches a text file with credentials and shows it as preformatted text", async () => {
-    const fetch = vi.fn(async () => new Response("line 1\n<b>line 2</b>"));
+    const fetch = vi.fn(() => Promise.resolve(new Response("line 1\n<b>line 2</b>")));
     vi.stubGlobal("fetch", fetch);
     openFile(file("t", "server.log", ""));
     expect(document.querySelector(".fv-loading .fv-spin")).not.toBeNull();
@@ -236,7 +237,7 @@ describe("FilePreview", () => {
   });
 
   it("shows why a Markdown file could not be loaded", async () => {
-    vi.stubGlobal("fetch", vi.fn(async () => new Response("missing", { status: 404 })));
+    vi.stubGlobal("fetch", vi.fn(() => Promise.resolve(new Response("missing", { status: 404 }))));
     openFile(file("md", "notes.md", "text/markdown"));
     await waitFor(() => expect(document.querySelector(".fv-error")?.textContent).toBe("Couldn't load filehttp_404"));
     expect(document.querySelector(".fv-error-detail")?.textContent).toBe("http_404");
@@ -254,14 +255,14 @@ describe("FilePreview", () => {
     act(() => uiStore.getState().openViewer(first, [first, second]));
     press("ArrowRight");
     await waitFor(() => expect(document.querySelector("pre.fv-text")?.textContent).toBe("second text"));
-    await act(async () => slow.resolve(new Response("first text")));
+    await settleInAct(() => slow.resolve(new Response("first text")));
     expect(document.querySelector("pre.fv-text")?.textContent).toBe("second text");
   });
 
   it("renders a Markdown file as sanitised HTML", async () => {
     vi.stubGlobal(
       "fetch",
-      vi.fn(async () => new Response("# Title\n\n**bold** <img src=x onerror=alert(1)>\n\n[x](javascript:alert(1))")),
+      vi.fn(() => Promise.resolve(new Response("# Title\n\n**bold** <img src=x onerror=alert(1)>\n\n[x](javascript:alert(1))"))),
     );
     openFile(file("md", "notes.md", ""));
     await waitFor(() => expect(document.querySelector("article.fv-md.markdown h1")?.textContent).toBe("Title"));

@@ -15,7 +15,7 @@ export function MessageEditor({ messageId, onSave }: MessageEditorProps) {
   const [saving, setSaving] = useState(false);
   const frame = useRef<HTMLDivElement>(null);
   const { setText, setError, shown, end } = editDraftStore.getState();
-  useEffect(() => shown(messageId), [messageId]);
+  useEffect(() => shown(messageId), [shown, messageId]);
   if (draft === undefined) return null;
   // Pressed by key (a click without a pointer's count) in an editor that holds the focus.
   const byKeyHere = (event: MouseEvent) => event.detail === 0 && frame.current?.contains(document.activeElement) === true;

@@ -81,7 +81,7 @@ function renderList(props: Partial<MessageListProps>) {
     scrollBox().scrollTop = top;
     fireEvent.scroll(scrollBox());
   };
-  const row = (id: string) => view.container.querySelector(`.msg[data-message-id="${id}"]`) as HTMLElement | null;
+  const row = (id: string) => view.container.querySelector<HTMLElement>(`.msg[data-message-id="${id}"]`);
   const hoverAction = (id: string, name: string) => {
     fireEvent.mouseOver(row(id)!);
     fireEvent.click(within(row(id)!).getByRole("button", { name }));
@@ -146,7 +146,7 @@ describe("MessageList", () => {
       await waitFor(() => expect(row("msg_98")).toBeNull());
       scrollTo(bottom);
       await waitFor(() => expect(row("msg_98")).not.toBeNull());
-      const editor = within(row("msg_98")!).getByRole("textbox", { name: "Edit message" }) as HTMLTextAreaElement;
+      const editor = within(row("msg_98")!).getByRole<HTMLTextAreaElement>("textbox", { name: "Edit message" });
       expect(editor.value).toBe("half an edit");
       fireEvent.click(within(row("msg_98")!).getByRole("button", { name: "Cancel" }));
       expect(within(row("msg_98")!).queryByRole("textbox")).toBeNull();
@@ -164,8 +164,8 @@ describe("MessageList", () => {
       scrollTo(0);
       await waitFor(() => expect(row("msg_98")).toBeNull());
       const dialog = screen.getByRole("dialog", { name: "Report" });
-      expect((within(dialog).getByLabelText(/More detail/) as HTMLTextAreaElement).value).toBe("the same link again");
-      expect((within(dialog).getByRole("radio", { name: "Spam or a scam" }) as HTMLInputElement).checked).toBe(true);
+      expect(within(dialog).getByLabelText<HTMLTextAreaElement>(/More detail/).value).toBe("the same link again");
+      expect(within(dialog).getByRole<HTMLInputElement>("radio", { name: "Spam or a scam" }).checked).toBe(true);
     });
   });
 

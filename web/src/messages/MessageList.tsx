@@ -132,6 +132,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     previous.current.lastId !== rows[rows.length - 1]?.id;
   // The same functions while the rows are the same: a new one makes the virtualiser place every row anew.
   const rowKey = useCallback((index: number) => rows[index]?.id ?? index, [rows]);
+  // eslint-disable-next-line react-hooks/incompatible-library -- the page is not compiled to memoise, so the virtualiser's fresh functions are expected
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => scrollRef.current,
@@ -165,7 +166,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
       ahead.map((message) => message.bodyMd),
       render,
     );
-  }, [rows, render]);
+  }, [virtualizer, rows, render]);
 
   useLayoutEffect(() => {
     const box = scrollRef.current;
@@ -201,6 +202,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
       case "none":
         break;
     }
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- runs for a change of the rows only, which the scroll rule compares with the rows it noted
   }, [rows]);
 
   const askForOlderIfNearTop = (box: HTMLDivElement) => {
@@ -223,6 +225,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   // A reader already at the top when a page has come makes no scroll event to ask for the next.
   useEffect(() => {
     if (scrollRef.current !== null && !isLoadingOlder) askForOlderIfNearTop(scrollRef.current);
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- asks again when a page has come, not for each render's new function
   }, [isLoadingOlder, hasOlder]);
 
   const actions = useMemo<RowActions>(

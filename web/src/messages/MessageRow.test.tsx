@@ -1,5 +1,5 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -7,6 +7,7 @@ import { ApiError } from "../api/index.ts";
 import { ClientDepsProvider, uiStore, type Message } from "../state/index.ts";
 import { deferred, FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
+import { settleInAct } from "../state/testing/renderState.ts";
 import { MessageRow, type MessageRowProps } from "./MessageRow.tsx";
 import { editDraftStore } from "./editDrafts.ts";
 import { RowEnvironmentProvider } from "./rowEnvironment.tsx";
@@ -153,7 +154,7 @@ describe("MessageRow", () => {
     });
     hover();
     expect(view.container.querySelector(".msg-hoverbar")).toBeNull();
-    const reaction = screen.getByRole("button", { name: "🔥 reacted by you" }) as HTMLButtonElement;
+    const reaction = screen.getByRole<HTMLButtonElement>("button", { name: "🔥 reacted by you" });
     expect(reaction.disabled).toBe(true);
     fireEvent.click(screen.getByRole("button", { name: "me" }));
     expect(uiStore.getState().detailsMemberId).toBe(ME);
@@ -170,7 +171,7 @@ describe("MessageRow", () => {
     );
     hover();
     fireEvent.click(screen.getByRole("button", { name: "Edit" }));
-    const editor = () => screen.getByRole("textbox", { name: "Edit message" }) as HTMLTextAreaElement;
+    const editor = () => screen.getByRole<HTMLTextAreaElement>("textbox", { name: "Edit message" });
     expect(editor().value).toBe("hello");
     fireEvent.change(editor(), { target: { value: "hello, edited" } });
     fireEvent.click(screen.getByRole("button", { name: "Save" }));
@@ -206,7 +207,7 @@ describe("MessageRow", () => {
     fireEvent.click(screen.getByRole("button", { name: "Delete" }));
     expect(confirm).toHaveBeenCalledWith("Delete this message?");
     expect(api.callsTo("DELETE", "/messages/msg_1")).toHaveLength(1);
-    await act(async () => reply.resolve({}));
+    await settleInAct(() => reply.resolve({}));
   });
 
   it("says so when a delete fails, as the channel actions do", async () => {

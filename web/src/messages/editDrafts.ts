@@ -13,12 +13,12 @@ type EditDrafts = Readonly<Record<string, EditDraft>>;
 
 interface EditDraftActions {
   /** Opens the editor with the message's text; an edit already under way keeps what it holds. */
-  begin(messageId: string, text: string): void;
-  setText(messageId: string, text: string): void;
-  setError(messageId: string, error: string | null): void;
+  begin: (messageId: string, text: string) => void;
+  setText: (messageId: string, text: string) => void;
+  setError: (messageId: string, error: string | null) => void;
   /** The editor has shown once. */
-  shown(messageId: string): void;
-  end(messageId: string): void;
+  shown: (messageId: string) => void;
+  end: (messageId: string) => void;
 }
 
 type EditDraftState = { readonly drafts: EditDrafts } & EditDraftActions;

@@ -25,6 +25,10 @@ export interface RowFocus {
   };
 }
 
+function indexIn(rows: readonly Message[], id: string | null): number {
+  return id === null ? -1 : rows.findIndex((message) => message.id === id);
+}
+
 /**
  * Hover and keyboard focus over the rows: which row shows the hover bar, and the list keys
  * (ArrowUp, ArrowDown, Home, End) that move the focus from row to row, scrolling a row not yet
@@ -41,11 +45,12 @@ export function useRowFocus(
   const [focusedId, setFocusedId] = useState<string | null>(null);
   const [currentId, setCurrentId] = useState<string | null>(null);
   const rowsNow = useRef(rows);
+  // eslint-disable-next-line react-hooks/refs -- the rows of the latest render, for the handlers of keys and clicks
   rowsNow.current = rows;
 
-  const indexOf = (id: string | null) => (id === null ? -1 : rowsNow.current.findIndex((message) => message.id === id));
-  const focusedIndex = useMemo(() => indexOf(focusedId), [rows, focusedId]);
-  const currentIndex = useMemo(() => indexOf(currentId), [rows, currentId]);
+  const indexOf = (id: string | null) => indexIn(rowsNow.current, id);
+  const focusedIndex = useMemo(() => indexIn(rows, focusedId), [rows, focusedId]);
+  const currentIndex = useMemo(() => indexIn(rows, currentId), [rows, currentId]);
 
   const rowElement = (index: number) => container.current?.querySelector<HTMLElement>(`${ROW}[data-index="${index}"]`) ?? null;
   /** The id of the row an element is in; undefined for an element outside the list's own DOM (a hover card). */

@@ -1,10 +1,11 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { ClientDepsProvider } from "../state/index.ts";
 import { deferred, FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
+import { settleInAct } from "../state/testing/renderState.ts";
 import { ReportDialog } from "./ReportDialog";
 import type { ReportTarget } from "./reports";
 
@@ -21,7 +22,7 @@ function openDialog(target: ReportTarget = messageTarget) {
   );
   render(<ReportDialog target={target} onClose={onClose} />, { wrapper });
   const send = () => screen.getByRole("button", { name: /Send report|Sending…/ });
-  const note = () => screen.getByLabelText(/More detail/) as HTMLTextAreaElement;
+  const note = () => screen.getByLabelText<HTMLTextAreaElement>(/More detail/);
   const type = (text: string) => fireEvent.change(note(), { target: { value: text } });
   const choose = (label: string) => fireEvent.click(screen.getByRole("radio", { name: label }));
   return { api, onClose, send, note, type, choose, counter: () => document.querySelector("[aria-live='polite']")! };
@@ -68,7 +69,7 @@ describe("ReportDialog", () => {
     expect(view.send()).toHaveProperty("disabled", true);
     expect(view.api.callsTo("POST", "/messages/msg_1/report")[0]?.body).toEqual({ reason: "harassment", note: "" });
 
-    await act(async () => reply.resolve(null));
+    await settleInAct(() => reply.resolve(null));
     expect(screen.getByRole("heading").textContent).toBe("Report sent");
     expect(screen.getByText("Thanks. The team's admins will review it. The person you reported isn't told.")).toBeTruthy();
     const close = screen.getByRole("button", { name: "Close" });

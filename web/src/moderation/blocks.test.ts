@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { me } from "../state/testing/fixtures.ts";
-import { stateFixture } from "../state/testing/renderState.ts";
+import { settleInAct, stateFixture } from "../state/testing/renderState.ts";
 import { useBlockedIds, useBlocks, useModerationAvailable, useSetBlocked, type BlocksReply } from "./blocks";
 
 afterEach(cleanup);
@@ -78,7 +78,7 @@ describe("useSetBlocked", () => {
     expect(fixture.api.callsTo("POST", "/blocks")[0]?.body).toEqual({ memberId: "m_a" });
 
     served = listed("m_a", "m_b");
-    await act(async () => posted.resolve(null));
+    await settleInAct(() => posted.resolve(null));
     await waitFor(() => expect(fixture.api.callsTo("GET", "/blocks")).toHaveLength(2));
 
     fixture.api.handle("POST", "/blocks", () => null);
@@ -97,7 +97,7 @@ describe("useSetBlocked", () => {
 
     act(() => result.current.setBlocked.mutate({ memberId: "m_a", blocked: false }));
     await waitFor(() => expect([...result.current.ids]).toEqual(["m_b"]));
-    await act(async () => removed.reject(new ApiError(500, { error: "internal" })));
+    await settleInAct(() => removed.reject(new ApiError(500, { error: "internal" })));
     await waitFor(() => expect(result.current.setBlocked.isError).toBe(true));
     expect([...result.current.ids]).toEqual(["m_a", "m_b"]);
     await waitFor(() => expect(fixture.api.callsTo("GET", "/blocks")).toHaveLength(2));

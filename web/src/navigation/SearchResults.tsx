@@ -31,8 +31,8 @@ function shortDate(ts: string): string {
 
 export interface SearchResultsProps {
   state: SearchState;
-  onHover(index: number): void;
-  onChoose(match: SearchMatch): void;
+  onHover: (index: number) => void;
+  onChoose: (match: SearchMatch) => void;
 }
 
 /** The panel's content: a hint, the failure, "no matches", or one row per match with its snippet. */

@@ -121,7 +121,7 @@ describe("Sidebar", () => {
     fireEvent.change(field, { target: { value: "general" } });
     fireEvent.keyDown(field, { key: "Enter" });
     await waitFor(() => expect(alert).toHaveBeenCalledWith("Create failed: name_taken"));
-    expect((screen.getByPlaceholderText("channel-name") as HTMLInputElement).value).toBe("general");
+    expect(screen.getByPlaceholderText<HTMLInputElement>("channel-name").value).toBe("general");
     expect(screen.getByTestId("path").textContent).toBe("/board");
     fireEvent.keyDown(field, { key: "Escape" });
     expect(screen.queryByPlaceholderText("channel-name")).toBeNull();

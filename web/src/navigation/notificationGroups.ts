@@ -63,6 +63,7 @@ export function bellBadge(groups: readonly NotificationGroup[]): string {
 export function appPath(link: unknown): string | null {
   if (typeof link !== "string" || !link.startsWith("/")) return null;
   if (link.startsWith("//") || link.startsWith("/\\")) return null;
+  // eslint-disable-next-line no-control-regex -- a link with control characters is refused
   if (/[\u0000-\u001f\u007f\s\\]/.test(link)) return null;
   return link;
 }

@@ -23,6 +23,7 @@ export function useBoardBadge(workspaceId: string | null, onBoard: boolean, stor
 
   useEffect(() => {
     if (workspaceId === null) return;
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the stored marker is read from storage once the workspace is known
     setMarker({ workspaceId, value: readBoardMarker(storage, workspaceId, Date.now()) });
   }, [workspaceId, storage]);
 
@@ -30,6 +31,7 @@ export function useBoardBadge(workspaceId: string | null, onBoard: boolean, stor
     if (workspaceId === null || !onBoard) return;
     const value = seenBoardMarker(Date.now(), tasks ?? []);
     writeBoardMarker(storage, workspaceId, value);
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the marker written to storage is the one shown
     setMarker({ workspaceId, value });
   }, [workspaceId, onBoard, tasks, storage]);
 

@@ -22,7 +22,10 @@ export function useSwitchWorkspace(currentId: string | null) {
     }
     // The lists are fetched again before the index runs, so it picks a channel of the new workspace.
     await client.invalidateQueries({
-      predicate: (query) => !String(query.queryKey[0] ?? "").startsWith(MESSAGES_PREFIX),
+      predicate: (query) => {
+        const head = query.queryKey[0];
+        return typeof head !== "string" || !head.startsWith(MESSAGES_PREFIX);
+      },
     });
     await navigate("/", { replace: true });
   };
@@ -32,8 +35,8 @@ export interface CreateWorkspace {
   busy: boolean;
   error: string | null;
   /** True once created. */
-  create(name: string): Promise<boolean>;
-  clearError(): void;
+  create: (name: string) => Promise<boolean>;
+  clearError: () => void;
 }
 
 /** Creates a workspace; on success every cache refetches, on failure the sentence for the error shows. */

@@ -48,6 +48,7 @@ export function AnalyticsPage() {
 function ReportView({ report, spectator }: { report: AnalyticsReport; spectator: boolean }) {
   const { totals, agents } = report;
   const runs = runsCard(totals.runs, totals.failedRuns);
+  // eslint-disable-next-line react-hooks/purity -- ages are counted from the time of the draw
   const now = Date.now();
 
   return (

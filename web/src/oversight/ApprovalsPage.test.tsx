@@ -24,7 +24,7 @@ const LIST = () => ({ approvals: [TOKEN_REQUEST] });
 function renderPage({
   spectator = false,
   confirm = () => true,
-  list = LIST as () => unknown,
+  list = LIST,
 }: { spectator?: boolean; confirm?: () => boolean; list?: () => unknown } = {}) {
   const f = stateFixture();
   f.client.setQueryData(["me"], me({ spectator }));

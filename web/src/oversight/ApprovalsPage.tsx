@@ -29,6 +29,7 @@ export function ApprovalsPage({ confirm }: ApprovalsPageProps) {
   const [drafts, setDrafts] = useState<Record<string, ApprovalDraft>>({});
   const [deciding, setDeciding] = useState<ReadonlySet<string>>(new Set());
   const [error, setError] = useState<string | null>(null);
+  // eslint-disable-next-line react-hooks/purity -- ages are counted from the time of the draw
   const now = Date.now();
 
   const setDraft = (id: string, draft: ApprovalDraft) => setDrafts((all) => ({ ...all, [id]: draft }));

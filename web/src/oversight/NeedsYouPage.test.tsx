@@ -35,7 +35,11 @@ const ITEMS = [
 
 const INBOX = () => ({ items: ITEMS, counts: { total: 2, critical: 1 } });
 
-function renderPage({ spectator = false, prompt = (): string | null => "", inbox = INBOX as () => unknown } = {}) {
+function renderPage({
+  spectator = false,
+  prompt = (): string | null => "",
+  inbox = INBOX,
+}: { spectator?: boolean; prompt?: () => string | null; inbox?: () => unknown } = {}) {
   const f = stateFixture();
   f.client.setQueryData(["me"], me({ spectator }));
   f.api.handle("GET", "/needs-you", inbox);

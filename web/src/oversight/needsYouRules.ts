@@ -76,6 +76,7 @@ export function followableLink(link: unknown): FollowableLink | null {
   if (typeof link !== "string") return null;
   const text = link.trim();
   if (text.startsWith("/")) {
+    // eslint-disable-next-line no-control-regex -- a link with control characters is refused
     if (text.startsWith("//") || text.includes("\\") || /[\u0000-\u001f]/.test(text)) return null;
     return { kind: "app", path: text };
   }

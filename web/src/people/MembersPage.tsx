@@ -46,6 +46,7 @@ export function MembersPage() {
 
   useEffect(() => {
     if (accountService && addingAgent) {
+      // eslint-disable-next-line react-hooks/set-state-in-effect -- the account service adds bots elsewhere: the dialog closes as the page leaves for it
       setAddingAgent(false);
       void navigate(BOT_INVITE, { replace: true });
     }

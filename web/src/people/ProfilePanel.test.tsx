@@ -19,7 +19,7 @@ function showProfile(member: Record<string, unknown>, presence: string | null) {
   const f = stateFixture();
   f.api.handle("GET", "/me", () => me()).handle("GET", "/org", () => ({ nodes: [] }));
   act(() => {
-    uiStore.getState().setDirectory([{ memberId: "m_x", name: "X", handle: "x", ...member } as never]);
+    uiStore.getState().setDirectory([{ memberId: "m_x", name: "X", handle: "x", ...member }]);
     uiStore.getState().setPresence("m_x", presence);
     uiStore.getState().openDetails("m_x");
   });

@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { renderAutomation } from "../automation/automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import type { AppPreview } from "./apps.ts";
 import { AppsSection } from "./AppsSection.tsx";
 
@@ -17,7 +17,7 @@ const pending: AppPreview = {
 };
 
 function setUp(apps: AppPreview[], spectator = false) {
-  const view = renderAutomation(<AppsSection pollMs={60_000} />, { spectator });
+  const view = renderScreen(<AppsSection pollMs={60_000} />, { spectator });
   view.api
     .handle("GET", "/apps", () => ({ apps }))
     .handle("GET", "/tasks", () => ({
@@ -34,7 +34,7 @@ function setUp(apps: AppPreview[], spectator = false) {
 }
 
 const choose = (label: string, value: string) => fireEvent.change(screen.getByLabelText(label), { target: { value } });
-const options = (label: string) => [...(screen.getByLabelText(label) as HTMLSelectElement).options].map((option) => option.text);
+const options = (label: string) => [...screen.getByLabelText<HTMLSelectElement>(label).options].map((option) => option.text);
 
 describe("the apps tab", () => {
   it("creates a preview from an HTML deliverable, clearing the artifact when the task changes", async () => {
@@ -44,7 +44,7 @@ describe("the apps tab", () => {
     await screen.findByRole("option", { name: "page.html" });
     choose("HTML artifact", "a_html");
     fireEvent.change(screen.getByLabelText("App name"), { target: { value: "Pricing" } });
-    const create = screen.getByRole("button", { name: "Create preview" }) as HTMLButtonElement;
+    const create = screen.getByRole<HTMLButtonElement>("button", { name: "Create preview" });
     expect(create.disabled).toBe(false);
 
     choose("App task", "t_pdf");
@@ -56,9 +56,9 @@ describe("the apps tab", () => {
     await screen.findByRole("option", { name: "page.html" });
     choose("HTML artifact", "a_html");
     fireEvent.click(create);
-    await waitFor(() => expect((screen.getByLabelText("App name") as HTMLInputElement).value).toBe(""));
+    await waitFor(() => expect(screen.getByLabelText<HTMLInputElement>("App name").value).toBe(""));
     expect(view.api.callsTo("POST", "/apps")[0]?.body).toEqual({ taskId: "t_html", artifactId: "a_html", name: "Pricing" });
-    expect((screen.getByLabelText("HTML artifact") as HTMLSelectElement).value).toBe("a_html");
+    expect(screen.getByLabelText<HTMLSelectElement>("HTML artifact").value).toBe("a_html");
   });
 
   it("offers the review of a pending app and links its preview in a new tab", async () => {

@@ -126,7 +126,7 @@ export function AppsSection({ pollMs = APPS_POLL_MS }: AppsSectionProps) {
                 <header className="decision-head">
                   <h3>{app.name}</h3>
                   <span className="tag">{app.status}</span>
-                  <span className="muted app-health">{app.deployments?.[0]?.healthStatus ?? ""}</span>
+                  <span className="muted app-health">{app.deployments[0]?.healthStatus ?? ""}</span>
                 </header>
                 <div className="app-links">
                   <AppLink label="Preview" address={app.previewUrl} />

@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { renderAutomation } from "../automation/automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import { BlueprintsSection } from "./BlueprintsSection.tsx";
 import { INSTANTIATE_QUESTION } from "./blueprints.ts";
 import { failingOnce } from "../state/testing/fakeApi.ts";
@@ -19,7 +19,7 @@ const blueprint = {
 const LIST = () => ({ blueprints: [blueprint] });
 
 function setUp(dialogs = fakeDialogs(), list: () => unknown = LIST) {
-  const view = renderAutomation(<BlueprintsSection dialogs={dialogs} />);
+  const view = renderScreen(<BlueprintsSection dialogs={dialogs} />);
   view.api
     .handle("GET", "/team-blueprints", list)
     .handle("POST", "/team-blueprints/bp_1/apply", () => ({ agents: 1, channels: 2, workflows: 0 }))
@@ -52,14 +52,14 @@ describe("the blueprints tab", () => {
 
   it("exports the current team under a name and clears the row", async () => {
     const view = setUp();
-    const name = (await screen.findByLabelText("Blueprint name")) as HTMLInputElement;
-    const exportButton = screen.getByRole("button", { name: "Export current team" }) as HTMLButtonElement;
+    const name = await screen.findByLabelText<HTMLInputElement>("Blueprint name");
+    const exportButton = screen.getByRole<HTMLButtonElement>("button", { name: "Export current team" });
     expect(exportButton.disabled).toBe(true);
     fireEvent.change(name, { target: { value: "Launch team" } });
     fireEvent.change(screen.getByLabelText("Blueprint description"), { target: { value: "For the beta" } });
     fireEvent.click(exportButton);
     await waitFor(() => expect(name.value).toBe(""));
     expect(view.api.callsTo("POST", "/team-blueprints")[0]?.body).toEqual({ name: "Launch team", description: "For the beta", exportWorkspace: true });
-    expect((screen.getByLabelText("Blueprint description") as HTMLInputElement).value).toBe("");
+    expect(screen.getByLabelText<HTMLInputElement>("Blueprint description").value).toBe("");
   });
 });

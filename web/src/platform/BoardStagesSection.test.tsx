@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { renderAutomation } from "../automation/automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import { BoardStagesSection } from "./BoardStagesSection.tsx";
 import { fakeDialogs } from "./platformFixture.ts";
 
@@ -26,7 +26,7 @@ const stages = [
 
 function setUp({ spectator = false, saveFails = false, served = stages } = {}) {
   const dialogs = fakeDialogs();
-  const view = renderAutomation(<BoardStagesSection dialogs={dialogs} />, { spectator });
+  const view = renderScreen(<BoardStagesSection dialogs={dialogs} />, { spectator });
   view.api
     .handle("GET", "/board-stages", () => ({ stages: served }))
     .handle("GET", "/agents", () => ({ agents: [{ id: "ag_quill", name: "Quill", handle: "quill" }] }))
@@ -45,7 +45,7 @@ describe("the board stages tab", () => {
     expect(within(review!).getByText("verification: quorum")).toBeTruthy();
     fireEvent.click(within(review!).getByRole("button", { name: "Configure" }));
     const dialog = await screen.findByRole("dialog", { name: "Configure review" });
-    const verification = within(dialog).getByLabelText("Stage verification") as HTMLSelectElement;
+    const verification = within(dialog).getByLabelText<HTMLSelectElement>("Stage verification");
     expect([verification.value, [...verification.options].map((option) => option.text)]).toEqual([
       "quorum",
       ["none", "artifact", "judge", "human", "quorum"],
@@ -70,14 +70,14 @@ describe("the board stages tab", () => {
     fireEvent.click(within((await screen.findAllByTestId("stage-card"))[0]!).getByRole("button", { name: "Configure" }));
     const dialog = await screen.findByRole("dialog", { name: "Configure review" });
     const entry = within(within(dialog).getByRole("group", { name: "Entry rules" }));
-    expect((entry.getByLabelText("Require Artifact") as HTMLInputElement).checked).toBe(false);
+    expect(entry.getByLabelText<HTMLInputElement>("Require Artifact").checked).toBe(false);
     fireEvent.click(entry.getByLabelText("Require Assignee"));
     fireEvent.click(within(within(dialog).getByRole("group", { name: "Exit rules" })).getByLabelText("Require Passed verification"));
     fireEvent.change(within(dialog).getByLabelText("Stage agent"), { target: { value: "" } });
     fireEvent.change(within(dialog).getByLabelText("Next stage"), { target: { value: "" } });
     fireEvent.change(within(dialog).getByLabelText("Stage skill"), { target: { value: "" } });
     fireEvent.change(within(dialog).getByLabelText("Stage position"), { target: { value: "" } });
-    expect([...(within(dialog).getByLabelText("Next stage") as HTMLSelectElement).options].map((option) => option.text)).toEqual([
+    expect([...within(dialog).getByLabelText<HTMLSelectElement>("Next stage").options].map((option) => option.text)).toEqual([
       "Terminal",
       "Review",
       "Done",
@@ -105,7 +105,7 @@ describe("the board stages tab", () => {
     fireEvent.change(screen.getByLabelText("Stage title"), { target: { value: "Peer review" } });
     fireEvent.click(screen.getByRole("button", { name: "Save stage" }));
     await waitFor(() => expect(view.dialogs.alert).toHaveBeenCalledWith("Save stage failed: validation"));
-    expect((screen.getByLabelText("Stage title") as HTMLInputElement).value).toBe("Peer review");
+    expect(screen.getByLabelText<HTMLInputElement>("Stage title").value).toBe("Peer review");
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(view.api.callsTo("PUT", "/board-stages/review")).toHaveLength(1);

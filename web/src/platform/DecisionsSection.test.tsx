@@ -36,7 +36,7 @@ describe("the decisions tab", () => {
   it("corrects a record as a person, and fades the superseded one without its button", async () => {
     const view = setUp();
     fireEvent.click(await screen.findByRole("button", { name: "Correct with provenance" }));
-    expect((screen.getByLabelText("Alternatives") as HTMLTextAreaElement).value).toBe("Never\nAlways");
+    expect(screen.getByLabelText<HTMLTextAreaElement>("Alternatives").value).toBe("Never\nAlways");
     fireEvent.change(screen.getByLabelText("Decision"), { target: { value: "Thursdays off" } });
     fireEvent.change(screen.getByLabelText("Alternatives"), { target: { value: "a\n\n b " } });
     fireEvent.click(screen.getByRole("button", { name: "Save correction" }));

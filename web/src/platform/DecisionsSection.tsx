@@ -148,7 +148,7 @@ export function DecisionsSection({ alert = (text) => window.alert(text) }: Decis
         <div className="auto-list">
           {records.map((record) => {
             const active = record.status === "active";
-            const alternatives = record.alternativesJson ?? [];
+            const alternatives = record.alternativesJson;
             return (
               <article key={record.id} className={active ? "auto-card decision-card" : "auto-card decision-card superseded"} data-testid="decision-card">
                 <header className="decision-head">

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { renderAutomation } from "../automation/automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import type { EnterpriseOverview } from "./enterprise.ts";
 import { EnterpriseSection } from "./EnterpriseSection.tsx";
 import { fakeDialogs } from "./platformFixture.ts";
@@ -20,7 +20,7 @@ const overview = (permissions: string[]): EnterpriseOverview => ({
 function setUp(permissions = ["*"], { audit = (): unknown => "time,actor\r\n", reply = (): unknown => overview(permissions) } = {}) {
   const dialogs = fakeDialogs();
   const saveFile = vi.fn<(blob: Blob, name: string) => void>();
-  const view = renderAutomation(<EnterpriseSection dialogs={dialogs} saveFile={saveFile} />);
+  const view = renderScreen(<EnterpriseSection dialogs={dialogs} saveFile={saveFile} />);
   view.api
     .handle("GET", "/enterprise", reply)
     .handle("GET", "/enterprise/audit", audit)
@@ -64,8 +64,8 @@ describe("the access tab", () => {
 
   it("saves a custom role and the governance from the fields as sent", async () => {
     const view = setUp();
-    const retention = (await screen.findByLabelText("Retention days")) as HTMLInputElement;
-    await waitFor(() => expect((screen.getByLabelText("Data residency") as HTMLInputElement).value).toBe("eu-west"));
+    const retention = await screen.findByLabelText<HTMLInputElement>("Retention days");
+    await waitFor(() => expect(screen.getByLabelText<HTMLInputElement>("Data residency").value).toBe("eu-west"));
     expect(retention.value).toBe("");
     fireEvent.change(screen.getByLabelText("Role permissions"), { target: { value: "a, ,b," } });
     fireEvent.click(screen.getByRole("button", { name: "Save custom role" }));

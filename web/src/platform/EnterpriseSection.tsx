@@ -73,6 +73,7 @@ export function EnterpriseSection({ dialogs = browserDialogs, saveFile = saveBlo
 
   const workspace = overview?.workspace;
   useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the form follows each new copy of the workspace
     if (workspace) setGovernance(governanceForm(workspace));
   }, [workspace]);
 

@@ -1,7 +1,8 @@
-import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { renderAutomation } from "../automation/automationFixture.tsx";
 import { deferred, failingOnce } from "../state/testing/fakeApi.ts";
+import { renderScreen } from "../state/testing/renderScreen.ts";
+import { settleInAct } from "../state/testing/renderState.ts";
 import type { PrRoom } from "./prRooms.ts";
 import { PrRoomsSection } from "./PrRoomsSection.tsx";
 
@@ -25,7 +26,7 @@ const room = (id: string, title: string): PrRoom => ({
 const ROOMS = () => ({ rooms: [room("pr_1", "First"), room("pr_2", "Second")] });
 
 function setUp(rooms: () => unknown = ROOMS) {
-  const view = renderAutomation(<PrRoomsSection />);
+  const view = renderScreen(<PrRoomsSection />);
   view.api
     .handle("GET", "/pr-rooms", rooms)
     .handle("GET", "/connectors", () => ({ connectors: [] }))
@@ -35,7 +36,7 @@ function setUp(rooms: () => unknown = ROOMS) {
 }
 
 const card = async (title: string) => within((await screen.findByText(`${title} #7`)).closest("article")!);
-const sync = async (title: string) => (await card(title)).getByRole("button", { name: "Sync" }) as HTMLButtonElement;
+const sync = async (title: string) => (await card(title)).getByRole<HTMLButtonElement>("button", { name: "Sync" });
 
 describe("the PR rooms tab", () => {
   it("a failed list says so with Retry instead of saying there are no rooms", async () => {
@@ -66,7 +67,7 @@ describe("the PR rooms tab", () => {
     await waitFor(() => expect(view.api.callsTo("POST", "/pr-rooms")).toHaveLength(1));
     expect(view.api.callsTo("POST", "/pr-rooms/pr_2/sync")).toHaveLength(1);
 
-    await act(async () => first.resolve({}));
+    await settleInAct(() => first.resolve({}));
     await waitFor(async () => expect((await sync("First")).disabled).toBe(false));
   });
 
@@ -82,17 +83,17 @@ describe("the PR rooms tab", () => {
     fireEvent.change(screen.getByLabelText("Repository"), { target: { value: "acme/app" } });
     fireEvent.change(screen.getByLabelText("PR number"), { target: { value: "8" } });
     fireEvent.change(screen.getByLabelText("PR channel"), { target: { value: "c_dev" } });
-    const create = screen.getByRole("button", { name: "Create PR room" }) as HTMLButtonElement;
+    const create = screen.getByRole<HTMLButtonElement>("button", { name: "Create PR room" });
 
     fireEvent.click(create);
     await waitFor(() => expect(attempts).toBe(1));
     await waitFor(() => expect(create.disabled).toBe(false));
-    expect((screen.getByLabelText("Repository") as HTMLInputElement).value).toBe("acme/app");
+    expect(screen.getByLabelText<HTMLInputElement>("Repository").value).toBe("acme/app");
 
     fireEvent.click(create);
-    await waitFor(() => expect((screen.getByLabelText("Repository") as HTMLInputElement).value).toBe(""));
-    expect((screen.getByLabelText("PR number") as HTMLInputElement).value).toBe("");
-    expect((screen.getByLabelText("PR channel") as HTMLSelectElement).value).toBe("");
+    await waitFor(() => expect(screen.getByLabelText<HTMLInputElement>("Repository").value).toBe(""));
+    expect(screen.getByLabelText<HTMLInputElement>("PR number").value).toBe("");
+    expect(screen.getByLabelText<HTMLSelectElement>("PR channel").value).toBe("");
     expect(create.disabled).toBe(true);
     expect(attempts).toBe(2);
   });

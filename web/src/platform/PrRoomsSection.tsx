@@ -102,7 +102,7 @@ export function PrRoomsSection() {
                   </header>
                   <p className="mono">{branchesText(room)}</p>
                   <p className="muted pr-counts">
-                    {(room.diffJson ?? []).length} files · {(room.checksJson ?? []).length} checks · {(room.reviewsJson ?? []).length} reviews ·{" "}
+                    {room.diffJson.length} files · {room.checksJson.length} checks · {room.reviewsJson.length} reviews ·{" "}
                     {protectionText(room.protectionJson)}
                   </p>
                   {room.lastError !== undefined && room.lastError !== "" && <p className="tone-err">{room.lastError}</p>}

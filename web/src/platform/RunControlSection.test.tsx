@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { renderAutomation } from "../automation/automationFixture.tsx";
+import { renderScreen } from "../state/testing/renderScreen.ts";
 import { fakeDialogs } from "./platformFixture.ts";
 import { CANCEL_QUESTION } from "./runControl.ts";
 import { RunControlSection } from "./RunControlSection.tsx";
@@ -11,7 +11,7 @@ afterEach(cleanup);
 const runs = [{ type: "agent", id: "run_1", name: "Scout: research", status: "running", currentStateId: "reading" }];
 
 function setUp(dialogs = fakeDialogs(), { spectator = false, list = runs } = {}) {
-  const view = renderAutomation(<RunControlSection pollMs={60_000} dialogs={dialogs} />, { spectator });
+  const view = renderScreen(<RunControlSection pollMs={60_000} dialogs={dialogs} />, { spectator });
   view.api.handle("GET", "/active-runs", () => ({ runs: list }));
   view.mount();
   return view;

@@ -40,7 +40,7 @@ const LOGS_SHOWN = 4;
 export function htmlArtifacts(reply: unknown): HtmlArtifact[] {
   const artifacts = (reply as { artifacts?: unknown } | null | undefined)?.artifacts;
   if (!Array.isArray(artifacts)) return [];
-  return artifacts.flatMap((entry: { id?: unknown; name?: unknown; contentType?: unknown }) =>
+  return artifacts.flatMap((entry: { id?: unknown; name?: unknown; contentType?: unknown } | null) =>
     typeof entry?.id === "string" &&
     typeof entry.name === "string" &&
     typeof entry.contentType === "string" &&

@@ -76,7 +76,7 @@ export function correctionForm(record: DecisionRecord): DecisionForm {
     title: record.title,
     decision: record.decision,
     rationale: record.rationale,
-    alternatives: (record.alternativesJson ?? []).join("\n"),
-    provenance: JSON.stringify(record.provenanceJson ?? {}, null, 2),
+    alternatives: record.alternativesJson.join("\n"),
+    provenance: JSON.stringify(record.provenanceJson, null, 2),
   };
 }

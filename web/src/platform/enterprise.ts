@@ -70,7 +70,7 @@ export function roleBody(form: RoleForm) {
 export function roleLines(overview: EnterpriseOverview): { key: string; name: string; permissions: string }[] {
   return [
     ...overview.builtInRoles.map((role) => ({ key: role.key, name: role.name, permissions: role.permissions.join(", ") })),
-    ...overview.roles.map((role) => ({ key: role.key, name: role.name, permissions: (role.permissionsJson ?? []).join(", ") })),
+    ...overview.roles.map((role) => ({ key: role.key, name: role.name, permissions: role.permissionsJson.join(", ") })),
   ];
 }
 
@@ -92,7 +92,7 @@ export function governanceBody(form: GovernanceForm) {
 }
 
 export function accountLine(account: ServiceAccount): string {
-  return account.revokedAt ? "revoked" : (account.scopesJson ?? []).join(", ");
+  return account.revokedAt ? "revoked" : account.scopesJson.join(", ");
 }
 
 export function ssoLine(sso: NonNullable<EnterpriseOverview["sso"]>): string {

@@ -47,6 +47,7 @@ export interface RunQuestions {
  * dismissed or empty answer sends nothing), a confirmation for cancelling. Null sends nothing.
  */
 export function controlRequest(run: ActiveRun, action: RunAction, ask: RunQuestions): { path: string; body: Record<string, unknown> } | null {
+  // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- the server's list may carry a kind of run this page does not know
   if (run.type !== "agent" && run.type !== "workflow") return null;
   const path = run.type === "agent" ? apiPath`/agent-runs/${run.id}/control` : apiPath`/workflow-runs/${run.id}/control`;
   const question = RUN_PROMPTS[action];

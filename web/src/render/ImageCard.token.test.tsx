@@ -15,7 +15,7 @@ describe("ImageCardBlock in token mode", () => {
   });
 
   it("fetches the picture with the bearer token and shows its object URL", async () => {
-    const fetcher = vi.fn(async () => new Response("x", { headers: { "content-type": "image/png" } }));
+    const fetcher = vi.fn(() => Promise.resolve(new Response("x", { headers: { "content-type": "image/png" } })));
     vi.stubGlobal("fetch", fetcher);
     vi.stubGlobal("URL", Object.assign(URL, { createObjectURL: () => "blob:picture", revokeObjectURL: () => undefined }));
     render(<ImageCardBlock cards={[{ url: "https://img.example.com/ok.png" }]} />);
@@ -27,7 +27,7 @@ describe("ImageCardBlock in token mode", () => {
   });
 
   it("shows Image unavailable when the proxy answers with something other than a picture", async () => {
-    vi.stubGlobal("fetch", async () => new Response("<svg/>", { headers: { "content-type": "image/svg+xml" } }));
+    vi.stubGlobal("fetch", () => Promise.resolve(new Response("<svg/>", { headers: { "content-type": "image/svg+xml" } })));
     const { container } = render(<ImageCardBlock cards={[{ url: "https://img.example.com/svg.png" }]} />);
     await waitFor(() => expect(container.querySelector(".imgcard-frame.failed")?.textContent).toBe("Image unavailable"));
     expect(screen.queryByRole("img")).toBeNull();

@@ -13,8 +13,12 @@ export type MentionDirectory = Readonly<Record<string, MentionDirectoryMember>> 
 
 const EVERYONE = "everyone";
 
+function isMemberList(directory: MentionDirectory): directory is readonly MentionDirectoryMember[] {
+  return Array.isArray(directory);
+}
+
 function entriesOf(directory: MentionDirectory): readonly MentionDirectoryMember[] {
-  return Array.isArray(directory) ? directory : Object.values(directory);
+  return isMemberList(directory) ? directory : Object.values(directory);
 }
 
 /** The member ids a text addresses; "everyone" expands to every member, the sender never counts. */

@@ -24,6 +24,7 @@ export interface ImageCardRecord {
 
 // Only these five characters count as space at the ends of card texts.
 const EDGE_SPACE = /^[ \t\r\n\f]+|[ \t\r\n\f]+$/g;
+// eslint-disable-next-line no-control-regex -- control characters are what it finds
 const CONTROL_OR_SPACE = /[\u0000-\u0020\u007f]/;
 const CARD_ADDRESS = /^https:\/\/([^/?#]*)([^?#]*)(?:\?([^#]*))?(?:#.*)?$/i;
 const HOST_LABEL = /^[a-z0-9](?:[a-z0-9-]*[a-z0-9])?$/;

@@ -20,7 +20,7 @@ describe("imageProxyUrl", () => {
 
 describe("fetchProxiedImage", () => {
   it("sends the bearer token only when there is one, without cookie or referrer", async () => {
-    const fetcher = vi.fn(async () => reply(200, "image/png"));
+    const fetcher = vi.fn(() => Promise.resolve(reply(200, "image/png")));
     await fetchProxiedImage("https://a.example.com/x.png", { base: "/api", token: "tok" }, fetcher);
     await fetchProxiedImage("https://a.example.com/x.png", { base: "/api", token: null }, fetcher);
     expect(fetcher.mock.calls.map((call) => (call as unknown[])[1])).toEqual([
@@ -40,16 +40,16 @@ describe("fetchProxiedImage", () => {
     [404, "image/png", { ok: false, error: "image proxy 404" }],
     [502, "text/plain", { ok: false, error: "image proxy 502" }],
   ])("status %i with %j", async (status, contentType, expected) => {
-    const result = await fetchProxiedImage("https://a.example.com/x", { base: "/api", token: null }, async () =>
-      reply(status, contentType),
+    const result = await fetchProxiedImage("https://a.example.com/x", { base: "/api", token: null }, () =>
+      Promise.resolve(reply(status, contentType)),
     );
     expect(result).toMatchObject(expected);
   });
 
   it("turns a network failure into an error value", async () => {
-    const result = await fetchProxiedImage("https://a.example.com/x", { base: "/api", token: null }, async () => {
-      throw new TypeError("Failed to fetch");
-    });
+    const result = await fetchProxiedImage("https://a.example.com/x", { base: "/api", token: null }, () =>
+      Promise.reject(new TypeError("Failed to fetch")),
+    );
     expect(result).toEqual({ ok: false, error: "Failed to fetch" });
   });
 });
@@ -60,7 +60,7 @@ describe("createObjectUrlCache", () => {
     const revoked: string[] = [];
     return { revoked, create: () => `blob:${(next += 1)}`, revoke: (url) => revoked.push(url) };
   }
-  const ok = async () => ({ ok: true as const, data: picture });
+  const ok = () => Promise.resolve({ ok: true as const, data: picture });
 
   it("evicts and revokes the least recently used beyond its capacity", async () => {
     const urls = fakeUrls();
@@ -80,7 +80,7 @@ describe("createObjectUrlCache", () => {
     expect(producer).toHaveBeenCalledTimes(1);
     expect(first).toEqual(second);
 
-    const failing = vi.fn(async () => ({ ok: false as const, error: "image proxy 500" }));
+    const failing = vi.fn(() => Promise.resolve({ ok: false as const, error: "image proxy 500" }));
     expect(await cache.load("f", failing)).toEqual({ ok: false, error: "image proxy 500" });
     const throwing = vi.fn(() => {
       throw new Error("boom");

@@ -96,7 +96,7 @@ describe("renderMarkdown", () => {
 
   it("sets quotes typographically and still finds the mention after them", () => {
     const root = dom(renderMarkdown('"@alice" -- ok', () => false, undefined, known));
-    expect(root.textContent?.trim()).toBe("“@alice” – ok");
+    expect(root.textContent.trim()).toBe("“@alice” – ok");
     expect(root.querySelector(".mention")?.textContent).toBe("@alice");
   });
 

@@ -5,6 +5,7 @@ const LINK_TARGET = "_blank";
 const LINK_REL = "noopener noreferrer";
 
 // Absolute web and mail addresses, or a path of this application ("/…" but not "//host" or "/\host").
+// eslint-disable-next-line no-control-regex -- an address with control characters is refused
 const SAFE_HREF = /^(?:https?:\/\/|mailto:|\/(?![/\\]))[^\\\s\u0000-\u001f\u007f]*$/i;
 // The only inline style the renderer writes: table cell alignment.
 const SAFE_STYLE = /^text-align:\s*(?:left|right|center);?$/;

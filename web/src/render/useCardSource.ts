@@ -25,6 +25,7 @@ export function useCardSource(address: string, onFailed: () => void): string {
   useEffect(() => {
     if (cookieMode) return undefined;
     let current = true;
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- a new address drops the previous picture before its own loads
     setFetched("");
     void objectUrlCache()
       .load(address, () => fetchProxiedImage(address, { base: apiBase(), token: tokenStore.get() }))
@@ -36,7 +37,7 @@ export function useCardSource(address: string, onFailed: () => void): string {
     return () => {
       current = false;
     };
-    // `onFailed` only sets the card's state; a new one must not start another load.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- `onFailed` only sets the card's state; a new one must not start another load
   }, [address, cookieMode]);
 
   return cookieMode ? imageProxyUrl(apiBase(), address) : fetched;

@@ -33,6 +33,7 @@ export function AccountSection({ user }: { user: MeUser }) {
   const [error, setError] = useState<string | null>(null);
 
   useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the form follows each new copy of the account
     setForm({ name: stored.name, handle: stored.handle, email: stored.email });
   }, [stored.name, stored.handle, stored.email]);
 

@@ -49,8 +49,9 @@ describe("resending an invitation", () => {
     ],
   ])("%s", async (_case, reply, role, line, copies) => {
     const copied: string[] = [];
-    showInvites(reply, async (text) => {
+    showInvites(reply, (text) => {
       copied.push(text);
+      return Promise.resolve();
     });
     fireEvent.click(await resendButton());
     expect((await screen.findByRole(role)).textContent).toBe(line);

@@ -103,6 +103,7 @@ export function MembersAndInvitesSection({ workspaceId }: { workspaceId: string 
       }
     });
 
+  // eslint-disable-next-line react-hooks/purity -- expiry is judged at the time of the draw
   const now = Date.now();
   return (
     <section className="settings-section" aria-labelledby="settings-members">

@@ -34,10 +34,13 @@ function showEditor() {
   return { storedChanges };
 }
 
-const field = (label: string) => screen.getByLabelText(label, { exact: false }) as HTMLInputElement;
-const clearAfter = () => screen.getByLabelText("Clear after") as HTMLSelectElement;
-const saveButton = () => screen.getByRole("button", { name: "Save status" }) as HTMLButtonElement;
-const expire = () => act(() => vi.advanceTimersByTime(61_000));
+const field = (label: string) => screen.getByLabelText<HTMLInputElement>(label, { exact: false });
+const clearAfter = () => screen.getByLabelText<HTMLSelectElement>("Clear after");
+const saveButton = () => screen.getByRole<HTMLButtonElement>("button", { name: "Save status" });
+const expire = () =>
+  act(() => {
+    vi.advanceTimersByTime(61_000);
+  });
 
 describe("StatusEditor when the status expires on screen", () => {
   it("an untouched form empties and offers nothing to save", () => {

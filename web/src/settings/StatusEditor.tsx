@@ -47,6 +47,7 @@ export function StatusEditor({ user }: { user: MeUser }) {
     const previous = followed.current;
     const next = statusDraftOf({ statusEmoji: statusEmoji ?? null, statusText: statusText ?? null, statusExpiresAt: statusExpiresAt ?? null }, at);
     followed.current = next;
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the draft follows each new copy of the status, as of when it came
     setNow(at);
     setDraft((current) => draftAfterStatusChange(current, previous, next));
   }, [statusEmoji, statusText, statusExpiresAt]);

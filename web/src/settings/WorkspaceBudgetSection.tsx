@@ -21,6 +21,7 @@ export function WorkspaceBudgetSection({ workspaceId, currentUsd, isAdmin }: Wor
   const [saved, setSaved] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
+  // eslint-disable-next-line react-hooks/set-state-in-effect -- the field follows each new copy of the budget
   useEffect(() => setText(budgetText(currentUsd)), [workspaceId, currentUsd]);
 
   const save = async () => {

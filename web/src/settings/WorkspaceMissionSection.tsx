@@ -16,6 +16,7 @@ export function WorkspaceMissionSection({ workspace, isAdmin }: { workspace: MeW
   const [saved, setSaved] = useState(false);
   const [error, setError] = useState<string | null>(null);
 
+  // eslint-disable-next-line react-hooks/set-state-in-effect -- the field follows each new copy of the mission
   useEffect(() => setText(stored), [workspace.id, stored]);
 
   const save = async () => {

@@ -11,7 +11,7 @@ export const NOTICE_MS = 6000;
 interface NoticeItem {
   key: string;
   text: string;
-  dismiss(): void;
+  dismiss: () => void;
 }
 
 export interface NoticeStackProps {

@@ -1,5 +1,6 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { settleInAct } from "../state/testing/renderState.ts";
 import { createShellStore } from "./shellStore.ts";
 import { deferred, FakeBridge } from "./testing/fakeBridge.ts";
 import { UpdateBar } from "./UpdateBar.tsx";
@@ -64,7 +65,7 @@ describe("UpdateBar", () => {
     const store = offered();
     render(<UpdateBar bridge={bridge} store={store} report={report} locale="en" />);
     fireEvent.click(screen.getByRole("button", { name: "Restart" }));
-    await act(async () => install.reject("update: signature mismatch"));
+    await settleInAct(() => install.reject("update: signature mismatch"));
     expect(report.mock.calls).toEqual([[{ name: "UpdateError", message: "update install failed: update: signature mismatch" }]]);
     expect(store.getState()).toMatchObject({ update: null, installing: false, notice: "update_failed" });
     expect(screen.queryByRole("status")).toBeNull();

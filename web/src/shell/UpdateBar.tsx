@@ -10,8 +10,8 @@ import { updateInstallError, type UpdateCrash } from "./updateErrors.ts";
 export interface UpdateStatusBarProps {
   version: string;
   installing: boolean;
-  onApply(): void;
-  onDismiss(): void;
+  onApply: () => void;
+  onDismiss: () => void;
   locale?: Locale;
 }
 

@@ -4,7 +4,8 @@ import type { TokenStore } from "../api/tokenStore.ts";
 import { bootShell, ORIGIN_REJECTED, type BootShellOptions } from "./bootShell.ts";
 import { flushTokenWrites } from "./bridgeHolder.ts";
 import type { KeychainTokenStore } from "./keychainTokenStore.ts";
-import { deferred, FakeBridge, TEST_CONFIG } from "./testing/fakeBridge.ts";
+import type { NativeCrashRecord } from "./nativeCrashes.ts";
+import { deferred, FakeBridge, shellRefusal, TEST_CONFIG } from "./testing/fakeBridge.ts";
 
 function bootOptions(bridge: FakeBridge | null, overrides: Partial<BootShellOptions> = {}) {
   const installed: TokenStore[] = [];
@@ -17,7 +18,7 @@ function bootOptions(bridge: FakeBridge | null, overrides: Partial<BootShellOpti
     onSecretDown: vi.fn(),
     onUpdate: vi.fn(),
     onUpdateError: vi.fn(),
-    onNativeCrash: vi.fn(),
+    onNativeCrash: vi.fn<(record: NativeCrashRecord) => void>(),
     sessionMode: "token",
   } satisfies BootShellOptions;
   // Overridden members are not asserted on as mocks.
@@ -68,7 +69,7 @@ describe("bootShell handshake", () => {
   });
 
   it.each<[string, FakeBridge, string]>([
-    ["the shell refuses its address", new FakeBridge({ shell_config: () => Promise.reject("config: Insecure") }), "config: Insecure"],
+    ["the shell refuses its address", new FakeBridge({ shell_config: () => shellRefusal("config: Insecure") }), "config: Insecure"],
     ["the command fails with an Error", new FakeBridge({ shell_config: () => { throw new Error("Command shell_config not found"); } }), "Command shell_config not found"],
   ])("stops after shell_config when %s", async (_name, bridge, error) => {
     const { options } = bootOptions(bridge);
@@ -109,7 +110,7 @@ describe("bootShell handshake", () => {
   });
 
   it("goes on when onConfig throws or shell_ready fails", async () => {
-    const bridge = new FakeBridge({ shell_ready: () => Promise.reject("boom") });
+    const bridge = new FakeBridge({ shell_ready: () => shellRefusal("boom") });
     const { options } = bootOptions(bridge, {
       onConfig: () => {
         throw new Error("telemetry broke");
@@ -135,7 +136,7 @@ describe("bootShell handshake", () => {
   });
 
   it("boots with the store down when the keychain read fails, and still sends a later store", async () => {
-    const bridge = new FakeBridge({ secret_get: () => Promise.reject("secret: keychain locked") });
+    const bridge = new FakeBridge({ secret_get: () => shellRefusal("secret: keychain locked") });
     const { options, installed } = bootOptions(bridge);
     expect(await bootShell(options)).toMatchObject({ ok: true });
     expect(options.onSecretDown).toHaveBeenCalledTimes(1);
@@ -267,7 +268,7 @@ describe("bootShell native crash reports", () => {
 
   it.each([
     ["a reply that is not a list", () => ({ name: "x", message: "y", stack: "z" })],
-    ["a failing command", () => Promise.reject("crash: io")],
+    ["a failing command", () => shellRefusal("crash: io")],
   ])("ignores %s", async (_name, reply) => {
     const bridge = new FakeBridge({ crash_take: reply });
     const { options } = bootOptions(bridge);

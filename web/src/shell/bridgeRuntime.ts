@@ -25,7 +25,7 @@ export function bridgeFromGlobal(global: object): ShellBridge | null {
     invoke: (command, args) => injected.invoke(command, args ?? {}),
     listen: async (event, handler) => {
       const unlisten = await injected.listen(event, (message) => handler(payloadOf(message)));
-      return typeof unlisten === "function" ? () => void unlisten() : () => undefined;
+      return typeof unlisten === "function" ? () => void (unlisten as () => unknown)() : () => undefined;
     },
   };
 }

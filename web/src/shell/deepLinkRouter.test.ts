@@ -26,10 +26,11 @@ function fakeEnvironment(options: FakeOptions = {}) {
     workspaceId: () => (state.signedIn ? "w1" : null),
     memberId: () => (state.signedIn ? "me" : null),
     findConversation: (id) => state.cached[id] ?? null,
-    refreshConversations: async () => {
+    refreshConversations: () => {
       calls.refreshes += 1;
-      if (options.afterRefresh instanceof Error) throw options.afterRefresh;
+      if (options.afterRefresh instanceof Error) return Promise.reject(options.afterRefresh);
       Object.assign(state.cached, options.afterRefresh);
+      return Promise.resolve();
     },
     navigate: (path) => calls.navigations.push(path),
     notice: (kind) => calls.notices.push(kind),

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { externalTarget, installLinkCapture, isServerAddressToOpen, openExternal, openServerAddress } from "./externalLinks.ts";
-import { FakeBridge } from "./testing/fakeBridge.ts";
+import { FakeBridge, shellRefusal } from "./testing/fakeBridge.ts";
 
 const PAGE = "https://app.tallowin.test";
 
@@ -29,14 +29,14 @@ describe("openExternal", () => {
     expect(report).not.toHaveBeenCalled();
   });
 
-  it.each<[string, string, unknown, string]>([
+  it.each<[string, string, string, string]>([
     ["names only the scheme and host", "https://docs.example.com:8443/private/path?token=s3cret", "not_allowed", "open_external failed: https://docs.example.com:8443 (not_allowed)"],
     ["names a mail link by its scheme", "mailto:ada@example.com", "open:   spawn\n failed ", "open_external failed: mailto: (open: spawn failed)"],
     ["marks a link that does not parse", "not a url", "not_allowed", "open_external failed: (not a url) (not_allowed)"],
     ["adds nothing for an empty error", "https://docs.example.com/", "  ", "open_external failed: https://docs.example.com"],
     ["cuts the error text to 80 characters", "https://docs.example.com/", "x".repeat(100), `open_external failed: https://docs.example.com (${"x".repeat(80)})`],
   ])("on failure reports once and %s", async (_name, url, error, message) => {
-    const bridge = new FakeBridge({ open_external: () => Promise.reject(error) });
+    const bridge = new FakeBridge({ open_external: () => shellRefusal(error) });
     const report = vi.fn();
     expect(await openExternal(bridge, url, report)).toBe(false);
     expect(report.mock.calls).toEqual([["OpenExternalError", message]]);

@@ -108,6 +108,7 @@ export function installLinkCapture(bridge: ShellBridge, options: LinkCaptureOpti
     if (!anchor) return;
     const href = anchorHref(anchor, doc.baseURI);
     if (href === null) return;
+    // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- a document without a window has no location
     const url = externalTarget(href, doc.location?.origin ?? "", anchor.hasAttribute("download"));
     if (url === null) return;
     event.preventDefault();

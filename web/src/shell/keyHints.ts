@@ -33,6 +33,7 @@ interface NavigatorPlatform {
 
 /** What the browser says it runs on; "" when it does not say. */
 export function browserPlatform(nav: NavigatorPlatform | undefined = globalThis.navigator): string {
+  // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- the default is undefined outside a browser, as in the rules' tests under Node
   return nav?.userAgentData?.platform || nav?.platform || "";
 }
 

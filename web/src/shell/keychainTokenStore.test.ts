@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { createKeychainTokenStore } from "./keychainTokenStore.ts";
-import { deferred, FakeBridge } from "./testing/fakeBridge.ts";
+import { deferred, FakeBridge, shellRefusal } from "./testing/fakeBridge.ts";
 
 function writesOf(bridge: FakeBridge): string[] {
   return bridge.calls
@@ -92,7 +92,7 @@ describe("keychain token store: down state", () => {
   it("follows a refused store with a delete, tells once, and still sends every later write", async () => {
     const onDown = vi.fn();
     const bridge = new FakeBridge({ secret_get: () => "older-session" });
-    bridge.reply("secret_set", (args) => (args?.["value"] === "a".repeat(5000) ? Promise.reject("secret: too long") : null));
+    bridge.reply("secret_set", (args) => (args?.["value"] === "a".repeat(5000) ? shellRefusal("secret: too long") : null));
     const store = createKeychainTokenStore(bridge, { onDown });
     store.set("a".repeat(5000));
     store.set("b");
@@ -109,8 +109,8 @@ describe("keychain token store: down state", () => {
 
   it("still sends the sign-out's delete when a delete fails too", async () => {
     const onDown = vi.fn();
-    const bridge = new FakeBridge({ secret_get: () => Promise.reject("secret: locked") });
-    bridge.reply("secret_delete", () => Promise.reject("secret: locked"));
+    const bridge = new FakeBridge({ secret_get: () => shellRefusal("secret: locked") });
+    bridge.reply("secret_delete", () => shellRefusal("secret: locked"));
     const store = createKeychainTokenStore(bridge, { onDown });
     store.clear();
     store.clear();
@@ -136,7 +136,7 @@ describe("keychain token store: down state", () => {
   });
 
   it("keeps working when the down callback throws", async () => {
-    const bridge = new FakeBridge({ secret_get: () => Promise.reject("secret: locked") });
+    const bridge = new FakeBridge({ secret_get: () => shellRefusal("secret: locked") });
     const store = createKeychainTokenStore(bridge, {
       onDown: () => {
         throw new Error("notice failed");

@@ -3,14 +3,14 @@ import { tryInvoke, type ShellBridge } from "./bridge.ts";
 
 export interface KeychainTokenStore extends TokenStore {
   /** Resolves once the initial read and every write queued so far have finished. */
-  flush(): Promise<void>;
+  flush: () => Promise<void>;
   /** True after the first keychain failure, once the notice has been given. */
-  isDown(): boolean;
+  isDown: () => boolean;
 }
 
 export interface KeychainTokenStoreOptions {
   /** Called once, with the error text, at the first failure. */
-  onDown(error: string): void;
+  onDown: (error: string) => void;
 }
 
 /**

@@ -4,8 +4,8 @@ export type LinkHandler = (text: string) => void;
 export const EARLY_LINK_LIMIT = 8;
 
 export interface LinkQueue {
-  push(text: string): void;
-  setHandler(handler: LinkHandler | null): void;
+  push: (text: string) => void;
+  setHandler: (handler: LinkHandler | null) => void;
 }
 
 /** A hand-over point between the shell's link callback and the page's link handler. */

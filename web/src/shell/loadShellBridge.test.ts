@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { SHELL_GLOBAL } from "../api/shellGlobal.ts";
 import { isInShell, loadShellBridge } from "./loadShellBridge.ts";
+import { shellRefusal } from "./testing/fakeBridge.ts";
 
 /** A stand-in for the global the shell injects: listeners get {event, id, payload}. */
 function injected() {
@@ -9,11 +10,11 @@ function injected() {
   const global = {
     [SHELL_GLOBAL]: Object.freeze({
       invoke: vi.fn((command: string, args: unknown) =>
-        command === "secret_set" ? Promise.reject("secret: empty") : Promise.resolve({ command, args }),
+        command === "secret_set" ? shellRefusal("secret: empty") : Promise.resolve({ command, args }),
       ),
-      listen: vi.fn(async (event: string, handler: (message: unknown) => void) => {
+      listen: vi.fn((event: string, handler: (message: unknown) => void) => {
         handlers.set(event, handler);
-        return unlisten;
+        return Promise.resolve(unlisten);
       }),
     }),
   };

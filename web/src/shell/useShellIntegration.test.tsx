@@ -9,7 +9,7 @@ import type { Conversation, Me } from "../state/types.ts";
 import { createUiStore } from "../state/uiStore.ts";
 import { pushShellLink, setLinkHandler } from "./linkQueue.ts";
 import { createShellStore } from "./shellStore.ts";
-import { FakeBridge } from "./testing/fakeBridge.ts";
+import { FakeBridge, shellRefusal } from "./testing/fakeBridge.ts";
 import { useShellIntegration, type ShellIntegrationOptions } from "./useShellIntegration.ts";
 
 const WS = "ws_1";
@@ -112,7 +112,7 @@ describe("useShellIntegration notifications", () => {
 
   it("ignores a failing notify_show", async () => {
     const { live, bridge } = setup();
-    bridge.reply("notify_show", () => Promise.reject("notify: unavailable"));
+    bridge.reply("notify_show", () => shellRefusal("notify: unavailable"));
     await live(newMessage());
     await live(newMessage({}, { id: "msg_2" }));
     expect(bridge.argsOf("notify_show")).toHaveLength(2);
@@ -131,8 +131,12 @@ describe("useShellIntegration badge", () => {
     await flushRenders();
     // The channel counts its 1 mention, the direct conversation its 2 unread messages.
     expect(bridge.argsOf("badge_set")).toEqual([{ count: 3 }]);
-    act(() => client.setQueryData(["conversations"], [{ ...general, unreadMentions: 0 }, dmWithAda]));
-    act(() => client.setQueryData(["conversations"], [{ ...general, unreadMentions: 0, name: "renamed" }, dmWithAda]));
+    act(() => {
+      client.setQueryData(["conversations"], [{ ...general, unreadMentions: 0 }, dmWithAda]);
+    });
+    act(() => {
+      client.setQueryData(["conversations"], [{ ...general, unreadMentions: 0, name: "renamed" }, dmWithAda]);
+    });
     await flushRenders();
     expect(bridge.argsOf("badge_set")).toEqual([{ count: 3 }, { count: 2 }]);
   });
@@ -150,9 +154,13 @@ describe("useShellIntegration badge", () => {
 
   it("does not resend a count whose send failed", async () => {
     const { client, bridge } = setup();
-    bridge.reply("badge_set", () => Promise.reject("boom"));
-    act(() => client.setQueryData(["conversations"], [general]));
-    act(() => client.setQueryData(["conversations"], [{ ...general, name: "x" }]));
+    bridge.reply("badge_set", () => shellRefusal("boom"));
+    act(() => {
+      client.setQueryData(["conversations"], [general]);
+    });
+    act(() => {
+      client.setQueryData(["conversations"], [{ ...general, name: "x" }]);
+    });
     await flushRenders();
     expect(bridge.argsOf("badge_set")).toEqual([{ count: 3 }, { count: 1 }]);
   });
@@ -226,7 +234,7 @@ describe("useShellIntegration deep links", () => {
     expect(console.info).toHaveBeenCalledWith("[shell] deeplink tallowin://login/WDJB-MJHT/<redacted>");
   });
 
-  it("queues links again once unmounted", async () => {
+  it("queues links again once unmounted", () => {
     const { hook, paths } = setup();
     hook.unmount();
     pushShellLink(`tallowin://c/${WS}/c_general`);
@@ -238,7 +246,7 @@ describe("useShellIntegration deep links", () => {
 });
 
 describe("useShellIntegration file token", () => {
-  it("runs the refresher while signed in, in token mode only", async () => {
+  it("runs the refresher while signed in, in token mode only", () => {
     const { hook, refresher } = setup({ me: null });
     expect(refresher.start).not.toHaveBeenCalled();
     hook.rerender({ user: meFixture() });

@@ -1,4 +1,4 @@
-import { useQueryClient, type QueryClient } from "@tanstack/react-query";
+import { useQueryClient, type QueryClient, type QueryKey } from "@tanstack/react-query";
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import { useLocation, useNavigate, type NavigateFunction } from "react-router";
@@ -108,6 +108,7 @@ export function useShellIntegration(me: Me | null | undefined, options: ShellInt
   useLayoutEffect(() => {
     latest.current = current;
   });
+  // eslint-disable-next-line react-hooks/refs -- the router keeps the ref and reads it only when a link arrives
   const [router] = useState(() => linkRouter(latest, shell));
   const signedIn = me != null;
 
@@ -149,7 +150,7 @@ export function useShellIntegration(me: Me | null | undefined, options: ShellInt
     const update = () => send(badgeCount(cachedConversations(queryClient)));
     update();
     return queryClient.getQueryCache().subscribe((event) => {
-      if (event.query.queryKey[0] === "conversations") update();
+      if ((event.query.queryKey as QueryKey)[0] === "conversations") update();
     });
   }, [bridge, queryClient]);
 

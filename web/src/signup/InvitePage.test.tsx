@@ -1,9 +1,9 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api";
 import { deferred } from "../state/testing/fakeApi.ts";
-import { stateFixture } from "../state/testing/renderState.ts";
+import { settleInAct, stateFixture } from "../state/testing/renderState.ts";
 import { InvitePage } from "./InvitePage";
 
 afterEach(() => {
@@ -127,12 +127,12 @@ describe("InvitePage", () => {
     fireEvent.click(trigger);
     fireEvent.click(trigger);
     await waitFor(() => expect(f.api.callsTo("POST", "/auth/logout")).toHaveLength(1));
-    const busy = screen.getByRole("button", { name: "Signing out…" }) as HTMLButtonElement;
+    const busy = screen.getByRole<HTMLButtonElement>("button", { name: "Signing out…" });
     expect(busy.disabled).toBe(true);
     fireEvent.click(busy);
-    await act(async () => logout.reject(new TypeError("Failed to fetch")));
+    await settleInAct(() => logout.reject(new TypeError("Failed to fetch")));
     expect(f.api.callsTo("POST", "/auth/logout")).toHaveLength(1);
-    expect((screen.getByRole("button", { name: button }) as HTMLButtonElement).disabled).toBe(false);
+    expect(screen.getByRole<HTMLButtonElement>("button", { name: button }).disabled).toBe(false);
   });
 
   it("on the account service a signed-out visitor gets the device login", async () => {

@@ -67,9 +67,9 @@ describe("SignupWizard", () => {
     type("handle", "ada");
     type("Email", "ada@acme.test");
     type("Password", "1234567");
-    expect((screen.getByRole("button", { name: "Continue" }) as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByRole<HTMLButtonElement>("button", { name: "Continue" }).disabled).toBe(true);
     type("Password", "12345678");
-    expect((screen.getByRole("button", { name: "Continue" }) as HTMLButtonElement).disabled).toBe(false);
+    expect(screen.getByRole<HTMLButtonElement>("button", { name: "Continue" }).disabled).toBe(false);
   });
 
   it("signs up with the lower-cased handle, then installs the agent into every channel", async () => {
@@ -86,7 +86,7 @@ describe("SignupWizard", () => {
     // Cookie mode: the server's cookie is the session, a token in the reply is not kept.
     expect(tokenStore.get()).toBeNull();
     type("Handle", "Ada L!");
-    expect((screen.getByLabelText("Handle") as HTMLInputElement).value).toBe("adal");
+    expect(screen.getByLabelText<HTMLInputElement>("Handle").value).toBe("adal");
     type("API key", "sk-ant-0123456789");
     fireEvent.click(screen.getByRole("button", { name: "Install agent" }));
     expect(await screen.findByText("home")).toBeTruthy();
@@ -112,7 +112,7 @@ describe("SignupWizard", () => {
     expect(screen.queryByLabelText("Model")).toBeNull();
     type(screen.getByPlaceholderText("http://127.0.0.1:3001/v1"), "http://ab");
     type(screen.getByLabelText(/Unified key/), "fla-0123456789");
-    expect((screen.getByRole("button", { name: "Install agent" }) as HTMLButtonElement).disabled).toBe(true);
+    expect(screen.getByRole<HTMLButtonElement>("button", { name: "Install agent" }).disabled).toBe(true);
     type(screen.getByPlaceholderText("http://127.0.0.1:3001/v1"), "http://127.0.0.1:3001/v1");
     fireEvent.click(screen.getByRole("button", { name: "Install agent" }));
     expect(await screen.findByText("home")).toBeTruthy();
@@ -132,7 +132,7 @@ describe("SignupWizard", () => {
     type("Password", "12345678");
     fireEvent.click(screen.getByRole("button", { name: "Continue" }));
     expect((await screen.findByRole("alert")).textContent).toBe("That email is already registered. Try signing in instead.");
-    expect((screen.getByLabelText("Email") as HTMLInputElement).value).toBe("ada@acme.test");
+    expect(screen.getByLabelText<HTMLInputElement>("Email").value).toBe("ada@acme.test");
   });
 
   it("Skip for now leaves for the index without installing", async () => {

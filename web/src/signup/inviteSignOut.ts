@@ -1,5 +1,5 @@
 import type { Api } from "../api";
-import { clearAllDrafts } from "../composer/drafts.ts";
+import { clearAllDrafts } from "../composer/index.ts";
 import type { CallResult } from "./signupCalls";
 
 export interface InviteSignOutDeps {

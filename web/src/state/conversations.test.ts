@@ -135,7 +135,7 @@ describe("subscriptions", () => {
     expect(fixture.bus.subscriptions).toEqual(["c1", "c2"]);
 
     fixture.serve([conversation("c1"), conversation("c2"), conversation("c3")]);
-    await act(() => first?.result.current.refetch());
+    await act(() => first.result.current.refetch());
     await flushRenders();
     expect(fixture.bus.subscriptions).toEqual(["c1", "c2", "c1", "c2", "c3"]);
   });

@@ -16,6 +16,6 @@ export function useCacheFeed(key: QueryKey, listener: ((client: QueryClient) => 
   useEffect(() => {
     if (name === null || listener === null) return undefined;
     return shareBusListener(client, bus, name, () => bus.on(listener(client)));
-    // `listener` is left out on purpose: the key stands for everything it captures.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- `listener` is left out on purpose: the key stands for everything it captures
   }, [client, bus, name]);
 }

@@ -39,14 +39,14 @@ function pendingEditsOf(client: QueryClient): Map<string, MessagesEdit[]> {
     const { action } = event;
     if (action.type === "success" && action.manual !== true) {
       pending.delete(query.queryHash);
-      client.setQueryData<MessagesData>(query.queryKey, (data) => replay(data, edits));
+      client.setQueryData<MessagesData>(query.queryKey as QueryKey, (data) => replay(data, edits));
     } else if (
       (action.type === "error" || action.type === "setState") &&
       query.state.data !== undefined &&
       query.state.fetchStatus === "idle"
     ) {
       pending.delete(query.queryHash);
-      client.setQueryData<MessagesData>(query.queryKey, (data) => replay(data, edits));
+      client.setQueryData<MessagesData>(query.queryKey as QueryKey, (data) => replay(data, edits));
     }
   });
   return pending;
@@ -63,7 +63,7 @@ export function updateMessages(client: QueryClient, key: QueryKey, edit: Message
   const query = client.getQueryCache().find<MessagesData>({ queryKey: key, exact: true });
   const loaded = query?.state.data !== undefined;
   if (loaded) client.setQueryData<MessagesData>(key, edit);
-  if (loaded && query?.state.fetchStatus === "idle") return;
+  if (loaded && query.state.fetchStatus === "idle") return;
   const pending = pendingEditsOf(client);
   const hash = hashKey(key);
   pending.set(hash, [...(pending.get(hash) ?? []), edit]);

@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { usePins } from "./conversationHooks.ts";
 import { deferred } from "./testing/fakeApi.ts";
 import { message, messages, page, seqs } from "./testing/fixtures.ts";
-import { stateFixture } from "./testing/renderState.ts";
+import { settleInAct, stateFixture } from "./testing/renderState.ts";
 import { flattenMessages } from "./messageEdits.ts";
 import type { Message, MessagePage, MessagesData } from "./types.ts";
 import { useMessages } from "./useMessages.ts";
@@ -164,7 +164,7 @@ describe("events while a page loads", () => {
     act(() => view.result.current.loadOlder());
     await waitFor(() => expect(view.result.current.isLoadingOlder).toBe(true));
     await fixture.live({ type: "message.new", conversationId: "c1", message: message(101) });
-    await act(async () => older.resolve(page(messages(1, 50))));
+    await settleInAct(() => older.resolve(page(messages(1, 50))));
 
     await waitFor(() => expect(view.result.current.isLoadingOlder).toBe(false));
     expect(seqs(view.result.current.messages)).toEqual(seqs(messages(1, 101)));
@@ -185,7 +185,7 @@ describe("events while a page loads", () => {
       loadOlder();
       loadOlder();
     });
-    await act(async () => older.resolve(page(messages(1, 50))));
+    await settleInAct(() => older.resolve(page(messages(1, 50))));
     await waitFor(() => expect(view.result.current.isLoadingOlder).toBe(false));
     const olderCalls = fixture.api.callsTo("GET", MESSAGES_PATH).filter((call) => call.query.has("beforeSeq"));
     expect(olderCalls).toHaveLength(1);
@@ -201,7 +201,7 @@ describe("events while a page loads", () => {
 
     await fixture.live({ type: "message.new", conversationId: "c1", message: message(101) });
     expect(view.result.current.isLoading).toBe(true);
-    await act(async () => first.resolve(page(messages(51, 100), true)));
+    await settleInAct(() => first.resolve(page(messages(51, 100), true)));
 
     await waitFor(() => expect(view.result.current.isLoading).toBe(false));
     expect(seqs(view.result.current.messages)).toEqual(seqs(messages(51, 101)));
@@ -262,7 +262,7 @@ describe("reply counts while the root list loads", () => {
 
   it("counts the reply once when the refetch is cancelled", async () => {
     const { fixture, cachedCount } = await refetching();
-    await act(async () => fixture.client.cancelQueries({ queryKey: ["messages", "c1", "root"] }));
+    await act(() => fixture.client.cancelQueries({ queryKey: ["messages", "c1", "root"] }));
     expect(cachedCount()).toBe(1);
   });
 });

@@ -7,7 +7,7 @@ import { refreshNewestPage, resyncCaches } from "./newestPage.ts";
 import { useSendMessage } from "./sendMessage.ts";
 import { deferred } from "./testing/fakeApi.ts";
 import { conversation, listData, message, messages, page, seqs } from "./testing/fixtures.ts";
-import { stateFixture } from "./testing/renderState.ts";
+import { settleInAct, stateFixture } from "./testing/renderState.ts";
 import type { Message, MessagePage, MessagesData } from "./types.ts";
 import { useMessages } from "./useMessages.ts";
 
@@ -92,7 +92,7 @@ describe("resyncCaches", () => {
     await waitFor(() => expect(view.result.current.list.messages.at(-2)?.seq).toBe(91));
     expect(view.result.current.list.messages.at(-1)?.id).toMatch(/^tmp_/);
 
-    await act(async () => sent.resolve({ message: message(92) }));
+    await settleInAct(() => sent.resolve({ message: message(92) }));
     await waitFor(() => expect(view.result.current.list.messages.at(-1)?.seq).toBe(92));
     expect(view.result.current.list.messages.filter((row) => row.id.startsWith("tmp_"))).toEqual([]);
   });

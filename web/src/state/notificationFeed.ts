@@ -20,12 +20,10 @@ export function markCachedRead(
 ): void {
   client.setQueryData(notificationQueries.list().queryKey, (list) => {
     if (list === undefined) return list;
-    let changed = false;
-    const notifications = list.notifications.map((notification) => {
-      if (!isUnread(notification) || !matches(notification)) return notification;
-      changed = true;
-      return { ...notification, readAt };
-    });
+    const notifications = list.notifications.map((notification) =>
+      isUnread(notification) && matches(notification) ? { ...notification, readAt } : notification,
+    );
+    const changed = notifications.some((notification, index) => notification !== list.notifications[index]);
     return changed ? { ...list, notifications } : list;
   });
 }

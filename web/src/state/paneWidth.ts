@@ -11,6 +11,7 @@ export const MAX_PANE_WIDTH = 720;
 export type PaneStorage = () => KeyValueStorage | null;
 
 /** The page's local storage; touching it may throw, which callers treat as no storage. */
+// eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- undefined outside a browser, as in the rules' tests under Node
 export const pageStorage: PaneStorage = () => globalThis.localStorage ?? null;
 
 function clampPaneWidth(px: number): number {

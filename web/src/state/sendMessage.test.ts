@@ -5,7 +5,7 @@ import { ApiError } from "../api/index.ts";
 import { useSendMessage } from "./sendMessage.ts";
 import { deferred, type ApiCall } from "./testing/fakeApi.ts";
 import { message, messages, page, seqs } from "./testing/fixtures.ts";
-import { stateFixture } from "./testing/renderState.ts";
+import { settleInAct, stateFixture } from "./testing/renderState.ts";
 import type { Message, MessagePage } from "./types.ts";
 import { useMessages } from "./useMessages.ts";
 
@@ -37,7 +37,7 @@ function sendFixture(parentId: string | null = null) {
     return result;
   };
   const loadFirstPage = async (reply: MessagePage) => {
-    await act(async () => firstPage.resolve(reply));
+    await settleInAct(() => firstPage.resolve(reply));
     await waitFor(() => expect(view.result.current.list.isLoading).toBe(false));
   };
   return { ...fixture, view, rows, send, sent, posts, loadFirstPage };
@@ -59,7 +59,7 @@ describe("optimistic send", () => {
     expect(chat.rows()[3]).not.toHaveProperty("seq");
     expect(chat.posts.map((call) => call.body)).toEqual([{ bodyMd: "hello", attachments: [attachment] }]);
 
-    await act(async () => chat.sent.resolve({ message: message(4, { bodyMd: "hello" }) }));
+    await settleInAct(() => chat.sent.resolve({ message: message(4, { bodyMd: "hello" }) }));
     await result;
     await waitFor(() => expect(seqs(chat.rows())).toEqual([1, 2, 3, 4]));
   });
@@ -79,7 +79,7 @@ describe("optimistic send", () => {
     const result = chat.send("lost");
     await waitFor(() => expect(chat.rows()).toHaveLength(4));
 
-    await act(async () => chat.sent.reject(new ApiError(500, { error: "server_down" })));
+    await settleInAct(() => chat.sent.reject(new ApiError(500, { error: "server_down" })));
     await expect(result).rejects.toThrow("server_down");
     await waitFor(() => expect(seqs(chat.rows())).toEqual([1, 2, 3]));
   });
@@ -91,7 +91,7 @@ describe("optimistic send", () => {
     await waitFor(() => expect(chat.rows()).toHaveLength(4));
 
     await chat.live({ type: "message.new", conversationId: "c1", message: message(4) });
-    await act(async () => chat.sent.resolve({ message: message(4) }));
+    await settleInAct(() => chat.sent.resolve({ message: message(4) }));
     await result;
     await waitFor(() => expect(seqs(chat.rows())).toEqual([1, 2, 3, 4]));
   });
@@ -115,9 +115,9 @@ describe("sending before the first page has arrived", () => {
       await chat.loadFirstPage(page(pageRows, true));
       expect(seqs(chat.rows()).slice(0, -1)).toEqual(seqs(messages(51, 100)));
       expect(chat.rows().at(-1)?.id).toMatch(/^tmp_/);
-      await act(async () => chat.sent.resolve({ message: message(101) }));
+      await settleInAct(() => chat.sent.resolve({ message: message(101) }));
     } else {
-      await act(async () => chat.sent.resolve({ message: message(101) }));
+      await settleInAct(() => chat.sent.resolve({ message: message(101) }));
       await result;
       await chat.loadFirstPage(page(pageRows, true));
     }
@@ -132,7 +132,7 @@ describe("sending before the first page has arrived", () => {
     await waitFor(() => expect(chat.api.callsTo("GET", MESSAGES_PATH)).toHaveLength(1));
     const result = chat.send("early");
     await waitFor(() => expect(chat.posts).toHaveLength(1));
-    await act(async () => chat.sent.reject(new ApiError(502, {})));
+    await settleInAct(() => chat.sent.reject(new ApiError(502, {})));
     await expect(result).rejects.toThrow("http_502");
 
     await chat.loadFirstPage(page(messages(51, 100), true));

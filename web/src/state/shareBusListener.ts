@@ -70,6 +70,6 @@ export function useSharedBusListener(
   useEffect(() => {
     if (name === null) return undefined;
     return shareBusListener(client, bus, name, register);
-    // `register` is left out on purpose: the name stands for everything it captures.
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- `register` is left out on purpose: the name stands for everything it captures
   }, [client, bus, name]);
 }

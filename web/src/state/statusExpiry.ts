@@ -51,6 +51,7 @@ interface LocaleWithWeekInfo extends Intl.Locale {
  */
 export function localeWeekStart(languageTag?: string): number {
   try {
+    // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- undefined outside a browser, as in the rules' tests under Node
     const tag = languageTag ?? (globalThis.navigator?.language || "en-US");
     const locale = new Intl.Locale(tag) as LocaleWithWeekInfo;
     const firstDay = (locale.getWeekInfo?.() ?? locale.weekInfo)?.firstDay;

@@ -51,27 +51,27 @@ interface UiFields {
 }
 
 interface UiActions {
-  setPresence(memberId: string, status: string | null): void;
-  touchTyping(conversationId: string, memberId: string): void;
-  pruneTyping(): void;
-  beginRun(runId: string, agentId: string, trigger: string, agentName: string | null, agentHandle: string | null): void;
-  endRun(runId: string): void;
-  syncRuns(runs: readonly AgentRunSnapshot[]): void;
-  pruneStaleRuns(): void;
-  addRunFailure(failure: RunFailure): void;
-  pruneRunFailures(): void;
-  setDirectory(members: readonly DirectoryMember[]): void;
-  openDetails(memberId: string): void;
-  closeDetails(): void;
-  openThread(conversationId: string, rootId: string): void;
-  closeThread(): void;
-  setDetailsWidth(px: number): void;
-  setThreadWidth(px: number): void;
-  openViewer(file: object, siblings?: readonly object[]): void;
-  closeViewer(): void;
-  openMobileDrawer(): void;
-  closeMobileDrawer(): void;
-  toggleMobileDrawer(): void;
+  setPresence: (memberId: string, status: string | null) => void;
+  touchTyping: (conversationId: string, memberId: string) => void;
+  pruneTyping: () => void;
+  beginRun: (runId: string, agentId: string, trigger: string, agentName: string | null, agentHandle: string | null) => void;
+  endRun: (runId: string) => void;
+  syncRuns: (runs: readonly AgentRunSnapshot[]) => void;
+  pruneStaleRuns: () => void;
+  addRunFailure: (failure: RunFailure) => void;
+  pruneRunFailures: () => void;
+  setDirectory: (members: readonly DirectoryMember[]) => void;
+  openDetails: (memberId: string) => void;
+  closeDetails: () => void;
+  openThread: (conversationId: string, rootId: string) => void;
+  closeThread: () => void;
+  setDetailsWidth: (px: number) => void;
+  setThreadWidth: (px: number) => void;
+  openViewer: (file: object, siblings?: readonly object[]) => void;
+  closeViewer: () => void;
+  openMobileDrawer: () => void;
+  closeMobileDrawer: () => void;
+  toggleMobileDrawer: () => void;
 }
 
 export type UiState = UiFields & UiActions;

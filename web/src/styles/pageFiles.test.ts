@@ -87,6 +87,6 @@ describe("the icon files", () => {
   });
 
   it.each(["favicon.svg", "apple-touch-icon.svg", "logo-mark.svg", "logo-mark-sm.svg"])("%s has a 512 view box", (name) => {
-    expect(new TextDecoder().decode(files.get(name)!)).toMatch(/^<svg [^>]*viewBox="0 0 512 512"/);
+    expect(new TextDecoder().decode(files.get(name))).toMatch(/^<svg [^>]*viewBox="0 0 512 512"/);
   });
 });

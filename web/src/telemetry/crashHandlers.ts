@@ -39,6 +39,7 @@ function reportRejection(reporter: CrashReporter, event: Event): void {
     reporter.report(
       "unhandledrejection",
       textOr(field(reason, "name"), "UnhandledRejection"),
+      // eslint-disable-next-line @typescript-eslint/no-base-to-string -- an object without a message of its own reads as its kind
       textOr(field(reason, "message"), String(reason)),
       field(reason, "stack"),
     );

@@ -20,6 +20,7 @@ export function telemetryEndpoint(path: "/telemetry/crash" | "/telemetry/feature
 
 function platformName(): string {
   try {
+    // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- undefined outside a browser, as in the rules' tests under Node
     return globalThis.navigator?.platform ?? "";
   } catch {
     return "";

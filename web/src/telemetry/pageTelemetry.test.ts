@@ -4,7 +4,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { SHELL_GLOBAL } from "../api";
 import { FIRST_RUN_SENT_KEY, INSTALL_STATE_KEY, USAGE_STATS_KEY } from "./storageKeys";
 
-const fetch = vi.fn<typeof globalThis.fetch>(() => Promise.resolve(new Response(null, { status: 204 })));
+// Typed as the client calls it: a text address and a JSON text body.
+const fetch = vi.fn<(address: string, init?: RequestInit) => Promise<Response>>(() => Promise.resolve(new Response(null, { status: 204 })));
 
 /** A fresh page load: new module singletons over the same local storage. */
 async function loadPage() {
@@ -16,9 +17,9 @@ async function loadPage() {
 
 function sent(): { address: string; init: RequestInit; body: Record<string, unknown> }[] {
   return fetch.mock.calls.map(([address, init]) => ({
-    address: String(address),
+    address,
     init: init ?? {},
-    body: JSON.parse(String(init?.body)) as Record<string, unknown>,
+    body: JSON.parse(typeof init?.body === "string" ? init.body : "") as Record<string, unknown>,
   }));
 }
 

@@ -43,7 +43,10 @@ describe("MemberHoverCard", () => {
 
   const hover = (element: Element) => fireEvent.pointerEnter(element, { pointerType: "mouse" });
   const leave = (element: Element) => fireEvent.pointerLeave(element, { pointerType: "mouse" });
-  const advance = (ms: number) => act(() => vi.advanceTimersByTime(ms));
+  const advance = (ms: number) =>
+    act(() => {
+      vi.advanceTimersByTime(ms);
+    });
 
   it("shows a member the directory lacks as a plain span with no card", () => {
     render(

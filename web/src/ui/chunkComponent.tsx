@@ -2,8 +2,8 @@ import { useEffect, useState, type ComponentType, type ReactNode } from "react";
 
 /** A chunk of the client: loaded once, on first use or ahead of it. */
 export interface LazyChunk<M> {
-  load(): Promise<M>;
-  loaded(): M | undefined;
+  load: () => Promise<M>;
+  loaded: () => M | undefined;
 }
 
 export function lazyChunk<M>(importer: () => Promise<M>): LazyChunk<M> {

@@ -12,6 +12,7 @@ export interface SizedRows {
  * already, so that mounting a row never forces a layout of its own.
  */
 export function observedSize(element: Element, entry: ResizeObserverEntry | undefined, rows: SizedRows): number {
+  // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- engines before the border-box sizes leave them out
   if (entry !== undefined) return Math.round(entry.borderBoxSize?.[0]?.blockSize ?? element.getBoundingClientRect().height);
   const index = rows.indexFromElement(element);
   return rows.itemSizeCache.get(rows.options.getItemKey(index)) ?? rows.options.estimateSize(index);

@@ -92,9 +92,13 @@ describe("Tooltip", () => {
     );
     const trigger = screen.getByRole("button", { name: "Search" });
     fireEvent.pointerMove(trigger, { pointerType: "mouse" });
-    act(() => vi.advanceTimersByTime(199));
+    act(() => {
+      vi.advanceTimersByTime(199);
+    });
     expect(document.querySelector(".tooltip")).toBeNull();
-    act(() => vi.advanceTimersByTime(1));
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
     expect(document.querySelector(".qd-z-tip .tooltip.wide")?.textContent).toBe("Search messages");
   });
 });

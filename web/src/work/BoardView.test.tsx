@@ -1,7 +1,7 @@
-import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { flushRenders } from "../state/testing/renderState.ts";
+import { flushRenders, settleInAct } from "../state/testing/renderState.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { BoardView } from "./BoardView.tsx";
 import { dataTransfer, renderWork, task } from "./workFixture.tsx";
@@ -134,7 +134,7 @@ describe("BoardView", () => {
       { title: "Ship it", status: "review", assignees: ["m_me"] },
     ]);
     const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
-    await act(async () => created.reject(new ApiError(400, { error: "validation" })));
+    await settleInAct(() => created.reject(new ApiError(400, { error: "validation" })));
     expect(alert).toHaveBeenCalledWith("Create failed: validation");
     expect(screen.getByPlaceholderText<HTMLInputElement>("Task title…").value).toBe(" Ship it ");
   });

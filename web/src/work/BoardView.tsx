@@ -68,7 +68,9 @@ export function BoardView() {
   // Read once, in the first draw that knows the member: the sidebar rewrites the marker while
   // the board is open.
   const seen = useRef<number | null>(null);
+  // eslint-disable-next-line react-hooks/refs -- read once, in the first draw that knows the member, and kept across draws
   if (seen.current === null && me !== undefined) seen.current = readLastSeen(me?.workspaceId);
+  // eslint-disable-next-line react-hooks/refs -- the marker as it was when the board opened
   const seenAt = seen.current ?? 0;
   const [adding, setAdding] = useState<string | null>(null);
   const [addText, setAddText] = useState("");
@@ -146,6 +148,7 @@ export function BoardView() {
 
   // The cards get steady handlers that call the latest ones, so a change redraws only its own card.
   const latest = useRef({ openTask, move });
+  // eslint-disable-next-line react-hooks/refs -- the latest handlers, called by the steady ones below
   latest.current = { openTask, move };
   const onOpen = useCallback((taskId: string) => latest.current.openTask(taskId), []);
   const onDropOn = useCallback((target: Task, columnId: string) => void latest.current.move(columnId, target.id), []);

@@ -1,7 +1,8 @@
-import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
+import { settleInAct } from "../state/testing/renderState.ts";
 import { GoalsPage } from "./GoalsPage.tsx";
 import type { Goal } from "./goalStates.ts";
 import { renderWork, task } from "./workFixture.tsx";
@@ -83,7 +84,7 @@ describe("GoalsPage", () => {
     expect(card("g2").querySelector(".btn")?.textContent).toContain("Planning…");
     fireEvent.click(card("g3").querySelector(".btn")!);
     expect(api.callsTo("POST", "/goals/g3/plan")).toEqual([]);
-    await act(async () => first.resolve({ taskCount: 1, rootCount: 1 }));
+    await settleInAct(() => first.resolve({ taskCount: 1, rootCount: 1 }));
   });
 
   it("in auto mode offers no Plan for a new goal but Retry after a failure", async () => {
@@ -139,7 +140,7 @@ describe("GoalsPage", () => {
     });
     fireEvent.click(card("g2").querySelector(".btn")!);
     await screen.findByRole("alert");
-    await act(async () => vi.advanceTimersByTime(5000));
+    await settleInAct(() => vi.advanceTimersByTime(5000));
     expect(screen.queryByRole("alert")).toBeNull();
   });
 

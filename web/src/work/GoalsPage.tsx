@@ -113,7 +113,7 @@ export function GoalsPage() {
     planningRef.current = goal.id;
     setPlanningId(goal.id);
     try {
-      const reply = await api.post<{ taskCount?: number; rootCount?: number }>(apiPath`/goals/${goal.id}/plan`, {});
+      const reply = await api.post<{ taskCount?: number; rootCount?: number } | undefined>(apiPath`/goals/${goal.id}/plan`, {});
       showNotice({
         kind: "ok",
         text: `Planned “${goal.title}” → ${reply?.taskCount ?? 0} tasks, ${reply?.rootCount ?? 0} started.`,

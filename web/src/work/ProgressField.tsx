@@ -18,11 +18,13 @@ export interface ProgressFieldProps {
 export function ProgressField({ progress, spectator, onCommit }: ProgressFieldProps) {
   const [value, setValue] = useState(progress);
   const stored = useRef(progress);
+  // eslint-disable-next-line react-hooks/refs -- the stored value of the latest render, for a save that fails after it changed
   stored.current = progress;
   // The value last sent, until the stored value changes or the save fails.
   const sent = useRef<number | null>(null);
   useEffect(() => {
     sent.current = null;
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the slider follows each new stored value
     setValue(progress);
   }, [progress]);
   const commit = () => {

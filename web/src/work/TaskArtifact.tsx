@@ -1,4 +1,5 @@
 import { Paperclip, X } from "lucide-react";
+import { isRecord } from "../api/index.ts";
 import { formatBytes } from "../messages/index.ts";
 import "./taskModal.css";
 
@@ -50,7 +51,7 @@ export function artifactsOf(reply: unknown): TaskArtifactRecord[] {
   const list = (reply as { artifacts?: unknown } | null | undefined)?.artifacts;
   if (!Array.isArray(list)) return [];
   return list
-    .filter((item): item is Record<string, unknown> => typeof item === "object" && item !== null && typeof item.id === "string")
+    .filter((item: unknown): item is Record<string, unknown> => isRecord(item) && typeof item["id"] === "string")
     .map((item) => ({
       id: item.id as string,
       key: typeof item.key === "string" ? item.key : (item.id as string),

@@ -8,10 +8,10 @@ import { taskQueries, useClientDeps, useUiStore } from "../state/index.ts";
 import { Avatar, isImeComposing } from "../ui/index.ts";
 import { uniqueById } from "./activityText.ts";
 import type { MemberInfo } from "./members.ts";
-import { MentionTextarea } from "./MentionTextarea.ts";
 import type { TaskComment as Comment } from "./task.ts";
 import { TaskComment } from "./TaskComment.tsx";
 import type { BusyFlag } from "./useBusyFlag.ts";
+import { useMentionTextarea } from "./useMentionTextarea.ts";
 import "./taskModal.css";
 
 export interface TaskCommentsProps {
@@ -34,7 +34,7 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
   const textarea = useRef<HTMLTextAreaElement>(null);
   const [open, setOpen] = useState(false);
   const [text, setText] = useState("");
-  const mention = MentionTextarea({ textarea, text, setText, excludeId: myMemberId });
+  const mention = useMentionTextarea({ textarea, text, setText, excludeId: myMemberId });
   const me = myMemberId === null ? undefined : members.get(myMemberId);
   const shown = uniqueById(comments);
 

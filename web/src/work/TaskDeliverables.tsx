@@ -47,7 +47,7 @@ export function TaskDeliverables({ taskId, spectator, changedAt }: TaskDeliverab
     setRunningSets((count) => count - 1);
   };
 
-  const hasFiles = (event: DragEvent) => Array.from(event.dataTransfer?.types ?? []).includes("Files");
+  const hasFiles = (event: DragEvent) => Array.from(event.dataTransfer.types).includes("Files");
 
   return (
     <section className="tm-section">

@@ -1,9 +1,10 @@
-import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { shellStore } from "../shell/index.ts";
 import { uiStore } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
+import { settleInAct } from "../state/testing/renderState.ts";
 import { TaskModal } from "./TaskModal.tsx";
 import type { TaskDetail } from "./task.ts";
 import { MEMBERS, renderWork, task } from "./workFixture.tsx";
@@ -172,11 +173,11 @@ describe("deliverables", () => {
     await waitFor(() => expect(replies.size).toBe(2));
     expect(button().textContent).toContain("Uploading…");
 
-    await act(async () => replies.get("upload1")!.resolve({}));
+    await settleInAct(() => replies.get("upload1")!.resolve({}));
     expect(button().textContent).toContain("Uploading…");
     expect(button()).toHaveProperty("disabled", true);
 
-    await act(async () => replies.get("upload2")!.resolve({}));
+    await settleInAct(() => replies.get("upload2")!.resolve({}));
     expect(button().textContent).not.toContain("Uploading…");
     expect(button()).toHaveProperty("disabled", false);
   });
@@ -210,7 +211,7 @@ describe("deliverables", () => {
     fireEvent.click(button);
     fireEvent.click(button);
     expect(confirm).toHaveBeenCalledWith('Delete deliverable "plan.pdf"?');
-    await act(async () => undefined);
+    await settleInAct(() => undefined);
     expect(api.callsTo("DELETE", "/tasks/t1/artifacts/f1")).toHaveLength(1);
   });
 });
@@ -236,6 +237,6 @@ describe("a failed deletion", () => {
 
 it("lists the activity with times and actors", async () => {
   await modal();
-  const rows = [...document.querySelectorAll(".tm-activity-row")].map((row) => row.textContent?.replace(/^\d\d:\d\d/, "HH:MM"));
+  const rows = [...document.querySelectorAll(".tm-activity-row")].map((row) => row.textContent.replace(/^\d\d:\d\d/, "HH:MM"));
   expect(rows).toEqual(["HH:MM · status → review · by @ada", "HH:MM · created · by @m_unkn"]);
 });

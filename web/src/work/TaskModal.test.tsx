@@ -1,8 +1,8 @@
-import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
-import { flushRenders } from "../state/testing/renderState.ts";
+import { flushRenders, settleInAct } from "../state/testing/renderState.ts";
 import { TaskModal } from "./TaskModal.tsx";
 import type { TaskDetail } from "./task.ts";
 import { renderWork, task } from "./workFixture.tsx";
@@ -114,13 +114,13 @@ describe("TaskModal rail", () => {
     fireEvent.change(input, { target: { value: "beta" } });
     fireEvent.keyDown(input, { key: "Enter" });
     expect(input.value).toBe("beta");
-    await act(async () => reply.reject(new ApiError(400, { error: "validation" })));
+    await settleInAct(() => reply.reject(new ApiError(400, { error: "validation" })));
     expect(alert).toHaveBeenCalledWith("Label failed: validation");
     expect(input.value).toBe("beta");
 
     reply = deferred<unknown>();
     fireEvent.keyDown(input, { key: "Enter" });
-    await act(async () => reply.resolve({}));
+    await settleInAct(() => reply.resolve({}));
     expect(input.value).toBe("");
     expect(alert).toHaveBeenCalledTimes(1);
   });
@@ -207,7 +207,7 @@ describe("TaskModal rail", () => {
     fireEvent.keyDown(subtask, { key: "Enter" });
     expect(api.callsTo("POST", "/tasks")).toEqual([]);
     expect(api.callsTo("POST", "/tasks/t1/links").map((call) => call.body)).toEqual([{ linkedTaskId: "t9", kind: "relates" }]);
-    await act(async () => linking.resolve({}));
+    await settleInAct(() => linking.resolve({}));
     fireEvent.keyDown(subtask, { key: "Enter" });
     await waitFor(() => expect(api.callsTo("POST", "/tasks").map((call) => call.body)).toEqual([{ title: "Proofread", parentId: "t1" }]));
   });

@@ -99,16 +99,16 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
           <div className="tm-main">
             <TaskTextFields key={task.id} task={task} spectator={spectator} actions={actions} />
             <TaskDeliverables taskId={task.id} spectator={spectator} changedAt={task.updatedAt} />
-            <TaskSubtasks subtasks={detail.subtasks ?? []} spectator={spectator} actions={actions} busy={busy} />
+            <TaskSubtasks subtasks={detail.subtasks} spectator={spectator} actions={actions} busy={busy} />
             <TaskComments
               taskId={task.id}
-              comments={detail.comments ?? []}
+              comments={detail.comments}
               members={byId}
               myMemberId={myMemberId}
               spectator={spectator}
               busy={busy}
             />
-            <TaskActivityList activity={detail.activity ?? []} members={byId} />
+            <TaskActivityList activity={detail.activity} members={byId} />
           </div>
           <TaskRail
             detail={detail}

@@ -22,6 +22,7 @@ interface Draft {
 function useDraft(stored: string, field: string) {
   const [draft, setDraft] = useState<Draft>({ text: stored, editing: false });
   useEffect(() => {
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- a draft not being edited follows each new stored text
     setDraft((current) => (current.editing ? current : { text: stored, editing: false }));
   }, [stored]);
   const save = async (value: string | null, send: (value: string) => Promise<void>) => {

@@ -15,7 +15,7 @@ function info(record: MemberRecord, kind: MemberInfo["kind"]): MemberInfo {
 /** Humans, then agents, in the server's order. */
 export function memberList(reply: MembersReply | undefined): MemberInfo[] {
   if (reply === undefined) return [];
-  return [...(reply.humans ?? []).map((m) => info(m, "user")), ...(reply.agents ?? []).map((m) => info(m, "agent"))];
+  return [...reply.humans.map((m) => info(m, "user")), ...reply.agents.map((m) => info(m, "agent"))];
 }
 
 export function memberMap(members: readonly MemberInfo[]): ReadonlyMap<string, MemberInfo> {

@@ -11,7 +11,7 @@ export function verificationTexts(verification: Verification, spectator: boolean
   const passed = verification.verdict === "pass";
   const score = typeof verification.score === "number" ? verification.score.toFixed(2) : null;
   const label = passed ? (score === null ? "Verified" : `Verified · ${score}`) : "Verification failed";
-  const rationale = verification.rationale ?? "";
+  const rationale = verification.rationale;
   const tooltip =
     rationale !== "" && !spectator
       ? `${label} — ${rationale}`

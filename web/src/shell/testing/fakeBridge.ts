@@ -12,6 +12,12 @@ export const TEST_CONFIG = {
   installedFonts: ["Inter"],
 };
 
+/** The shell's refusal of a command: it rejects with its error text, not with an Error. */
+export function shellRefusal(text: string): Promise<never> {
+  // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors -- the shell's errors are plain text
+  return Promise.reject(text);
+}
+
 const DEFAULT_REPLIES: Partial<Record<ShellCommand, Reply>> = {
   shell_config: () => TEST_CONFIG,
   shell_ready: () => ({ pendingLinks: 0, secretDown: false }),
@@ -38,21 +44,22 @@ export class FakeBridge implements ShellBridge {
     this.replies.set(command, reply);
   }
 
-  async invoke(command: ShellCommand, args?: Record<string, unknown>): Promise<unknown> {
+  invoke(command: ShellCommand, args?: Record<string, unknown>): Promise<unknown> {
     this.log.push(command);
     this.calls.push({ command, args });
     const reply = this.replies.get(command);
-    return reply ? reply(args) : null;
+    // A reply that throws settles as the command's rejection.
+    return new Promise((resolve) => resolve(reply ? reply(args) : null));
   }
 
-  async listen(event: ShellEventName, handler: (payload: unknown) => void): Promise<() => void> {
+  listen(event: ShellEventName, handler: (payload: unknown) => void): Promise<() => void> {
     this.log.push(`listen ${event}`);
     const failure = this.failingListens.get(event);
-    if (failure !== undefined) throw failure;
+    if (failure !== undefined) return shellRefusal(failure);
     const set = this.handlers.get(event) ?? new Set();
     set.add(handler);
     this.handlers.set(event, set);
-    return () => set.delete(handler);
+    return Promise.resolve(() => set.delete(handler));
   }
 
   emit(event: ShellEventName, payload: unknown): void {

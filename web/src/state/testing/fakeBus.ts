@@ -18,7 +18,7 @@ export class FakeBus implements LiveBus {
   }
 
   emit(event: BusEvent | { type: string; [key: string]: unknown }): void {
-    for (const listener of [...this.listeners]) listener(event as BusEvent);
+    for (const listener of [...this.listeners]) listener(event);
   }
 
   /** The conversation ids of every subscribe message, in order. */

@@ -12,6 +12,17 @@ export async function flushRenders(): Promise<void> {
 }
 
 /**
+ * Makes a change, such as settling a held reply, inside act's asynchronous form: the scope stays
+ * open while the code that awaited the reply goes on, so the updates it makes land in the scope.
+ */
+export function settleInAct(change: () => void): Promise<void> {
+  return act(() => {
+    change();
+    return Promise.resolve();
+  });
+}
+
+/**
  * A real cache (without retries, so failures show at once), a fake REST helper, a fake live
  * channel and a page the person sees until the test says otherwise.
  */
