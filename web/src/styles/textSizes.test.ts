@@ -1,6 +1,6 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { join, relative, sep } from "node:path";
-import postcss, { type Rule } from "postcss";
+import postcss from "postcss";
 import { describe, expect, it } from "vitest";
 
 /** A size a sheet writes out instead of a token: where it stands, its value and why. */
@@ -78,7 +78,7 @@ function sizeFindings(sheet: string, css: string, sizes: Sizes, used = new Set<E
   const findings: string[] = [];
   postcss.parse(css).walkDecls((decl) => {
     const prop = decl.prop.toLowerCase();
-    const selector = decl.parent?.type === "rule" ? oneLine((decl.parent as Rule).selector) : "";
+    const selector = decl.parent?.type === "rule" ? oneLine(decl.parent.selector) : "";
     const where = `${sheet}:${decl.source?.start?.line ?? 0} ${selector}`;
     if (prop === "font" && !/^(inherit|initial|unset|revert|revert-layer)$/.test(decl.value.trim())) {
       findings.push(`${where}: "font: ${decl.value}" sets a size; give font-size a token`);
