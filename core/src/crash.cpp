@@ -262,14 +262,16 @@ std::string redact_user_segments(std::string_view text) {
     out.reserve(text.size());
     UserMarkerSearch search(text);
     std::size_t pos = 0;
-    while (const auto hit = search.earliest_from(pos)) {
-        const std::size_t marker_end = hit->offset + hit->marker->text.size();
+    while (const auto found = search.earliest_from(pos)) {
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access): the loop's condition checked it.
+        const UserMarkerSearch::Hit& hit = *found;
+        const std::size_t marker_end = hit.offset + hit.marker->text.size();
         out.append(text.substr(pos, marker_end - pos));
         pos = marker_end;
-        if (hit->offset > 0 && is_path_char(char_before(text, hit->offset))) {
+        if (hit.offset > 0 && is_path_char(char_before(text, hit.offset))) {
             continue;
         }
-        const std::size_t name_end = user_name_end(text, marker_end, hit->marker->slash);
+        const std::size_t name_end = user_name_end(text, marker_end, hit.marker->slash);
         if (name_end > marker_end) {
             out.append(kUserReplacement);
             pos = name_end;

@@ -203,6 +203,7 @@ bool is_app_origin(std::string_view url, std::optional<std::string_view> server_
         return false;
     }
     SplitCursor after_scheme{url.substr(scheme_end + 3)};
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a new cursor always gives a piece.
     const std::string_view raw_authority = *split_on_chars_next(after_scheme, U"/?#");
     if (raw_authority.find('@') != std::string_view::npos) {
         return false;

@@ -7,7 +7,8 @@
 namespace tallowin::desktop {
 
 void end_process(int code) {
-    std::fflush(nullptr);
+    // The process ends next: a stream that cannot be flushed has nowhere left to report to.
+    static_cast<void>(std::fflush(nullptr));
     ::_exit(code);
 }
 

@@ -36,7 +36,7 @@ constexpr const char* kUpdateEndpointTemplate =
 UpdateInstaller unavailable_update_installer(std::string reason) {
     return UpdateInstaller{
         .download_and_install = [reason = std::move(reason)](const AvailableUpdate&,
-                                                             std::function<void()>)
+                                                             const std::function<void()>&)
             -> platform::Result<> { return std::unexpected(platform::Error{reason}); },
         .restart = {},
     };

@@ -3,7 +3,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include "platform/linux/bridge_z85.hpp"
 
@@ -18,8 +18,8 @@ platform::Result<InvokeKey> InvokeKey::generate() {
             if (errno == EINTR) {
                 continue;
             }
-            return std::unexpected(
-                platform::Error{std::string("no random invoke key: ") + std::strerror(errno)});
+            return std::unexpected(platform::Error{std::string("no random invoke key: ") +
+                                                   std::generic_category().message(errno)});
         }
         filled += static_cast<std::size_t>(got);
     }

@@ -19,6 +19,7 @@ namespace {
 constexpr gint kDesktopFileMode = 0644;
 
 std::string env_or_empty(const char* name) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): only main sets variables, before any thread starts.
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : std::string(value);
 }

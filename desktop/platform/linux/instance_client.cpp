@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/linux/instance_handover.hpp"
@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kConnectRetryPause{50};
 
 platform::Error system_error(std::string_view what) {
-    return platform::Error{fmt::format("{}: {}", what, std::strerror(errno))};
+    return platform::Error{fmt::format("{}: {}", what, std::generic_category().message(errno))};
 }
 
 // Rounded up, so that a wait of this long reaches the deadline.

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 namespace tallowin::desktop::linux_platform {
 
@@ -17,13 +17,13 @@ InstancePaths instance_paths(const std::filesystem::path& runtime_dir,
 
 platform::Result<> prepare_private_dir(const std::filesystem::path& dir) {
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        return std::unexpected(platform::Error{
-            fmt::format("cannot create {}: {}", dir.string(), std::strerror(errno))});
+        return std::unexpected(platform::Error{fmt::format(
+            "cannot create {}: {}", dir.string(), std::generic_category().message(errno))});
     }
     struct stat info {};
     if (::lstat(dir.c_str(), &info) != 0) {
-        return std::unexpected(platform::Error{
-            fmt::format("cannot inspect {}: {}", dir.string(), std::strerror(errno))});
+        return std::unexpected(platform::Error{fmt::format(
+            "cannot inspect {}: {}", dir.string(), std::generic_category().message(errno))});
     }
     const bool private_dir = S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
                              (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;

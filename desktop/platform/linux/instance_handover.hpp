@@ -24,7 +24,7 @@ inline constexpr std::string_view kHandoverAck = "ACK\n";
 // gives a connection to deliver its message.
 inline constexpr std::chrono::milliseconds kHandoverDeadline{2000};
 // The longest message the running instance reads, line feed included.
-inline constexpr std::size_t kMaxHandoverBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxHandoverBytes = std::size_t{1024} * 1024;
 
 // The message line, line feed included. Bytes that are not UTF-8 are sent as U+FFFD.
 std::string encode_handover(const Handover& handover);

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
+#include <system_error>
 
 #include "platform/linux/unix_socket_address.hpp"
 
@@ -46,7 +46,7 @@ struct InstanceServer::Callbacks {
 namespace {
 
 platform::Error system_error(std::string_view what) {
-    return platform::Error{fmt::format("{}: {}", what, std::strerror(errno))};
+    return platform::Error{fmt::format("{}: {}", what, std::generic_category().message(errno))};
 }
 
 bool same_user(int fd) {

@@ -96,7 +96,6 @@ LinuxApp::LinuxApp(const manifest::HostingManifest& manifest, std::vector<std::s
     : manifest_(manifest),
       launch_args_(std::move(launch_args)),
       launch_environment_(std::move(launch_environment)),
-      log_(log),
       context_(context),
       session_bus_(session_bus),
       bridge_(manifest, log, *this, std::move(key), std::move(invoke_handler)),

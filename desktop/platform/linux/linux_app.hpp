@@ -92,7 +92,6 @@ class LinuxApp final : public platform::App {
     const manifest::HostingManifest& manifest_;
     std::vector<std::string> launch_args_;
     LaunchEnvironment launch_environment_;
-    platform::Log& log_;
     WebKitWebContext* context_;
     GDBusConnection* session_bus_;
     Bridge bridge_;

@@ -186,9 +186,9 @@ platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
 
     std::unique_ptr<InstanceServer> server;
     if (lock) {
-        auto listening =
-            InstanceServer::create(std::move(*lock), paths.socket, log_,
-                                   [&run](Handover handover) { take_handover(run, handover); });
+        auto listening = InstanceServer::create(
+            std::move(*lock), paths.socket, log_,
+            [&run](const Handover& handover) { take_handover(run, handover); });
         if (listening) {
             server = std::move(*listening);
         } else {

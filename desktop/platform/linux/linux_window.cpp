@@ -213,7 +213,7 @@ struct LinuxWindow::Signals {
 };
 
 LinuxWindow::LinuxWindow(WebKitWebContext* context, const manifest::WindowEntry& entry,
-                         platform::WebviewHandlers handlers, std::string start_url,
+                         platform::WebviewHandlers handlers, const std::string& start_url,
                          GDBusConnection* session_bus, std::string desktop_id,
                          std::unique_ptr<BridgeEndpoint> bridge)
     : label_(entry.label),

@@ -27,7 +27,7 @@ class LinuxWindow final : public platform::Window {
     // Builds and shows the window and starts loading `start_url`. `session_bus` (may be null)
     // carries the launcher badge of `desktop_id`. `bridge` belongs to this window's view.
     LinuxWindow(WebKitWebContext* context, const manifest::WindowEntry& entry,
-                platform::WebviewHandlers handlers, std::string start_url,
+                platform::WebviewHandlers handlers, const std::string& start_url,
                 GDBusConnection* session_bus, std::string desktop_id,
                 std::unique_ptr<BridgeEndpoint> bridge);
     ~LinuxWindow() override;

@@ -10,7 +10,7 @@ namespace tallowin::desktop {
 namespace {
 
 // Enough for the fatal-signal handler: its line buffer, the frame addresses and the unwinder.
-constexpr std::size_t kMinimumStackBytes = 64 * 1024;
+constexpr std::size_t kMinimumStackBytes = std::size_t{64} * 1024;
 
 std::size_t stack_bytes() {
     const long system_size = ::sysconf(_SC_SIGSTKSZ);

@@ -180,7 +180,8 @@ void hand_over_signal(const Installation& hook, int signal, siginfo_t* info, voi
         // a raised or sent signal needs the signal once more, delivered when this handler returns.
         ::sigaction(signal, &outside, nullptr);
         if (outside.sa_handler == SIG_DFL) {
-            ::raise(signal);
+            // Fails only for a signal number that is not valid; this one was just delivered.
+            static_cast<void>(::raise(signal));
         }
         return;
     }

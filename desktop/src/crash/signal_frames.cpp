@@ -21,8 +21,8 @@ constexpr std::uintptr_t kMaxFrameBytes = std::uintptr_t{1} << 24;
 
 bool read_frame_record(std::uintptr_t address, FrameRecord& record) {
     iovec local{&record, sizeof record};
-    // The address is only read, through the system call; it is never dereferenced here.
-    iovec remote{reinterpret_cast<void*>(address), sizeof record};  // NOLINT(performance-no-int-to-ptr)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): only the system call reads at the address.
+    iovec remote{reinterpret_cast<void*>(address), sizeof record};
     return ::process_vm_readv(::getpid(), &local, 1, &remote, 1, 0) ==
            static_cast<ssize_t>(sizeof record);
 }
@@ -49,7 +49,8 @@ bool interrupted_registers(const void* signal_context, Interrupted& out) {
 }
 
 void* as_address(std::uintptr_t value) {
-    return reinterpret_cast<void*>(value);  // NOLINT(performance-no-int-to-ptr)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a code address for the record, never followed.
+    return reinterpret_cast<void*>(value);
 }
 
 }  // namespace

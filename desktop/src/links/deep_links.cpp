@@ -68,6 +68,7 @@ bool route_link(const ShellContext& context, std::string_view text) {
                 fmt::format("deeplink ignored (duplicate) {}", core::write_redacted_link(*link)));
             break;
         case core::PushOutcome::Kind::Deliver:
+            // NOLINTNEXTLINE(bugprone-unchecked-optional-access): Deliver always holds its link.
             deliver_link(context, *outcome.link);
             break;
     }

@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "updater/archive_library.hpp"
@@ -62,7 +62,8 @@ class StagingDir {
                 return install_failure(unreplaceable(app_dir));
             }
             return install_failure(fmt::format("cannot create a staging directory beside {}: {}",
-                                               app_dir.string(), std::strerror(errno)));
+                                               app_dir.string(),
+                                               std::generic_category().message(errno)));
         }
         return StagingDir(pattern);
     }
@@ -233,13 +234,14 @@ UpdaterResult<> swap_in(const fs::path& staged_app, const fs::path& app_dir,
         return removed;
     }
     if (const int error = rename(app_dir, previous); error != 0) {
-        return install_failure(
-            fmt::format("cannot move {} aside: {}", app_dir.string(), std::strerror(error)));
+        return install_failure(fmt::format("cannot move {} aside: {}", app_dir.string(),
+                                           std::generic_category().message(error)));
     }
     if (const int error = rename(staged_app, app_dir); error != 0) {
         const int restored = rename(previous, app_dir);
         return install_failure(fmt::format(
-            "cannot move the new version into {}: {}{}", app_dir.string(), std::strerror(error),
+            "cannot move the new version into {}: {}{}", app_dir.string(),
+            std::generic_category().message(error),
             restored == 0 ? ""
                           : fmt::format("; the previous version stays at {}", previous.string())));
     }

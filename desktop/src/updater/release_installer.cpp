@@ -43,6 +43,7 @@ UpdaterResult<std::vector<std::uint8_t>> ReleaseInstaller::download(
                                "the download address is not an https address");
     }
     std::vector<HttpHeader> headers;
+    headers.reserve(update.headers.size() + 1);
     for (const auto& [name, value] : update.headers) {
         headers.push_back({name, value});
     }

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
+#include <system_error>
 
 #include "c_strings.hpp"
 
@@ -16,8 +16,8 @@ std::expected<std::filesystem::path, std::string> running_executable() {
     const std::unique_ptr<char, decltype(&::free)> resolved(::realpath("/proc/self/exe", nullptr),
                                                             &::free);
     if (!resolved) {
-        return std::unexpected(
-            fmt::format("cannot resolve /proc/self/exe: {}", std::strerror(errno)));
+        return std::unexpected(fmt::format("cannot resolve /proc/self/exe: {}",
+                                           std::generic_category().message(errno)));
     }
     return std::filesystem::path(resolved.get());
 }
@@ -32,7 +32,8 @@ std::string exec_application(const std::filesystem::path& executable,
     std::vector<char*> argv = c_strings(owned);
     std::vector<char*> envp = c_strings(environment);
     ::execve(executable.c_str(), argv.data(), envp.data());
-    return fmt::format("cannot start {}: {}", executable.string(), std::strerror(errno));
+    return fmt::format("cannot start {}: {}", executable.string(),
+                       std::generic_category().message(errno));
 }
 
 }  // namespace tallowin::desktop::updater

@@ -10,6 +10,7 @@ namespace tallowin::desktop::updater {
 std::expected<SharedLibrary, std::string> SharedLibrary::open(const char* soname) {
     void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): glibc keeps the dlerror text per thread.
         const char* error = dlerror();
         return std::unexpected(
             fmt::format("cannot load {}: {}", soname, error != nullptr ? error : "unknown error"));

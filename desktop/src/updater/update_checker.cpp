@@ -13,7 +13,7 @@ namespace tallowin::desktop::updater {
 
 namespace {
 
-constexpr std::size_t kMaxManifestBytes = 1024 * 1024;
+constexpr std::size_t kMaxManifestBytes = std::size_t{1024} * 1024;
 constexpr std::chrono::seconds kManifestTimeout{60};
 
 std::unexpected<UpdaterError> builder_failure(std::string text) {

@@ -11,7 +11,7 @@ UpdateInstaller release_update_installer(updater::ReleaseInstallerSettings setti
     return UpdateInstaller{
         .download_and_install =
             [installer](const AvailableUpdate& update,
-                        std::function<void()> on_download_finished) -> platform::Result<> {
+                        const std::function<void()>& on_download_finished) -> platform::Result<> {
             const updater::UpdaterResult<> installed = installer->download_and_install(
                 update, [](std::span<const std::uint8_t>) {}, on_download_finished);
             if (!installed) {

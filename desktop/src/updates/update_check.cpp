@@ -88,8 +88,8 @@ void run_update_check(const ShellContext& context, std::string_view endpoint_tem
         check_for_update(endpoint_template, pubkey, facility);
     if (!checked) {
         report_failure(context, checked.error());
-    } else if (*checked) {
-        offer_update(context, std::move(**checked));
+    } else if (std::optional<AvailableUpdate>& update = *checked; update) {
+        offer_update(context, std::move(*update));
     }
 }
 
