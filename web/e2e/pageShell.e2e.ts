@@ -87,7 +87,7 @@ describe("each screen's style sheet", () => {
     await goInApp(page, "/automation");
     await page.getByRole("group", { name: "Automation sections" }).getByRole("button", { name: "Models & usage" }).click();
     await page.locator(".usage-cards .ana-card-value").first().waitFor();
-    expect(await styleOf(page, ".usage-cards .ana-card-value", "font-size")).toBe("19px");
+    expect(await styleOf(page, ".usage-cards .ana-card-value", "font-size")).toBe("22px");
     expect(await styleOf(page, ".usage-cards .ana-card", "border-radius")).toBe("13px");
     await page.context().close();
   });
