@@ -10,6 +10,7 @@
 
 #include "command_test_support.hpp"
 #include "crash_test_support.hpp"
+#include "exits.hpp"
 #include "now_ms.hpp"
 #include "tallowin/core/crash.hpp"
 #include "update_apply.hpp"
@@ -139,6 +140,24 @@ TEST_F(UpdateApplyTest, AFailureClearsTheCleanExitLeavesTheMarkerAndTheUpdateIsN
         EXPECT_EQ(call("update_apply"), rejected("update: none pending"));
         observed = {};
     }
+}
+
+// A quit while the download runs marks the exit clean and removes the marker; the download then
+// failing must not take that back, or the heartbeat writes the marker again and the next start
+// reports an unclean end.
+TEST_F(UpdateApplyTest, AQuitDuringADownloadThatFailsStaysClean) {
+    installer = std::make_shared<UpdateInstaller>(UpdateInstaller{
+        .download_and_install = [this](const AvailableUpdate&,
+                                       std::function<void()>) -> platform::Result<> {
+            begin_clean_exit(shell);
+            return std::unexpected(platform::Error{"Download request failed with status: 503"});
+        },
+        .restart = [](platform::App&) {},
+    });
+    keep_update();
+    EXPECT_EQ(call("update_apply"), rejected("update: Download request failed with status: 503"));
+    EXPECT_TRUE(shell.CLEAN_EXIT.load());
+    EXPECT_FALSE(marker_exists());
 }
 
 TEST_F(UpdateApplyTest, ASecondCallDuringTheDownloadFindsNothingAndANewerCheckResultStays) {

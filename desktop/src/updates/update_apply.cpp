@@ -10,10 +10,6 @@
 
 namespace tallowin::desktop {
 
-void mark_clean_exit(Shell& shell) {
-    begin_clean_exit(shell);
-}
-
 std::expected<void, std::string> update_apply(Shell& shell, platform::App& app,
                                               const UpdateInstaller& installer) {
     const std::optional<AvailableUpdate> update = shell.pending_update.with(
@@ -24,18 +20,18 @@ std::expected<void, std::string> update_apply(Shell& shell, platform::App& app,
     bool downloaded = false;
     const platform::Result<> installed =
         installer.download_and_install(*update, [&shell, &downloaded] {
-            mark_clean_exit(shell);
+            begin_clean_exit(shell);
             downloaded = true;
         });
     if (!installed) {
+        // Before the download's end the exit was never marked clean here: a quit meanwhile
+        // marked it, and that stands.
         if (downloaded) {
             undo_clean_exit(shell, now_ms());
-        } else {
-            shell.CLEAN_EXIT.store(false, std::memory_order_seq_cst);
         }
         return std::unexpected(fmt::format("update: {}", installed.error().text));
     }
-    mark_clean_exit(shell);
+    begin_clean_exit(shell);
     installer.restart(app);
     return {};
 }

@@ -24,14 +24,12 @@ struct UpdateInstaller {
     std::function<void(platform::App&)> restart;
 };
 
-// Sets `CLEAN_EXIT` and removes this run's marker when there is one (errors ignored).
-void mark_clean_exit(Shell& shell);
-
-// Takes the kept update out of `Shell.pending_update` and installs it with `mark_clean_exit` as
+// Takes the kept update out of `Shell.pending_update` and installs it with `begin_clean_exit` as
 // the download-finished step; on success marks the exit clean again and restarts, and the call
 // is not answered. Fails with "update: none pending" when no update is kept, or with
-// "update: {}" and the installer's text after clearing `CLEAN_EXIT` (and putting the run marker
-// back when the download had removed it); a failed update is not kept again.
+// "update: {}" and the installer's text, after a download that had finished undoes its clean
+// exit (`undo_clean_exit`: the run marker back, `CLEAN_EXIT` cleared); a quit during a download
+// that never finished stays clean. A failed update is not kept again.
 std::expected<void, std::string> update_apply(Shell& shell, platform::App& app,
                                               const UpdateInstaller& installer);
 
