@@ -209,9 +209,8 @@ TEST_F(FramesTest, AMailFrameInsideAPreviewOpensNothing) {
     ASSERT_TRUE(pump_until([&] { return chat_.asked("/api/files/f3/mail.html") == 1; }, 10s));
     pump_until([] { return false; }, 1s);
 
-    for (const std::string& line : outside_lines()) {
-        EXPECT_FALSE(line.starts_with("external link")) << line;
-    }
+    EXPECT_EQ(outside_lines(), std::vector<std::string>{"navigation blocked"})
+        << "the policy is asked about the mail frame, refuses it and opens nothing";
 }
 
 TEST_F(FramesTest, AMainFrameResponseComesWithTheAddressItsLoadBeganWith) {
