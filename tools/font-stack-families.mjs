@@ -1,7 +1,8 @@
 // Writes the font families that the page's three font stacks name, for the desktop shell to ask
 // the machine about at start: every family of `--font-sans`, `--font-serif` and `--font-mono` in
-// the theme's tokens, in the stacks' order, each once, without the generic families (sans-serif,
-// system-ui, ui-monospace...), which name no installed face.
+// the theme's tokens, in the stacks' order, each once, without the generic families the engine
+// resolves itself (sans-serif, system-ui...), which name no installed face. The `ui-` families are
+// generic only on the systems that define them: here they are asked about like any other.
 //
 //   node tools/font-stack-families.mjs <tokens.css> <output.cpp>
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from "node:fs";
@@ -15,10 +16,6 @@ const GENERIC = new Set([
   "cursive",
   "fantasy",
   "system-ui",
-  "ui-serif",
-  "ui-sans-serif",
-  "ui-monospace",
-  "ui-rounded",
   "emoji",
   "math",
   "fangsong",

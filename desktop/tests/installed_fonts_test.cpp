@@ -96,8 +96,7 @@ TEST(FontStackFamiliesTest, NamesTheThemesFamiliesWithoutTheGenericOnes) {
     EXPECT_EQ(families.front(), "Inter") << "the preferred installed family leads the sans stack";
     EXPECT_THAT(families, Contains("JetBrains Mono"));
     EXPECT_THAT(families, Contains("Lora Variable"));
-    for (const std::string_view generic :
-         {"sans-serif", "serif", "monospace", "system-ui", "ui-monospace"}) {
+    for (const std::string_view generic : {"sans-serif", "serif", "monospace", "system-ui"}) {
         EXPECT_THAT(families, Not(Contains(generic)));
     }
 }

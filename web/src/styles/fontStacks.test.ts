@@ -23,13 +23,14 @@ describe("stackFamilies", () => {
 describe("installedStack", () => {
   it("keeps the theme's order, the page's own faces and the generic families, and drops what the machine lacks", () => {
     expect(installedStack(SANS, [], EMBEDDED)).toBe('"Inter Variable", system-ui, sans-serif');
-    expect(installedStack(MONO, [], EMBEDDED)).toBe('"JetBrains Mono Variable", ui-monospace, monospace');
+    // The engine asks the system for ui-monospace as for any family, and no machine here has one.
+    expect(installedStack(MONO, [], EMBEDDED)).toBe('"JetBrains Mono Variable", monospace');
     expect(installedStack(SERIF, [], EMBEDDED)).toBe('"Lora Variable", serif');
   });
 
   it("keeps a preferred family the machine has in front of the page's own face", () => {
     expect(installedStack(SANS, ["Inter", "Arial"], EMBEDDED)).toBe('"Inter", "Inter Variable", system-ui, "Arial", sans-serif');
-    expect(installedStack(MONO, ["JetBrains Mono"], EMBEDDED)).toBe('"JetBrains Mono", "JetBrains Mono Variable", ui-monospace, monospace');
+    expect(installedStack(MONO, ["JetBrains Mono"], EMBEDDED)).toBe('"JetBrains Mono", "JetBrains Mono Variable", monospace');
   });
 
   it.each([

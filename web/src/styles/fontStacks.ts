@@ -6,22 +6,12 @@
 /** The three font tokens of the theme. */
 export const FONT_TOKENS = ["--font-sans", "--font-serif", "--font-mono"] as const;
 
-/** CSS's generic families: they name no installed face and always stay. */
-const GENERIC_FAMILIES = new Set([
-  "serif",
-  "sans-serif",
-  "monospace",
-  "cursive",
-  "fantasy",
-  "system-ui",
-  "ui-serif",
-  "ui-sans-serif",
-  "ui-monospace",
-  "ui-rounded",
-  "emoji",
-  "math",
-  "fangsong",
-]);
+/**
+ * CSS's generic families that the desktop's engine resolves itself: they name no installed face
+ * and always stay. The `ui-` families are generic only where the system defines them; here the
+ * engine looks them up as family names, and like any absent family they are left out.
+ */
+const GENERIC_FAMILIES = new Set(["serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui", "emoji", "math", "fangsong"]);
 
 /** A family name as the system's font matching compares it: case and blanks ignored. */
 function installedKey(name: string): string {
