@@ -1,4 +1,5 @@
 import { apiPath, type Api } from "../api/index.ts";
+import { failureText } from "../moderation/index.ts";
 import { archiveConfirmText, channelLabel, DELETE_MISMATCH_TEXT, deleteConfirmText, deletePromptText } from "./conversationTexts.ts";
 
 /** The browser dialogs and the calls the header actions use. */
@@ -19,10 +20,6 @@ export interface ChannelRef {
 
 const LIST_KEY = ["conversations"] as const;
 const LEAVE_TO = "/members";
-
-function failureText(action: string, error: unknown): string {
-  return `${action} failed: ${error instanceof Error ? error.message : String(error)}`;
-}
 
 async function attempt(env: ChannelActionEnv, action: string, run: () => Promise<void>): Promise<void> {
   try {

@@ -1,6 +1,6 @@
 import { Pin } from "lucide-react";
 import { memo, useState } from "react";
-import { isHiddenAsBlocked, errorText, type ReportTarget } from "../moderation/index.ts";
+import { isHiddenAsBlocked, errorText, failureText, type ReportTarget } from "../moderation/index.ts";
 import { StatusEmoji, useClientDeps, type Message, type StatusFields } from "../state/index.ts";
 import { Avatar, formatMessageTime, MemberHoverCard } from "../ui/index.ts";
 import { AttachmentList } from "./AttachmentList";
@@ -12,7 +12,6 @@ import { HoverBar } from "./HoverBar.tsx";
 import { MessageEditor } from "./MessageEditor.tsx";
 import {
   authorName,
-  deleteFailedText,
   hoverActions,
   isOwnMessage,
   isUnconfirmed,
@@ -100,7 +99,7 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
   const remove = async () => {
     if (!window.confirm(DELETE_QUESTION)) return;
     const result = await deleteMessage(api, msg.id);
-    if (!result.ok) window.alert(deleteFailedText(result.error));
+    if (!result.ok) window.alert(failureText("Delete", result.error));
   };
   const pinLine = (
     <span className="msg-pinned" title="Pinned message">

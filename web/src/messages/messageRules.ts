@@ -92,11 +92,6 @@ export function replyChipText(count: number): string {
   return `${count} ${count === 1 ? "reply" : "replies"}`;
 }
 
-/** A failed delete's alert, worded as the channel actions word theirs. */
-export function deleteFailedText(error: unknown): string {
-  return `Delete failed: ${error instanceof Error ? error.message : String(error)}`;
-}
-
 export type HoverAction = "react" | "reply" | "markUnread" | "pin" | "report" | "edit" | "delete";
 
 export interface HoverContext {

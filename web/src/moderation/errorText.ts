@@ -44,6 +44,11 @@ export function errorCode(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
+/** A failed one-off action's alert: its name, " failed: " and the error's code. */
+export function failureText(action: string, error: unknown): string {
+  return `${action} failed: ${errorCode(error)}`;
+}
+
 function lookup(table: Readonly<Record<string, string>>, code: string): string | undefined {
   return Object.hasOwn(table, code) ? table[code] : undefined;
 }

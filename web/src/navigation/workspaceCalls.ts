@@ -2,7 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { useNavigate } from "react-router";
 import { apiPath } from "../api/index.ts";
-import { errorCode, errorText } from "../moderation/index.ts";
+import { errorText, failureText } from "../moderation/index.ts";
 import { conversationQueries, useClientDeps } from "../state/index.ts";
 
 const MESSAGES_PREFIX = "messages";
@@ -17,7 +17,7 @@ export function useSwitchWorkspace(currentId: string | null) {
     try {
       await api.post(apiPath`/workspaces/${workspaceId}/switch`, {});
     } catch (error) {
-      window.alert(`Switch failed: ${errorCode(error)}`);
+      window.alert(failureText("Switch", error));
       return;
     }
     // The lists are fetched again before the index runs, so it picks a channel of the new workspace.
@@ -83,7 +83,7 @@ export function useCreateChannel() {
       await client.invalidateQueries({ queryKey: conversationQueries.list().queryKey });
       return typeof id === "string" ? id : null;
     } catch (error) {
-      window.alert(`Create failed: ${errorCode(error)}`);
+      window.alert(failureText("Create", error));
       return null;
     }
   };

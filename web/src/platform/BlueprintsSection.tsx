@@ -3,12 +3,12 @@ import { Boxes } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { EmptyState, useQuietAction } from "../automation/index.ts";
-import { errorText } from "../moderation/index.ts";
+import { errorText, failureText } from "../moderation/index.ts";
 import { useClientDeps, useIsSpectator } from "../state/index.ts";
 import { LoadState } from "../ui/index.ts";
 import { blueprintSizes, canExportBlueprint, INSTANTIATE_QUESTION, instantiatedText, type InstantiatedTeam, type TeamBlueprint } from "./blueprints.ts";
 import { PageHeader } from "./PageHeader.tsx";
-import { browserDialogs, failureText, type PlatformDialogs } from "./platformDialogs.ts";
+import { browserDialogs, type PlatformDialogs } from "./platformDialogs.ts";
 import { platformQueries } from "./platformQueries.ts";
 import "./platform.css";
 

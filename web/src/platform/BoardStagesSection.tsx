@@ -2,11 +2,12 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { EmptyState, FormActions, LabeledField } from "../automation/index.ts";
+import { failureText } from "../moderation/index.ts";
 import { useAgents, useClientDeps, useIsSpectator } from "../state/index.ts";
 import { Modal } from "../ui/index.ts";
 import { boardQueries } from "../work/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
-import { browserDialogs, failureText, type PlatformDialogs } from "./platformDialogs.ts";
+import { browserDialogs, type PlatformDialogs } from "./platformDialogs.ts";
 import { StageRulesFieldset } from "./StageRulesFieldset.tsx";
 import {
   agentName,

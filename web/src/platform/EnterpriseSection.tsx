@@ -2,6 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Check, Copy } from "lucide-react";
 import { useEffect, useState, type ReactNode } from "react";
 import { EmptyState, LabeledField, useCopy, useQuietAction } from "../automation/index.ts";
+import { failureText } from "../moderation/index.ts";
 import { useClientDeps, useIsSpectator } from "../state/index.ts";
 import {
   accountLine,
@@ -22,7 +23,7 @@ import {
   type RoleForm,
 } from "./enterprise.ts";
 import { PageHeader } from "./PageHeader.tsx";
-import { browserDialogs, failureText, saveBlob, type PlatformDialogs } from "./platformDialogs.ts";
+import { browserDialogs, saveBlob, type PlatformDialogs } from "./platformDialogs.ts";
 import { platformQueries } from "./platformQueries.ts";
 import "./platform.css";
 

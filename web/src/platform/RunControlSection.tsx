@@ -1,8 +1,9 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { EmptyState, useQuietAction } from "../automation/index.ts";
+import { failureText } from "../moderation/index.ts";
 import { useClientDeps, useIsSpectator } from "../state/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
-import { browserDialogs, failureText, type PlatformDialogs } from "./platformDialogs.ts";
+import { browserDialogs, type PlatformDialogs } from "./platformDialogs.ts";
 import { ACTIVE_RUNS_POLL_MS, platformQueries } from "./platformQueries.ts";
 import { controlRequest, RUN_CONTROLS, runLine, type ActiveRun, type RunAction } from "./runControl.ts";
 import "./platform.css";

@@ -11,11 +11,6 @@ export const browserDialogs: PlatformDialogs = {
   prompt: (text) => window.prompt(text),
 };
 
-/** A failed one-off action: its name, " failed: " and the error's message. */
-export function failureText(action: string, error: unknown): string {
-  return `${action} failed: ${error instanceof Error ? error.message : String(error)}`;
-}
-
 const REVOKE_AFTER_MS = 60_000;
 
 /** Saves data the page holds as a file, through a download of an object URL. */

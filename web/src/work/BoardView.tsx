@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
 import { apiPath } from "../api/index.ts";
-import { errorCode } from "../moderation/index.ts";
+import { failureText } from "../moderation/index.ts";
 import { taskQueries, useClientDeps, useIsSpectator, useMe, useMembers, useTasks, type TaskList } from "../state/index.ts";
 import { chunkComponent, lazyChunk } from "../ui/index.ts";
 import { BoardCard } from "./BoardCard.tsx";
@@ -115,7 +115,7 @@ export function BoardView() {
       await api.post("/tasks", { title, status, assignees: me?.memberId ? [me.memberId] : [] });
       closeAdd();
     } catch (error) {
-      window.alert(`Create failed: ${errorCode(error)}`);
+      window.alert(failureText("Create", error));
     } finally {
       creatingRef.current = false;
       setCreating(false);
@@ -141,7 +141,7 @@ export function BoardView() {
         ),
       );
     } catch (error) {
-      window.alert(`Move failed: ${errorCode(error)}`);
+      window.alert(failureText("Move", error));
       void client.invalidateQueries({ queryKey: key });
     }
   };

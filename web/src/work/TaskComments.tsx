@@ -1,7 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useRef, useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { errorCode } from "../moderation/index.ts";
+import { failureText } from "../moderation/index.ts";
 import { mentionedMemberIds } from "../render/index.ts";
 import { shortcutHint, useKeyPlatform } from "../shell/index.ts";
 import { taskQueries, useClientDeps, useUiStore } from "../state/index.ts";
@@ -58,7 +58,7 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
         await api.post(apiPath`/tasks/${taskId}/comments`, { bodyMd: body, mentions });
         setText("");
       } catch (error) {
-        window.alert(`Comment failed: ${errorCode(error)}`);
+        window.alert(failureText("Comment", error));
       }
     });
     // The composer closes after a failed save too; the text stays for the next opening.
@@ -69,7 +69,7 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
       .del(apiPath`/tasks/${taskId}/comments/${commentId}`)
       .then(
         () => client.invalidateQueries({ queryKey: taskQueries.detail(taskId).queryKey }),
-        (error: unknown) => window.alert(`Delete failed: ${errorCode(error)}`),
+        (error: unknown) => window.alert(failureText("Delete", error)),
       );
 
   return (

@@ -1,6 +1,6 @@
 import { Upload } from "lucide-react";
 import { useEffect, useRef, useState, type DragEvent } from "react";
-import { errorCode } from "../moderation/index.ts";
+import { errorCode, failureText } from "../moderation/index.ts";
 import { uiStore, useDeleteTaskArtifact, useMe, useTaskArtifacts, useUploadTaskArtifact } from "../state/index.ts";
 import { artifactsOf, TaskArtifact } from "./TaskArtifact.tsx";
 import "./board.css";
@@ -108,7 +108,7 @@ export function TaskDeliverables({ taskId, spectator, changedAt }: TaskDeliverab
                 onOpen={() => uiStore.getState().openViewer(artifact, artifacts)}
                 onDelete={() => {
                   if (!window.confirm(`Delete deliverable "${artifact.name}"?`)) return;
-                  remove.mutate(artifact.id, { onError: (error) => window.alert(`Delete failed: ${errorCode(error)}`) });
+                  remove.mutate(artifact.id, { onError: (error) => window.alert(failureText("Delete", error)) });
                 }}
               />
             ))}

@@ -1,6 +1,6 @@
 import { X } from "lucide-react";
 import { useState } from "react";
-import { errorCode } from "../moderation/index.ts";
+import { failureText } from "../moderation/index.ts";
 import { isImeComposing } from "../ui/index.ts";
 import { AgentText } from "./AgentText.tsx";
 import type { TaskLink } from "./task.ts";
@@ -26,7 +26,7 @@ export function TaskLinks({ links, spectator, actions, busy }: TaskLinksProps) {
         await actions.addLink(linkedTaskId);
         setText("");
       } catch (error) {
-        window.alert(`Link failed: ${errorCode(error)}`);
+        window.alert(failureText("Link", error));
       }
     });
   };

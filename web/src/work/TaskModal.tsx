@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { Maximize2, Minimize2, X } from "lucide-react";
 import { useState } from "react";
-import { errorCode, errorText } from "../moderation/index.ts";
+import { errorText, failureText } from "../moderation/index.ts";
 import { useClientDeps, useIsSpectator, useMe, useMembers, useTask } from "../state/index.ts";
 import { LoadFailure, LoadState, Modal } from "../ui/index.ts";
 import { boardQueries } from "./boardQueries.ts";
@@ -88,7 +88,7 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
   const byId = memberMap(members);
   const remove = () => {
     if (!window.confirm(`Delete "${task.title}"? All subtasks, comments, and links will be removed.`)) return;
-    actions.remove().then(onClose, (error: unknown) => window.alert(`Delete failed: ${errorCode(error)}`));
+    actions.remove().then(onClose, (error: unknown) => window.alert(failureText("Delete", error)));
   };
 
   return (

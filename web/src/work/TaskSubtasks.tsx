@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { errorCode } from "../moderation/index.ts";
+import { failureText } from "../moderation/index.ts";
 import { isImeComposing } from "../ui/index.ts";
 import { AgentText } from "./AgentText.tsx";
 import type { Task } from "./task.ts";
@@ -26,7 +26,7 @@ export function TaskSubtasks({ subtasks, spectator, actions, busy }: TaskSubtask
         await actions.addSubtask(title);
         setText("");
       } catch (error) {
-        window.alert(`Subtask failed: ${errorCode(error)}`);
+        window.alert(failureText("Subtask", error));
       }
     });
   };

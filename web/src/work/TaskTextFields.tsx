@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { errorCode } from "../moderation/index.ts";
+import { failureText } from "../moderation/index.ts";
 import { isImeComposing } from "../ui/index.ts";
 import type { Task } from "./task.ts";
 import { descriptionToSend, titleToSend } from "./taskEdits.ts";
@@ -32,7 +32,7 @@ function useDraft(stored: string, field: string) {
       await send(value);
     } catch (error) {
       setDraft((current) => ({ ...current, editing: true }));
-      window.alert(`${field} failed: ${errorCode(error)}`);
+      window.alert(failureText(field, error));
     }
   };
   return {
