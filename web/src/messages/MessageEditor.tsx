@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type MouseEvent } from "react";
+import { useEffect, useRef, type MouseEvent } from "react";
 import { editDraftStore } from "./editDrafts.ts";
 import { useEditDraft } from "./useEditDrafts.ts";
 import "./messages.css";
@@ -12,9 +12,8 @@ export interface MessageEditorProps {
 /** The in-place editor of a message, over its edit draft: a failed save keeps the text and says why. */
 export function MessageEditor({ messageId, onSave }: MessageEditorProps) {
   const draft = useEditDraft(messageId);
-  const [saving, setSaving] = useState(false);
   const frame = useRef<HTMLDivElement>(null);
-  const { setText, setError, shown, end } = editDraftStore.getState();
+  const { setText, setSaving, setError, shown, end } = editDraftStore.getState();
   useEffect(() => shown(messageId), [shown, messageId]);
   if (draft === undefined) return null;
   // Pressed by key (a click without a pointer's count) in an editor that holds the focus.
@@ -29,9 +28,9 @@ export function MessageEditor({ messageId, onSave }: MessageEditorProps) {
     end(messageId);
   };
   const save = async (byKey: boolean) => {
-    setSaving(true);
+    setSaving(messageId, true);
     const failure = await onSave(draft.text);
-    setSaving(false);
+    setSaving(messageId, false);
     if (failure === null) finish(byKey);
     else setError(messageId, failure);
   };
@@ -51,10 +50,10 @@ export function MessageEditor({ messageId, onSave }: MessageEditorProps) {
         </div>
       )}
       <div className="msg-edit-actions">
-        <button type="button" className="btn sm primary" disabled={saving} onClick={(event) => void save(byKeyHere(event))}>
+        <button type="button" className="btn sm primary" disabled={draft.saving} onClick={(event) => void save(byKeyHere(event))}>
           Save
         </button>
-        <button type="button" className="btn sm" disabled={saving} onClick={(event) => finish(byKeyHere(event))}>
+        <button type="button" className="btn sm" disabled={draft.saving} onClick={(event) => finish(byKeyHere(event))}>
           Cancel
         </button>
       </div>

@@ -4,8 +4,9 @@ import type { ReactNode } from "react";
 import { MemoryRouter } from "react-router";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { ClientDepsProvider, type Message } from "../state/index.ts";
-import { FakeApi } from "../state/testing/fakeApi.ts";
+import { deferred, FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
+import { settleInAct } from "../state/testing/renderState.ts";
 import { editDraftStore } from "./editDrafts.ts";
 import { MessageList, type MessageListProps } from "./MessageList.tsx";
 
@@ -87,7 +88,7 @@ function renderList(props: Partial<MessageListProps>) {
     fireEvent.click(within(row(id)!).getByRole("button", { name }));
   };
   const rerender = (next: Partial<MessageListProps>) => view.rerender(<MessageList {...all} {...next} />);
-  return { view, ids, scrollBox, scrollTo, row, hoverAction, rerender };
+  return { view, api, ids, scrollBox, scrollTo, row, hoverAction, rerender };
 }
 
 describe("MessageList", () => {
@@ -150,6 +151,24 @@ describe("MessageList", () => {
       expect(editor.value).toBe("half an edit");
       fireEvent.click(within(row("msg_98")!).getByRole("button", { name: "Cancel" }));
       expect(within(row("msg_98")!).queryByRole("textbox")).toBeNull();
+    });
+
+    it("a save under way stays under way when its row scrolls out of view and back, so it is not sent twice", async () => {
+      const { api, scrollTo, row, hoverAction } = renderList({ messages: own() });
+      const reply = deferred<unknown>();
+      api.handle("PATCH", "/messages/msg_98", () => reply.promise);
+      hoverAction("msg_98", "Edit");
+      fireEvent.change(screen.getByRole("textbox", { name: "Edit message" }), { target: { value: "edited" } });
+      fireEvent.click(within(row("msg_98")!).getByRole("button", { name: "Save" }));
+      act(() => (document.activeElement as HTMLElement).blur());
+      scrollTo(0);
+      await waitFor(() => expect(row("msg_98")).toBeNull());
+      scrollTo(bottom);
+      await waitFor(() => expect(row("msg_98")).not.toBeNull());
+      expect(within(row("msg_98")!).getByRole<HTMLButtonElement>("button", { name: "Save" }).disabled).toBe(true);
+      await settleInAct(() => reply.resolve({}));
+      await waitFor(() => expect(within(row("msg_98")!).queryByRole("textbox")).toBeNull());
+      expect(api.callsTo("PATCH", "/messages/msg_98")).toHaveLength(1);
     });
 
     it("a report being written stays open, as it was, when its row scrolls out of view", async () => {

@@ -6,11 +6,11 @@ describe("edit drafts", () => {
     const store = createEditDraftStore();
     const { begin, setText, setError } = store.getState();
     begin("m1", "hello");
-    expect(store.getState().drafts).toEqual({ m1: { text: "hello", error: null, fresh: true } });
+    expect(store.getState().drafts).toEqual({ m1: { text: "hello", saving: false, error: null, fresh: true } });
     setText("m1", "hello, edited");
     setError("m1", "Something went wrong. Try again.");
     begin("m1", "hello");
-    expect(store.getState().drafts.m1).toEqual({ text: "hello, edited", error: "Something went wrong. Try again.", fresh: true });
+    expect(store.getState().drafts.m1).toEqual({ text: "hello, edited", saving: false, error: "Something went wrong. Try again.", fresh: true });
   });
 
   it("takes the focus once: after its editor has shown, it comes back without it", () => {

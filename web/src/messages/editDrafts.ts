@@ -1,8 +1,9 @@
 import { createStore, type StoreApi } from "zustand/vanilla";
 
-/** An edit of a message under way: the text as typed, and why its last save failed. */
+/** An edit of a message under way: the text as typed, whether it is being saved, and why its last save failed. */
 export interface EditDraft {
   readonly text: string;
+  readonly saving: boolean;
   readonly error: string | null;
   /** Until its editor first shows: only then does it take the focus, not when its row comes back into view. */
   readonly fresh: boolean;
@@ -15,6 +16,7 @@ interface EditDraftActions {
   /** Opens the editor with the message's text; an edit already under way keeps what it holds. */
   begin: (messageId: string, text: string) => void;
   setText: (messageId: string, text: string) => void;
+  setSaving: (messageId: string, saving: boolean) => void;
   setError: (messageId: string, error: string | null) => void;
   /** The editor has shown once. */
   shown: (messageId: string) => void;
@@ -31,16 +33,18 @@ function withDraftChange(drafts: EditDrafts, messageId: string, change: Partial<
 
 /**
  * The message edits under way. They live in the page, not in their rows: a row that scrolls out of
- * view unmounts, and when it comes back its editor shows what was typed.
+ * view unmounts, and when it comes back its editor shows what was typed, and a save still under
+ * way, so it cannot be sent twice.
  */
 export function createEditDraftStore(): StoreApi<EditDraftState> {
   return createStore<EditDraftState>()((set, get) => ({
     drafts: {},
     begin: (messageId, text) => {
       const { drafts } = get();
-      if (drafts[messageId] === undefined) set({ drafts: { ...drafts, [messageId]: { text, error: null, fresh: true } } });
+      if (drafts[messageId] === undefined) set({ drafts: { ...drafts, [messageId]: { text, saving: false, error: null, fresh: true } } });
     },
     setText: (messageId, text) => set({ drafts: withDraftChange(get().drafts, messageId, { text }) }),
+    setSaving: (messageId, saving) => set({ drafts: withDraftChange(get().drafts, messageId, { saving }) }),
     setError: (messageId, error) => set({ drafts: withDraftChange(get().drafts, messageId, { error }) }),
     shown: (messageId) => {
       if (get().drafts[messageId]?.fresh) set({ drafts: withDraftChange(get().drafts, messageId, { fresh: false }) });
