@@ -125,6 +125,18 @@ describe("TaskModal rail", () => {
     expect(alert).toHaveBeenCalledTimes(1);
   });
 
+  it("keeps what was typed while a label saved", async () => {
+    const { api } = await modal();
+    const reply = deferred<unknown>();
+    api.handle("PUT", "/tasks/t1/labels", () => reply.promise);
+    const input = screen.getByLabelText<HTMLInputElement>("New label");
+    fireEvent.change(input, { target: { value: "beta" } });
+    fireEvent.keyDown(input, { key: "Enter" });
+    fireEvent.change(input, { target: { value: "gamma" } });
+    await settleInAct(() => reply.resolve({}));
+    expect(input.value).toBe("gamma");
+  });
+
   it.each([
     ["2027-03-03", { dueAt: "2027-03-03T00:00:00.000Z" }],
     ["", { dueAt: null }],

@@ -1,6 +1,6 @@
 import { X } from "lucide-react";
 import { useState, type ReactNode } from "react";
-import { errorCode } from "../moderation/index.ts";
+import { failureText } from "../moderation/index.ts";
 import { isImeComposing } from "../ui/index.ts";
 import { AssigneeField } from "./AssigneeField.tsx";
 import { createdText, dueAtForDay, dueDay, dueLongText } from "./dueDates.ts";
@@ -103,10 +103,12 @@ export function TaskRail({ detail, members, byId, stages, spectator, actions, bu
               event.preventDefault();
               const labels = labelsWithAdded(task.labels, label);
               if (labels === null) return;
-              // The typed label stays until it is stored, so a failure loses nothing.
+              // The typed label stays until it is stored, so a failure loses nothing; what was
+              // typed while it saved stays too.
+              const sent = label;
               actions.setLabels(labels).then(
-                () => setLabel(""),
-                (error: unknown) => window.alert(`Label failed: ${errorCode(error)}`),
+                () => setLabel((current) => (current === sent ? "" : current)),
+                (error: unknown) => window.alert(failureText("Label", error)),
               );
             }}
           />
