@@ -63,6 +63,8 @@ describe("Enter while an input method composes", () => {
   });
 
   it("leaves the task title, and creates no subtask, link or label mid-word", async () => {
+    // The server's log holds the tasks earlier cases created: none more may come from this one.
+    const tasksBefore = (await requestsTo(server, "POST", "/api/tasks")).length;
     await page.goto(`${server.origin}/board?task=task_notes`);
     const title = page.getByLabel("Title");
     await expect.poll(() => title.inputValue()).toBe("Draft the beta release notes");
@@ -76,7 +78,7 @@ describe("Enter while an input method composes", () => {
     for (const field of ["New subtask", "Task id to link", "New label"]) await typeWithInputMethod(page.getByLabel(field));
     await settle();
     expect((await requestsTo(server, "PATCH", "/api/tasks/task_notes")).map((request) => request.body)).toEqual([{ title: WORD }]);
-    expect(await requestsTo(server, "POST", "/api/tasks")).toHaveLength(1);
+    expect(await requestsTo(server, "POST", "/api/tasks")).toHaveLength(tasksBefore);
     expect(await requestsTo(server, "POST", "/api/tasks/task_notes/links")).toEqual([]);
     expect(await requestsTo(server, "PUT", "/api/tasks/task_notes/labels")).toEqual([]);
   });
