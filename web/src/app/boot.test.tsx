@@ -10,6 +10,7 @@ import { renderPage } from "./renderPage.tsx";
 afterEach(() => {
   document.body.innerHTML = "";
   vi.unstubAllGlobals();
+  vi.unstubAllEnvs();
 });
 
 /** The global the desktop shell injects, answering from a table of commands. */
@@ -122,6 +123,18 @@ describe("main", () => {
       theme.remove();
       root.removeAttribute("style");
     }
+  });
+
+  it.each([
+    ["cookie", true, "cookie"],
+    ["", true, "token"],
+    ["", false, "cookie"],
+  ] as const)("hands the handshake the session mode of the build (%j) and the page (in the shell: %s): %s", async (setting, inShell, mode) => {
+    vi.stubEnv("VITE_SESSION_MODE", setting);
+    if (inShell) vi.stubGlobal(SHELL_GLOBAL, shellGlobal({}).global[SHELL_GLOBAL]);
+    vi.resetModules();
+    const { pageBootOptions: freshOptions } = await import("./boot.ts");
+    expect(freshOptions(null).sessionMode).toBe(mode);
   });
 
   it("asks for the user and renders the application without a handshake outside the shell", async () => {
