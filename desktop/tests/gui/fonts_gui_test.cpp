@@ -191,9 +191,8 @@ TEST_F(InstalledFontsPageTest, ThePageDrawsWithTheInstalledPreferredFamilyAndNam
     const std::string tokens =
         "['--font-sans', '--font-mono'].map(t =>"
         " getComputedStyle(document.documentElement).getPropertyValue(t).trim())";
-    const std::string expected =
-        R"(["\"Inter\", \"Inter Variable\", system-ui, sans-serif",)"
-        R"("\"JetBrains Mono Variable\", monospace"])";
+    const std::string expected = R"(["\"Inter\", \"Inter Variable\", system-ui, sans-serif",)"
+                                 R"("\"JetBrains Mono Variable\", monospace"])";
     EXPECT_EQ(evaluate_until(view(), tokens, expected), expected);
 
     // The same line is as wide in the page's sans stack as in the face installed as "Inter",
