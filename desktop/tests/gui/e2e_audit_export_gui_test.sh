@@ -27,13 +27,9 @@ start_keyring
 start_server --static "$web_dist"
 node "$browser_helper" prepare "$server_origin" "$account" || fail "the audit event could not be prepared"
 layout=$(node "$browser_helper" layout "$server_origin") || fail "the platform page's layout could not be read"
-at() {
-  awk -v name="$1" '$1 == name { print $2 "," $3 }' <<< "$layout"
-}
+at() { layout_point "$1" "$layout"; }
 
-token=$(server_call login ada@example.com demo-password) || fail "the demo sign-in failed"
-printf '%s' "$token" | keychain_store || fail "the session could not be put in the keychain"
-unset token
+keychain_sign_in
 
 clear_requests
 TALLOWIN_SERVER=$server_origin start_stamped app "$tallowin"

@@ -25,13 +25,9 @@ connector=$(node "$browser_helper" prepare "$server_origin" "$name") ||
   fail "the connector could not be prepared"
 layout=$(node "$browser_helper" layout "$server_origin" "$name") ||
   fail "the connectors tab's layout could not be read"
-at() {
-  awk -v name="$1" '$1 == name { print $2 "," $3 }' <<< "$layout"
-}
+at() { layout_point "$1" "$layout"; }
 
-token=$(server_call login ada@example.com demo-password) || fail "the demo sign-in failed"
-printf '%s' "$token" | keychain_store || fail "the session could not be put in the keychain"
-unset token
+keychain_sign_in
 
 clear_requests
 TALLOWIN_SERVER=$server_origin start_stamped app "$tallowin"

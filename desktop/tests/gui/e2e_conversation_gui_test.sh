@@ -33,9 +33,7 @@ html_at=$(awk '$1 == "html" { print $2 "," $3 }' <<< "$layout")
 thread_at=$(awk '$1 == "thread" { print $2 "," $3 }' <<< "$layout")
 rest_at=$(awk '$1 == "rest" { print $2 "," $3 }' <<< "$layout")
 
-token=$(server_call login ada@example.com demo-password) || fail "the demo sign-in failed"
-printf '%s' "$token" | keychain_store || fail "the session could not be put in the keychain"
-unset token
+keychain_sign_in
 
 clear_requests
 link="tallowin://c/ws_demo/$channel"

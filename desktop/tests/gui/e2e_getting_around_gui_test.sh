@@ -79,9 +79,7 @@ start_server --static "$web_dist"
 layout=$(node "$browser_helper" layout "$server_origin") || fail "the page's layout could not be read"
 search_at=$(awk '$1 == "search" { print $2 "," $3 }' <<< "$layout")
 bell_at=$(awk '$1 == "bell" { print $2 "," $3 }' <<< "$layout")
-token=$(server_call login ada@example.com demo-password) || fail "the demo sign-in failed"
-printf '%s' "$token" | keychain_store || fail "the session could not be put in the keychain"
-unset token
+keychain_sign_in
 
 "$tray_host" > "$work_dir/tray-items.log" 2> "$work_dir/tray-host.log" &
 started_pids+=("$!")

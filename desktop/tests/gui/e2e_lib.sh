@@ -58,6 +58,19 @@ keychain_store() {
     service "$keychain_service" account "$(keychain_account)"
 }
 
+# keychain_sign_in: signs the demo account Ada in at the stand-in server and stores the session
+# in the keychain, as a sign-in in an earlier run leaves it.
+keychain_sign_in() {
+  local token
+  token=$(server_call login ada@example.com demo-password) || fail "the demo sign-in failed"
+  printf '%s' "$token" | keychain_store || fail "the session could not be put in the keychain"
+}
+
+# layout_point NAME LAYOUT: the "x,y" that the browser helper's LAYOUT lines give for NAME.
+layout_point() {
+  awk -v name="$1" '$1 == name { print $2 "," $3 }' <<< "$2"
+}
+
 # start_bus_monitor NAME MATCH: notes every message of the session's bus matching the rule
 # MATCH from now on, with its time, in NAME.txt.
 start_bus_monitor() {

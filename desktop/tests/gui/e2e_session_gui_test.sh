@@ -25,9 +25,7 @@ panic_message="e2e planted panic $RANDOM$RANDOM"
 
 start_keyring
 start_server
-token=$(server_call login ada@example.com demo-password) || fail "the demo sign-in failed"
-printf '%s' "$token" | keychain_store || fail "the session could not be put in the keychain"
-unset token
+keychain_sign_in
 
 mkdir -p "$crash_dir"
 printf 'v1\t%s\t0.0.1\tlinux\tmain\tdesktop/src/run.cpp:1\t%s\tframe one%%0Aframe two\t.\n' \

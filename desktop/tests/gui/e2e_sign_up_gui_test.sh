@@ -32,9 +32,7 @@ start_keyring
 start_server --registration-open --static "$web_dist"
 ! keychain_lookup > /dev/null 2>&1 || fail "the keychain held a session before the first run"
 layout=$(node "$browser_helper" layout "$server_origin") || fail "the wizard's layout could not be read"
-at() {
-  awk -v name="$1" '$1 == name { print $2 "," $3 }' <<< "$layout"
-}
+at() { layout_point "$1" "$layout"; }
 
 clear_requests
 TALLOWIN_SERVER=$server_origin start_stamped first "$tallowin"
