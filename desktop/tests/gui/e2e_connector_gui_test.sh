@@ -29,11 +29,7 @@ at() { layout_point "$1" "$layout"; }
 
 keychain_sign_in
 
-clear_requests
-TALLOWIN_SERVER=$server_origin start_stamped app "$tallowin"
-app=$started_pid
-wait_for_line app "[tallowin] ready ms=" 60
-wait_for_request 60 '$2 == "GET" && $3 == "/api/me" && $4 == 200 && $5 == "bearer"'
+start_signed_in_app "$tallowin"
 
 # The pauses give a loaded machine time to draw what the click before opened.
 "$type_keys" Tallowin 30 pause:1500 "click:$(at more)" pause:500 "click:$(at automation)" \

@@ -66,6 +66,17 @@ keychain_sign_in() {
   printf '%s' "$token" | keychain_store || fail "the session could not be put in the keychain"
 }
 
+# start_signed_in_app TALLOWIN: starts the executable against the stand-in server with the
+# request log cleared, and waits until it is ready and the page has asked for the signed-in user
+# with the keychain's session; its pid is left in $app.
+start_signed_in_app() {
+  clear_requests
+  TALLOWIN_SERVER=$server_origin start_stamped app "$1"
+  app=$started_pid
+  wait_for_line app "[tallowin] ready ms=" 60
+  wait_for_request 60 '$2 == "GET" && $3 == "/api/me" && $4 == 200 && $5 == "bearer"'
+}
+
 # layout_point NAME LAYOUT: the "x,y" that the browser helper's LAYOUT lines give for NAME.
 layout_point() {
   awk -v name="$1" '$1 == name { print $2 "," $3 }' <<< "$2"
