@@ -3,6 +3,7 @@ import { Mail, MessageSquare } from "lucide-react";
 import { useEffect, useState } from "react";
 import { useNavigate, useSearchParams } from "react-router";
 import { AddAgentDialog } from "../agents/index.ts";
+import { textOf } from "../api/index.ts";
 import { scrubAgentText } from "../render/index.ts";
 import {
   StatusLine,
@@ -24,10 +25,6 @@ import "./people.css";
 type Tab = "people" | "agents";
 
 const BOT_INVITE = "/bots?invite=1";
-
-function textOf(value: unknown): string {
-  return typeof value === "string" ? value : "";
-}
 
 /** The team's people and agents with search, invitation and the entry to adding an agent. */
 export function MembersPage() {

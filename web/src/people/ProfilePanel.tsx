@@ -1,6 +1,7 @@
 import { Pencil, X } from "lucide-react";
 import { useState } from "react";
 import { useNavigate } from "react-router";
+import { textOf } from "../api/index.ts";
 import { ReportDialog, useBlockedIds, useModerationAvailable, useSetBlocked } from "../moderation/index.ts";
 import { scrubAgentText } from "../render/index.ts";
 import {
@@ -19,10 +20,6 @@ import "./profilePanel.css";
 
 const setDetailsWidth = (px: number) => uiStore.getState().setDetailsWidth(px);
 const closeDetails = () => uiStore.getState().closeDetails();
-
-function textOf(value: unknown): string {
-  return typeof value === "string" ? value : "";
-}
 
 /** The member details pane: one member's details and the actions on them. */
 export function ProfilePanel() {
