@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -17,8 +18,23 @@
 // Page commands handed to the dispatcher as the platform's command handler hands them.
 namespace tallowin::desktop::testing {
 
-// Long enough for any worker task of these tests; only a fault makes a wait run out.
-inline constexpr std::chrono::milliseconds kAnswerLimit{5000};
+// Long enough for any worker task of these tests on a loaded machine; only a fault makes a
+// wait run out.
+inline constexpr std::chrono::milliseconds kAnswerLimit{30000};
+
+// Polls `reached` until it holds or the answer limit runs out; returns whether it held. For a
+// state another thread brings about that the test can observe but not be told of.
+template <typename Predicate>
+bool wait_until(Predicate reached, std::chrono::milliseconds limit = kAnswerLimit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 class CommandTest : public ShellTest {
   protected:

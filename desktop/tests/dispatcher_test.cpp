@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -160,9 +159,7 @@ TEST_F(DispatcherTest, KeychainCommandsAnswerFromTheirTaskAfterTheDispatcherRetu
 
     // The main thread goes on answering while the keychain hangs.
     EXPECT_EQ(call("badge_set", R"({"count":3})"), resolved("null"));
-    for (int tries = 0; app.fake_keychain.calls().find == 0 && tries < 500; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(testing::wait_until([this] { return app.fake_keychain.calls().find > 0; }));
     ASSERT_EQ(app.fake_keychain.calls().find, 1u);
     EXPECT_THAT(pending.record->answers(), IsEmpty());
 

@@ -4,9 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include <fmt/format.h>
 #include <vector>
@@ -47,6 +45,18 @@ class UpdaterEndToEndTest : public testing::UpdateServerTest {
             ::_exit(127);
         }
         return testing::wait_exit_code(child);
+    }
+
+    bool update_kept() {
+        return shell.pending_update.with([](const auto& update) { return update.has_value(); });
+    }
+
+    // Posts an installation and waits until its worker has taken the update out of its slot.
+    fake::PostedCall start_installation() {
+        fake::PostedCall posted = invoke("update_apply");
+        EXPECT_TRUE(testing::wait_until([this] { return !update_kept(); }))
+            << "the first installation did not start";
+        return posted;
     }
 
     bool old_version_in_place() const {
@@ -113,7 +123,7 @@ TEST_F(UpdaterEndToEndTest, AFailedDownloadOrVerificationInstallsNothing) {
 TEST_F(UpdaterEndToEndTest, ASecondCallWhileTheFirstDownloadsFindsNothingPending) {
     publish("0.2.0", "tallowin-0.2.0.tar.gz", std::nullopt, "/slow/tallowin-0.2.0.tar.gz");
     check();
-    const fake::PostedCall first = invoke("update_apply");
+    const fake::PostedCall first = start_installation();
     EXPECT_EQ(call("update_apply"), rejected("update: none pending"));
     EXPECT_EQ(first.record->wait(testing::kAnswerLimit), std::nullopt);
     EXPECT_EQ(app.restarts(), 1);
@@ -125,14 +135,8 @@ TEST_F(UpdaterEndToEndTest, ASecondCallWhileTheFirstDownloadsFindsNothingPending
 TEST_F(UpdaterEndToEndTest, ASecondInstallationWhileTheFirstRunsIsRefused) {
     publish("0.2.0", "tallowin-0.2.0.tar.gz", std::nullopt, "/slow/tallowin-0.2.0.tar.gz");
     check();
-    const fake::PostedCall first = invoke("update_apply");
-    const auto update_kept = [this] {
-        return shell.pending_update.with([](const auto& update) { return update.has_value(); });
-    };
-    for (int tries = 0; update_kept() && tries < 500; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_FALSE(update_kept()) << "the first installation did not start";
+    const fake::PostedCall first = start_installation();
+    ASSERT_FALSE(update_kept());
     check();
     ASSERT_TRUE(update_kept());
 
