@@ -28,6 +28,7 @@ async function modal(options: { spectator?: boolean; fields?: Partial<TaskDetail
   let current = detail(options.fields);
   fixture.api
     .handle("GET", "/tasks/t1", () => current)
+    .handle("GET", "/tasks/t1/artifacts", () => ({ artifacts: [] }))
     .handle("PATCH", "/tasks/t1", () => ({}))
     .handle("PUT", "/tasks/t1/labels", () => ({}))
     .handle("GET", "/tasks", () => ({ tasks: [], nextCursor: null }));
