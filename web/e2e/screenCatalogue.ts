@@ -426,6 +426,13 @@ export const screens: readonly Screen[] = [
   },
   { name: "task-modal-unknown", path: "/board?task=task_gone", as: ADA, ready: loadError },
   {
+    name: "task-modal-deliverables-failed",
+    path: "/board?task=task_checklist",
+    as: ADA,
+    stub: failing("/tasks/task_checklist/artifacts"),
+    ready: (page) => loadError(page.locator(".tm-deliverables-drop")),
+  },
+  {
     name: "task-popover",
     path: "/board",
     as: ADA,
