@@ -57,7 +57,7 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
   const actions = useTaskActions(taskId);
   const busy = useBusyFlag();
   const [maximised, setMaximised] = useState(false);
-  const detail = detailQuery.data as unknown as TaskDetail | undefined;
+  const detail = detailQuery.data as unknown as TaskDetail | null | undefined;
   const className = maximised ? "modal task-modal task-modal--max" : "modal task-modal";
 
   // Escape in the comment composer closes the composer, not the modal.

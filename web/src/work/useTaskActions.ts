@@ -44,9 +44,11 @@ export function useTaskActions(taskId: string) {
     setLabels: (labels: string[]) => withList(api.put(apiPath`/tasks/${taskId}/labels`, { labels })),
     assign: (memberId: string) => withList(api.post(apiPath`/tasks/${taskId}/assignees`, { memberId })),
     unassign: (memberId: string) => withList(api.del(apiPath`/tasks/${taskId}/assignees/${memberId}`)),
+    // Done once the server has deleted it, without waiting for the board's refetch: meanwhile the
+    // deletion's own live event would show the open modal the task as gone.
     remove: async () => {
       await api.del(apiPath`/tasks/${taskId}`);
-      await client.invalidateQueries({ queryKey: listKey });
+      void client.invalidateQueries({ queryKey: listKey });
     },
   };
 }
