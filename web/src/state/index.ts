@@ -7,6 +7,7 @@ export {
   type AvatarCheck,
   type AvatarImageType,
 } from "./avatarCheck.ts";
+export type { Clock } from "./clock.ts";
 export { ClientDepsProvider, useClientDeps, type ClientDeps, type LiveBus, type RestGet } from "./clientDeps.ts";
 export { useConversation, useConversations, useMarkUnreadFrom, usePins, useTogglePin } from "./conversationHooks.ts";
 export { conversationQueries } from "./conversationQueries.ts";
@@ -90,6 +91,7 @@ export { createUiStore, uiStore, type DirectoryMember, type UiState } from "./ui
 export { useUiStore } from "./useUiStore.ts";
 export { unknownAuthorIds } from "./unknownAuthors.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
+export { useNow } from "./useNow.ts";
 export {
   useDeleteTaskArtifact,
   useGoals,
