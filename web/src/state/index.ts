@@ -7,7 +7,6 @@ export {
   type AvatarCheck,
   type AvatarImageType,
 } from "./avatarCheck.ts";
-export type { Clock } from "./clock.ts";
 export { ClientDepsProvider, useClientDeps, type ClientDeps, type LiveBus, type RestGet } from "./clientDeps.ts";
 export { useConversation, useConversations, useMarkUnreadFrom, usePins, useTogglePin } from "./conversationHooks.ts";
 export { conversationQueries } from "./conversationQueries.ts";
