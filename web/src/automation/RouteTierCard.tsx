@@ -25,8 +25,8 @@ export function RouteTierCard({ tier, route, spectator, saving, onSave }: RouteT
   useEffect(() => setFields(routeFields(route)), [route]);
   const edit = (key: keyof RouteFields, value: string) => setFields((current) => ({ ...current, [key]: value }));
   return (
-    <div className="route-scroll">
-      <div className="auto-card route-card" data-testid={`route-${tier}`}>
+    <div className="auto-card route-scroll">
+      <div className="route-card" data-testid={`route-${tier}`}>
         <div className="route-tier">
           <strong>{tierLabel(tier)}</strong>
           <span className="muted">routing tier</span>

@@ -90,6 +90,7 @@ export { createUiStore, uiStore, type DirectoryMember, type UiState } from "./ui
 export { useUiStore } from "./useUiStore.ts";
 export { unknownAuthorIds } from "./unknownAuthors.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
+export { useNow } from "./useNow.ts";
 export {
   useDeleteTaskArtifact,
   useGoals,
