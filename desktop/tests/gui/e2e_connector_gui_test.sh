@@ -41,7 +41,7 @@ wait_for_request 30 "\$2 == \"POST\" && \$3 == \"/api/connectors/$connector/oaut
 wait_for_line app "external link refused" 30
 sleep 2
 
-! server_call requests | awk -F'\t' '$3 == "/api/connectors/oauth/authorize"' | grep -q . ||
+[[ -z $(request_log | awk -F'\t' '$3 == "/api/connectors/oauth/authorize"') ]] ||
   fail "the window requested the provider's address itself"
 ! grep -qF "navigation blocked" "$work_dir/app.log" || fail "the page left for the provider in the window"
 stop_app "$app"

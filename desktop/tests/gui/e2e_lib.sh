@@ -120,6 +120,20 @@ server_call() {
   node "$devserver_helper" "$command" "$server_origin" "$@"
 }
 
+# The waits poll the server's test controls with curl and jq: a Node.js started for each poll
+# takes seconds on a busy machine.
+
+# request_log: the request log, one line a request: ms since the epoch, method, path, status,
+# credential kind, query (as in an address, secrets redacted; "-" for none), tab-separated.
+request_log() {
+  curl -sf --max-time 10 "$server_origin/__test/requests" | jq -r '
+    .requests[] | [
+      (.at[0:19] + "Z" | fromdateiso8601) * 1000 + (.at[20:23] | tonumber),
+      .method, .path, .status, .credential,
+      (.query | to_entries | map("\(.key | @uri)=\(.value | @uri)") | join("&") | if . == "" then "-" else . end)
+    ] | @tsv'
+}
+
 clear_requests() {
   curl -sf -X DELETE --max-time 10 "$server_origin/__test/requests" ||
     fail "the request log could not be cleared"
@@ -131,13 +145,16 @@ clear_requests() {
 wait_for_request() {
   local seconds=$1 condition=$2
   local deadline=$((SECONDS + seconds))
+  local log
   while true; do
-    request=$(server_call requests | awk -F'\t' "$condition { print; exit }") ||
-      fail "the request log could not be read"
+    # Read whole, then searched: an awk reading the pipe would stop at the first match and cut
+    # the writer off mid-write.
+    log=$(request_log) || fail "the request log could not be read"
+    request=$(awk -F'\t' "$condition { print; exit }" <<< "$log")
     [[ -n $request ]] && return 0
     ((SECONDS < deadline)) ||
       fail "no request matching $condition within ${seconds}s; the server saw:
-$(server_call requests | cut -f2-6 | tail -n 40)"
+$(cut -f2-6 <<< "$log" | tail -n 40)"
     sleep 0.2
   done
 }
@@ -150,10 +167,20 @@ authenticated='$5 != "none" && $4 >= 200 && $4 < 300'
 start_stamped() {
   local name=$1
   shift
-  "$@" 2> >(while IFS= read -r line; do printf '%s\t%s\n' "$(now_ms)" "$line"; done \
-              > "$work_dir/$name.log") &
+  "$@" 2> >(stamp_lines > "$work_dir/$name.log") &
   started_pid=$!
   started_pids+=("$started_pid")
+}
+
+# stamp_lines: copies standard input line by line, each after the milliseconds at which it was
+# read and a tab. No command is started per line, so that a busy machine does not stamp a line
+# late by the time a fork takes.
+stamp_lines() {
+  local line micros
+  while IFS= read -r line; do
+    micros=${EPOCHREALTIME/./}
+    printf '%s\t%s\n' "${micros:0:-3}" "$line"
+  done
 }
 
 # line_ms NAME TEXT: the time of NAME.log's first line containing TEXT.

@@ -59,7 +59,7 @@ read -r _ method path _ credential _ <<< "$request"
 wait_for_request 30 '$3 == "/api/me" && $5 == "bearer" && $4 == 200'
 mkdir -p "$(dirname "$picture")"
 "$screenshot" Tallowin "$picture" 30 || fail "the window did not show the signed-in page (see $picture)"
-[[ -z $(server_call requests | awk -F'\t' '$3 == "/api/auth/login"') ]] ||
+[[ -z $(request_log | awk -F'\t' '$3 == "/api/auth/login"') ]] ||
   fail "the restart signed in again instead of using the keychain"
 stop_app "$again"
 echo "ok"

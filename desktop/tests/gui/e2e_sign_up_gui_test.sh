@@ -92,7 +92,7 @@ wait_for_request 60 '$3 == "/api/me" && $5 == "bearer" && $4 == 200'
 wait_for_request 60 '$2 == "GET" && $3 ~ /^\/api\/conversations\/[^\/]+\/messages$/ && $4 == 200 && $5 == "bearer"'
 "$screenshot" Tallowin "$pictures/signed-up.png" 30 ||
   fail "the window did not show the signed-in page (see $pictures/signed-up.png)"
-[[ -z $(server_call requests | awk -F'\t' '$3 == "/api/auth/login" || $3 == "/api/auth/signup"') ]] ||
+[[ -z $(request_log | awk -F'\t' '$3 == "/api/auth/login" || $3 == "/api/auth/signup"') ]] ||
   fail "the restart signed in again instead of using the keychain"
 stop_app "$again"
 echo "ok"
