@@ -68,13 +68,24 @@ keychain_sign_in() {
 
 # start_signed_in_app TALLOWIN: starts the executable against the stand-in server with the
 # request log cleared, and waits until it is ready and the page has asked for the signed-in user
-# with the keychain's session; its pid is left in $app.
+# with the keychain's session and fetched the messages of the conversation it opens on; its pid
+# is left in $app.
 start_signed_in_app() {
   clear_requests
   TALLOWIN_SERVER=$server_origin start_stamped app "$1"
   app=$started_pid
   wait_for_line app "[tallowin] ready ms=" 60
   wait_for_request 60 '$2 == "GET" && $3 == "/api/me" && $4 == 200 && $5 == "bearer"'
+  wait_for_request 60 "$conversation_messages"' && $4 == 200 && $5 == "bearer"'
+}
+
+# ask_for_reduced_motion: the person asks for reduced motion (GTK's setting, which the webview
+# reads as prefers-reduced-motion), so that the signed-out pages' drifting blurred background
+# stands still: without a GPU it keeps the web process drawing all the time, and typed keys reach
+# the page seconds late.
+ask_for_reduced_motion() {
+  mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+  printf '[Settings]\ngtk-enable-animations=false\n' > "$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 }
 
 # layout_point NAME LAYOUT: the "x,y" that the browser helper's LAYOUT lines give for NAME.
@@ -134,6 +145,13 @@ request_log() {
     ] | @tsv'
 }
 
+# live_sockets: the open live sockets, a line for each conversation one receives: member id,
+# conversation id, tab-separated.
+live_sockets() {
+  curl -sf --max-time 10 "$server_origin/__test/sockets" |
+    jq -r '.sockets[] | .memberId as $member | .subscribed[] | [$member, .] | @tsv'
+}
+
 clear_requests() {
   curl -sf -X DELETE --max-time 10 "$server_origin/__test/requests" ||
     fail "the request log could not be cleared"
@@ -159,8 +177,32 @@ $(cut -f2-6 <<< "$log" | tail -n 40)"
   done
 }
 
+# wait_for_live_socket MEMBER CONVERSATION SECONDS: waits until the member holds a live socket
+# at the stand-in server that receives the conversation's events.
+wait_for_live_socket() {
+  local member=$1 conversation=$2 seconds=$3
+  local deadline=$((SECONDS + seconds))
+  local sockets
+  while true; do
+    sockets=$(live_sockets) || fail "the live sockets could not be read"
+    grep -qxF -- "$member"$'\t'"$conversation" <<< "$sockets" && return 0
+    ((SECONDS < deadline)) ||
+      fail "no live socket of $member received $conversation within ${seconds}s"
+    sleep 0.2
+  done
+}
+
 # The first request that presented a session and was accepted.
 authenticated='$5 != "none" && $4 >= 200 && $4 < 300'
+
+# A conversation's messages, as the page fetches them to show it.
+conversation_messages='$2 == "GET" && $3 ~ /^\/api\/conversations\/[^\/]+\/messages$/'
+
+# fetched_since MS PATH: the request log's condition for the page's GET of PATH with its bearer
+# session, answered 200, at MS or later.
+fetched_since() {
+  printf '$1 >= %s && $2 == "GET" && $3 == "%s" && $4 == 200 && $5 == "bearer"' "$1" "$2"
+}
 
 # start_stamped NAME COMMAND...: as `start`, but each line of NAME.log begins with the
 # milliseconds at which it was written and a tab.
