@@ -84,7 +84,7 @@ wait_for_request 60 "$authenticated"
 read -r _ _ _ _ credential _ <<< "$request"
 [[ $credential == bearer ]] || fail "after the restart the first session came as $credential"
 wait_for_request 60 '$3 == "/api/me" && $5 == "bearer" && $4 == 200'
-wait_for_request 60 '$2 == "GET" && $3 ~ /^\/api\/conversations\/[^\/]+\/messages$/ && $4 == 200 && $5 == "bearer"'
+wait_for_request 60 "$conversation_messages"' && $4 == 200 && $5 == "bearer"'
 "$screenshot" Tallowin "$pictures/signed-up.png" 30 ||
   fail "the window did not show the signed-in page (see $pictures/signed-up.png)"
 [[ -z $(request_log | awk -F'\t' '$3 == "/api/auth/login" || $3 == "/api/auth/signup"') ]] ||
