@@ -19,10 +19,11 @@ start_server() {
   node "$devserver_main" --port 0 --test-controls "$@" > "$work_dir/devserver.out" \
     2> "$work_dir/devserver.log" &
   started_pids+=("$!")
-  local deadline=$((SECONDS + 30))
+  # A busy machine has taken more than 30 s to start it.
+  local deadline=$((SECONDS + 120))
   local listening='listening on http://127\.0\.0\.1:[0-9]+'
   until grep -qE "$listening" "$work_dir/devserver.out" 2>/dev/null; do
-    ((SECONDS < deadline)) || fail "the stand-in server did not listen within 30s"
+    ((SECONDS < deadline)) || fail "the stand-in server did not listen within 120s"
     sleep 0.1
   done
   server_origin=$(grep -oE "$listening" "$work_dir/devserver.out" | sed 's/^listening on //')
