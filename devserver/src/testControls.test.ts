@@ -55,6 +55,20 @@ describe("test controls", () => {
       assert.equal((await call(server, "/api/me", { headers: bearer(token) })).status, 401);
     }));
 
+  it("list the open sockets with the conversations each receives", () =>
+    withServer({ testControls: true }, async (server) => {
+      assert.deepEqual((await call(server, "/__test/sockets")).body, { sockets: [] });
+      const token = await signInWithToken(server);
+      const socket = await TestSocket.open(eventsUrl(server, `?ticket=${await ticketFor(server, token)}`));
+      await socket.nextDecoded();
+      const listed = (await call(server, "/__test/sockets")).body as { sockets: { memberId: string; subscribed: string[] }[] };
+      assert.deepEqual(
+        listed.sockets.map(({ memberId, subscribed }) => [memberId, subscribed.includes("c_general")]),
+        [["m_ada", true]],
+      );
+      socket.close();
+    }));
+
   it("drop every socket without a closing handshake", () =>
     withServer({ testControls: true }, async (server) => {
       const token = await signInWithToken(server);

@@ -29,6 +29,7 @@ function buildControls(): Router<Control> {
   return new Router<Control>()
     .add("POST", "/events", injectEvent)
     .add("POST", "/close-session", closeSession)
+    .add("GET", "/sockets", (_body, { services }) => jsonReply(200, { sockets: services.live.openSockets() }))
     .add("POST", "/drop-sockets", (_body, { services }) => jsonReply(200, { dropped: services.live.dropAll() }))
     .add("POST", "/silence", setSilence)
     .add("POST", "/faults", (body, { faults }) => {

@@ -33,13 +33,19 @@ keychain_sign_in
 
 start_signed_in_app "$tallowin"
 
-# The pauses give a loaded machine time to draw what the click before opened.
-"$type_keys" Tallowin 30 pause:1500 "click:$(at more)" pause:500 "click:$(at platform)" pause:1500 \
-  "click:$(at access)" || fail "opening the Access tab failed"
-wait_for_request 30 '$2 == "GET" && $3 == "/api/enterprise" && $4 == 200 && $5 == "bearer"'
-sleep 1
+# "Show more" opens the rest of the sidebar. The platform page's code loads on its first visit;
+# once it shows, its first tab asks for the decisions, and the Access tab for the enterprise
+# settings, under which the export lies. Each click waits for the window to settle first.
+platform_ms=$(now_ms)
+"$type_keys" Tallowin 60 "click:$(at more)" changed "click:$(at platform)" ||
+  fail "opening the platform page failed"
+wait_for_request 30 "$(fetched_since "$platform_ms" /api/decisions)"
+access_ms=$(now_ms)
+"$type_keys" Tallowin 30 "click:$(at access)" || fail "opening the Access tab failed"
+wait_for_request 30 "$(fetched_since "$access_ms" /api/enterprise)"
+export_ms=$(now_ms)
 "$type_keys" Tallowin 30 "click:$(at export)" || fail "clicking the export failed"
-wait_for_request 30 '$2 == "GET" && $3 == "/api/enterprise/audit" && $4 == 200 && $5 == "bearer"'
+wait_for_request 30 "$(fetched_since "$export_ms" /api/enterprise/audit)"
 
 deadline=$((SECONDS + 30))
 until saved=$(find "$downloads" -maxdepth 1 -type f -name 'audit-*.csv' | head -n 1) &&

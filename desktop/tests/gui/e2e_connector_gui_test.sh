@@ -31,17 +31,25 @@ keychain_sign_in
 
 start_signed_in_app "$tallowin"
 
-# The pauses give a loaded machine time to draw what the click before opened.
-"$type_keys" Tallowin 30 pause:1500 "click:$(at more)" pause:500 "click:$(at automation)" \
-  pause:1500 "click:$(at connectors)" || fail "opening the connectors tab failed"
-wait_for_request 30 '$2 == "GET" && $3 == "/api/connectors" && $4 == 200 && $5 == "bearer"'
-sleep 1
+# "Show more" opens the rest of the sidebar. The automation page's code loads on its first visit;
+# once it shows, its first tab asks for the workflows, and the Connectors tab for the connectors.
+# Each click waits for the window to settle first.
+automation_ms=$(now_ms)
+"$type_keys" Tallowin 60 "click:$(at more)" changed "click:$(at automation)" ||
+  fail "opening the automation page failed"
+wait_for_request 30 "$(fetched_since "$automation_ms" /api/workflows)"
+connectors_ms=$(now_ms)
+"$type_keys" Tallowin 30 "click:$(at connectors)" || fail "opening the connectors tab failed"
+wait_for_request 30 "$(fetched_since "$connectors_ms" /api/connectors)"
+connect_ms=$(now_ms)
 "$type_keys" Tallowin 30 "click:$(at connect)" || fail "clicking Connect OAuth failed"
 wait_for_request 30 "\$2 == \"POST\" && \$3 == \"/api/connectors/$connector/oauth/start\" && \$4 == 200"
 wait_for_line app "external link refused" 30
-sleep 2
+# The page reports the refused opening once the shell's answer reached it: by then it has done
+# all it does with the provider's address.
+wait_for_request 30 "\$1 >= $connect_ms && \$2 == \"POST\" && \$3 == \"/api/telemetry/crash\""
 
-! server_call requests | awk -F'\t' '$3 == "/api/connectors/oauth/authorize"' | grep -q . ||
+[[ -z $(request_log | awk -F'\t' '$3 == "/api/connectors/oauth/authorize"') ]] ||
   fail "the window requested the provider's address itself"
 ! grep -qF "navigation blocked" "$work_dir/app.log" || fail "the page left for the provider in the window"
 stop_app "$app"

@@ -51,32 +51,36 @@ until grep -q watching "$work_dir/watch.out" 2>/dev/null; do
   ((SECONDS < deadline)) || fail "Ben's browser did not show the channel within 60s: $(cat "$work_dir/watch.log")"
   sleep 0.2
 done
+# The message reaches Ben's page live only once its socket receives the channel.
+wait_for_live_socket m_ben "$channel" 60
 
-"$type_keys" Tallowin 30 "click:$composer_at" pause:300 "text:$text" key:Return ||
+# The click waits for the window to settle; the keys wait for the composer to show the focus.
+"$type_keys" Tallowin 60 "click:$composer_at" changed "text:$text" key:Return ||
   fail "typing the message failed"
 wait_for_request 30 "\$2 == \"POST\" && \$3 == \"/api/conversations/$channel/messages\" && \$4 == 201 && \$5 == \"bearer\""
 wait_for_exit "$watcher" 60
 [[ $exit_status -eq 0 ]] || fail "Ben's browser did not see the message arrive: $(cat "$work_dir/watch.log")"
 "$screenshot" Tallowin "$pictures/channel.png" 30 || fail "the channel could not be captured"
 
+html_ms=$(now_ms)
 "$type_keys" Tallowin 30 "click:$html_at" || fail "clicking the attached page failed"
-wait_for_request 30 '$2 == "GET" && $3 == "/api/files/file_landing/landing-page.html" && $4 == 200 && $5 == "file-token"'
-sleep 1
+wait_for_request 30 "\$1 >= $html_ms && \$2 == \"GET\" && \$3 == \"/api/files/file_landing/landing-page.html\" && \$4 == 200 && \$5 == \"file-token\""
+"$type_keys" Tallowin 30 settle || fail "the HTML preview did not settle"
 "$screenshot" Tallowin "$pictures/file-preview-html.png" 30 || fail "the HTML preview could not be captured"
+pdf_ms=$(now_ms)
 "$type_keys" Tallowin 30 key:Left || fail "stepping to the PDF failed"
-wait_for_request 30 '$2 == "GET" && $3 == "/api/files/file_launch_plan/launch-plan.pdf" && $4 == 200 && $5 == "file-token"'
+wait_for_request 30 "\$1 >= $pdf_ms && \$2 == \"GET\" && \$3 == \"/api/files/file_launch_plan/launch-plan.pdf\" && \$4 == 200 && \$5 == \"file-token\""
 # The PDF viewer draws the page a little after the file arrived.
-sleep 3
+"$type_keys" Tallowin 30 settle || fail "the PDF preview did not settle"
 "$screenshot" Tallowin "$pictures/file-preview-pdf.png" 30 || fail "the PDF preview could not be captured"
 
 # The viewer closes, and the reply link under Ben's message opens its thread beside the channel.
 thread_ms=$(now_ms)
 # The pointer then leaves the message, whose hover actions would cover its header.
-"$type_keys" Tallowin 30 key:Escape pause:500 "click:$thread_at" "move:$rest_at" ||
+"$type_keys" Tallowin 30 key:Escape changed "click:$thread_at" "move:$rest_at" ||
   fail "opening the thread failed"
 wait_for_request 30 "\$1 >= $thread_ms && \$2 == \"GET\" && \$3 == \"/api/conversations/$channel/messages\" && \$4 == 200 && \$6 ~ /(^|&)parent_id=/"
-# The replies are drawn a moment after they arrived.
-sleep 1
+"$type_keys" Tallowin 30 settle || fail "the thread did not settle"
 "$screenshot" Tallowin "$pictures/thread.png" 30 || fail "the thread could not be captured"
 
 for refused in "navigation blocked" "external link" "new window blocked"; do

@@ -2,11 +2,6 @@
 // loopback only. Every call gives up after 10 s.
 //
 //   node e2e_devserver.mjs login ORIGIN EMAIL PASSWORD   the session token of a token-mode sign-in
-//   node e2e_devserver.mjs requests ORIGIN               the request log, one line a request:
-//                                                        ms since the epoch, method, path, status,
-//                                                        credential kind, query (as in an address,
-//                                                        secrets redacted; "-" for none),
-//                                                        tab-separated
 //   node e2e_devserver.mjs bodies ORIGIN METHOD PATH     the logged bodies of those requests,
 //                                                        one compact JSON text a line
 //   node e2e_devserver.mjs whoami ORIGIN                 the e-mail of the session whose token
@@ -47,13 +42,6 @@ const commands = {
     if (typeof reply?.sessionToken !== "string") throw new Error("the sign-in gave no session token");
     process.stdout.write(`${reply.sessionToken}\n`);
   },
-  async requests([origin]) {
-    for (const entry of await requestLog(loopbackOrigin(origin))) {
-      const atMs = Date.parse(entry.at);
-      const query = new URLSearchParams(entry.query ?? {}).toString() || "-";
-      process.stdout.write(`${atMs}\t${entry.method}\t${entry.path}\t${entry.status}\t${entry.credential}\t${query}\n`);
-    }
-  },
   async whoami([origin]) {
     const chunks = [];
     for await (const chunk of process.stdin) chunks.push(chunk);
@@ -71,11 +59,11 @@ const commands = {
   },
 };
 
-const ARITY = { login: 3, requests: 1, bodies: 3, whoami: 1 };
+const ARITY = { login: 3, bodies: 3, whoami: 1 };
 const [name, ...args] = process.argv.slice(2);
 const command = Object.hasOwn(commands, name) ? commands[name] : undefined;
 if (command === undefined || args.length !== ARITY[name]) {
-  process.stderr.write("usage: node e2e_devserver.mjs login|requests|bodies|whoami ORIGIN ...\n");
+  process.stderr.write("usage: node e2e_devserver.mjs login|bodies|whoami ORIGIN ...\n");
   process.exit(2);
 }
 try {

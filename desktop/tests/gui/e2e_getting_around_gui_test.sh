@@ -96,7 +96,7 @@ TALLOWIN_SERVER=$server_origin start_stamped app "$tallowin"
 app=$started_pid
 wait_for_line app "[tallowin] ready ms=" 60
 wait_for_line tray-items "org.kde.StatusNotifierItem-$app-1" 30
-wait_for_request 60 '$2 == "GET" && $3 ~ /^\/api\/conversations\/[^\/]+\/messages$/ && $4 == 200 && $5 == "bearer"'
+wait_for_request 60 "$conversation_messages"' && $4 == 200 && $5 == "bearer"'
 landing=$(awk -F'\t' '{ print $3 }' <<< "$request" | cut -d/ -f4)
 [[ $landing != "$channel" ]] || fail "Ada landed on $channel, which the notification is to open"
 deadline=$((SECONDS + 60))
@@ -106,10 +106,8 @@ until [[ -n $(badge_counts) ]]; do
 done
 # The channel she landed on counts as read from now on, and the badge without its mentions.
 wait_for_request 60 "\$2 == \"POST\" && \$3 == \"/api/conversations/$landing/read\" && \$4 < 300"
-# The page's live channel must be up before Chen writes: it opens with a ticket, and the socket
-# and its subscriptions follow within moments, which the server does not log.
-wait_for_request 60 '$2 == "POST" && $3 == "/api/auth/ws-ticket" && $4 == 200'
-sleep 2
+# The page's live channel must be up before Chen writes, receiving the channel she writes in.
+wait_for_live_socket m_ada "$channel" 60
 before=$(badge_counts | tail -n 1)
 "$screenshot" Tallowin "$pictures/frame.png" 30 || fail "the signed-in frame could not be captured"
 
@@ -149,15 +147,13 @@ node -e '
 
 # Search from the top bar: the results panel opens under the box once the server answered.
 search_ms=$(now_ms)
-"$type_keys" Tallowin 30 "click:$search_at" pause:300 text:beta || fail "typing the search failed"
-wait_for_request 30 "\$1 >= $search_ms && \$2 == \"GET\" && \$3 == \"/api/search\" && \$4 == 200 && \$5 == \"bearer\""
-# The results are drawn a moment after they arrived.
-sleep 1
+"$type_keys" Tallowin 30 "click:$search_at" changed text:beta || fail "typing the search failed"
+wait_for_request 30 "$(fetched_since "$search_ms" /api/search)"
+"$type_keys" Tallowin 30 settle || fail "the search results did not settle"
 "$screenshot" Tallowin "$pictures/search.png" 30 || fail "the search results could not be captured"
 # The pointer leaves the bell so that its tooltip does not cover the panel.
-"$type_keys" Tallowin 30 key:Escape "click:$bell_at" "move:$search_at" ||
+"$type_keys" Tallowin 30 key:Escape changed "click:$bell_at" changed "move:$search_at" settle ||
   fail "opening the bell failed"
-sleep 1
 "$screenshot" Tallowin "$pictures/bell.png" 30 || fail "the bell's panel could not be captured"
 
 stop_app "$app"

@@ -19,10 +19,11 @@ start_server() {
   node "$devserver_main" --port 0 --test-controls "$@" > "$work_dir/devserver.out" \
     2> "$work_dir/devserver.log" &
   started_pids+=("$!")
-  local deadline=$((SECONDS + 30))
+  # A busy machine has taken more than 30 s to start it.
+  local deadline=$((SECONDS + 120))
   local listening='listening on http://127\.0\.0\.1:[0-9]+'
   until grep -qE "$listening" "$work_dir/devserver.out" 2>/dev/null; do
-    ((SECONDS < deadline)) || fail "the stand-in server did not listen within 30s"
+    ((SECONDS < deadline)) || fail "the stand-in server did not listen within 120s"
     sleep 0.1
   done
   server_origin=$(grep -oE "$listening" "$work_dir/devserver.out" | sed 's/^listening on //')
@@ -68,13 +69,24 @@ keychain_sign_in() {
 
 # start_signed_in_app TALLOWIN: starts the executable against the stand-in server with the
 # request log cleared, and waits until it is ready and the page has asked for the signed-in user
-# with the keychain's session; its pid is left in $app.
+# with the keychain's session and fetched the messages of the conversation it opens on; its pid
+# is left in $app.
 start_signed_in_app() {
   clear_requests
   TALLOWIN_SERVER=$server_origin start_stamped app "$1"
   app=$started_pid
   wait_for_line app "[tallowin] ready ms=" 60
   wait_for_request 60 '$2 == "GET" && $3 == "/api/me" && $4 == 200 && $5 == "bearer"'
+  wait_for_request 60 "$conversation_messages"' && $4 == 200 && $5 == "bearer"'
+}
+
+# ask_for_reduced_motion: the person asks for reduced motion (GTK's setting, which the webview
+# reads as prefers-reduced-motion), so that the signed-out pages' drifting blurred background
+# stands still: without a GPU it keeps the web process drawing all the time, and typed keys reach
+# the page seconds late.
+ask_for_reduced_motion() {
+  mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+  printf '[Settings]\ngtk-enable-animations=false\n' > "$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
 }
 
 # layout_point NAME LAYOUT: the "x,y" that the browser helper's LAYOUT lines give for NAME.
@@ -120,6 +132,27 @@ server_call() {
   node "$devserver_helper" "$command" "$server_origin" "$@"
 }
 
+# The waits poll the server's test controls with curl and jq: a Node.js started for each poll
+# takes seconds on a busy machine.
+
+# request_log: the request log, one line a request: ms since the epoch, method, path, status,
+# credential kind, query (as in an address, secrets redacted; "-" for none), tab-separated.
+request_log() {
+  curl -sf --max-time 10 "$server_origin/__test/requests" | jq -r '
+    .requests[] | [
+      (.at[0:19] + "Z" | fromdateiso8601) * 1000 + (.at[20:23] | tonumber),
+      .method, .path, .status, .credential,
+      (.query | to_entries | map("\(.key | @uri)=\(.value | @uri)") | join("&") | if . == "" then "-" else . end)
+    ] | @tsv'
+}
+
+# live_sockets: the open live sockets, a line for each conversation one receives: member id,
+# conversation id, tab-separated.
+live_sockets() {
+  curl -sf --max-time 10 "$server_origin/__test/sockets" |
+    jq -r '.sockets[] | .memberId as $member | .subscribed[] | [$member, .] | @tsv'
+}
+
 clear_requests() {
   curl -sf -X DELETE --max-time 10 "$server_origin/__test/requests" ||
     fail "the request log could not be cleared"
@@ -131,13 +164,31 @@ clear_requests() {
 wait_for_request() {
   local seconds=$1 condition=$2
   local deadline=$((SECONDS + seconds))
+  local log
   while true; do
-    request=$(server_call requests | awk -F'\t' "$condition { print; exit }") ||
-      fail "the request log could not be read"
+    # Read whole, then searched: an awk reading the pipe would stop at the first match and cut
+    # the writer off mid-write.
+    log=$(request_log) || fail "the request log could not be read"
+    request=$(awk -F'\t' "$condition { print; exit }" <<< "$log")
     [[ -n $request ]] && return 0
     ((SECONDS < deadline)) ||
       fail "no request matching $condition within ${seconds}s; the server saw:
-$(server_call requests | cut -f2-6 | tail -n 40)"
+$(cut -f2-6 <<< "$log" | tail -n 40)"
+    sleep 0.2
+  done
+}
+
+# wait_for_live_socket MEMBER CONVERSATION SECONDS: waits until the member holds a live socket
+# at the stand-in server that receives the conversation's events.
+wait_for_live_socket() {
+  local member=$1 conversation=$2 seconds=$3
+  local deadline=$((SECONDS + seconds))
+  local sockets
+  while true; do
+    sockets=$(live_sockets) || fail "the live sockets could not be read"
+    grep -qxF -- "$member"$'\t'"$conversation" <<< "$sockets" && return 0
+    ((SECONDS < deadline)) ||
+      fail "no live socket of $member received $conversation within ${seconds}s"
     sleep 0.2
   done
 }
@@ -145,15 +196,34 @@ $(server_call requests | cut -f2-6 | tail -n 40)"
 # The first request that presented a session and was accepted.
 authenticated='$5 != "none" && $4 >= 200 && $4 < 300'
 
+# A conversation's messages, as the page fetches them to show it.
+conversation_messages='$2 == "GET" && $3 ~ /^\/api\/conversations\/[^\/]+\/messages$/'
+
+# fetched_since MS PATH: the request log's condition for the page's GET of PATH with its bearer
+# session, answered 200, at MS or later.
+fetched_since() {
+  printf '$1 >= %s && $2 == "GET" && $3 == "%s" && $4 == 200 && $5 == "bearer"' "$1" "$2"
+}
+
 # start_stamped NAME COMMAND...: as `start`, but each line of NAME.log begins with the
 # milliseconds at which it was written and a tab.
 start_stamped() {
   local name=$1
   shift
-  "$@" 2> >(while IFS= read -r line; do printf '%s\t%s\n' "$(now_ms)" "$line"; done \
-              > "$work_dir/$name.log") &
+  "$@" 2> >(stamp_lines > "$work_dir/$name.log") &
   started_pid=$!
   started_pids+=("$started_pid")
+}
+
+# stamp_lines: copies standard input line by line, each after the milliseconds at which it was
+# read and a tab. No command is started per line, so that a busy machine does not stamp a line
+# late by the time a fork takes.
+stamp_lines() {
+  local line micros
+  while IFS= read -r line; do
+    micros=${EPOCHREALTIME/./}
+    printf '%s\t%s\n' "${micros:0:-3}" "$line"
+  done
 }
 
 # line_ms NAME TEXT: the time of NAME.log's first line containing TEXT.

@@ -15,6 +15,7 @@ picture=$6
 source "$(dirname "$0")/gui_test_lib.sh"
 source "$(dirname "$0")/e2e_lib.sh"
 export TALLOWIN_NO_OPEN=1 TALLOWIN_NO_NOTIFY=1
+ask_for_reduced_motion
 
 start_keyring
 start_server
@@ -27,10 +28,10 @@ wait_for_line first "[tallowin] ready ms=" 60
 wait_for_request 30 '$2 == "GET" && $3 == "/api/me" && $4 == 401'
 wait_for_request 30 '$2 == "GET" && $3 == "/api/auth/config" && $4 == 200'
 
-# A click on the page's empty top left corner gives it the keyboard; the e-mail field is the
-# first control of the sign-in form, the password the second, and Return submits. The pause
-# gives a loaded machine time to draw the form after its last answer arrived.
-"$type_keys" Tallowin 30 click:4,4 pause:1500 key:Tab text:ben@example.com key:Tab \
+# A click on the page's empty top left corner gives it the keyboard, once the form is drawn and
+# the window has settled; the e-mail field is the first control of the sign-in form (Tab shows
+# its focus), the password the second, and Return submits.
+"$type_keys" Tallowin 30 click:4,4 key:Tab changed text:ben@example.com key:Tab \
   text:demo-password key:Return || fail "typing into the window failed"
 wait_for_request 30 '$2 == "POST" && $3 == "/api/auth/login"'
 read -r _ _ _ login_status _ <<< "$request"
@@ -59,7 +60,7 @@ read -r _ method path _ credential _ <<< "$request"
 wait_for_request 30 '$3 == "/api/me" && $5 == "bearer" && $4 == 200'
 mkdir -p "$(dirname "$picture")"
 "$screenshot" Tallowin "$picture" 30 || fail "the window did not show the signed-in page (see $picture)"
-[[ -z $(server_call requests | awk -F'\t' '$3 == "/api/auth/login"') ]] ||
+[[ -z $(request_log | awk -F'\t' '$3 == "/api/auth/login"') ]] ||
   fail "the restart signed in again instead of using the keychain"
 stop_app "$again"
 echo "ok"

@@ -21,11 +21,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 export TALLOWIN_NO_OPEN=1 TALLOWIN_NO_NOTIFY=1
 email=grace@desk.test
 mkdir -p "$pictures"
-# Without a GPU the sign-up stage's drifting blurred background keeps the web process drawing
-# all the time, and typed keys reach the page seconds late. The person here asks for reduced
-# motion (GTK's setting, which the webview reads as prefers-reduced-motion), so it stands still.
-mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
-printf '[Settings]\ngtk-enable-animations=false\n' > "$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
+ask_for_reduced_motion
 
 start_keyring
 # The static site lets Chromium walk the same wizard to learn where its fields lie.
@@ -43,12 +39,12 @@ wait_for_request 60 '$2 == "GET" && $3 == "/api/auth/config" && $4 == 200'
 "$screenshot" Tallowin "$pictures/sign-up-workspace.png" 30 ||
   fail "the window did not show the sign-up wizard (see $pictures/sign-up-workspace.png)"
 
-# The webview hands the page clicks and keys through separate queues, so a key typed right
-# after a click may arrive before it: each click is followed by a pause, and within a step Tab
-# moves from field to field. The account step's first field takes the keyboard by itself.
-"$type_keys" Tallowin 30 pause:1500 "click:$(at workspace)" pause:1000 "text:Desk Team" key:Return \
+# The workspace's field has the keyboard from the start, so the click on it changes nothing to
+# see; the typed name shows that the keys arrived. Within a step Tab moves from field to field;
+# the account step's first field takes the keyboard by itself once the step is shown.
+"$type_keys" Tallowin 60 "click:$(at workspace)" "text:Desk Team" changed key:Return changed \
   "text:Grace Hopper" key:Tab text:grace_h key:Tab "text:$email" key:Tab text:grace-desk-password \
-  pause:2000 || fail "typing the workspace and the account failed"
+  changed || fail "typing the workspace and the account failed"
 "$screenshot" Tallowin "$pictures/sign-up-account.png" 30 || fail "the account step could not be captured"
 signup_ms=$(now_ms)
 "$type_keys" Tallowin 30 key:Return || fail "sending the account failed"
@@ -62,9 +58,8 @@ grep -qF '"workspaceName":"Desk Team"' "$work_dir/signup-bodies.txt" ||
   fail "the sign-up did not carry the typed workspace: $(cat "$work_dir/signup-bodies.txt")"
 
 # Nothing has the keyboard once the account step is gone, so End scrolls the page to its end.
-"$type_keys" Tallowin 30 pause:1500 key:End pause:1000 "click:$(at key)" pause:1000 \
-  text:sk-ant-desk-0123456789 pause:1000 ||
-  fail "typing the first agent failed"
+"$type_keys" Tallowin 60 settle key:End changed "click:$(at key)" changed \
+  text:sk-ant-desk-0123456789 changed || fail "typing the first agent failed"
 "$screenshot" Tallowin "$pictures/sign-up-agent.png" 30 || fail "the agent step could not be captured"
 "$type_keys" Tallowin 30 key:Return || fail "sending the first agent failed"
 wait_for_request 60 '$2 == "POST" && $3 == "/api/agents/install-hermes" && $4 == 201 && $5 == "bearer"'
@@ -89,10 +84,10 @@ wait_for_request 60 "$authenticated"
 read -r _ _ _ _ credential _ <<< "$request"
 [[ $credential == bearer ]] || fail "after the restart the first session came as $credential"
 wait_for_request 60 '$3 == "/api/me" && $5 == "bearer" && $4 == 200'
-wait_for_request 60 '$2 == "GET" && $3 ~ /^\/api\/conversations\/[^\/]+\/messages$/ && $4 == 200 && $5 == "bearer"'
+wait_for_request 60 "$conversation_messages"' && $4 == 200 && $5 == "bearer"'
 "$screenshot" Tallowin "$pictures/signed-up.png" 30 ||
   fail "the window did not show the signed-in page (see $pictures/signed-up.png)"
-[[ -z $(server_call requests | awk -F'\t' '$3 == "/api/auth/login" || $3 == "/api/auth/signup"') ]] ||
+[[ -z $(request_log | awk -F'\t' '$3 == "/api/auth/login" || $3 == "/api/auth/signup"') ]] ||
   fail "the restart signed in again instead of using the keychain"
 stop_app "$again"
 echo "ok"

@@ -86,6 +86,14 @@ export class LiveChannel {
     return matching.length;
   }
 
+  // Who holds an open socket and which conversations' events each one receives.
+  openSockets(): { memberId: string; subscribed: string[] }[] {
+    return [...this.connections].map((connection) => ({
+      memberId: connection.viewer.member.memberId,
+      subscribed: [...connection.subscribed],
+    }));
+  }
+
   // Cuts every socket without a closing handshake, as a network failure would.
   dropAll(): number {
     const count = this.connections.size;
