@@ -487,6 +487,10 @@ describe("channel dialogs", () => {
     await page.getByRole("button", { name: /^Pinned messages \(\d+\)$/ }).click();
     await page.getByRole("dialog", { name: "Pinned messages" }).getByText("A plan worth pinning").waitFor();
     await shot(page, "pins");
+    // The channel's pins as the case found them, for the cases that count them.
+    await page.getByRole("button", { name: "Close pinned messages" }).click();
+    await rowAction(page, "A plan worth pinning", "Unpin from channel");
+    await rowWith(page, "A plan worth pinning").locator(".msg-pinned").waitFor({ state: "detached" });
     await closeAll(page);
   });
 });
