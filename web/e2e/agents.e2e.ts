@@ -33,7 +33,7 @@ describe("agent dialogs", () => {
   beforeAll(async () => {
     server = await startDevserverWith([]);
     source = await startSourceServer(server.origin);
-  }, 90_000);
+  });
   afterAll(() => closeOpened(source, server));
 
   /** Ada, signed in on the development server's origin, with one dialog mounted. */
@@ -70,7 +70,7 @@ describe("agent dialogs", () => {
     expect(install?.status).toBe(201);
     expect(install?.body).toMatchObject({ handle: "scribe", channelIds: ["c_design"], apiKey: "<redacted>" });
     await page.context().close();
-  }, 120_000);
+  });
 
   it("attaches an agent and copies its connection commands", async () => {
     const page = await dialogPage("add");
@@ -104,7 +104,7 @@ describe("agent dialogs", () => {
     const stored = await page.evaluate(() => JSON.stringify(localStorage));
     expect(stored).not.toContain(token);
     await page.context().close();
-  }, 120_000);
+  });
 
   it("the org chart's install keeps a nine-character key from being sent", async () => {
     const page = await dialogPage("report");
@@ -115,7 +115,7 @@ describe("agent dialogs", () => {
     expect(await page.getByRole("button", { name: "Install + link" }).isDisabled()).toBe(true);
     await shoot(page, "agents-report");
     await page.context().close();
-  }, 120_000);
+  });
 });
 
 describe("linked bots", () => {
@@ -155,8 +155,8 @@ describe("linked bots", () => {
     expect(link?.body).toEqual({ botWorkspaceId: "bw_ada", botId: "bot_newt", listen: "thread", budgetUsdMonth: 5 });
 
     await server.control("POST", "/bots", { agentId: "ag_rook", runState: "running" });
-    await page.getByTestId("bot-card-rook").getByText("Running").waitFor({ timeout: 15_000 });
+    await page.getByTestId("bot-card-rook").getByText("Running").waitFor();
     await shoot(page, "bots-list");
     await context.close();
-  }, 90_000);
+  });
 });

@@ -1,6 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { closeOpened, launchBrowser, newPage, screenshotPath, startDevserver, type Devserver } from "./harness";
+import { closeOpened, launchBrowser, newPage, screenshotPath, startDevserver, transitionsDone, type Devserver } from "./harness";
 
 const PASSWORD = "demo-password";
 
@@ -55,7 +55,7 @@ describe("the automation page", () => {
     await expect.poll(() => run.locator("td").nth(1).textContent()).toBe("waiting");
     await run.getByRole("button", { name: "Approve" }).click();
     // The run waits two seconds on its timer, then the list's poll shows it completed.
-    await expect.poll(() => run.locator("td").nth(1).textContent(), { timeout: 10_000 }).toBe("completed");
+    await expect.poll(() => run.locator("td").nth(1).textContent()).toBe("completed");
     expect(await run.locator("td").nth(2).textContent()).toBe("done");
 
     await card.getByRole("button", { name: "New endpoint" }).click();
@@ -103,13 +103,13 @@ describe("the automation page", () => {
     await ada.getByLabel("frontier model").fill("o3");
     await ada.getByLabel("frontier Input $/M").fill("2");
     await frontier.getByRole("button", { name: "Save" }).click();
-    await expect.poll(async () => (await ada.reload(), await openTab(ada, "Models & usage"), ada.getByLabel("frontier model").inputValue()), {
-      timeout: 10_000,
-    }).toBe("o3");
+    await expect
+      .poll(async () => (await ada.reload(), await openTab(ada, "Models & usage"), ada.getByLabel("frontier model").inputValue()))
+      .toBe("o3");
     await ada.getByText("30-day spend").waitFor();
     await shot(ada, "models");
     await ada.setViewportSize({ width: 760, height: 900 });
-    await ada.waitForTimeout(400);
+    await transitionsDone(ada);
     await shot(ada, "models-narrow");
     await ada.setViewportSize({ width: 1440, height: 900 });
   });
@@ -141,11 +141,21 @@ describe("the platform page", () => {
   });
 
   it("creates a PR room on a channel and syncs it", async () => {
+    // A connector of its own to reach the provider through.
+    const created = await ada.evaluate(async () => {
+      const reply = await fetch("/api/connectors", {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({ name: "Git host", kind: "http", baseUrl: "https://git.example/api", authType: "none" }),
+      });
+      return reply.status;
+    });
+    expect(created).toBe(201);
     await openPlatformTab(ada, "PR rooms");
     await ada.getByLabel("Repository").fill("acme/app");
     await ada.getByLabel("PR number").fill("42");
     await ada.getByLabel("PR channel").selectOption({ label: "#general" });
-    await ada.getByLabel("Git connector").selectOption({ label: "CRM" });
+    await ada.getByLabel("Git connector").selectOption({ label: "Git host" });
     await ada.getByRole("button", { name: "Create PR room" }).click();
     const room = ada.getByTestId("pr-room");
     await room.getByText("protection unknown", { exact: false }).waitFor();

@@ -1,8 +1,17 @@
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Locator, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { closeOpened, launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import {
+  clearRequests,
+  closeOpened,
+  launchBrowser,
+  newPage,
+  requestsTo,
+  startDevserver,
+  transitionsDone,
+  type Devserver,
+} from "./harness";
 
 const PASSWORD = "demo-password";
 const SHOTS = resolve(__dirname, "../../build/screenshots/conversations");
@@ -14,6 +23,8 @@ beforeAll(async () => {
   [browser, server] = await Promise.all([launchBrowser(), startDevserver()]);
 });
 afterAll(() => closeOpened(browser, server));
+// Each case reads only the requests it made.
+beforeEach(() => clearRequests(server));
 
 /** A fresh context signed in by password, showing `path`. */
 async function signedIn(email: string, path: string, viewport = { width: 1280, height: 820 }): Promise<Page> {
@@ -67,6 +78,31 @@ async function postAs(email: string, conversationId: string, bodyMd: string): Pr
   }
 }
 
+/**
+ * Waits until the list's scroll position, height and drawn rows have held for `frames` animation
+ * frames in a row. The first show scrolls to the bottom for some frames, and a row first measured
+ * above the view moves the scroll position by its change of size, so that the view keeps still.
+ */
+function scrollAtRest(list: Locator, frames = 15): Promise<void> {
+  return list.evaluate(
+    (box, still) =>
+      new Promise<void>((done) => {
+        let last = "";
+        let held = 0;
+        const look = () => {
+          const rows = box.querySelectorAll(".ml-row");
+          const now = [box.scrollTop, box.scrollHeight, rows.length, rows[0]?.getBoundingClientRect().top].join(" ");
+          held = now === last ? held + 1 : 0;
+          last = now;
+          if (held >= still) done();
+          else requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      }),
+    frames,
+  );
+}
+
 const closeAll = (...pages: Page[]) => Promise.all(pages.map((page) => page.context().close()));
 
 const shot = (page: Page, name: string) => page.screenshot({ path: resolve(SHOTS, `${name}.png`) });
@@ -96,7 +132,7 @@ describe("live exchange", () => {
     await shot(ada, "thread");
     await ada.setViewportSize({ width: 720, height: 820 });
     // The sidebar slides away into its drawer first.
-    await ada.waitForTimeout(800);
+    await transitionsDone(ada);
     await shot(ada, "thread-narrow");
     await ada.setViewportSize({ width: 1280, height: 820 });
 
@@ -108,7 +144,7 @@ describe("live exchange", () => {
     expect(await composerOf(ben).getAttribute("placeholder")).toBe("Message Ada Lovelace");
     await shot(ben, "direct");
     await closeAll(ada, ben);
-  }, 120_000);
+  });
 });
 
 describe("message actions", () => {
@@ -143,7 +179,7 @@ describe("message actions", () => {
     await rowAction(ben, "The final plan", "Mark unread from here");
     await unreadBadge.waitFor();
     await closeAll(ada, ben, benElsewhere);
-  }, 120_000);
+  });
 });
 
 describe("messages that fail to load", () => {
@@ -164,7 +200,7 @@ describe("messages that fail to load", () => {
       await failMessagesOf("c_release");
       await link("/c/c_release").click();
       const main = ada.locator(".conv-main");
-      await failureIn(main).waitFor({ timeout: 15_000 });
+      await failureIn(main).waitFor();
       expect(await failureIn(main).textContent()).toBe("Server error (502). Try again.Retry");
       expect(await main.locator(".msg").count()).toBe(0);
       expect(await reads()).toEqual([]);
@@ -185,7 +221,7 @@ describe("messages that fail to load", () => {
       await server.control("DELETE", "/faults");
       await closeAll(ada);
     }
-  }, 120_000);
+  });
 
   it("a thread says so with Retry in place of its root and replies", async () => {
     const page = await signedIn("ada@example.com", "/c/c_general");
@@ -195,7 +231,7 @@ describe("messages that fail to load", () => {
       await failMessagesOf("c_general");
       await chip.click();
       const pane = page.getByRole("complementary", { name: "Thread" });
-      await failureIn(pane).waitFor({ timeout: 15_000 });
+      await failureIn(pane).waitFor();
       expect(await pane.locator(".msg").count()).toBe(0);
 
       await server.control("DELETE", "/faults");
@@ -206,7 +242,7 @@ describe("messages that fail to load", () => {
       await server.control("DELETE", "/faults");
       await closeAll(page);
     }
-  }, 120_000);
+  });
 });
 
 describe("message actions by keyboard", () => {
@@ -270,7 +306,7 @@ describe("message actions by keyboard", () => {
     await page.keyboard.press("End");
     await expect.poll(() => focusOf(page)).toEqual({ id: secondId, onRow: true });
     await closeAll(page);
-  }, 120_000);
+  });
 
   it("Home and End reach rows far out of view, and the focus stays with its message while older pages come in front", async () => {
     await server.control("POST", "/long-conversation", { count: 160 });
@@ -279,25 +315,25 @@ describe("message actions by keyboard", () => {
     await list.locator(".msg").first().waitFor();
     await list.locator('.msg[data-message-id="msg_long_160"]').waitFor();
     // The first show keeps jumping to the bottom for a few frames.
-    await page.waitForTimeout(500);
+    await scrollAtRest(list);
     await list.locator('.ml-row[tabindex="0"]').focus();
     expect((await focusOf(page)).id).toBe("msg_long_160");
 
     await page.keyboard.press("Home");
-    await expect.poll(async () => (await focusOf(page)).id, { timeout: 10_000 }).toBe("msg_long_111");
+    await expect.poll(async () => (await focusOf(page)).id).toBe("msg_long_111");
     const focused = list.locator('.ml-row:focus');
     await expect.poll(() => focused.locator(".msg-hoverbar").count()).toBe(1);
     // Older pages come in front of it meanwhile; the focus stays with its message.
-    await expect.poll(() => list.locator('.msg[data-message-id="msg_long_110"]').count(), { timeout: 10_000 }).toBe(1);
+    await expect.poll(() => list.locator('.msg[data-message-id="msg_long_110"]').count()).toBe(1);
     expect((await focusOf(page)).id).toBe("msg_long_111");
 
     await page.keyboard.press("End");
-    await expect.poll(async () => (await focusOf(page)).id, { timeout: 10_000 }).toBe("msg_long_160");
+    await expect.poll(async () => (await focusOf(page)).id).toBe("msg_long_160");
     await expect.poll(() => focused.isVisible()).toBe(true);
     await page.keyboard.press("ArrowUp");
     expect((await focusOf(page)).id).toBe("msg_long_159");
     await closeAll(page);
-  }, 120_000);
+  });
 });
 
 describe("older pages", () => {
@@ -309,33 +345,31 @@ describe("older pages", () => {
     const loads = async () => (await requestsTo(server, "GET", "/api/conversations/c_long/messages")).length;
 
     // Just above the trigger line no page is asked for; the oldest loaded message is measured there.
-    // The first show keeps jumping to the bottom for a few frames, so the scroll is repeated until it holds.
+    // The first show keeps jumping to the bottom for a few frames, and the rows first measured above
+    // the view move the scroll position by their change of size: the scroll is repeated until it holds.
     const oldest = list.locator('.ml-row[data-index="0"] .msg');
     await expect
-      .poll(
-        async () => {
-          await list.evaluate((element) => element.scrollTo({ top: 300 }));
-          await page.waitForTimeout(300);
-          return oldest.count();
-        },
-        { timeout: 15_000 },
-      )
-      .toBe(1);
+      .poll(async () => {
+        await list.evaluate((element) => element.scrollTo({ top: 300 }));
+        await scrollAtRest(list);
+        return { scrollTop: await list.evaluate((element) => element.scrollTop), oldestShown: await oldest.count() };
+      })
+      .toEqual({ scrollTop: 300, oldestShown: 1 });
     const before = await loads();
     const oldestId = await oldest.getAttribute("data-message-id");
     const top = (await oldest.boundingBox())?.y ?? Number.NaN;
 
     // Past it the older page comes in front; the view keeps still, so the message only moves by the scroll.
     await list.evaluate((element) => element.scrollBy({ top: -100 }));
-    await expect.poll(loads, { timeout: 10_000 }).toBeGreaterThan(before);
+    await expect.poll(loads).toBeGreaterThan(before);
     await page.locator(".ml-loading-older").waitFor({ state: "detached" });
-    await page.waitForTimeout(300);
+    await scrollAtRest(list);
     const same = list.locator(`.msg[data-message-id="${oldestId}"]`);
     const sameRow = list.locator(".ml-row", { has: page.locator(`.msg[data-message-id="${oldestId}"]`) });
     expect(Number(await sameRow.getAttribute("data-index"))).toBeGreaterThan(0);
     expect(Math.abs(((await same.boundingBox())?.y ?? Number.NaN) - (top + 100))).toBeLessThanOrEqual(2);
     await closeAll(page);
-  }, 120_000);
+  });
 
   it("a reader scrolled up stays put when someone else writes, and their own message takes them down", async () => {
     await server.control("POST", "/long-conversation", { count: 160 });
@@ -343,25 +377,25 @@ describe("older pages", () => {
     const ben = await signedIn("ben@example.com", "/c/c_long");
     const list = ada.getByTestId("message-list");
     await list.locator(".msg").first().waitFor();
-    await ada.waitForTimeout(500);
+    await scrollAtRest(list);
     const fromBottom = () => list.evaluate((box) => box.scrollHeight - box.scrollTop - box.clientHeight);
 
     await list.evaluate((box) => box.scrollBy({ top: -300 }));
-    await ada.waitForTimeout(300);
+    await scrollAtRest(list);
     const held = list.locator(".msg").nth(2);
     const heldId = await held.getAttribute("data-message-id");
     const heldTop = (await held.boundingBox())?.y;
     await send(ben, "A word from Ben while Ada reads back");
     await rowWith(ada, "A word from Ben while Ada reads back").waitFor({ state: "attached" });
-    await ada.waitForTimeout(300);
+    await scrollAtRest(list);
     expect((await list.locator(`.msg[data-message-id="${heldId}"]`).boundingBox())?.y).toBe(heldTop);
     expect(await fromBottom()).toBeGreaterThan(250);
 
     await send(ada, "A reply of Ada herself");
-    await expect.poll(fromBottom, { timeout: 5000 }).toBeLessThan(2);
+    await expect.poll(fromBottom).toBeLessThan(2);
     await expect.poll(() => rowWith(ada, "A reply of Ada herself").isVisible()).toBe(true);
     await closeAll(ada, ben);
-  }, 120_000);
+  });
 });
 
 describe("attachments and drafts", () => {
@@ -409,7 +443,7 @@ describe("attachments and drafts", () => {
       const frame = viewer.locator("iframe.fv-iframe");
       await frame.waitFor();
       await frame.click();
-      await page.waitForFunction(() => !(document.activeElement instanceof HTMLIFrameElement), undefined, { timeout: 5000 });
+      await page.waitForFunction(() => !(document.activeElement instanceof HTMLIFrameElement));
       await page.keyboard.press("Escape");
       await viewer.waitFor({ state: "detached" });
     }
@@ -427,7 +461,7 @@ describe("attachments and drafts", () => {
     expect(await composerOf(page).inputValue()).toBe("half a thought, kept[text](url)");
     expect(await page.evaluate(() => document.activeElement?.getAttribute("aria-label"))).toBe("Message");
     await closeAll(page);
-  }, 120_000);
+  });
 });
 
 describe("channel dialogs", () => {
@@ -446,11 +480,19 @@ describe("channel dialogs", () => {
     await page.getByRole("button", { name: "Close", exact: true }).click();
     await page.locator(".ch-right").getByRole("button", { name: "4 members" }).waitFor();
 
+    // A pin of its own, beside any that other cases made in the channel.
+    await send(page, "A plan worth pinning");
+    await rowAction(page, "A plan worth pinning", "Pin to channel");
+    await rowWith(page, "A plan worth pinning").locator(".msg-pinned").waitFor();
     await page.getByRole("button", { name: /^Pinned messages \(\d+\)$/ }).click();
-    await page.getByRole("dialog", { name: "Pinned messages" }).getByText("The final plan").waitFor();
+    await page.getByRole("dialog", { name: "Pinned messages" }).getByText("A plan worth pinning").waitFor();
     await shot(page, "pins");
+    // The channel's pins as the case found them, for the cases that count them.
+    await page.getByRole("button", { name: "Close pinned messages" }).click();
+    await rowAction(page, "A plan worth pinning", "Unpin from channel");
+    await rowWith(page, "A plan worth pinning").locator(".msg-pinned").waitFor({ state: "detached" });
     await closeAll(page);
-  }, 120_000);
+  });
 });
 
 describe("agents", () => {
@@ -461,10 +503,10 @@ describe("agents", () => {
     await send(page, "@scout can you **summarise** the launch plan for `v2`?");
     const pill = page.locator(".thinking-pill").filter({ hasText: "Scout" });
     await pill.filter({ hasText: /Scout is (reading the thread|drafting a reply)/ }).waitFor();
-    await pill.filter({ hasText: "Scout is thinking" }).waitFor({ timeout: 10_000 });
+    await pill.filter({ hasText: "Scout is thinking" }).waitFor();
     await shot(page, "channel");
-    await rowWith(page, "I read the thread and nothing is blocking").waitFor({ timeout: 15_000 });
-    await pill.waitFor({ state: "detached", timeout: 15_000 });
+    await rowWith(page, "I read the thread and nothing is blocking").waitFor();
+    await pill.waitFor({ state: "detached" });
 
     // A run that ends with a blocked reply leaves a failure pill in plain words.
     await server.control("POST", "/agent-runs", { finishAfterMs: 500, errors: ["output rejected: empty_body"] });
@@ -472,5 +514,5 @@ describe("agents", () => {
     await page.locator(".thinking-pill").filter({ hasText: "Scout returned an empty reply" }).waitFor();
     await server.control("POST", "/agent-runs", { finishAfterMs: 4000, errors: [] });
     await closeAll(page);
-  }, 120_000);
+  });
 });

@@ -115,6 +115,21 @@ export async function requestsTo(server: Devserver, method: string, path: string
   return requests.filter((request) => request.method === method && request.path === path);
 }
 
+/** Empties the server's request log, so that a test reads only the requests made since. */
+export function clearRequests(server: Devserver): Promise<void> {
+  return server.control("DELETE", "/requests");
+}
+
+/**
+ * Waits until no CSS transition runs on the page, as before a screenshot of a new window size or
+ * theme. Such a change starts its transitions with the next style update, so the wait begins a
+ * frame later.
+ */
+export async function transitionsDone(page: Page): Promise<void> {
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await page.waitForFunction(() => !document.getAnimations().some((animation) => animation instanceof CSSTransition));
+}
+
 /** Starts the stand-in server as `startDevserver` does, with any of its flags (e.g. "--registration-open"). */
 export async function startDevserverWith(flags: readonly string[]): Promise<Devserver> {
   for (const [path, build] of [

@@ -1,6 +1,6 @@
 import type { Browser, CDPSession, Locator, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { closeOpened, launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { clearRequests, closeOpened, launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
 
 const PASSWORD = "demo-password";
 const WORD = "배포";
@@ -32,7 +32,10 @@ async function typeWithInputMethod(field: Locator): Promise<void> {
   expect(await field.inputValue()).toBe(WORD);
 }
 
-/** Lets any request a key might have started reach the server's log. */
+/**
+ * Lets any request a key might have started reach the server's log, before a check that none was
+ * sent: a request that is never sent makes no event to wait for.
+ */
 const settle = () => page.waitForTimeout(300);
 
 beforeAll(async () => {
@@ -49,6 +52,8 @@ beforeAll(async () => {
 });
 
 afterAll(() => closeOpened(browser, server));
+// Each case reads only the requests it made.
+beforeEach(() => clearRequests(server));
 
 describe("Enter while an input method composes", () => {
   it("adds no task from the board's add card until the word is done", async () => {
@@ -63,8 +68,6 @@ describe("Enter while an input method composes", () => {
   });
 
   it("leaves the task title, and creates no subtask, link or label mid-word", async () => {
-    // The server's log holds the tasks earlier cases created: none more may come from this one.
-    const tasksBefore = (await requestsTo(server, "POST", "/api/tasks")).length;
     await page.goto(`${server.origin}/board?task=task_notes`);
     const title = page.getByLabel("Title");
     await expect.poll(() => title.inputValue()).toBe("Draft the beta release notes");
@@ -77,8 +80,9 @@ describe("Enter while an input method composes", () => {
     // Leaving the title saves the finished word, once.
     for (const field of ["New subtask", "Task id to link", "New label"]) await typeWithInputMethod(page.getByLabel(field));
     await settle();
-    expect((await requestsTo(server, "PATCH", "/api/tasks/task_notes")).map((request) => request.body)).toEqual([{ title: WORD }]);
-    expect(await requestsTo(server, "POST", "/api/tasks")).toHaveLength(tasksBefore);
+    const titleSaves = async () => (await requestsTo(server, "PATCH", "/api/tasks/task_notes")).map((request) => request.body);
+    await expect.poll(titleSaves).toEqual([{ title: WORD }]);
+    expect(await requestsTo(server, "POST", "/api/tasks")).toEqual([]);
     expect(await requestsTo(server, "POST", "/api/tasks/task_notes/links")).toEqual([]);
     expect(await requestsTo(server, "PUT", "/api/tasks/task_notes/labels")).toEqual([]);
   });

@@ -33,10 +33,10 @@ async function freshPage(setup: PageSetup): Promise<Page> {
 async function signedIn(email: string, setup: PageSetup = {}): Promise<Page> {
   const page = await freshPage(setup);
   // Live updates are only seen once the live channel has answered; a test that makes another
-  // person write waits for that first.
+  // person write waits for that first. The limit counts from before the sign-in.
   const liveChannelUp = page
-    .waitForEvent("websocket", { timeout: 20_000 })
-    .then((socket) => socket.waitForEvent("framereceived", { timeout: 20_000 }));
+    .waitForEvent("websocket", { timeout: 60_000 })
+    .then((socket) => socket.waitForEvent("framereceived", { timeout: 60_000 }));
   await page.setViewportSize(setup.viewport ?? WIDE);
   await page.goto(`${server.origin}/login`);
   await page.getByLabel("Email").fill(email);
@@ -48,14 +48,20 @@ async function signedIn(email: string, setup: PageSetup = {}): Promise<Page> {
   return page;
 }
 
-/** Another person, writing through the REST interface with a bearer token. */
-async function personWriting(email: string) {
+/** A bearer token of `email` for the REST interface. */
+async function sessionTokenOf(email: string): Promise<string> {
   const login = await fetch(`${server.origin}/api/auth/login`, {
     method: "POST",
     headers: { "content-type": "application/json" },
     body: JSON.stringify({ email, password: PASSWORD, session: "token" }),
   });
   const { sessionToken } = (await login.json()) as { sessionToken: string };
+  return sessionToken;
+}
+
+/** Another person, writing through the REST interface with a bearer token. */
+async function personWriting(email: string) {
+  const sessionToken = await sessionTokenOf(email);
   return async (conversationId: string, bodyMd: string) => {
     const posted = await fetch(`${server.origin}/api/conversations/${conversationId}/messages`, {
       method: "POST",
@@ -73,9 +79,6 @@ async function badgeOf(page: Page, name: string): Promise<number> {
   const badge = channelLink(page, name).locator(".sb-badge");
   return (await badge.count()) === 0 ? 0 : Number(await badge.textContent());
 }
-
-/** Live updates cross the socket and a refetch; give them longer than the default second. */
-const LIVE = { timeout: 10_000 };
 
 /** The bell's number, 0 without a badge. */
 async function bellCount(page: Page): Promise<number> {
@@ -104,19 +107,20 @@ describe("getting around", () => {
     await channelLink(page, "general").click();
     await page.waitForURL(/\/c\/c_general$/);
     const ben = await personWriting("ben@example.com");
-    await page.waitForLoadState("networkidle");
+    // The sidebar's counts came with its items.
     const before = await badgeOf(page, "design");
     await ben("c_design", "Pushed a new version of the sidebar mock.");
-    await expect.poll(() => badgeOf(page, "design"), LIVE).toBe(before + 1);
+    await expect.poll(() => badgeOf(page, "design")).toBe(before + 1);
     expect(await channelLink(page, "design").getAttribute("class")).toContain("unread");
 
     await channelLink(page, "design").click();
     await page.waitForURL(/\/c\/c_design$/);
     await page.locator(".conv-main .msg", { hasText: "Pushed a new version" }).waitFor();
-    await expect.poll(() => badgeOf(page, "design"), LIVE).toBe(0);
+    await expect.poll(() => badgeOf(page, "design")).toBe(0);
     // Read on the server too: leaving the channel does not bring the count back.
     await channelLink(page, "general").click();
     await page.waitForURL(/\/c\/c_general$/);
+    // A count that comes back makes no event to wait for: this gives it the time to.
     await page.waitForTimeout(300);
     expect(await badgeOf(page, "design")).toBe(0);
     await page.context().close();
@@ -147,14 +151,20 @@ describe("getting around", () => {
   });
 
   it("shows a mention on the bell and opens its conversation", async () => {
+    // Ada's earlier mentions read before the page starts: else the one the first channel holds is
+    // read only once the page has opened it, and the bell's count would change under the test.
+    const readAll = await fetch(`${server.origin}/api/notifications/read-all`, {
+      method: "POST",
+      headers: { authorization: `Bearer ${await sessionTokenOf("ada@example.com")}` },
+    });
+    expect(readAll.ok).toBe(true);
     const page = await signedIn("ada@example.com");
     await channelLink(page, "design").click();
     await page.waitForURL(/\/c\/c_design$/);
-    await page.waitForLoadState("networkidle");
     const before = await bellCount(page);
     const chen = await personWriting("chen@example.com");
     await chen("c_release", "@ada the beta branch is cut, please have a look.");
-    await expect.poll(() => bellCount(page), LIVE).toBe(before + 1);
+    await expect.poll(() => bellCount(page)).toBe(before + 1);
 
     await page.getByRole("button", { name: "Notifications" }).click();
     const item = page.locator(".qd-notif-drawer .notif-item.unread", { hasText: "Chen Wei mentioned you" });
@@ -163,7 +173,7 @@ describe("getting around", () => {
     await item.click();
     await page.waitForURL(/\/c\/c_release$/);
     await page.locator(".conv-main .msg", { hasText: "the beta branch is cut" }).waitFor();
-    await expect.poll(() => bellCount(page), LIVE).toBe(before);
+    await expect.poll(() => bellCount(page)).toBe(before);
     await page.context().close();
   });
 
@@ -205,7 +215,7 @@ describe("getting around", () => {
     expect((box?.x ?? 0) + (box?.width ?? 0)).toBeLessThanOrEqual(0);
     await shot(page, "narrow-closed");
     await page.getByRole("button", { name: "Open menu" }).click();
-    await expect.poll(async () => (await page.locator(".sidebar").boundingBox())?.x, LIVE).toBe(0);
+    await expect.poll(async () => (await page.locator(".sidebar").boundingBox())?.x).toBe(0);
     await shot(page, "narrow-drawer");
     await channelLink(page, "design").click();
     await page.waitForURL(/\/c\/c_design$/);

@@ -38,7 +38,7 @@ beforeAll(async () => {
   browser = await launchBrowser();
   server = await startDevserver();
   ada = await signedIn("ada@example.com");
-}, 90_000);
+});
 
 afterAll(() => closeOpened(browser, server));
 
@@ -68,7 +68,7 @@ describe("approvals", () => {
     await expect.poll(() => ada.getByRole("alert").textContent()).toBe("approval_expired");
     expect(await expired.getByLabel("Note to the agent").inputValue()).toBe("Too late for this week.");
     await shot(ada, "approvals-expired-error");
-  }, 60_000);
+  });
 });
 
 describe("the agent page", () => {
@@ -101,7 +101,7 @@ describe("the agent page", () => {
     });
     await expect.poll(() => budget.getByRole("button", { name: "Save" }).isDisabled()).toBe(true);
     await shot(ada, "agent-saved");
-  }, 60_000);
+  });
 });
 
 describe("analytics", () => {
@@ -122,7 +122,7 @@ describe("analytics", () => {
     await expect.poll(() => ada.getByTestId("ana-col").count()).toBe(90);
     await shot(ada, "analytics-90d-dark");
     await ada.emulateMedia({ colorScheme: "light" });
-  }, 60_000);
+  });
 });
 
 describe("files and skills", () => {
@@ -140,7 +140,7 @@ describe("files and skills", () => {
     await ada.locator(".fv").waitFor();
     await shot(ada, "files-viewer");
     await ada.keyboard.press("Escape");
-  }, 60_000);
+  });
 
   it("creates and edits a skill, and asks before a new one replaces it", async () => {
     const installed = await ada.evaluate(async () => {
@@ -190,7 +190,7 @@ describe("files and skills", () => {
     expect(puts).toHaveLength(2);
     await shot(ada, "skills");
     await block.getByTestId("skill-editor").getByRole("button", { name: "Cancel" }).click();
-  }, 60_000);
+  });
 });
 
 describe("needs you", () => {
@@ -208,7 +208,7 @@ describe("needs you", () => {
     await item.waitFor({ state: "detached" });
     const [decision] = await requestsTo(server, "POST", "/api/approvals/appr_scout_web");
     expect(decision?.body).toEqual({ decision: "approve", note: "Go ahead." });
-  }, 60_000);
+  });
 
   it("reads well in a narrow window and in the dark theme", async () => {
     const narrow = await signedIn("ben@example.com", 420);
@@ -220,5 +220,5 @@ describe("needs you", () => {
     await narrow.locator('[data-testid="approval"]').first().waitFor();
     await shot(narrow, "approvals-narrow-dark");
     await narrow.close();
-  }, 60_000);
+  });
 });

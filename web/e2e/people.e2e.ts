@@ -123,6 +123,16 @@ describe("settings", () => {
 
 describe("workspace settings", () => {
   it("lets an admin set the mission and budget; a bad amount is never saved", async () => {
+    // An invitation of its own for the list of pending ones.
+    const invited = await ada.evaluate(async () => {
+      const reply = await fetch("/api/auth/invite", {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({ email: "erin@example.com" }),
+      });
+      return reply.ok;
+    });
+    expect(invited).toBe(true);
     await ada.goto(`${server.origin}/settings`);
     await ada.getByRole("textbox", { name: "Workspace mission" }).fill("We build a chat workspace.");
     await ada.getByRole("button", { name: "Save mission" }).click();
@@ -134,7 +144,7 @@ describe("workspace settings", () => {
     await budget.fill("75");
     await ada.getByRole("button", { name: "Save budget" }).click();
     await expect.poll(() => ada.getByRole("button", { name: "Save budget" }).isDisabled()).toBe(true);
-    await ada.getByTestId("pending-invite").filter({ hasText: "dana@example.com" }).waitFor();
+    await ada.getByTestId("pending-invite").filter({ hasText: "erin@example.com" }).waitFor();
     await shot(ada, "workspace-settings");
   });
 

@@ -1,7 +1,18 @@
 import { readFile } from "node:fs/promises";
 import type { Browser, Dialog, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { closeOpened, launchBrowser, newPage, requestsTo, screenshotPath, startDevserver, type Devserver, type LoggedRequest } from "./harness";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import {
+  clearRequests,
+  closeOpened,
+  launchBrowser,
+  newPage,
+  requestsTo,
+  screenshotPath,
+  startDevserver,
+  transitionsDone,
+  type Devserver,
+  type LoggedRequest,
+} from "./harness";
 
 const PASSWORD = "demo-password";
 const WIDE = { width: 1440, height: 900 };
@@ -48,11 +59,11 @@ async function themedShots(page: Page, name: string): Promise<void> {
   await shot(page, name);
   await page.evaluate(() => (document.documentElement.dataset["theme"] = "dark"));
   // Colours ease into the new theme.
-  await page.waitForTimeout(400);
+  await transitionsDone(page);
   await shot(page, `${name}-dark`);
   await page.evaluate(() => (document.documentElement.dataset["theme"] = "light"));
   await page.setViewportSize(NARROW);
-  await page.waitForTimeout(400);
+  await transitionsDone(page);
   await shot(page, `${name}-narrow`);
   await page.setViewportSize(WIDE);
 }
@@ -64,6 +75,8 @@ beforeAll(async () => {
 });
 
 afterAll(() => closeOpened(browser, server));
+// Each case reads only the requests it made.
+beforeEach(() => clearRequests(server));
 
 describe("the platform page's administration tabs", () => {
   it("creates an app preview, opens it, and publishes it after review", async () => {
@@ -161,6 +174,7 @@ describe("the platform page's administration tabs", () => {
     const declined = answerNext(ada, (dialog) => dialog.dismiss());
     await scout.getByRole("button", { name: "Cancel" }).click();
     expect(await declined).toMatch(/^Cancel this active run\?/);
+    // A request that is never sent makes no event to wait for: this gives one the time to come.
     await ada.waitForTimeout(300);
     expect(await requestsTo(server, "POST", "/api/agent-runs/run_scout_pricing/control")).toHaveLength(2);
 
@@ -184,13 +198,23 @@ describe("the platform page's administration tabs", () => {
     expect(stored).not.toContain(key);
     await themedShots(ada, "access");
 
+    // A run control of this case's own, for the export to hold beside the account just made.
+    const extended = await ada.evaluate(async () => {
+      const reply = await fetch("/api/agent-runs/run_quill_notes/control", {
+        method: "POST",
+        headers: { "content-type": "application/json" },
+        body: JSON.stringify({ action: "extend", seconds: 600 }),
+      });
+      return reply.status;
+    });
+    expect(extended).toBe(200);
     const [download] = await Promise.all([ada.waitForEvent("download"), ada.getByRole("button", { name: "Export audit CSV" }).click()]);
     expect(download.suggestedFilename()).toMatch(/^audit-\d{4}-\d{2}-\d{2}\.csv$/);
     const csv = await readFile(await download.path(), "utf8");
     const lines = csv.trimEnd().split("\r\n");
     expect(lines[0]).toBe("time,actor,action,target,detail");
     expect(lines.some((line) => line.includes("@ada,service_account.created,CI automation,workflows.read workflows.run"))).toBe(true);
-    expect(lines.some((line) => line.includes("run.cancel,agent:run_scout_pricing"))).toBe(true);
+    expect(lines.some((line) => line.includes("run.extend,agent:run_quill_notes"))).toBe(true);
     expect(csv).not.toContain(key);
 
     await switchTab(ada, "Run control");

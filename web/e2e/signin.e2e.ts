@@ -203,18 +203,16 @@ describe("the account service", () => {
       { feature: "auth.login.clicked", metadata: { provider: "github" } },
       { feature: "auth.login.failed", metadata: { provider: "github", reason: "denied" } },
     ];
-    let features: unknown[] = [];
-    for (let attempt = 0; attempt < 50 && features.length < expected.length; attempt += 1) {
+    const features = async () => {
       const { reports } = await server().control<{ reports: { kind: string; body: Record<string, unknown> }[] }>(
         "GET",
         "/telemetry",
       );
-      features = reports
+      return reports
         .filter((report) => report.kind === "feature")
         .map(({ body }) => ({ feature: body["feature"], metadata: body["metadata"] }));
-      if (features.length < expected.length) await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-    expect(features).toEqual(expected);
+    };
+    await expect.poll(features).toEqual(expected);
     await page.context().close();
   });
 });

@@ -83,7 +83,7 @@ describe("sign-up with registration open", () => {
     // Cookie mode: no session token reached the page's storage.
     expect(await page.evaluate(() => localStorage.getItem("tallowin.session"))).toBeNull();
     await page.context().close();
-  }, 90_000);
+  });
 
   it("a taken e-mail keeps the account step with its fields", async () => {
     const page = await newPage(browser);

@@ -6,8 +6,13 @@ export default defineConfig({
     root: __dirname,
     include: ["**/*.e2e.ts"],
     environment: "node",
-    testTimeout: 30_000,
-    hookTimeout: 30_000,
+    // Limits for a loaded machine: a wait ends as soon as its state holds, so a long limit costs
+    // nothing when it does, and a busy machine that takes longer fails no test.
+    testTimeout: 120_000,
+    hookTimeout: 120_000,
+    // The same as Playwright's own limit for a locator's wait; the default second is too short for
+    // a change that crosses the live channel on a busy machine.
+    expect: { poll: { timeout: 30_000 } },
     // Each file starts its own servers; one file at a time keeps Chromium's load low.
     fileParallelism: false,
   },

@@ -1,8 +1,8 @@
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { closeOpened, launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { clearRequests, closeOpened, launchBrowser, newPage, requestsTo, startDevserver, transitionsDone, type Devserver } from "./harness";
 
 const SHOTS = resolve(__dirname, "../../build/screenshots/work");
 const PASSWORD = "demo-password";
@@ -31,7 +31,7 @@ function lane(page: Page, column: string): Promise<string[]> {
 }
 
 async function expectLane(page: Page, column: string, ids: string[]): Promise<void> {
-  await expect.poll(() => lane(page, column), { timeout: 5000 }).toEqual(ids);
+  await expect.poll(() => lane(page, column)).toEqual(ids);
 }
 
 /** Loads the page at `path` and waits until its live channel has opened and said hello. */
@@ -43,12 +43,9 @@ async function openLive(page: Page, path: string): Promise<void> {
   await hello;
 }
 
-/** Moves inside the running page, as its own links do, so the live channel stays connected. */
-async function goInApp(page: Page, path: string): Promise<void> {
-  await page.evaluate((to) => {
-    history.pushState(null, "", to);
-    dispatchEvent(new PopStateEvent("popstate"));
-  }, path);
+/** Both people on `path`, each with the live channel open. */
+async function bothLive(path: string): Promise<void> {
+  await Promise.all([openLive(ada, path), openLive(ben, path)]);
 }
 
 const card = (page: Page, id: string) => page.locator(`.kcard[data-task-id="${id}"]`);
@@ -63,11 +60,12 @@ beforeAll(async () => {
 });
 
 afterAll(() => closeOpened(browser, server));
+// Each case reads only the requests it made.
+beforeEach(() => clearRequests(server));
 
 describe("the board", () => {
   it("moves cards across lanes and within a lane, live in a second browser", async () => {
-    await openLive(ada, "/board");
-    await openLive(ben, "/board");
+    await bothLive("/board");
     await expectLane(ada, "in_progress", ["task_checklist"]);
     await shot(ada, "board");
 
@@ -132,17 +130,19 @@ describe("the board", () => {
   });
 
   it("adds a task in place, arriving live for everyone", async () => {
+    await bothLive("/board");
+    const backlog = () => ben.locator('[data-column="backlog"] .kc-title').allTextContents();
+    const before = await backlog();
     await ada.locator('[data-column="backlog"] [title="Add task"]').click();
     await ada.getByPlaceholder("Task title…").fill("Record the demo video");
     await ada.keyboard.press("Enter");
-    await expect.poll(() => ben.locator('[data-column="backlog"] .kc-title').allTextContents()).toEqual(["Record the demo video"]);
+    await expect.poll(backlog).toEqual([...before, "Record the demo video"]);
   });
 });
 
 describe("the task modal", () => {
   it("opens by its address and edits fields, subtasks, links, labels and assignees, live", async () => {
-    await goInApp(ada, "/board?task=task_notes");
-    await goInApp(ben, "/board?task=task_notes");
+    await bothLive("/board?task=task_notes");
     const title = ada.getByLabel("Title");
     await expect.poll(() => title.inputValue()).toBe("Draft the beta release notes");
 
@@ -180,6 +180,7 @@ describe("the task modal", () => {
   });
 
   it("takes a comment with a mention and a deliverable, live", async () => {
+    await bothLive("/board?task=task_notes");
     await ada.getByText("Add a comment…").click();
     const box = ada.getByLabel("Comment");
     await box.pressSequentially("Please review @be");
@@ -204,15 +205,21 @@ describe("the task modal", () => {
   });
 
   it("closes back to the board and shows the changes on the card", async () => {
+    await openLive(ada, "/board?task=task_notes");
+    const title = ada.getByLabel("Title");
+    await expect.poll(() => title.inputValue()).not.toBe("");
+    await title.fill("Draft the public beta release notes");
+    await title.press("Enter");
+    await ada.getByLabel("Due date").fill("2027-03-03");
     await ada.getByRole("button", { name: "Close" }).click();
     await expect.poll(() => new URL(ada.url()).search).toBe("");
     const notes = card(ada, "task_notes");
     await expect.poll(() => notes.locator(".kc-title").textContent()).toBe("Draft the public beta release notes");
-    expect(await notes.locator(".kc-due").textContent()).toBe("Mar 3");
+    await expect.poll(() => notes.locator(".kc-due").textContent()).toBe("Mar 3");
     await shot(ada, "board-after");
     await ada.setViewportSize({ width: 390, height: 780 });
     // The frame slides its drawer out when the window narrows; shoot once it has settled.
-    await ada.waitForTimeout(600);
+    await transitionsDone(ada);
     await shot(ada, "board-narrow");
     await ada.setViewportSize({ width: 1440, height: 900 });
   });
@@ -221,8 +228,7 @@ describe("the task modal", () => {
 describe("goals", () => {
   it("creates a goal and plans it into tasks, live", async () => {
     await server.control("POST", "/planning", { autoPlan: "manual" });
-    await goInApp(ada, "/goals");
-    await goInApp(ben, "/goals");
+    await bothLive("/goals");
     await ada.getByText("Ship the public beta").waitFor();
 
     await ada.getByRole("button", { name: "New goal" }).click();
@@ -246,8 +252,8 @@ describe("goals", () => {
   });
 
   it("reports a plan failure the server was told to produce", async () => {
-    await server.control("POST", "/planning", { failNext: "no_roster" });
-    await goInApp(ada, "/goals");
+    await server.control("POST", "/planning", { autoPlan: "manual", failNext: "no_roster" });
+    await openLive(ada, "/goals");
     await ada.getByRole("button", { name: "New goal" }).click();
     await ada.getByLabel("Goal title").fill("Press kit");
     await ada.getByLabel("Goal title").press("Enter");
