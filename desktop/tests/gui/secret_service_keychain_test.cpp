@@ -248,11 +248,15 @@ class SecretServiceLockedTest : public ::testing::Test {
         lock_login_collection();
         PromptAnswer answer(Prompt::Answered);
         GError* error = nullptr;
-        const GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-            nullptr, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+        const GObjectPtr<SecretService> service(
+            secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
+        const GObjectPtr<SecretCollection> collection(
+            service ? secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
+                                                       SECRET_COLLECTION_NONE, nullptr, &error)
+                    : nullptr);
         if (collection) {
             GList* objects = g_list_append(nullptr, collection.get());
-            secret_service_unlock_sync(nullptr, objects, nullptr, nullptr, &error);
+            secret_service_unlock_sync(service.get(), objects, nullptr, nullptr, &error);
             g_list_free(objects);
         }
         const GErrorPtr failure(error);
