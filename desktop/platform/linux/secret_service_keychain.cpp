@@ -38,7 +38,7 @@ platform::Error secret_service_error(GError* raw_error) {
     return platform::Error{error->message};
 }
 
-const platform::Error kLockedItem{"the keychain item is locked"};
+constexpr const char* kLockedItem = "the keychain item is locked";
 
 struct HashTableUnref {
     void operator()(GHashTable* table) const { g_hash_table_unref(table); }
@@ -109,7 +109,7 @@ platform::Result<std::optional<std::string>> SecretServiceKeychain::find(std::st
         return std::string(bytes, length);
     }
     if (locked) {
-        return std::unexpected(kLockedItem);
+        return std::unexpected(platform::Error{kLockedItem});
     }
     return std::nullopt;
 }
@@ -162,7 +162,7 @@ platform::Result<> SecretServiceKeychain::remove(std::string_view service,
         }
     }
     if (locked) {
-        return std::unexpected(kLockedItem);
+        return std::unexpected(platform::Error{kLockedItem});
     }
     return {};
 }

@@ -22,7 +22,7 @@
 namespace tallowin::desktop::linux_platform {
 
 // Where the kernel lists the DRM devices.
-inline const std::filesystem::path kDrmDeviceDir = "/dev/dri";
+inline constexpr const char* kDrmDeviceDir = "/dev/dri";
 
 // True when a DRM render node ("renderD*") is present in `device_dir`.
 bool has_gpu_render_node(const std::filesystem::path& device_dir = kDrmDeviceDir);

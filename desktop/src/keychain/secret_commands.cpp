@@ -125,7 +125,7 @@ void secret_set(Shell& shell, platform::App& app, platform::Log& log, Runtime& r
                 std::string value, SecretAnswer<void> answer) {
     const std::shared_ptr<SecretStore> store = shell.secrets;
     std::expected<QueuedKeychainWrite, SecretError> queued =
-        queue_keychain_set(*store, app.keychain(), shell.account, std::move(value));
+        keychain_set_task(*store, app.keychain(), shell.account, std::move(value));
     if (!queued) {
         give_keychain_notice(app, log, *store);
         answer(std::unexpected(std::string(secret_error_text(queued.error()))));
@@ -138,7 +138,7 @@ void secret_delete(Shell& shell, platform::App& app, platform::Log& log, Runtime
                    SecretAnswer<void> answer) {
     const std::shared_ptr<SecretStore> store = shell.secrets;
     await_write(runtime, app, log, store,
-                queue_keychain_delete(*store, app.keychain(), shell.account), std::move(answer));
+                keychain_delete_task(*store, app.keychain(), shell.account), std::move(answer));
 }
 
 void give_keychain_notice(platform::App& app, platform::Log& log, SecretStore& store) {

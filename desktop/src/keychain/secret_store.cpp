@@ -141,10 +141,10 @@ std::optional<std::string> keychain_get_task(SecretStore& store, platform::Keych
     });
 }
 
-std::expected<QueuedKeychainWrite, SecretError> queue_keychain_set(SecretStore& store,
-                                                                   platform::Keychain& keychain,
-                                                                   const std::string& account,
-                                                                   std::string value) {
+std::expected<QueuedKeychainWrite, SecretError> keychain_set_task(SecretStore& store,
+                                                                  platform::Keychain& keychain,
+                                                                  const std::string& account,
+                                                                  std::string value) {
     if (value.empty()) {
         return std::unexpected(SecretError::Empty);
     }
@@ -162,8 +162,8 @@ std::expected<QueuedKeychainWrite, SecretError> queue_keychain_set(SecretStore& 
     return queue_write(store, account, std::move(write));
 }
 
-QueuedKeychainWrite queue_keychain_delete(SecretStore& store, platform::Keychain& keychain,
-                                          const std::string& account) {
+QueuedKeychainWrite keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
+                                         const std::string& account) {
     take_early_read(store);
     store.memory.with([&account](Memory& memory) { memory.erase(account); });
     const std::uint64_t generation = store.sign_outs->add(account);
@@ -185,27 +185,11 @@ void await_keychain_write(SecretStore& store, QueuedKeychainWrite& write) {
     }
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - write.queued_at);
-    const std::chrono::milliseconds left = std::max(store.timeout - waited, std::chrono::milliseconds{0});
+    const std::chrono::milliseconds left =
+        std::max(store.timeout - waited, std::chrono::milliseconds{0});
     if (!answered(KeychainQueue::await(*write.answer, left))) {
         mark_keychain_down(store);
     }
-}
-
-std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform::Keychain& keychain,
-                                                   const std::string& account, std::string value) {
-    std::expected<QueuedKeychainWrite, SecretError> queued =
-        queue_keychain_set(store, keychain, account, std::move(value));
-    if (!queued) {
-        return std::unexpected(queued.error());
-    }
-    await_keychain_write(store, *queued);
-    return {};
-}
-
-void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
-                          const std::string& account) {
-    QueuedKeychainWrite queued = queue_keychain_delete(store, keychain, account);
-    await_keychain_write(store, queued);
 }
 
 bool await_keychain_operations(SecretStore& store) {

@@ -68,28 +68,19 @@ struct QueuedKeychainWrite {
 
 // Refuses an empty or too long value without touching anything. Otherwise stores the value in
 // memory under `account` and queues its store in the keychain.
-std::expected<QueuedKeychainWrite, SecretError> queue_keychain_set(SecretStore& store,
-                                                                   platform::Keychain& keychain,
-                                                                   const std::string& account,
-                                                                   std::string value);
+std::expected<QueuedKeychainWrite, SecretError> keychain_set_task(SecretStore& store,
+                                                                  platform::Keychain& keychain,
+                                                                  const std::string& account,
+                                                                  std::string value);
 
 // Removes the account's secret from memory, records the sign-out, and queues the removal of its
 // keychain item (a missing item is fine).
-QueuedKeychainWrite queue_keychain_delete(SecretStore& store, platform::Keychain& keychain,
-                                          const std::string& account);
+QueuedKeychainWrite keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
+                                         const std::string& account);
 
 // Waits for a queued write, unless the keychain was down when it was queued, until
 // `SecretStore.timeout` after it was queued; a failure marks the keychain down.
 void await_keychain_write(SecretStore& store, QueuedKeychainWrite& write);
-
-// `queue_keychain_set`, then `await_keychain_write`; succeeds whether or not the keychain took
-// the value.
-std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform::Keychain& keychain,
-                                                   const std::string& account, std::string value);
-
-// `queue_keychain_delete`, then `await_keychain_write`.
-void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
-                          const std::string& account);
 
 // A clean end of the process: waits up to `SecretStore.exit_wait` for the keychain operations
 // still queued, which would be lost with the process. True when none is left. Any thread.
