@@ -67,7 +67,8 @@ void remove_installation_leftovers(const std::filesystem::path& app_dir, platfor
     if (!lock) {
         return;
     }
-    for (const auto& remove : {updater::remove_previous_app_dir, updater::remove_staging_leftovers}) {
+    for (const auto& remove :
+         {updater::remove_previous_app_dir, updater::remove_staging_leftovers}) {
         if (const auto removed = remove(app_dir); !removed) {
             log.line(removed.error().text);
         }
@@ -85,7 +86,8 @@ UpdateCheckStarter update_check_starter(
     }
     return [&shell, &env, &log, &runtime, app_dir, pubkey = std::move(pubkey)](platform::App& app) {
         if (app_dir) {
-            runtime.spawn_blocking([&log, app_dir] { remove_installation_leftovers(*app_dir, log); });
+            runtime.spawn_blocking(
+                [&log, app_dir] { remove_installation_leftovers(*app_dir, log); });
         }
         spawn_update_check(ShellContext{app, shell, env, log, runtime}, kUpdateEndpointTemplate,
                            pubkey, built_in_update_check_seams(runtime));

@@ -206,8 +206,8 @@ TEST_F(DispatcherTest, ASignOutIsRecordedAtOnceBehindAStoreThatHangs) {
     ASSERT_TRUE(testing::wait_until([this] { return app.fake_keychain.calls().store == 1; }));
     waiting.push_back(invoke("secret_delete"));
 
-    EXPECT_TRUE(testing::wait_until(
-        [this] { return shell.secrets->sign_outs->contains(shell.account); }));
+    EXPECT_TRUE(
+        testing::wait_until([this] { return shell.secrets->sign_outs->contains(shell.account); }));
     app.fake_keychain.release();
     for (const fake::PostedCall& pending : waiting) {
         EXPECT_TRUE(pending.record->wait(testing::kAnswerLimit));

@@ -166,9 +166,9 @@ TEST_F(UpdateApplyTest, AQuitDuringADownloadThatFailsStaysClean) {
 // back and the next start reports an unclean end.
 TEST_F(UpdateApplyTest, AQuitAfterTheDownloadStaysCleanWhenTheInstallationThenFails) {
     installer = std::make_shared<UpdateInstaller>(UpdateInstaller{
-        .download_and_install = [this](const AvailableUpdate&,
-                                       std::function<void()> on_download_finished)
-            -> platform::Result<> {
+        .download_and_install =
+            [this](const AvailableUpdate&,
+                   std::function<void()> on_download_finished) -> platform::Result<> {
             on_download_finished();
             on_run_event(context(), {.kind = platform::RunEventKind::Exit});
             return std::unexpected(
@@ -192,9 +192,9 @@ TEST_F(UpdateApplyTest, TheEndOfTheProcessWaitsForTheSwapUnderWay) {
     std::atomic<bool> swapped{false};
     installer = std::make_shared<UpdateInstaller>(UpdateInstaller{
         .download_and_install =
-            [this, &swapping, released, &swapped](const AvailableUpdate&,
-                                                  std::function<void()> on_download_finished)
-            -> platform::Result<> {
+            [this, &swapping, released, &swapped](
+                const AvailableUpdate&,
+                std::function<void()> on_download_finished) -> platform::Result<> {
             on_download_finished();
             const std::optional<updater::SwapGate::Swap> swap = shell.swap_gate->begin();
             if (!swap) {

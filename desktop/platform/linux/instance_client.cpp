@@ -163,8 +163,8 @@ std::expected<std::optional<InstanceLock>, ClaimError> claim_or_hand_over(
         }
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
         const auto handed =
-            hand_over(paths.socket, message, std::clamp(left, std::chrono::milliseconds{0},
-                                                        kHandoverDeadline));
+            hand_over(paths.socket, message,
+                      std::clamp(left, std::chrono::milliseconds{0}, kHandoverDeadline));
         if (handed) {
             return std::nullopt;
         }

@@ -83,8 +83,8 @@ platform::Result<std::unique_ptr<InstanceServer>> InstanceServer::create(
         new InstanceServer(socket, std::move(listener), log, std::move(on_handover)));
 }
 
-InstanceServer::InstanceServer(std::filesystem::path socket, UniqueFd listener,
-                               platform::Log& log, OnHandover on_handover)
+InstanceServer::InstanceServer(std::filesystem::path socket, UniqueFd listener, platform::Log& log,
+                               OnHandover on_handover)
     : socket_(std::move(socket)),
       listener_(std::move(listener)),
       log_(log),
@@ -142,8 +142,7 @@ bool InstanceServer::read_from(Connection& connection) {
                 return false;
             }
             if (on_handover_(std::move(*handover))) {
-                ::send(connection.fd.get(), kHandoverAck.data(), kHandoverAck.size(),
-                       MSG_NOSIGNAL);
+                ::send(connection.fd.get(), kHandoverAck.data(), kHandoverAck.size(), MSG_NOSIGNAL);
             }
             return false;
         }

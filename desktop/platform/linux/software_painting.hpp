@@ -35,6 +35,7 @@ std::vector<std::pair<std::string, std::string>> software_painting_environment(
 // Without a GPU render node in `device_dir`, sets the variables of software_painting_environment
 // in this process, whose web processes inherit them. Call before GTK starts. The environment for
 // the programs the process starts, without the variables set here.
-LaunchEnvironment prepare_software_painting(const std::filesystem::path& device_dir = kDrmDeviceDir);
+LaunchEnvironment prepare_software_painting(
+    const std::filesystem::path& device_dir = kDrmDeviceDir);
 
 }  // namespace tallowin::desktop::linux_platform

@@ -300,8 +300,8 @@ UpdaterResult<> remove_staging_leftovers(const fs::path& app_dir) {
         }
     }
     if (error) {
-        return install_failure(fmt::format("cannot list {}: {}", app_dir.parent_path().string(),
-                                           error.message()));
+        return install_failure(
+            fmt::format("cannot list {}: {}", app_dir.parent_path().string(), error.message()));
     }
     for (const fs::path& leftover : leftovers) {
         if (fs::remove_all(leftover, error); error) {

@@ -149,7 +149,9 @@ class InstanceServerTest : public InstanceDirTest {
         return result.get();
     }
 
-    InstancePaths paths() const { return instance_paths(root_.parent_path(), root_.filename().string()); }
+    InstancePaths paths() const {
+        return instance_paths(root_.parent_path(), root_.filename().string());
+    }
 
     std::filesystem::path socket_;
     RecordingLog log_;
@@ -303,8 +305,8 @@ TEST_F(InstanceServerTest, AClaimGivesUpAtTheDeadlineWhileTheInstanceTakesNothin
 }
 
 TEST_F(InstanceDirTest, AClaimWithoutAUsableLockFileIsUnavailable) {
-    const auto result = claim_or_hand_over(instance_paths(root_, "missing"),
-                                           encode_handover({"/", {}}), 300ms);
+    const auto result =
+        claim_or_hand_over(instance_paths(root_, "missing"), encode_handover({"/", {}}), 300ms);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, ClaimError::Kind::Unavailable);
 }

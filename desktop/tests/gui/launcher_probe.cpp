@@ -175,8 +175,7 @@ int main(int argc, char** argv) {
         linux_platform::prepare_software_painting(
             env.get("PROBE_DRM_DEVICES").value_or(linux_platform::kDrmDeviceDir));
     for (const char* name : kPaintingVariables) {
-        log.line(
-            fmt::format("probe: running with {}={}", name, env.get(name).value_or("<unset>")));
+        log.line(fmt::format("probe: running with {}={}", name, env.get(name).value_or("<unset>")));
     }
     if (env.get("PROBE_BUSY_THREAD")) {
         keep_a_thread_busy(log);

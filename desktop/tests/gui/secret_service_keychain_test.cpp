@@ -123,11 +123,10 @@ GVariant* secrets_call(const char* path, const char* interface, const char* meth
                        GVariant* parameters) {
     GError* error = nullptr;
     const GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-    GVariant* reply = bus ? g_dbus_connection_call_sync(bus.get(), kSecrets, path, interface,
-                                                        method, parameters, nullptr,
-                                                        G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
-                                                        &error)
-                          : nullptr;
+    GVariant* reply =
+        bus ? g_dbus_connection_call_sync(bus.get(), kSecrets, path, interface, method, parameters,
+                                          nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error)
+            : nullptr;
     const GErrorPtr failure(error);
     EXPECT_NE(reply, nullptr) << method << ": " << (failure ? failure->message : "");
     return reply;
