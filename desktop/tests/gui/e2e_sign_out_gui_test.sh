@@ -32,10 +32,27 @@ wait_for_line first "[tallowin] ready ms=" 60
 wait_for_request 30 '$2 == "GET" && $3 == "/api/me" && $4 == 401'
 wait_for_request 30 '$2 == "GET" && $3 == "/api/auth/config" && $4 == 200'
 
+# signed_in_within SECONDS: whether the server sees the sign-in within SECONDS.
+signed_in_within() {
+  local deadline=$((SECONDS + $1))
+  until server_call requests | awk -F'\t' '$2 == "POST" && $3 == "/api/auth/login" { found = 1 }
+                                           END { exit !found }'; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
 # From now on every keychain call of the shell waits for the stopped keyring.
 kill -STOP "$keyring"
-"$type_keys" Tallowin 30 click:4,4 pause:1500 key:Tab text:ben@example.com key:Tab \
-  text:demo-password key:Return || fail "typing into the window failed"
+# A click on the page's empty top left corner gives it the keyboard; the e-mail field is the
+# first control of the form, the password the second, and Return submits. A loaded machine may
+# drop what is typed before the form takes it (the field stays empty): then it is typed again.
+for attempt in 1 2 3; do
+  "$type_keys" Tallowin 30 click:4,4 pause:1500 key:Tab text:ben@example.com key:Tab \
+    text:demo-password key:Return || fail "typing into the window failed"
+  ! signed_in_within 15 || break
+  ((attempt < 3)) || fail "the typed sign-in never reached the server"
+done
 wait_for_request 30 '$2 == "POST" && $3 == "/api/auth/login" && $4 == 200'
 login_ms=${request%%$'\t'*}
 wait_for_request 30 "\$1 >= $login_ms && \$2 == \"GET\" && \$3 ~ /^\\/api\\/conversations\\/[^\\/]+\\/messages\$/ && \$5 == \"bearer\""
