@@ -18,6 +18,7 @@
 #include "server_choice.hpp"
 #include "update_check.hpp"
 #include "updater/archive_install.hpp"
+#include "updater/install_lock.hpp"
 #include "updater/restart.hpp"
 
 namespace tallowin::desktop {
@@ -43,7 +44,8 @@ UpdateInstaller unavailable_update_installer(std::string reason) {
 }
 
 UpdateInstaller update_installer(
-    const std::expected<std::filesystem::path, std::string>& executable, std::string pubkey) {
+    const Shell& shell, const std::expected<std::filesystem::path, std::string>& executable,
+    std::string pubkey) {
     if (!executable) {
         return unavailable_update_installer(
             fmt::format("the installed application cannot be found: {}", executable.error()));
@@ -53,11 +55,28 @@ UpdateInstaller update_installer(
         .app_dir = executable->parent_path(),
         .ca_file = std::nullopt,
         .rename = updater::rename_file,
+        .swap_gate = shell.swap_gate,
     });
 }
 
-// The end of setup: the directory an update moved aside goes, since this version has
-// started, and the background update check begins.
+// What earlier installations left beside the application directory: the directory an update
+// moved aside, since this version has started, and the staging directories of installations
+// that their process's end cut short. Left alone while an installation holds the directory.
+void remove_installation_leftovers(const std::filesystem::path& app_dir, platform::Log& log) {
+    const updater::UpdaterResult<updater::InstallLock> lock = updater::InstallLock::take(app_dir);
+    if (!lock) {
+        return;
+    }
+    for (const auto& remove :
+         {updater::remove_previous_app_dir, updater::remove_staging_leftovers}) {
+        if (const auto removed = remove(app_dir); !removed) {
+            log.line(removed.error().text);
+        }
+    }
+}
+
+// The end of setup: what earlier installations left goes, and the background update check
+// begins.
 UpdateCheckStarter update_check_starter(
     Shell& shell, const platform::Environment& env, platform::Log& log, Runtime& runtime,
     const std::expected<std::filesystem::path, std::string>& executable, std::string pubkey) {
@@ -67,11 +86,8 @@ UpdateCheckStarter update_check_starter(
     }
     return [&shell, &env, &log, &runtime, app_dir, pubkey = std::move(pubkey)](platform::App& app) {
         if (app_dir) {
-            runtime.spawn_blocking([&log, app_dir] {
-                if (const auto removed = updater::remove_previous_app_dir(*app_dir); !removed) {
-                    log.line(removed.error().text);
-                }
-            });
+            runtime.spawn_blocking(
+                [&log, app_dir] { remove_installation_leftovers(*app_dir, log); });
         }
         spawn_update_check(ShellContext{app, shell, env, log, runtime}, kUpdateEndpointTemplate,
                            pubkey, built_in_update_check_seams(runtime));
@@ -110,7 +126,7 @@ int run(platform::Launcher& launcher, const platform::Environment& env, platform
     platform::AppCallbacks callbacks =
         make_app_callbacks(shell, env, log, runtime, *manifest,
                            update_check_starter(shell, env, log, runtime, executable, pubkey),
-                           update_installer(executable, pubkey));
+                           update_installer(shell, executable, pubkey));
     const platform::Error error = launcher.run(*manifest, std::move(callbacks));
     panic(fmt::format("error while building the tallowin shell: {}", error.text));
 }

@@ -2,6 +2,7 @@
 
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
 #include <asio/thread_pool.hpp>
 
 #include <memory>
@@ -12,9 +13,12 @@ namespace tallowin::desktop {
 
 struct Runtime::Pools {
     Pools(std::size_t workers, std::size_t blocking_threads)
-        : worker_pool(workers), blocking_pool(blocking_threads) {}
+        : worker_pool(workers),
+          blocking_pool(blocking_threads),
+          in_order(asio::make_strand(worker_pool)) {}
     asio::thread_pool worker_pool;
     asio::thread_pool blocking_pool;
+    asio::strand<asio::thread_pool::executor_type> in_order;
 };
 
 Runtime::Runtime(std::size_t workers, std::size_t blocking_threads)
@@ -27,6 +31,10 @@ Runtime::~Runtime() {
 
 void Runtime::spawn(std::function<void()> task) {
     asio::post(pools_->worker_pool, std::move(task));
+}
+
+void Runtime::spawn_in_order(std::function<void()> task) {
+    asio::post(pools_->in_order, std::move(task));
 }
 
 void Runtime::spawn_blocking(std::function<void()> task) {

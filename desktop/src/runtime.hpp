@@ -19,6 +19,9 @@ public:
 
     // Runs `task` detached on a worker; nobody waits for it.
     void spawn(std::function<void()> task);
+    // As `spawn`, but the tasks spawned this way run one at a time, in the order they were
+    // spawned.
+    void spawn_in_order(std::function<void()> task);
     // Runs `task` on the blocking pool; the thread is occupied for the whole call.
     void spawn_blocking(std::function<void()> task);
     // Runs `task` on a worker once `delay` has passed; no thread is occupied meanwhile.

@@ -22,6 +22,7 @@
 #include "tallowin/core/config.hpp"
 #include "tallowin/core/crash.hpp"
 #include "tallowin/core/deeplink.hpp"
+#include "updater/swap_gate.hpp"
 
 // The one state of the desktop shell, built by start-up and shared by every handler, command
 // and task for the rest of the process. Fields that change each have their own lock (see
@@ -91,6 +92,8 @@ public:
     Guarded<NotifyLink> notify_link;
     Guarded<std::uint32_t> badge;
     Guarded<std::optional<AvailableUpdate>> pending_update;
+    // Shared with the update installation, whose swap the process's end waits for.
+    const std::shared_ptr<updater::SwapGate> swap_gate = std::make_shared<updater::SwapGate>();
     SetOnce<std::filesystem::path> crash_dir;
     SetOnce<std::filesystem::path> marker_dir;
     // This run's marker as setup wrote it (its heartbeat the start), set with `marker_dir`: a
@@ -103,6 +106,9 @@ public:
     // marker, and by the heartbeat from its look at the flag to its rewrite: a rewrite begun
     // before a clean exit never lands after the exit removed the marker.
     std::mutex marker_lock;
+    // Under `marker_lock`: the process's own end has begun (a quit, the loop's end), which no
+    // failed update takes back.
+    bool end_begun = false;
 
     // Milliseconds on the monotonic clock since `started`; 0 if the clock went backwards.
     std::uint64_t ms_since_start() const;

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "app_callbacks.hpp"
 #include "command_test_support.hpp"
+#include "secret_store.hpp"
 #include "tallowin/core/external.hpp"
 
 namespace tallowin::desktop {
@@ -186,6 +188,46 @@ TEST_F(DispatcherTest, AHangingKeychainDelaysNoOtherCommand) {
     app.fake_keychain.release();
     for (const fake::PostedCall& pending : waiting) {
         EXPECT_TRUE(pending.record->wait(testing::kAnswerLimit));
+    }
+}
+
+// The page sends a sign-out's delete while a store it sent before still waits for a keychain
+// that hangs (a prompt nobody answered yet), and the blocking pool is taken by that store and by
+// reads: the sign-out is recorded at once, so that a quit meanwhile cannot lose it, and it takes
+// effect in the keychain after the store.
+TEST_F(DispatcherTest, ASignOutIsRecordedAtOnceBehindAStoreThatHangs) {
+    shell.secrets->timeout = std::chrono::hours(1);
+    app.fake_keychain.set_mode(fake::FakeKeychain::Mode::Hangs);
+    std::vector<fake::PostedCall> waiting;
+    waiting.push_back(invoke("secret_set", R"({"value":"token"})"));
+    for (int reads = 0; reads < 3; ++reads) {
+        waiting.push_back(invoke("secret_get"));
+    }
+    ASSERT_TRUE(testing::wait_until([this] { return app.fake_keychain.calls().store == 1; }));
+    waiting.push_back(invoke("secret_delete"));
+
+    EXPECT_TRUE(
+        testing::wait_until([this] { return shell.secrets->sign_outs->contains(shell.account); }));
+    app.fake_keychain.release();
+    for (const fake::PostedCall& pending : waiting) {
+        EXPECT_TRUE(pending.record->wait(testing::kAnswerLimit));
+    }
+    EXPECT_TRUE(await_keychain_operations(*shell.secrets));
+    EXPECT_EQ(app.fake_keychain.item(shell.secrets->service, shell.account), std::nullopt);
+    EXPECT_FALSE(shell.secrets->sign_outs->contains(shell.account));
+}
+
+// Commands the page sends one right after the other reach the keychain in that order, however
+// the runtime's threads take them up.
+TEST_F(DispatcherTest, KeychainWritesSentTogetherTakeEffectInTheirOrder) {
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        const fake::PostedCall store = invoke("secret_set", R"({"value":"token"})");
+        const fake::PostedCall sign_out = invoke("secret_delete");
+        ASSERT_EQ(answer_of(store), resolved("null"));
+        ASSERT_EQ(answer_of(sign_out), resolved("null"));
+        ASSERT_TRUE(await_keychain_operations(*shell.secrets));
+        ASSERT_EQ(app.fake_keychain.item(shell.secrets->service, shell.account), std::nullopt);
     }
 }
 

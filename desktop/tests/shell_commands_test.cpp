@@ -155,6 +155,8 @@ TEST(RepliesTest, TextsUseTheStandardEscapesAndIllFormedBytesBecomeReplacements)
               R"(\u0001"})");
     EXPECT_EQ(write_ready_reply({18446744073709551615u, true}),
               R"({"pendingLinks":18446744073709551615,"secretDown":true})");
+    EXPECT_EQ(write_ready_reply({0, false, "2.0.0-rc.1\n"}),
+              R"({"pendingLinks":0,"secretDown":false,"pendingUpdate":"2.0.0-rc.1\n"})");
     EXPECT_EQ(write_json_string("tok\t\"x\""), R"("tok\t\"x\"")");
 }
 
@@ -208,6 +210,20 @@ TEST_F(ShellReadyTest, TellsWhetherTheKeychainIsDown) {
     EXPECT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":0,"secretDown":false})"));
     shell.secrets->keychain_down.store(true);
     EXPECT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":0,"secretDown":true})"));
+}
+
+// The offer went out once, while the page may not have listened (a reload, a boot held up by
+// the keychain): every ready page hears of the update kept for installation, until it is taken.
+TEST_F(ShellReadyTest, TellsWhichUpdateIsKeptForInstallation) {
+    shell.pending_update.with([](std::optional<AvailableUpdate>& kept) {
+        kept = AvailableUpdate{"0.2.0", "https://downloads.example/0.2.0.tar.gz", "sig"};
+    });
+    const std::string offered = R"({"pendingLinks":0,"secretDown":false,"pendingUpdate":"0.2.0"})";
+    EXPECT_EQ(call("shell_ready"), resolved(offered));
+    window().load_page(platform::PageLoadEvent::Started);
+    EXPECT_EQ(call("shell_ready"), resolved(offered));
+    shell.pending_update.with([](std::optional<AvailableUpdate>& kept) { kept.reset(); });
+    EXPECT_EQ(call("shell_ready"), resolved(R"({"pendingLinks":0,"secretDown":false})"));
 }
 
 // ---- open_external -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -156,6 +157,68 @@ TEST_F(UpdateApplyTest, AQuitDuringADownloadThatFailsStaysClean) {
     });
     keep_update();
     EXPECT_EQ(call("update_apply"), rejected("update: Download request failed with status: 503"));
+    EXPECT_TRUE(shell.CLEAN_EXIT.load());
+    EXPECT_FALSE(marker_exists());
+}
+
+// A quit while the downloaded archive is verified or unpacked: the installation then fails (no
+// swap begins once the process is ending), and the exit must stay clean, or the marker comes
+// back and the next start reports an unclean end.
+TEST_F(UpdateApplyTest, AQuitAfterTheDownloadStaysCleanWhenTheInstallationThenFails) {
+    installer = std::make_shared<UpdateInstaller>(UpdateInstaller{
+        .download_and_install =
+            [this](const AvailableUpdate&,
+                   std::function<void()> on_download_finished) -> platform::Result<> {
+            on_download_finished();
+            on_run_event(context(), {.kind = platform::RunEventKind::Exit});
+            return std::unexpected(
+                platform::Error{"the application is quitting; the update was not installed"});
+        },
+        .restart = [](platform::App&) {},
+    });
+    keep_update();
+    EXPECT_EQ(call("update_apply"),
+              rejected("update: the application is quitting; the update was not installed"));
+    EXPECT_TRUE(shell.CLEAN_EXIT.load());
+    EXPECT_FALSE(marker_exists());
+}
+
+// The process's end while an installation swaps the application directory in: the end waits
+// until the swap is done, and the exit is clean.
+TEST_F(UpdateApplyTest, TheEndOfTheProcessWaitsForTheSwapUnderWay) {
+    std::promise<void> swapping;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> swapped{false};
+    installer = std::make_shared<UpdateInstaller>(UpdateInstaller{
+        .download_and_install =
+            [this, &swapping, released, &swapped](
+                const AvailableUpdate&,
+                std::function<void()> on_download_finished) -> platform::Result<> {
+            on_download_finished();
+            const std::optional<updater::SwapGate::Swap> swap = shell.swap_gate->begin();
+            if (!swap) {
+                return std::unexpected(platform::Error{"no swap"});
+            }
+            swapping.set_value();
+            released.wait();
+            swapped = true;
+            return {};
+        },
+        .restart = [this](platform::App&) { ++observed.restarts; },
+    });
+    keep_update();
+    const fake::PostedCall posted = invoke("update_apply");
+    ASSERT_EQ(swapping.get_future().wait_for(testing::kAnswerLimit), std::future_status::ready);
+
+    std::future<bool> ended = std::async(std::launch::async, [this, &swapped] {
+        on_run_event(context(), {.kind = platform::RunEventKind::Exit});
+        return swapped.load();
+    });
+    ASSERT_TRUE(testing::wait_until([this] { return shell.swap_gate->closed(); }));
+    release.set_value();
+    EXPECT_TRUE(ended.get()) << "the end did not wait for the swap";
+    EXPECT_EQ(posted.record->wait(testing::kAnswerLimit), std::nullopt);
     EXPECT_TRUE(shell.CLEAN_EXIT.load());
     EXPECT_FALSE(marker_exists());
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::read_text;
 
+// Long enough for a swap on a loaded machine; only a fault makes the wait run out.
+constexpr std::chrono::milliseconds kSwapLimit{30000};
+
 class ArchiveInstallTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -27,7 +32,7 @@ class ArchiveInstallTest : public ::testing::Test {
     }
 
     UpdaterResult<> install(const fs::path& archive, const RenameFile& rename = rename_file) {
-        return install_archive(testing::read_bytes(archive), app_dir_, rename);
+        return install_archive(testing::read_bytes(archive), app_dir_, gate_, rename);
     }
 
     // What lies beside the application directory, by name.
@@ -44,6 +49,7 @@ class ArchiveInstallTest : public ::testing::Test {
     fs::path parent_;
     fs::path app_dir_;
     fs::path good_archive_ = dir_.path() / "good.tar.gz";
+    SwapGate gate_;
 };
 
 TEST_F(ArchiveInstallTest, TheNewVersionTakesThePlaceAndThePreviousOneIsKept) {
@@ -145,10 +151,79 @@ TEST_F(ArchiveInstallTest, AFailedSecondRenameLeavesTheOldVersionInPlace) {
     EXPECT_EQ(testing::wait_exit_code(testing::spawn_tool({(app_dir_ / "tallowin").string()})), 0);
 }
 
+// The process's end closes the gate while the swap is held at one of its renames: the gate
+// waits for the swap, which runs to its end, and the application directory is never missing
+// once the gate let the end go on.
+TEST_F(ArchiveInstallTest, TheEndOfTheProcessWaitsForTheSwapHeldAtEachRename) {
+    struct Step {
+        const char* name;
+        fs::path to;
+    };
+    const Step steps[] = {
+        {"moving the installed version aside", previous_app_dir(app_dir_)},
+        {"moving the new version into place", app_dir_},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        SwapGate gate;
+        std::promise<void> held;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        const RenameFile holding = [&step, &held, released](const fs::path& from,
+                                                            const fs::path& to) {
+            if (to == step.to) {
+                held.set_value();
+                released.wait();
+            }
+            return rename_file(from, to);
+        };
+        std::future<UpdaterResult<>> installed =
+            std::async(std::launch::async, [this, &gate, &holding] {
+                return install_archive(testing::read_bytes(good_archive_), app_dir_, gate, holding);
+            });
+        held.get_future().wait();
+
+        EXPECT_FALSE(gate.close(std::chrono::milliseconds(50))) << "the swap is still under way";
+        release.set_value();
+        EXPECT_TRUE(gate.close(kSwapLimit));
+        EXPECT_TRUE(fs::exists(app_dir_ / "tallowin"));
+        ASSERT_TRUE(installed.get());
+        EXPECT_EQ(read_text(app_dir_ / "VERSION"), "new");
+        EXPECT_EQ(parent_entries(), (std::vector<std::string>{"tallowin", "tallowin.previous"}));
+
+        testing::write_fake_app(app_dir_, "old", dir_.path() / "record");
+        ASSERT_TRUE(remove_previous_app_dir(app_dir_));
+    }
+}
+
+TEST_F(ArchiveInstallTest, NoSwapBeginsOnceTheProcessIsEnding) {
+    ASSERT_TRUE(gate_.close(std::chrono::milliseconds(0)));
+    const UpdaterResult<> installed = install(good_archive_);
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error().kind, UpdaterErrorKind::Install);
+    EXPECT_EQ(installed.error().text, "the application is quitting; the update was not installed");
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "old");
+    EXPECT_EQ(parent_entries(), (std::vector<std::string>{"tallowin"}));
+}
+
+// A process that ends while it unpacks leaves its staging directory behind; the next start
+// removes it, and nothing else beside the application directory.
+TEST_F(ArchiveInstallTest, StagingDirectoriesLeftBehindAreRemoved) {
+    testing::write_fake_app(parent_ / ".tallowin-update-Ab12Cd" / "tallowin", "cut short",
+                            dir_.path() / "record");
+    testing::write_text(parent_ / ".tallowin-update-XyZ987", "half a file");
+    testing::write_text(parent_ / "notes.txt", "kept");
+    ASSERT_TRUE(remove_staging_leftovers(app_dir_));
+    EXPECT_EQ(parent_entries(), (std::vector<std::string>{"notes.txt", "tallowin"}));
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "old");
+    EXPECT_TRUE(remove_staging_leftovers(app_dir_));
+}
+
 TEST_F(ArchiveInstallTest, ADirectoryNotNamedLikeTheApplicationIsNeverReplaced) {
     const fs::path bin = dir_.path() / "bin";
     fs::create_directories(bin);
-    const UpdaterResult<> installed = install_archive(testing::read_bytes(good_archive_), bin);
+    const UpdaterResult<> installed =
+        install_archive(testing::read_bytes(good_archive_), bin, gate_);
     ASSERT_FALSE(installed);
     EXPECT_EQ(installed.error().text,
               bin.string() +

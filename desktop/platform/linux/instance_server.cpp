@@ -59,7 +59,7 @@ bool same_user(int fd) {
 }  // namespace
 
 platform::Result<std::unique_ptr<InstanceServer>> InstanceServer::create(
-    InstanceLock lock, const std::filesystem::path& socket, platform::Log& log,
+    const InstanceLock& /*lock*/, const std::filesystem::path& socket, platform::Log& log,
     OnHandover on_handover) {
     const auto address = unix_socket_address(socket);
     if (!address) {
@@ -79,14 +79,13 @@ platform::Result<std::unique_ptr<InstanceServer>> InstanceServer::create(
     if (::listen(listener.get(), SOMAXCONN) != 0) {
         return std::unexpected(system_error("listen"));
     }
-    return std::unique_ptr<InstanceServer>(new InstanceServer(
-        std::move(lock), socket, std::move(listener), log, std::move(on_handover)));
+    return std::unique_ptr<InstanceServer>(
+        new InstanceServer(socket, std::move(listener), log, std::move(on_handover)));
 }
 
-InstanceServer::InstanceServer(InstanceLock lock, std::filesystem::path socket, UniqueFd listener,
-                               platform::Log& log, OnHandover on_handover)
-    : lock_(std::move(lock)),
-      socket_(std::move(socket)),
+InstanceServer::InstanceServer(std::filesystem::path socket, UniqueFd listener, platform::Log& log,
+                               OnHandover on_handover)
+    : socket_(std::move(socket)),
       listener_(std::move(listener)),
       log_(log),
       on_handover_(std::move(on_handover)) {
@@ -142,10 +141,10 @@ bool InstanceServer::read_from(Connection& connection) {
                 log_.line("single instance: ignored a malformed hand-over");
                 return false;
             }
-            ::send(connection.fd.get(), kHandoverAck.data(), kHandoverAck.size(), MSG_NOSIGNAL);
-            close_connection(connection.fd.get());
-            on_handover_(std::move(*handover));
-            return true;
+            if (on_handover_(std::move(*handover))) {
+                ::send(connection.fd.get(), kHandoverAck.data(), kHandoverAck.size(), MSG_NOSIGNAL);
+            }
+            return false;
         }
         if (connection.buffer.size() >= kMaxHandoverBytes) {
             log_.line("single instance: ignored an oversized hand-over");

@@ -12,8 +12,10 @@
 
 // The running instance's side of the hand-over: a Unix socket served from the GLib main
 // context. A connection is accepted only from a process of the same user (SO_PEERCRED); it has
-// kHandoverDeadline to deliver one message line of at most kMaxHandoverBytes, which is then
-// acknowledged and handed to `on_handover`. Anything else is closed without an answer.
+// kHandoverDeadline to deliver one message line of at most kMaxHandoverBytes, which is handed
+// to `on_handover` and acknowledged when that takes it. Anything else is closed without an
+// answer, and so are the connections still open when the server goes: the later launch then
+// tries again, and becomes the running instance once this one has let its lock go.
 //
 // Threads: create, use and destroy it on the thread that runs the default main context (the
 // main thread); `on_handover` is invoked there.
@@ -21,12 +23,14 @@ namespace tallowin::desktop::linux_platform {
 
 class InstanceServer {
   public:
-    using OnHandover = std::function<void(Handover)>;
+    // True when the hand-over was taken; false leaves it to the launch to try again.
+    using OnHandover = std::function<bool(Handover)>;
 
     // Listens at `socket`, replacing whatever file a crashed instance left there: holding
-    // `lock` proves no instance is alive to own it.
+    // `lock` proves no instance is alive to own it. The caller keeps the lock for as long as
+    // its process is the running instance, which may outlast the server.
     static platform::Result<std::unique_ptr<InstanceServer>> create(
-        InstanceLock lock, const std::filesystem::path& socket, platform::Log& log,
+        const InstanceLock& lock, const std::filesystem::path& socket, platform::Log& log,
         OnHandover on_handover);
 
     ~InstanceServer();
@@ -36,8 +40,8 @@ class InstanceServer {
     struct Connection;
 
   private:
-    InstanceServer(InstanceLock lock, std::filesystem::path socket, UniqueFd listener,
-                   platform::Log& log, OnHandover on_handover);
+    InstanceServer(std::filesystem::path socket, UniqueFd listener, platform::Log& log,
+                   OnHandover on_handover);
 
     // The GLib source callbacks, in the implementation file.
     struct Callbacks;
@@ -48,7 +52,6 @@ class InstanceServer {
     bool read_from(Connection& connection);
     void close_connection(int fd);
 
-    InstanceLock lock_;
     std::filesystem::path socket_;
     UniqueFd listener_;
     platform::Log& log_;

@@ -1,6 +1,7 @@
 #include "platform/linux/linux_app.hpp"
 
 #include <fmt/format.h>
+#include <gtk/gtk.h>
 
 #include <utility>
 
@@ -174,6 +175,7 @@ void LinuxApp::close_main_window() {
 
 platform::Result<> LinuxApp::request_exit(int code) {
     exit_code_ = code;
+    exit_requested_ = true;
     close_main_window();
     g_main_loop_quit(loop_);
     return {};
@@ -198,8 +200,17 @@ bool LinuxApp::restart_requested() const {
     return restart_requested_;
 }
 
+bool LinuxApp::exit_requested() const {
+    return exit_requested_;
+}
+
 int LinuxApp::run_loop() {
     g_main_loop_run(loop_);
+    // The window destroyed by the exit request leaves the screen now, not only when the process
+    // ends after the exit's waits: the loop that would have sent that to the X server is over.
+    if (GdkDisplay* display = gdk_display_get_default()) {
+        gdk_display_flush(display);
+    }
     flush_session_bus();
     return exit_code_;
 }

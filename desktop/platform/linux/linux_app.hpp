@@ -67,6 +67,8 @@ class LinuxApp final : public platform::App {
     int run_loop();
     // True once `restart` ended the loop: the launcher then starts the executable again.
     bool restart_requested() const;
+    // True once the loop was asked to end.
+    bool exit_requested() const;
 
     // Hands an application event to the native listeners of its name.
     void notify_listeners(std::string_view event, std::string_view json_payload);
@@ -99,6 +101,7 @@ class LinuxApp final : public platform::App {
     SecretServiceKeychain keychain_;
     GMainLoop* loop_;
     int exit_code_ = 0;
+    bool exit_requested_ = false;
     bool restart_requested_ = false;
     std::map<std::string, std::unique_ptr<LinuxWindow>, std::less<>> windows_;
     std::map<std::string, std::unique_ptr<SniTray>, std::less<>> trays_;

@@ -48,22 +48,10 @@ std::filesystem::path runtime_dir(const platform::Environment& env) {
     return cache;
 }
 
-[[noreturn]] void hand_over_and_exit(const std::filesystem::path& socket,
-                                     const std::vector<std::string>& args, platform::Log& log) {
-    std::error_code error;
-    const std::filesystem::path cwd = std::filesystem::current_path(error);
-    const auto handed = hand_over(socket, encode_handover({cwd.string(), args}), kHandoverDeadline);
-    if (handed) {
-        end_process(0);
-    }
-    log.line(fmt::format("another instance is running but did not take this launch: {}",
-                         handed.error().text));
-    end_process(1);
-}
-
 // The lock when this launch is the running instance. When another instance holds it, this
-// launch hands itself over and the process ends. When the guard cannot be set up at all, the
-// launch runs without it.
+// launch hands itself over and the process ends; an instance that is starting or ending is
+// waited for, and this launch becomes the running instance once an ending one has gone. When
+// the guard cannot be set up at all, the launch runs without it.
 std::optional<InstanceLock> claim_instance(const InstancePaths& paths,
                                            const std::vector<std::string>& args,
                                            platform::Log& log) {
@@ -71,15 +59,22 @@ std::optional<InstanceLock> claim_instance(const InstancePaths& paths,
         log.line(fmt::format("single instance unavailable: {}", ready.error().text));
         return std::nullopt;
     }
-    auto lock = InstanceLock::try_acquire(paths.lock);
-    if (!lock) {
-        log.line(fmt::format("single instance unavailable: {}", lock.error().text));
-        return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path cwd = std::filesystem::current_path(error);
+    auto claimed = claim_or_hand_over(paths, encode_handover({cwd.string(), args}), kClaimDeadline);
+    if (!claimed) {
+        if (claimed.error().kind == ClaimError::Kind::Unavailable) {
+            log.line(fmt::format("single instance unavailable: {}", claimed.error().text));
+            return std::nullopt;
+        }
+        log.line(fmt::format("another instance is running but did not take this launch: {}",
+                             claimed.error().text));
+        end_process(1);
     }
-    if (!*lock) {
-        hand_over_and_exit(paths.socket, args, log);
+    if (!*claimed) {
+        end_process(0);
     }
-    return std::move(*lock);
+    return std::move(*claimed);
 }
 
 // Makes this executable the handler of the application's links, off the main thread: it
@@ -104,7 +99,12 @@ void deliver_run_event(RunContext& run, platform::RunEventKind kind, int exit_co
     }
 }
 
-void take_handover(RunContext& run, const Handover& handover) {
+// A launch handed over while this run is ending would be lost with it: it is left to try again
+// and become the next running instance.
+bool take_handover(RunContext& run, const Handover& handover) {
+    if (run.app.exit_requested()) {
+        return false;
+    }
     if (run.callbacks.on_second_instance) {
         run.callbacks.on_second_instance(run.app, handover.args, handover.cwd);
     }
@@ -115,6 +115,7 @@ void take_handover(RunContext& run, const Handover& handover) {
             nlohmann::json(links).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
         run.app.notify_listeners(kDeepLinkEvent, payload);
     }
+    return true;
 }
 
 // After an update: the executable at the path this launch started from, now the installed
@@ -187,8 +188,8 @@ platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
     std::unique_ptr<InstanceServer> server;
     if (lock) {
         auto listening = InstanceServer::create(
-            std::move(*lock), paths.socket, log_,
-            [&run](const Handover& handover) { take_handover(run, handover); });
+            *lock, paths.socket, log_,
+            [&run](const Handover& handover) { return take_handover(run, handover); });
         if (listening) {
             server = std::move(*listening);
         } else {
@@ -202,8 +203,11 @@ platform::Error LinuxLauncher::run(const manifest::HostingManifest& manifest,
         g_unix_signal_add(signal, quit_requested, &run);
     }
     const int code = run.app.run_loop();
-    deliver_run_event(run, platform::RunEventKind::Exit, code);
+    // The exit may wait a while for the shell's work: later launches meanwhile wait for the lock,
+    // which goes with the process (or its image, on a restart), instead of handing themselves to
+    // a run that is ending.
     server.reset();
+    deliver_run_event(run, platform::RunEventKind::Exit, code);
     if (run.app.restart_requested()) {
         restart_executable(executable, args_, launch_environment_, log_);
     }

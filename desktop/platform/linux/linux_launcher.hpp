@@ -9,7 +9,8 @@
 #include "platform/platform.hpp"
 
 // Starts the application on Linux: the single-instance check (a later launch hands its working
-// directory and arguments to the running instance and ends), GTK, the application and its
+// directory and arguments to the running instance and ends; one that comes while the running
+// instance is ending becomes the next running instance), GTK, the application and its
 // main loop, the instance-claimed callback with its own keychain client and font catalog before
 // GTK starts, the setup callback once the loop runs, and the run events up to the process's
 // end. SIGTERM, SIGINT and SIGHUP are the system's requests to quit: ExitRequested, then the

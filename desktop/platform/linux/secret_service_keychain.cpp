@@ -38,6 +38,42 @@ platform::Error secret_service_error(GError* raw_error) {
     return platform::Error{error->message};
 }
 
+constexpr const char* kLockedItem = "the keychain item is locked";
+
+struct HashTableUnref {
+    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+};
+
+struct ItemListFree {
+    void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
+};
+// A list of the SecretItems a search found, with a reference to each.
+using ItemList = std::unique_ptr<GList, ItemListFree>;
+
+// Every item under the address, in every collection. A locked one is unlocked first, which
+// may bring up the service's prompt for the user to answer: an item still locked afterwards
+// (the prompt dismissed, the password refused) comes back locked, and is never taken for a
+// missing one.
+platform::Result<ItemList> find_items(const SecretSchema& schema, const ItemAddress& address,
+                                      SecretSearchFlags flags) {
+    const std::unique_ptr<GHashTable, HashTableUnref> attributes(
+        secret_attributes_build(&schema, kServiceAttribute, address.service.c_str(),
+                                kAccountAttribute, address.account.c_str(), nullptr));
+    GError* error = nullptr;
+    ItemList items(secret_service_search_sync(
+        nullptr, &schema, attributes.get(),
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | flags), nullptr,
+        &error));
+    if (error != nullptr) {
+        return std::unexpected(secret_service_error(error));
+    }
+    return items;
+}
+
+bool is_locked(GList* entry) {
+    return secret_item_get_locked(SECRET_ITEM(entry->data)) != FALSE;
+}
+
 }  // namespace
 
 SecretServiceKeychain::SecretServiceKeychain() {
@@ -53,19 +89,29 @@ platform::Result<std::optional<std::string>> SecretServiceKeychain::find(std::st
     if (!address) {
         return std::unexpected(address.error());
     }
-    GError* error = nullptr;
-    const SecretValuePtr value(secret_password_lookup_binary_sync(
-        &schema_, nullptr, &error, kServiceAttribute, address->service.c_str(), kAccountAttribute,
-        address->account.c_str(), nullptr));
-    if (error != nullptr) {
-        return std::unexpected(secret_service_error(error));
+    const platform::Result<ItemList> items =
+        find_items(schema_, *address, SECRET_SEARCH_LOAD_SECRETS);
+    if (!items) {
+        return std::unexpected(items.error());
     }
-    if (!value) {
-        return std::nullopt;
+    bool locked = false;
+    for (GList* entry = items->get(); entry != nullptr; entry = entry->next) {
+        if (is_locked(entry)) {
+            locked = true;
+            continue;
+        }
+        const SecretValuePtr value(secret_item_get_secret(SECRET_ITEM(entry->data)));
+        if (!value) {
+            return std::unexpected(platform::Error{"the keychain item's secret did not load"});
+        }
+        gsize length = 0;
+        const gchar* bytes = secret_value_get(value.get(), &length);
+        return std::string(bytes, length);
     }
-    gsize length = 0;
-    const gchar* bytes = secret_value_get(value.get(), &length);
-    return std::string(bytes, length);
+    if (locked) {
+        return std::unexpected(platform::Error{kLockedItem});
+    }
+    return std::nullopt;
 }
 
 platform::Result<> SecretServiceKeychain::store(std::string_view service, std::string_view account,
@@ -96,13 +142,27 @@ platform::Result<> SecretServiceKeychain::remove(std::string_view service,
     if (!address) {
         return std::unexpected(address.error());
     }
-    GError* error = nullptr;
-    // FALSE without an error means there was no item, which is fine.
-    secret_password_clear_sync(&schema_, nullptr, &error, kServiceAttribute,
-                               address->service.c_str(), kAccountAttribute,
-                               address->account.c_str(), nullptr);
-    if (error != nullptr) {
-        return std::unexpected(secret_service_error(error));
+    // The service's own clear call skips locked items without a word: each item is removed
+    // here, once unlocked, and one that stays locked is a failure.
+    const platform::Result<ItemList> items = find_items(schema_, *address, SECRET_SEARCH_NONE);
+    if (!items) {
+        return std::unexpected(items.error());
+    }
+    bool locked = false;
+    for (GList* entry = items->get(); entry != nullptr; entry = entry->next) {
+        if (is_locked(entry)) {
+            locked = true;
+            continue;
+        }
+        GError* error = nullptr;
+        if (secret_item_delete_sync(SECRET_ITEM(entry->data), nullptr, &error) == FALSE) {
+            return std::unexpected(error != nullptr
+                                       ? secret_service_error(error)
+                                       : platform::Error{"the Secret Service kept the item"});
+        }
+    }
+    if (locked) {
+        return std::unexpected(platform::Error{kLockedItem});
     }
     return {};
 }

@@ -12,7 +12,9 @@
 // An item is a password of the schema "app.tallowin.desktop.Session" with the string
 // attributes "service" and "account", stored in the default collection under the label
 // "Tallowin session". The secret travels as bytes, so it comes back exactly as it was stored.
-// Errors carry the Secret Service's message and never the secret.
+// A locked item or collection is unlocked before it is read, replaced or removed, which may ask
+// the user through the service's prompt; one that stays locked is an error, never a missing
+// item. Errors carry the Secret Service's message and never the secret.
 //
 // Threads: any thread but the main thread; every call blocks until the service answers, which
 // may be never (a prompt nobody answers, a service that hangs).

@@ -28,9 +28,9 @@ constexpr std::array<Variable, 2> kWithoutGl{{
 
 }  // namespace
 
-bool has_gpu_render_node() {
+bool has_gpu_render_node(const std::filesystem::path& device_dir) {
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(device_dir, error)) {
         if (entry.path().filename().string().starts_with("renderD")) {
             return true;
         }
@@ -49,8 +49,8 @@ std::vector<std::pair<std::string, std::string>> software_painting_environment(
     return unset;
 }
 
-LaunchEnvironment prepare_software_painting() {
-    if (has_gpu_render_node()) {
+LaunchEnvironment prepare_software_painting(const std::filesystem::path& device_dir) {
+    if (has_gpu_render_node(device_dir)) {
         return {};
     }
     std::vector<std::string> set;

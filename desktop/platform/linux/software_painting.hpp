@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,17 +21,21 @@
 // (LaunchEnvironment).
 namespace tallowin::desktop::linux_platform {
 
-// True when a DRM render node (/dev/dri/renderD*) is present.
-bool has_gpu_render_node();
+// Where the kernel lists the DRM devices.
+inline constexpr const char* kDrmDeviceDir = "/dev/dri";
+
+// True when a DRM render node ("renderD*") is present in `device_dir`.
+bool has_gpu_render_node(const std::filesystem::path& device_dir = kDrmDeviceDir);
 
 // The variables, with their values, that switch GTK's and WebKit's GL set-up off: those of
 // them that `env` does not already set, so a user's own setting stands.
 std::vector<std::pair<std::string, std::string>> software_painting_environment(
     const platform::Environment& env);
 
-// Without a GPU render node, sets the variables of software_painting_environment in this
-// process, whose web processes inherit them. Call before GTK starts. The environment for the
-// programs the process starts, without the variables set here.
-LaunchEnvironment prepare_software_painting();
+// Without a GPU render node in `device_dir`, sets the variables of software_painting_environment
+// in this process, whose web processes inherit them. Call before GTK starts. The environment for
+// the programs the process starts, without the variables set here.
+LaunchEnvironment prepare_software_painting(
+    const std::filesystem::path& device_dir = kDrmDeviceDir);
 
 }  // namespace tallowin::desktop::linux_platform

@@ -127,7 +127,9 @@ void run_secret_delete(const ShellContext& context, const UpdateInstaller&,
 
 // ---- The table ----------------------------------------------------------------------------
 
-enum class Runs { MainThread, Task };
+// The keychain commands run in the order the page sent them: a sign-out's delete sent while
+// a store still waits for the keychain must reach the keychain after that store.
+enum class Runs { MainThread, Task, TaskInOrder };
 
 // Every body answers through the call itself: `update_apply` answers only on failure.
 using CommandBody = void (*)(const ShellContext&, const UpdateInstaller&, platform::CommandCall&);
@@ -163,14 +165,14 @@ struct CommandEntry {
 
 constexpr std::array<CommandEntry, 10> kCommands{{
     {"badge_set", Runs::MainThread, answered<run_badge_set>},
-    {"secret_get", Runs::Task, run_secret_get},
-    {"secret_set", Runs::Task, run_secret_set},
+    {"secret_get", Runs::TaskInOrder, run_secret_get},
+    {"secret_set", Runs::TaskInOrder, run_secret_set},
     {"crash_take", Runs::MainThread, answered<run_crash_take>},
     {"shell_ready", Runs::MainThread, run_shell_ready},
     {"notify_show", Runs::MainThread, answered<run_notify_show>},
     {"shell_config", Runs::MainThread, run_shell_config},
     {"update_apply", Runs::Task, run_update_apply},
-    {"secret_delete", Runs::Task, run_secret_delete},
+    {"secret_delete", Runs::TaskInOrder, run_secret_delete},
     {"open_external", Runs::MainThread, answered<run_open_external>},
 }};
 
@@ -197,8 +199,14 @@ bool invoke_handler(const ShellContext& context,
     // The runtime's tasks are copyable functions, so the move-only call travels behind a
     // shared pointer that only the task holds.
     auto moved = std::make_shared<platform::CommandCall>(std::move(call));
-    context.runtime.spawn(
-        [context, installer, moved, body = entry->body] { body(context, *installer, *moved); });
+    auto task = [context, installer, moved, body = entry->body] {
+        body(context, *installer, *moved);
+    };
+    if (entry->runs == Runs::TaskInOrder) {
+        context.runtime.spawn_in_order(std::move(task));
+    } else {
+        context.runtime.spawn(std::move(task));
+    }
     return true;
 }
 

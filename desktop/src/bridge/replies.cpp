@@ -41,6 +41,9 @@ std::string write_ready_reply(const ReadyReply& reply) {
     OrderedJson object = OrderedJson::object();
     object["pendingLinks"] = reply.pending_links;
     object["secretDown"] = reply.secret_down;
+    if (reply.pending_update) {
+        object["pendingUpdate"] = *reply.pending_update;
+    }
     return compact(object);
 }
 

@@ -27,11 +27,14 @@ struct ShellConfig {
     std::optional<std::vector<std::string>> installed_fonts{};
 };
 
-// The reply of `shell_ready`: how many held deep links this call delivered, and whether the
-// keychain is down (its notice may have gone out before the page listened).
+// The reply of `shell_ready`: how many held deep links this call delivered, whether the
+// keychain is down, and the version of the update kept for installation (the page may have
+// missed the notice or the offer, sent once, while it was not listening).
 struct ReadyReply {
     std::uint64_t pending_links = 0;
     bool secret_down = false;
+    // Left out of the reply when no update is kept.
+    std::optional<std::string> pending_update{};
 };
 
 // One element of the `crash_take` reply.
@@ -44,7 +47,7 @@ struct CrashRecord {
 
 // {"serverOrigin":…,"apiBase":…,"wsBase":…,"version":…,"platform":…,"installedFonts":[…]}
 std::string write_shell_config(const ShellConfig& config);
-// {"pendingLinks":n,"secretDown":bool}
+// {"pendingLinks":n,"secretDown":bool,"pendingUpdate":…}
 std::string write_ready_reply(const ReadyReply& reply);
 // [{"name":…,"message":…,"stack":…,"atMs":n},…]
 std::string write_crash_records(std::span<const CrashRecord> records);

@@ -55,8 +55,17 @@ ReadyReply shell_ready(const ShellContext& context) {
     for (const core::DeepLink& link : links) {
         deliver_link(context, link);
     }
-    return ReadyReply{links.size(),
-                      context.shell.secrets->keychain_down.load(std::memory_order_acquire)};
+    return ReadyReply{
+        .pending_links = links.size(),
+        .secret_down = context.shell.secrets->keychain_down.load(std::memory_order_acquire),
+        .pending_update = context.shell.pending_update.with(
+            [](const std::optional<AvailableUpdate>& kept) -> std::optional<std::string> {
+                if (!kept) {
+                    return std::nullopt;
+                }
+                return kept->version;
+            }),
+    };
 }
 
 }  // namespace tallowin::desktop

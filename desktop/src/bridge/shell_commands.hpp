@@ -23,7 +23,8 @@ void badge_set(const ShellContext& context, std::uint32_t count);
 std::expected<ShellConfig, std::string> shell_config(const Shell& shell);
 
 // Marks the page ready and delivers the held deep links to it, oldest first, after the line
-// "ready ms={} held_links={}"; the reply also tells whether the keychain is down.
+// "ready ms={} held_links={}"; the reply also tells whether the keychain is down and which
+// update is kept for installation.
 ReadyReply shell_ready(const ShellContext& context);
 
 }  // namespace tallowin::desktop

@@ -86,6 +86,21 @@ void run_blocking_step(Runtime& runtime, std::function<T()> step,
     }
 }
 
+// Awaits a queued write on the blocking pool, then gives the notice when it is due and answers.
+void await_write(Runtime& runtime, platform::App& app, platform::Log& log,
+                 const std::shared_ptr<SecretStore>& store, QueuedKeychainWrite queued,
+                 SecretAnswer<void> answer) {
+    auto write = std::make_shared<QueuedKeychainWrite>(std::move(queued));
+    run_blocking_step<void>(
+        runtime, [store, write] { await_keychain_write(*store, *write); },
+        [store, &app, &log, answer = std::move(answer)](std::expected<void, std::string> written) {
+            if (written) {
+                give_keychain_notice(app, log, *store);
+            }
+            answer(std::move(written));
+        });
+}
+
 }  // namespace
 
 void secret_get(Shell& shell, platform::App& app, platform::Log& log, Runtime& runtime,
@@ -109,42 +124,21 @@ void secret_get(Shell& shell, platform::App& app, platform::Log& log, Runtime& r
 void secret_set(Shell& shell, platform::App& app, platform::Log& log, Runtime& runtime,
                 std::string value, SecretAnswer<void> answer) {
     const std::shared_ptr<SecretStore> store = shell.secrets;
-    platform::Keychain& keychain = app.keychain();
-    run_blocking_step<std::expected<void, SecretError>>(
-        runtime,
-        [store, &keychain, account = shell.account, value = std::move(value)] {
-            return keychain_set_task(*store, keychain, account, value);
-        },
-        [store, &app, &log, answer = std::move(answer)](
-            std::expected<std::expected<void, SecretError>, std::string> stored) {
-            if (!stored) {
-                answer(std::unexpected(std::move(stored.error())));
-                return;
-            }
-            give_keychain_notice(app, log, *store);
-            if (!*stored) {
-                answer(std::unexpected(std::string(secret_error_text(stored->error()))));
-                return;
-            }
-            answer({});
-        });
+    std::expected<QueuedKeychainWrite, SecretError> queued =
+        keychain_set_task(*store, app.keychain(), shell.account, std::move(value));
+    if (!queued) {
+        give_keychain_notice(app, log, *store);
+        answer(std::unexpected(std::string(secret_error_text(queued.error()))));
+        return;
+    }
+    await_write(runtime, app, log, store, std::move(*queued), std::move(answer));
 }
 
 void secret_delete(Shell& shell, platform::App& app, platform::Log& log, Runtime& runtime,
                    SecretAnswer<void> answer) {
     const std::shared_ptr<SecretStore> store = shell.secrets;
-    platform::Keychain& keychain = app.keychain();
-    run_blocking_step<void>(
-        runtime,
-        [store, &keychain, account = shell.account] {
-            keychain_delete_task(*store, keychain, account);
-        },
-        [store, &app, &log, answer = std::move(answer)](std::expected<void, std::string> deleted) {
-            if (deleted) {
-                give_keychain_notice(app, log, *store);
-            }
-            answer(std::move(deleted));
-        });
+    await_write(runtime, app, log, store,
+                keychain_delete_task(*store, app.keychain(), shell.account), std::move(answer));
 }
 
 void give_keychain_notice(platform::App& app, platform::Log& log, SecretStore& store) {

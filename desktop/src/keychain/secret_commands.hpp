@@ -9,15 +9,19 @@
 #include "runtime.hpp"
 #include "state.hpp"
 
-// The bodies of the page's three keychain commands. Each runs its step of the secret store
-// (secret_store.hpp) on the runtime's blocking pool without waiting for it; when the step ends,
-// a task on the runtime's workers gives the keychain notice when it is due and hands the reply
-// to `answer`: the value, or the full error text for the page. "secret: {}" carries the
-// description of a blocking step that did not complete.
+// The bodies of the page's three keychain commands. A store or delete first takes its place in
+// the account's keychain queue (secret_store.hpp), so calls made one after another reach the
+// keychain in that order, whatever each then waits for. The waiting step of the secret store
+// runs on the runtime's blocking pool; when it ends, a task on the runtime's workers gives the
+// keychain notice when it is due and hands the reply to `answer`: the value, or the full error
+// text for the page. "secret: {}" carries the description of a blocking step that did not
+// complete.
 //
-// Threads: callable from any thread but the main thread; returns at once, so a keychain that
-// hangs holds a blocking-pool thread for at most about `SecretStore.timeout` and no worker.
-// `answer` is called once, on a runtime worker. Calls may overlap.
+// Threads: callable from any thread but the main thread; returns at once (a store or delete
+// once its place in the queue is taken and its sign-out recorded), so a keychain that hangs
+// holds a blocking-pool thread for at most about `SecretStore.timeout` and no worker. `answer`
+// is called once, on a runtime worker or the calling thread. Calls may overlap; those whose
+// order matters are made one after another (the dispatcher's ordered tasks).
 namespace tallowin::desktop {
 
 template <typename T>

@@ -1,5 +1,6 @@
 #include "secret_store.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -86,16 +87,17 @@ std::optional<std::optional<std::string>> read_keychain(SecretStore& store,
         store.keychain_queue.call(account, store.timeout, find_operation(store, keychain, account)));
 }
 
-// A store or removal in the account's queue. While the keychain is trusted it is awaited, and
-// a failure marks the keychain down; once it is down it is queued without a wait, so that
-// whatever the keychain's state the item ends as the newest request left it.
-void write_keychain(SecretStore& store, const std::string& account,
-                    std::function<KeychainAnswer()> write) {
-    if (keychain_is_down(store)) {
-        store.keychain_queue.start(account, std::move(write));
-    } else if (!answered(store.keychain_queue.call(account, store.timeout, std::move(write)))) {
-        mark_keychain_down(store);
-    }
+// A store or removal in the account's queue. While the keychain is trusted it is to be awaited;
+// once it is down it is queued without a wait, so that whatever the keychain's state the item
+// ends as the newest request left it.
+QueuedKeychainWrite queue_write(SecretStore& store, const std::string& account,
+                                std::function<KeychainAnswer()> write) {
+    const bool awaited = !keychain_is_down(store);
+    return QueuedKeychainWrite{
+        .answer = store.keychain_queue.start(account, std::move(write)),
+        .awaited = awaited,
+        .queued_at = std::chrono::steady_clock::now(),
+    };
 }
 
 }  // namespace
@@ -139,8 +141,10 @@ std::optional<std::string> keychain_get_task(SecretStore& store, platform::Keych
     });
 }
 
-std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform::Keychain& keychain,
-                                                   const std::string& account, std::string value) {
+std::expected<QueuedKeychainWrite, SecretError> keychain_set_task(SecretStore& store,
+                                                                  platform::Keychain& keychain,
+                                                                  const std::string& account,
+                                                                  std::string value) {
     if (value.empty()) {
         return std::unexpected(SecretError::Empty);
     }
@@ -155,12 +159,11 @@ std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform:
         return settling(no_secret(keychain.store(service, account, value)), *sign_outs, account,
                         generation);
     };
-    write_keychain(store, account, std::move(write));
-    return {};
+    return queue_write(store, account, std::move(write));
 }
 
-void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
-                          const std::string& account) {
+QueuedKeychainWrite keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
+                                         const std::string& account) {
     take_early_read(store);
     store.memory.with([&account](Memory& memory) { memory.erase(account); });
     const std::uint64_t generation = store.sign_outs->add(account);
@@ -169,7 +172,24 @@ void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
         return settling(no_secret(keychain.remove(service, account)), *sign_outs, account,
                         generation);
     };
-    write_keychain(store, account, std::move(removal));
+    return queue_write(store, account, std::move(removal));
+}
+
+void await_keychain_write(SecretStore& store, QueuedKeychainWrite& write) {
+    if (!write.awaited) {
+        return;
+    }
+    if (!write.answer) {
+        mark_keychain_down(store);
+        return;
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - write.queued_at);
+    const std::chrono::milliseconds left =
+        std::max(store.timeout - waited, std::chrono::milliseconds{0});
+    if (!answered(KeychainQueue::await(*write.answer, left))) {
+        mark_keychain_down(store);
+    }
 }
 
 bool await_keychain_operations(SecretStore& store) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <expected>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +23,10 @@
 // account carries out a recorded sign-out before it looks. Nothing of a failure is logged or
 // returned here (give_keychain_notice tells of it).
 //
-// Threads: each task runs on a thread of the runtime's blocking pool and blocks for at most
-// about `SecretStore.timeout`; tasks may run concurrently. The memory map's lock is held only
-// for one lookup, insert or removal, never across a keychain call.
+// Threads: the reads and awaits run on a thread of the runtime's blocking pool and block for at
+// most about `SecretStore.timeout`; they may run concurrently. Queueing a write does not wait
+// for the keychain, so the caller can place writes in the order it was asked them. The memory
+// map's lock is held only for one lookup, insert or removal, never across a keychain call.
 namespace tallowin::desktop {
 
 inline constexpr std::size_t kMaxSecretBytes = 4096;
@@ -53,16 +56,31 @@ void start_early_read(SecretStore& store, platform::Keychain& keychain, const st
 std::optional<std::string> keychain_get_task(SecretStore& store, platform::Keychain& keychain,
                                              const std::string& account);
 
-// Refuses an empty or too long value without touching anything. Otherwise stores the value in
-// memory under `account`, then in the keychain (awaited unless the keychain is down); succeeds
-// whether or not the keychain took it.
-std::expected<void, SecretError> keychain_set_task(SecretStore& store, platform::Keychain& keychain,
-                                                   const std::string& account, std::string value);
+// A store or removal placed in its account's keychain queue, which fixes its order against
+// the requests before and after it; awaiting it is a step of its own.
+struct QueuedKeychainWrite {
+    // The keychain's answer to come; nothing when the queue's thread could not be started.
+    std::optional<std::future<KeychainAnswer>> answer;
+    // False when the keychain was down already: the write is not waited for.
+    bool awaited = false;
+    std::chrono::steady_clock::time_point queued_at{};
+};
 
-// Removes the account's secret from memory, records the sign-out, then removes its keychain
-// item (awaited unless the keychain is down; a missing item is fine).
-void keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
-                          const std::string& account);
+// Refuses an empty or too long value without touching anything. Otherwise stores the value in
+// memory under `account` and queues its store in the keychain.
+std::expected<QueuedKeychainWrite, SecretError> keychain_set_task(SecretStore& store,
+                                                                  platform::Keychain& keychain,
+                                                                  const std::string& account,
+                                                                  std::string value);
+
+// Removes the account's secret from memory, records the sign-out, and queues the removal of its
+// keychain item (a missing item is fine).
+QueuedKeychainWrite keychain_delete_task(SecretStore& store, platform::Keychain& keychain,
+                                         const std::string& account);
+
+// Waits for a queued write, unless the keychain was down when it was queued, until
+// `SecretStore.timeout` after it was queued; a failure marks the keychain down.
+void await_keychain_write(SecretStore& store, QueuedKeychainWrite& write);
 
 // A clean end of the process: waits up to `SecretStore.exit_wait` for the keychain operations
 // still queued, which would be lost with the process. True when none is left. Any thread.

@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "updater/archive_library.hpp"
 
@@ -227,8 +228,12 @@ UpdaterResult<> check_staged_app(const fs::path& staged_app) {
     return {};
 }
 
-UpdaterResult<> swap_in(const fs::path& staged_app, const fs::path& app_dir,
+UpdaterResult<> swap_in(const fs::path& staged_app, const fs::path& app_dir, SwapGate& gate,
                         const RenameFile& rename) {
+    const std::optional<SwapGate::Swap> swap = gate.begin();
+    if (!swap) {
+        return install_failure("the application is quitting; the update was not installed");
+    }
     const fs::path previous = previous_app_dir(app_dir);
     if (UpdaterResult<> removed = remove_previous_app_dir(app_dir); !removed) {
         return removed;
@@ -261,7 +266,7 @@ fs::path previous_app_dir(const fs::path& app_dir) {
 }
 
 UpdaterResult<> install_archive(std::span<const std::uint8_t> archive, const fs::path& app_dir,
-                                const RenameFile& rename) {
+                                SwapGate& gate, const RenameFile& rename) {
     if (app_dir.filename() != kAppDirName) {
         return install_failure(
             fmt::format("{} is not an installed application directory named {}; update it with the "
@@ -282,7 +287,29 @@ UpdaterResult<> install_archive(std::span<const std::uint8_t> archive, const fs:
     if (UpdaterResult<> checked = check_staged_app(staged_app); !checked) {
         return checked;
     }
-    return swap_in(staged_app, app_dir, rename);
+    return swap_in(staged_app, app_dir, gate, rename);
+}
+
+UpdaterResult<> remove_staging_leftovers(const fs::path& app_dir) {
+    std::error_code error;
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator entry(app_dir.parent_path(), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->path().filename().string().starts_with(kStagingPrefix)) {
+            leftovers.push_back(entry->path());
+        }
+    }
+    if (error) {
+        return install_failure(
+            fmt::format("cannot list {}: {}", app_dir.parent_path().string(), error.message()));
+    }
+    for (const fs::path& leftover : leftovers) {
+        if (fs::remove_all(leftover, error); error) {
+            return install_failure(
+                fmt::format("cannot remove {}: {}", leftover.string(), error.message()));
+        }
+    }
+    return {};
 }
 
 UpdaterResult<> remove_previous_app_dir(const fs::path& app_dir) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,8 @@ struct ReleaseInstallerSettings {
     // Replaces the system's trust store when given.
     std::optional<std::filesystem::path> ca_file;
     RenameFile rename = rename_file;
+    // Closed by the process's end: no swap begins after it, and the end waits for one under way.
+    std::shared_ptr<SwapGate> swap_gate = std::make_shared<SwapGate>();
 };
 
 class ReleaseInstaller {
@@ -36,9 +39,10 @@ class ReleaseInstaller {
     // body. A status outside 200..299 fails with the kind Network and the text
     // "Download request failed with status: {}". Once the whole archive has arrived,
     // `on_download_finished` runs; then the signature is verified (kind Signature) and only
-    // then is the archive unpacked and swapped in (kind Install). While another installation
-    // of the same application directory runs, or after one installed its update in this
-    // process (whose restart follows), it fails at once (kind Install).
+    // then is the archive unpacked and swapped in (kind Install); once the swap gate is
+    // closed, no swap begins (kind Install). While another installation of the same application
+    // directory runs, or after one installed its update in this process (whose restart
+    // follows), it fails at once (kind Install).
     UpdaterResult<> download_and_install(
         const AvailableUpdate& update,
         const std::function<void(std::span<const std::uint8_t>)>& on_chunk,

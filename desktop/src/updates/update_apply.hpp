@@ -29,7 +29,8 @@ struct UpdateInstaller {
 // is not answered. Fails with "update: none pending" when no update is kept, or with
 // "update: {}" and the installer's text, after a download that had finished undoes its clean
 // exit (`undo_clean_exit`: the run marker back, `CLEAN_EXIT` cleared); a quit during a download
-// that never finished stays clean. A failed update is not kept again.
+// that never finished, or once the process's end has begun, stays clean. A failed update is not
+// kept again.
 std::expected<void, std::string> update_apply(Shell& shell, platform::App& app,
                                               const UpdateInstaller& installer);
 

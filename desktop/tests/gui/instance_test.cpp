@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -129,16 +130,18 @@ class InstanceServerTest : public InstanceDirTest {
     void start_server() {
         auto lock = InstanceLock::try_acquire(root_ / "instance.lock");
         ASSERT_TRUE(lock && lock->has_value());
-        auto server = InstanceServer::create(
-            std::move(**lock), socket_, log_,
-            [this](Handover handover) { received_.push_back(std::move(handover)); });
+        lock_ = std::move(*lock);
+        auto server = InstanceServer::create(*lock_, socket_, log_, [this](Handover handover) {
+            received_.push_back(std::move(handover));
+            return taking_;
+        });
         ASSERT_TRUE(server) << server.error().text;
         server_ = std::move(*server);
     }
 
     // Runs the hand-over on a thread while this thread serves it.
-    platform::Result<> hand_over_from_thread(std::string message,
-                                             std::chrono::milliseconds deadline = 2000ms) {
+    std::expected<void, HandoverError> hand_over_from_thread(
+        std::string message, std::chrono::milliseconds deadline = 2000ms) {
         auto result = std::async(std::launch::async, [this, message, deadline] {
             return hand_over(socket_, message, deadline);
         });
@@ -146,10 +149,17 @@ class InstanceServerTest : public InstanceDirTest {
         return result.get();
     }
 
+    InstancePaths paths() const {
+        return instance_paths(root_.parent_path(), root_.filename().string());
+    }
+
     std::filesystem::path socket_;
     RecordingLog log_;
+    std::optional<InstanceLock> lock_;
     std::unique_ptr<InstanceServer> server_;
     std::vector<Handover> received_;
+    // Whether the instance takes what is handed over (it does not while it ends).
+    bool taking_ = true;
 };
 
 TEST_F(InstanceServerTest, AcknowledgesAndDeliversAHandOver) {
@@ -243,9 +253,68 @@ TEST_F(InstanceServerTest, TheServerRemovesItsSocketWhenItGoes) {
     EXPECT_FALSE(std::filesystem::exists(socket_));
 }
 
-TEST_F(InstanceDirTest, AHandOverWithoutARunningInstanceFailsAtTheDeadline) {
+TEST_F(InstanceServerTest, AHandOverTheInstanceDoesNotTakeIsLeftUntaken) {
+    taking_ = false;
+    start_server();
+    const auto result = hand_over_from_thread(encode_handover({"/", {"tallowin://c/w1/c1"}}));
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().untaken);
+    EXPECT_EQ(received_.size(), 1u);
+}
+
+// An instance that is ending takes no hand-over and then lets its lock go: the launch that
+// meanwhile tried to hand itself over becomes the running instance, with its own arguments.
+TEST_F(InstanceServerTest, ALaunchDuringAnotherInstancesEndBecomesTheRunningInstance) {
+    taking_ = false;
+    start_server();
+    auto claimed = std::async(std::launch::async, [this] {
+        return claim_or_hand_over(paths(), encode_handover({"/", {"tallowin://c/w1/c1"}}), 20s);
+    });
+    ASSERT_TRUE(pump_until([this] { return !received_.empty(); }, 5s)) << "no hand-over came";
+    server_.reset();
+    lock_.reset();
+
+    auto result = claimed.get();
+    ASSERT_TRUE(result) << result.error().text;
+    EXPECT_TRUE(result->has_value()) << "the launch did not take the lock";
+}
+
+TEST_F(InstanceServerTest, ALaunchHandsItselfOverToAnInstanceThatTakesIt) {
+    start_server();
+    auto claimed = std::async(std::launch::async, [this] {
+        return claim_or_hand_over(paths(), encode_handover({"/", {"x"}}), 20s);
+    });
+    pump_until([&] { return claimed.wait_for(0s) == std::future_status::ready; }, 5s);
+    auto result = claimed.get();
+    ASSERT_TRUE(result) << result.error().text;
+    EXPECT_FALSE(result->has_value());
+    ASSERT_EQ(received_.size(), 1u);
+    EXPECT_EQ(received_[0].args, std::vector<std::string>{"x"});
+}
+
+TEST_F(InstanceServerTest, AClaimGivesUpAtTheDeadlineWhileTheInstanceTakesNothing) {
+    taking_ = false;
+    start_server();
+    auto claimed = std::async(std::launch::async, [this] {
+        return claim_or_hand_over(paths(), encode_handover({"/", {}}), 300ms);
+    });
+    pump_until([&] { return claimed.wait_for(0s) == std::future_status::ready; }, 5s);
+    auto result = claimed.get();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ClaimError::Kind::NotTaken);
+}
+
+TEST_F(InstanceDirTest, AClaimWithoutAUsableLockFileIsUnavailable) {
+    const auto result =
+        claim_or_hand_over(instance_paths(root_, "missing"), encode_handover({"/", {}}), 300ms);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ClaimError::Kind::Unavailable);
+}
+
+TEST_F(InstanceDirTest, AHandOverWithoutARunningInstanceIsUntaken) {
     const auto result = hand_over(root_ / "instance.sock", encode_handover({"/", {}}), 300ms);
-    EXPECT_FALSE(result);
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().untaken);
 }
 
 TEST_F(InstanceDirTest, AHandOverToAnInstanceThatNeverAnswersFailsAtTheDeadline) {
@@ -261,6 +330,7 @@ TEST_F(InstanceDirTest, AHandOverToAnInstanceThatNeverAnswersFailsAtTheDeadline)
     const auto result = hand_over(socket, encode_handover({"/", {}}), 300ms);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().text, "no acknowledgement within 300 ms");
+    EXPECT_FALSE(result.error().untaken);
     EXPECT_GE(std::chrono::steady_clock::now() - started, 300ms);
 }
 

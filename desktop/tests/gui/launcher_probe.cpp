@@ -10,12 +10,16 @@
 // PROBE_RESTART=<file>: once the page has loaded, and only while <file> does not exist, creates
 // it and restarts the application as an update does ("probe: restarting"). Like the executable,
 // the probe prepares software painting first, after logging the variables it inherited:
-// "probe: inherited GDK_GL=<value>" and "... WEBKIT_DISABLE_DMABUF_RENDERER=<value>" ("<unset>").
+// "probe: inherited GDK_GL=<value>" and "... WEBKIT_DISABLE_DMABUF_RENDERER=<value>" ("<unset>"),
+// and then logs them as it runs with them: "probe: running with GDK_GL=<value>" and so on.
+// PROBE_DRM_DEVICES=<dir> looks for the GPU's render nodes there instead of /dev/dri, so a test
+// can have the process paint without a GPU on any machine.
 #include <fmt/format.h>
 #include <webkit2/webkit2.h>
 
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -162,11 +166,17 @@ void keep_a_thread_busy(platform::Log& log) {
 int main(int argc, char** argv) {
     linux_platform::StderrLog log;
     linux_platform::ProcessEnvironment env;
-    for (const char* name : {"GDK_GL", "WEBKIT_DISABLE_DMABUF_RENDERER"}) {
+    constexpr std::array<const char*, 2> kPaintingVariables = {"GDK_GL",
+                                                               "WEBKIT_DISABLE_DMABUF_RENDERER"};
+    for (const char* name : kPaintingVariables) {
         log.line(fmt::format("probe: inherited {}={}", name, env.get(name).value_or("<unset>")));
     }
     linux_platform::LaunchEnvironment launch_environment =
-        linux_platform::prepare_software_painting();
+        linux_platform::prepare_software_painting(
+            env.get("PROBE_DRM_DEVICES").value_or(linux_platform::kDrmDeviceDir));
+    for (const char* name : kPaintingVariables) {
+        log.line(fmt::format("probe: running with {}={}", name, env.get(name).value_or("<unset>")));
+    }
     if (env.get("PROBE_BUSY_THREAD")) {
         keep_a_thread_busy(log);
     }

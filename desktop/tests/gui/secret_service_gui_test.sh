@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # The Secret Service keychain on real buses: first on a bus where nothing provides the Secret
 # Service (and none can be started on demand), then with gnome-keyring unlocked on the session's
-# bus, its login collection created afresh in the session's data directory.
+# bus, its login collection created afresh in the session's data directory, and last with that
+# collection locked, its unlock prompt (the keyring's own, on the session's display) dismissed
+# or answered with TYPE_KEYS.
+#
+#   secret_service_gui_test.sh TESTS TYPE_KEYS
 set -euo pipefail
 tests=$1
+type_keys=$2
 source "$(dirname "$0")/gui_test_lib.sh"
 
 cat > "$work_dir/bare-bus.conf" <<CONF
@@ -41,4 +46,7 @@ until secrets_owned; do
 done
 # A locked collection would prompt, and nobody answers prompts here: bounded by the timeout.
 timeout 60 "$tests" --gtest_filter='SecretServiceKeychainTest.*' || fail "the keychain tests failed"
+TALLOWIN_TYPE_KEYS=$type_keys KEYRING_PASSWORD=testpassword \
+  timeout 240 "$tests" --gtest_filter='SecretServiceLockedTest.*' ||
+  fail "the tests with the collection locked failed"
 echo "ok"

@@ -38,8 +38,11 @@ int sign_out(Shell& shell, platform::Keychain& keychain, pid_t keyring, bool res
     SecretStore& store = *shell.secrets;
     store.timeout = 2s;
     ::kill(keyring, SIGSTOP);
-    static_cast<void>(keychain_set_task(store, keychain, shell.account, "token-1"));
-    keychain_delete_task(store, keychain, shell.account);
+    if (auto stored = keychain_set_task(store, keychain, shell.account, "token-1")) {
+        await_keychain_write(store, *stored);
+    }
+    QueuedKeychainWrite removal = keychain_delete_task(store, keychain, shell.account);
+    await_keychain_write(store, removal);
     if (resumes) {
         std::thread([keyring] {
             std::this_thread::sleep_for(500ms);

@@ -139,10 +139,11 @@ describe("bootShell handshake", () => {
     const bridge = new FakeBridge({ secret_get: () => shellRefusal("secret: keychain locked") });
     const { options, installed } = bootOptions(bridge);
     expect(await bootShell(options)).toMatchObject({ ok: true });
-    expect(options.onSecretDown).toHaveBeenCalledTimes(1);
     const store = installed[0] as KeychainTokenStore;
     expect(store.isDown()).toBe(true);
+    expect(options.onSecretDown).not.toHaveBeenCalled();
     store.set("new-session");
+    expect(options.onSecretDown).toHaveBeenCalledTimes(1);
     await store.flush();
     expect(store.get()).toBe("new-session");
     expect(bridge.argsOf("secret_set")).toEqual([{ value: "new-session" }]);
@@ -168,10 +169,57 @@ describe("bootShell handshake", () => {
     [{ pendingLinks: 0, secretDown: false }, 0],
     [{ pendingLinks: 0 }, 0],
   ])("learns from the ready reply %j whether the keychain went down before it listened", async (reply, notices) => {
-    const bridge = new FakeBridge({ shell_ready: () => reply });
+    const bridge = new FakeBridge({ secret_get: () => "stored-token", shell_ready: () => reply });
     const { options } = bootOptions(bridge);
     expect(await bootShell(options)).toMatchObject({ ok: true });
     expect(options.onSecretDown).toHaveBeenCalledTimes(notices);
+  });
+
+  // After a sign-out's page load nobody is signed in: a keychain that failed while removing the
+  // session has no sign-in to lose, until someone signs in again.
+  it("tells of a keychain down before it listened only once someone is signed in", async () => {
+    const bridge = new FakeBridge({ shell_ready: () => ({ pendingLinks: 0, secretDown: true }) });
+    const { options, installed } = bootOptions(bridge);
+    expect(await bootShell(options)).toMatchObject({ ok: true });
+    expect(options.onSecretDown).not.toHaveBeenCalled();
+    installed[0]?.set("signed-in-again");
+    expect(options.onSecretDown).toHaveBeenCalledTimes(1);
+  });
+
+  // Nothing is kept in the keychain in cookie mode: the failure of the boot's delete of a
+  // token-mode leftover is no one's concern.
+  it("in cookie mode tells nothing of a keychain that is down", async () => {
+    const bridge = new FakeBridge({
+      secret_delete: () => shellRefusal("secret: unavailable"),
+      shell_ready: () => ({ pendingLinks: 0, secretDown: true }),
+    });
+    const { options, installed } = bootOptions(bridge, { sessionMode: "cookie" });
+    expect(await bootShell(options)).toMatchObject({ ok: true });
+    bridge.emit("shell://secret-down", {});
+    installed[0]?.set("from-device-login");
+    expect(options.onSecretDown).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ["a kept update", { pendingLinks: 0, secretDown: false, pendingUpdate: "2.0.0" }, [["2.0.0"]]],
+    ["none", { pendingLinks: 0, secretDown: false }, []],
+    ["a version that is no text", { pendingLinks: 0, secretDown: false, pendingUpdate: 2 }, []],
+  ])("offers the update the ready reply names: %s", async (_name, reply, offers) => {
+    const bridge = new FakeBridge({ shell_ready: () => reply });
+    const { options } = bootOptions(bridge);
+    expect(await bootShell(options)).toMatchObject({ ok: true });
+    expect(options.onUpdate.mock.calls).toEqual(offers);
+  });
+
+  it("keeps an update offer heard while the ready reply was on its way", async () => {
+    const bridge = new FakeBridge();
+    bridge.reply("shell_ready", () => {
+      bridge.emit("shell://update", { version: "2.1.0" });
+      return { pendingLinks: 0, secretDown: false, pendingUpdate: "2.0.0" };
+    });
+    const { options } = bootOptions(bridge);
+    await bootShell(options);
+    expect(options.onUpdate.mock.calls).toEqual([["2.1.0"]]);
   });
 
   it("shows the boot error when a subscription fails", async () => {
@@ -204,7 +252,7 @@ describe("bootShell handshake", () => {
 
 describe("bootShell events", () => {
   async function booted() {
-    const bridge = new FakeBridge();
+    const bridge = new FakeBridge({ secret_get: () => "stored-token" });
     const { options } = bootOptions(bridge);
     await bootShell(options);
     return { bridge, options };

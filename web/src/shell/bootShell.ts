@@ -75,15 +75,35 @@ function updateErrorEventOf(payload: unknown): UpdateErrorEvent | null {
   return { stage: typeof stage === "string" ? stage : "check", kind, detail: typeof detail === "string" ? detail : "" };
 }
 
-async function subscribe(bridge: ShellBridge, options: BootShellOptions): Promise<void> {
+/** What the events of the session's keychain and of updates go to. */
+interface SessionEvents {
+  keychainDown: () => void;
+  onUpdate: (version: string) => void;
+}
+
+/** The update offer of the event, and that of the ready reply unless an event came first. */
+function updateOffers(onUpdate: (version: string) => void) {
+  let heard = false;
+  return {
+    fromEvent: (version: string): void => {
+      heard = true;
+      onUpdate(version);
+    },
+    fromReply: (version: string): void => {
+      if (!heard) onUpdate(version);
+    },
+  };
+}
+
+async function subscribe(bridge: ShellBridge, options: BootShellOptions, events: SessionEvents): Promise<void> {
   await bridge.listen("shell://link", (payload) => {
     const url = field(payload, "url");
     if (typeof url === "string") options.onLink(url);
   });
-  await bridge.listen("shell://secret-down", () => options.onSecretDown());
+  await bridge.listen("shell://secret-down", () => events.keychainDown());
   await bridge.listen("shell://update", (payload) => {
     const version = field(payload, "version");
-    if (typeof version === "string") options.onUpdate(version);
+    if (typeof version === "string") events.onUpdate(version);
   });
   const { onUpdateError } = options;
   if (!onUpdateError) return;
@@ -98,20 +118,27 @@ async function subscribe(bridge: ShellBridge, options: BootShellOptions): Promis
   });
 }
 
+/** The store for the session token, and what a keychain failure the shell reports does to it. */
+interface SessionStore {
+  store: TokenStore;
+  keychainDown: () => void;
+}
+
 /**
  * The store for the session token. In token mode it is the keychain's, once the stored session
  * has been read. In cookie mode a token (from a device login) lives only in memory, and what an
- * earlier token-mode run left in the keychain is deleted, so it never goes out as a bearer token.
+ * earlier token-mode run left in the keychain is deleted, so it never goes out as a bearer token;
+ * nothing is kept in the keychain, so its failures are no concern of the person's.
  */
-async function sessionTokenStore(bridge: ShellBridge, options: BootShellOptions): Promise<TokenStore> {
+async function sessionTokenStore(bridge: ShellBridge, options: BootShellOptions): Promise<SessionStore> {
   if (options.sessionMode === "cookie") {
     void tryInvoke(bridge, "secret_delete");
-    return createWebTokenStore(null);
+    return { store: createWebTokenStore(null), keychainDown: () => {} };
   }
   const store = createKeychainTokenStore(bridge, { onDown: () => options.onSecretDown() });
   await store.flush();
   keepTokenWrites(store.flush);
-  return store;
+  return { store, keychainDown: () => store.markDown("shell://secret-down") };
 }
 
 /**
@@ -132,18 +159,25 @@ export async function bootShell(options: BootShellOptions): Promise<BootResult> 
   }
   if (!options.setServerOrigin(config.serverOrigin)) return { shell: true, ok: false, error: ORIGIN_REJECTED };
 
-  options.setTokenStore(await sessionTokenStore(bridge, options));
+  const session = await sessionTokenStore(bridge, options);
+  options.setTokenStore(session.store);
 
+  const offers = updateOffers((version) => options.onUpdate(version));
   try {
-    await subscribe(bridge, options);
+    await subscribe(bridge, options, { keychainDown: session.keychainDown, onUpdate: offers.fromEvent });
   } catch (error) {
     // Without the events the page would lose deep links and notices; show the boot error instead.
     return { shell: true, ok: false, error: bridgeErrorText(error) };
   }
 
-  // The keychain may have gone down before the page listened (its notice then went unheard).
+  // The keychain may have gone down, and an update been offered, before the page listened (a
+  // page loaded again, a boot held up by the keychain): the events then went unheard.
   const ready = await tryInvoke(bridge, "shell_ready");
-  if (ready.ok && field(ready.value, "secretDown") === true) options.onSecretDown();
+  if (ready.ok) {
+    if (field(ready.value, "secretDown") === true) session.keychainDown();
+    const pendingUpdate = field(ready.value, "pendingUpdate");
+    if (typeof pendingUpdate === "string") offers.fromReply(pendingUpdate);
+  }
   await forwardNativeCrashes(bridge, options.onNativeCrash);
   return { shell: true, ok: true, config };
 }
