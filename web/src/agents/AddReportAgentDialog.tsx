@@ -1,7 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { errorText } from "../moderation";
-import { useClientDeps } from "../state";
+import { memberQueries, useClientDeps } from "../state";
 import { agentHandle } from "./agentHandle";
 import { Dialog } from "./Dialog";
 import { Field } from "./Field";
@@ -68,8 +68,8 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
     try {
       await api.post(request.path, request.body);
       await Promise.all([
-        queryClient.invalidateQueries({ queryKey: ["org"] }),
-        queryClient.invalidateQueries({ queryKey: ["members"] }),
+        queryClient.invalidateQueries({ queryKey: memberQueries.org().queryKey }),
+        queryClient.invalidateQueries({ queryKey: memberQueries.list().queryKey }),
       ]);
       onClose();
     } catch (failure) {

@@ -3,6 +3,7 @@ import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { me } from "../state/testing/fixtures.ts";
+import { sessionQueries } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { AgentPage } from "./AgentPage.tsx";
 
@@ -20,7 +21,7 @@ const runs = Array.from({ length: 20 }, (_, index) => ({
 
 function renderPage({ spectator = false } = {}) {
   const f = stateFixture();
-  f.client.setQueryData(["me"], me({ spectator }));
+  f.client.setQueryData(sessionQueries.me().queryKey, me({ spectator }));
   f.api.handle("GET", "/agents/ag_1", () => ({
     agent: {
       id: "ag_1",

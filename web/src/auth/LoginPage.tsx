@@ -94,7 +94,7 @@ function PasswordForm() {
       setError(errorText(result.error));
       return;
     }
-    await queryClient.invalidateQueries({ queryKey: ["me"] });
+    await queryClient.invalidateQueries({ queryKey: sessionQueries.me().queryKey });
     void navigate("/", { replace: true });
   };
 

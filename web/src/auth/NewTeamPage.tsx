@@ -3,6 +3,8 @@ import { useState, type FormEvent } from "react";
 import { useNavigate } from "react-router";
 import { currentLocale, translate } from "../i18n";
 import { useClientDeps } from "../state/clientDeps.ts";
+import { conversationQueries } from "../state/conversationQueries.ts";
+import { sessionQueries } from "../state/sessionQueries.ts";
 import { BrandLockup } from "../ui";
 import { localizedError } from "./localizedError";
 import { createTeam } from "./newTeam";
@@ -31,8 +33,8 @@ export function NewTeamPage() {
       return;
     }
     await Promise.all([
-      queryClient.invalidateQueries({ queryKey: ["me"] }),
-      queryClient.invalidateQueries({ queryKey: ["conversations"] }),
+      queryClient.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
+      queryClient.invalidateQueries({ queryKey: conversationQueries.list().queryKey }),
     ]);
     void navigate("/", { replace: true });
   };

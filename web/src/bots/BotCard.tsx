@@ -5,7 +5,7 @@ import { localizedError } from "../auth";
 import { errorCode } from "../moderation";
 import { translate, type Locale } from "../i18n";
 import { useClientDeps } from "../state";
-import { saveBotSettings, unlinkBot } from "./botQueries";
+import { botQueries, saveBotSettings, unlinkBot } from "./botQueries";
 import { budgetFieldText, budgetPatch, budgetText, listenModeText, parseBudget, type LinkedBot, type ListenMode } from "./botRules";
 import { BotSettingsForm } from "./BotSettingsForm";
 import { BotStateChip } from "./BotStateChip";
@@ -29,7 +29,7 @@ export function BotCard({ bot, canUnlink, locale }: BotCardProps) {
   const [busy, setBusy] = useState(false);
   const parsed = parseBudget(budget);
 
-  const refresh = () => queryClient.invalidateQueries({ queryKey: ["linked-bots"] });
+  const refresh = () => queryClient.invalidateQueries({ queryKey: botQueries.linked().queryKey });
 
   const save = async () => {
     if (!parsed.ok || busy) return;

@@ -34,8 +34,8 @@ export function BotPicker({ onClose, locale }: { onClose: () => void; locale: Lo
     try {
       await linkBot(api.post, selected, { listen, budget: budgetPatch(parsed) });
       await Promise.all([
-        queryClient.invalidateQueries({ queryKey: ["linked-bots"] }),
-        queryClient.invalidateQueries({ queryKey: ["bot-sources"] }),
+        queryClient.invalidateQueries({ queryKey: botQueries.linked().queryKey }),
+        queryClient.invalidateQueries({ queryKey: botQueries.sources().queryKey }),
       ]);
       onClose();
     } catch (failure) {

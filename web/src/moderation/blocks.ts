@@ -1,6 +1,6 @@
 import { queryOptions, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useMemo } from "react";
-import { apiPath, isApiError, type Api } from "../api/index.ts";
+import { api, apiPath, isApiError, type Api } from "../api/index.ts";
 import { useClientDeps, useMe } from "../state/index.ts";
 
 /** One person the user has blocked. */
@@ -22,7 +22,7 @@ function isNotFound(error: unknown): boolean {
 }
 
 /** The blocks list of a workspace; a 404 (moderation not offered) is not retried. */
-export function blocksQuery(workspaceId: string | null, get: Api["get"], enabled = true) {
+export function blocksQuery(workspaceId: string | null, get: Api["get"] = api.get, enabled = true) {
   return queryOptions({
     queryKey: ["blocks", workspaceId] as const,
     queryFn: () => get<BlocksReply>("/blocks"),

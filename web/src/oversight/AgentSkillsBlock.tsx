@@ -21,7 +21,7 @@ export function AgentSkillsBlock({ agent }: { agent: HermesAgent }) {
   const [adding, setAdding] = useState(false);
   const [equipping, setEquipping] = useState(false);
   const [equipLine, setEquipLine] = useState<string | null>(null);
-  const refresh = () => client.invalidateQueries({ queryKey: ["agent-skills", agent.id] });
+  const refresh = () => client.invalidateQueries({ queryKey: skillQueries.list(agent.id).queryKey });
 
   const equip = async () => {
     setEquipping(true);

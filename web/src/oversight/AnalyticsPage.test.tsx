@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import { me } from "../state/testing/fixtures.ts";
+import { sessionQueries } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { AnalyticsPage } from "./AnalyticsPage.tsx";
 
@@ -28,7 +29,7 @@ const report = (days: number) => ({
 
 function renderPage(spectator: boolean) {
   const f = stateFixture();
-  f.client.setQueryData(["me"], me({ spectator }));
+  f.client.setQueryData(sessionQueries.me().queryKey, me({ spectator }));
   f.api.handle("GET", "/analytics", (call) => report(Number(call.query.get("days"))));
   const Wrapper = f.wrapper;
   render(

@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-li
 import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
+import { sessionQueries } from "../state/index.ts";
 import { me } from "../state/testing/fixtures.ts";
 import { deferred, failingOnce } from "../state/testing/fakeApi.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
@@ -27,7 +28,7 @@ function renderPage({
   list = LIST,
 }: { spectator?: boolean; confirm?: () => boolean; list?: () => unknown } = {}) {
   const f = stateFixture();
-  f.client.setQueryData(["me"], me({ spectator }));
+  f.client.setQueryData(sessionQueries.me().queryKey, me({ spectator }));
   f.api.handle("GET", "/approvals", list);
   f.api.handle("GET", "/agents", () => ({ agents: [{ id: "ag_scout", name: "Scout", handle: "scout" }] }));
   const Wrapper = f.wrapper;

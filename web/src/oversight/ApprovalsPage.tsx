@@ -3,7 +3,7 @@ import { ShieldCheck } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { errorText as errorSentence } from "../moderation/index.ts";
-import { useAgents, useApprovals, useClientDeps, useIsSpectator } from "../state/index.ts";
+import { inboxQueries, useAgents, useApprovals, useClientDeps, useIsSpectator } from "../state/index.ts";
 import { LoadState } from "../ui/index.ts";
 import { decisionBody, type Decision } from "./approvalRules.ts";
 import { ApprovalCard, type ApprovalDraft } from "./ApprovalCard.tsx";
@@ -41,7 +41,7 @@ export function ApprovalsPage({ confirm }: ApprovalsPageProps) {
     try {
       await api.post(apiPath`/approvals/${id}`, decisionBody(decision, draft.note, draft.rows));
       setDrafts(({ [id]: _decided, ...rest }) => rest);
-      await client.invalidateQueries({ queryKey: ["approvals"] });
+      await client.invalidateQueries({ queryKey: inboxQueries.approvals().queryKey });
     } catch (failure) {
       setError(errorText(failure));
     } finally {

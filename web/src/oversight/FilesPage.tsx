@@ -4,6 +4,7 @@ import { useState } from "react";
 import { uiStore, useClientDeps, useMe } from "../state/index.ts";
 import { errorText } from "./errorText.ts";
 import { FileEntry } from "./FileEntry.tsx";
+import { fileQueries } from "./fileQueries.ts";
 import {
   carrierId,
   deleteQuestion,
@@ -27,7 +28,7 @@ export interface FilesPageProps {
 export function FilesPage({ confirm = (text) => window.confirm(text), alert = (text) => window.alert(text) }: FilesPageProps) {
   const { api } = useClientDeps();
   const client = useQueryClient();
-  const files = useQuery({ queryKey: ["files"], queryFn: () => api.get<unknown>("/files"), refetchOnWindowFocus: true });
+  const files = useQuery(fileQueries.list(api.get));
   const { data: me } = useMe();
   const [filter, setFilter] = useState("");
   const [deleting, setDeleting] = useState<ReadonlySet<string>>(new Set());
@@ -51,7 +52,7 @@ export function FilesPage({ confirm = (text) => window.confirm(text), alert = (t
     setDeleting((marked) => new Set(marked).add(key));
     try {
       await api.post("/files/delete", { key: row.key, source: row.source, id: carrierId(row) });
-      await client.invalidateQueries({ queryKey: ["files"] });
+      await client.invalidateQueries({ queryKey: fileQueries.list().queryKey });
     } catch (failure) {
       alert(`Delete failed: ${errorText(failure)}`);
     } finally {

@@ -29,7 +29,7 @@ export function SkillCard({
   const [draft, setDraft] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
   const text = useQuery(skillQueries.detail(agentId, skill.name, api.get, open));
-  const refreshList = () => client.invalidateQueries({ queryKey: ["agent-skills", agentId] });
+  const refreshList = () => client.invalidateQueries({ queryKey: skillQueries.list(agentId).queryKey });
   const path = apiPath`/agents/${agentId}/skills/${skill.name}`;
 
   const save = async () => {
@@ -37,7 +37,7 @@ export function SkillCard({
     setSaving(true);
     try {
       await api.put(path, { markdown: draft });
-      await Promise.all([client.invalidateQueries({ queryKey: ["agent-skill", agentId, skill.name] }), refreshList()]);
+      await Promise.all([client.invalidateQueries({ queryKey: skillQueries.detail(agentId, skill.name).queryKey }), refreshList()]);
       setDraft(null);
     } catch (failure) {
       alert(`Save failed: ${errorText(failure)}`);

@@ -1,9 +1,9 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { Check, X } from "lucide-react";
 import { useState } from "react";
-import { useClientDeps } from "../state/index.ts";
+import { memberQueries, useClientDeps } from "../state/index.ts";
 import { Avatar, Modal } from "../ui/index.ts";
-import { failureCode, orgQueryKey } from "./orgQuery.ts";
+import { failureCode } from "./orgQuery.ts";
 import { managerCandidates, type OrgNodeRecord } from "./orgTree.ts";
 import "./managerPicker.css";
 
@@ -27,7 +27,7 @@ export function ManagerPicker({ target, all, onClose }: ManagerPickerProps) {
     setBusy(true);
     try {
       await api.post("/org/assign", { memberId: target.memberId, reportsTo });
-      await client.invalidateQueries({ queryKey: orgQueryKey });
+      await client.invalidateQueries({ queryKey: memberQueries.org().queryKey });
       onClose();
     } catch (failure) {
       setError(failureCode(failure));

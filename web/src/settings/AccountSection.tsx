@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useState } from "react";
-import { useClientDeps, type MeUser } from "../state/index.ts";
+import { sessionQueries, useClientDeps, type MeUser } from "../state/index.ts";
 import { PasswordSection } from "./PasswordSection.tsx";
 import { ProfilePhoto } from "./ProfilePhoto.tsx";
 import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
@@ -50,7 +50,7 @@ export function AccountSection({ user }: { user: MeUser }) {
     setBusy(true);
     try {
       await api.patch("/users/me", changes);
-      await client.invalidateQueries({ queryKey: ["me"] });
+      await client.invalidateQueries({ queryKey: sessionQueries.me().queryKey });
       setSaved(true);
     } catch (failure) {
       setError(settingsErrorText(errorCodeOf(failure)));

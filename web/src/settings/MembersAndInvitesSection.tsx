@@ -2,7 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { RotateCw, Trash2, UserMinus } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps, useInvites, useMe, useMembers, useWorkspaceMembers } from "../state/index.ts";
+import { memberQueries, useClientDeps, useInvites, useMe, useMembers, useWorkspaceMembers } from "../state/index.ts";
 import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
 import "./settings.css";
 
@@ -57,8 +57,8 @@ export function MembersAndInvitesSection({ workspaceId }: { workspaceId: string 
     }
   };
 
-  const refreshMembers = () => client.invalidateQueries({ queryKey: ["workspace-members", workspaceId] });
-  const refreshInvites = () => client.invalidateQueries({ queryKey: ["invites"] });
+  const refreshMembers = () => client.invalidateQueries({ queryKey: memberQueries.workspace(workspaceId).queryKey });
+  const refreshInvites = () => client.invalidateQueries({ queryKey: memberQueries.invites().queryKey });
 
   const changeRole = (userId: string, role: string) =>
     withRow(userId, async () => {

@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Flag } from "lucide-react";
 import { useState } from "react";
 import { isApiError } from "../api/index.ts";
-import { listReports, moderationError, resolveReport, type ReportAction } from "../moderation/index.ts";
+import { moderationError, reportQueries, resolveReport, type ReportAction } from "../moderation/index.ts";
 import { useClientDeps } from "../state/index.ts";
 import { LoadState } from "../ui/index.ts";
 import { ReportCard, type QueuedReport } from "./ReportCard.tsx";
@@ -18,18 +18,14 @@ export function ReportsPage() {
   const [status, setStatus] = useState<Status>("open");
   const [busy, setBusy] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);
-  const list = useQuery({
-    queryKey: ["reports", status],
-    queryFn: () => listReports<{ reports: QueuedReport[] }>(api, status),
-    retry: false,
-  });
+  const list = useQuery(reportQueries.list<{ reports: QueuedReport[] }>(api, status));
 
   const act = async (reportId: string, action: ReportAction) => {
     setBusy(true);
     setFailure(null);
     const result = await resolveReport(api, reportId, action);
     if (!result.ok) setFailure(moderationError(result.error));
-    await client.invalidateQueries({ queryKey: ["reports"] });
+    await client.invalidateQueries({ queryKey: reportQueries.allKey });
     setBusy(false);
   };
 

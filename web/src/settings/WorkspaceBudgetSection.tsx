@@ -1,7 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps } from "../state/index.ts";
+import { sessionQueries, useClientDeps } from "../state/index.ts";
 import { BUDGET_ERROR, budgetDirty, budgetText, parseBudget } from "./budget.ts";
 import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
 import "./settings.css";
@@ -34,7 +34,7 @@ export function WorkspaceBudgetSection({ workspaceId, currentUsd, isAdmin }: Wor
     setBusy(true);
     try {
       await api.patch(apiPath`/workspaces/${workspaceId}`, { budgetUsdMonth: value.usd });
-      await client.invalidateQueries({ queryKey: ["me"] });
+      await client.invalidateQueries({ queryKey: sessionQueries.me().queryKey });
       setSaved(true);
     } catch (failure) {
       setError(settingsErrorText(errorCodeOf(failure)));

@@ -1,7 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps, type MeWorkspace } from "../state/index.ts";
+import { sessionQueries, useClientDeps, type MeWorkspace } from "../state/index.ts";
 import "./settings.css";
 
 const MAX_MISSION = 2000;
@@ -24,7 +24,7 @@ export function WorkspaceMissionSection({ workspace, isAdmin }: { workspace: MeW
     setBusy(true);
     try {
       await api.patch(apiPath`/workspaces/${workspace.id}`, { mission: text });
-      await client.invalidateQueries({ queryKey: ["me"] });
+      await client.invalidateQueries({ queryKey: sessionQueries.me().queryKey });
       setSaved(true);
     } catch (failure) {
       setError(failure instanceof Error && failure.message !== "" ? failure.message : "save_failed");

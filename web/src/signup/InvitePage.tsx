@@ -9,7 +9,7 @@ import { sessionQueries, useClientDeps } from "../state";
 import { BrandLockup } from "../ui";
 import { invitePanel, type AccountModelState, type InvitePreview } from "./invitePanel";
 import { signOutForInvite } from "./inviteSignOut";
-import { acceptInvite, acceptInviteAsSelf, loadInvite } from "./signupCalls";
+import { acceptInvite, acceptInviteAsSelf, inviteQuery } from "./signupCalls";
 import { accountHandle } from "./signupRules";
 import "./signup.css";
 
@@ -23,12 +23,7 @@ export function InvitePage() {
   const { token = "" } = useParams();
   const { api } = useClientDeps();
   const config = useQuery(sessionQueries.authConfig(api.get));
-  const preview = useQuery({
-    queryKey: ["invite", token],
-    queryFn: () => loadInvite(token, api.get),
-    retry: false,
-    gcTime: 0,
-  });
+  const preview = useQuery(inviteQuery(token, api.get));
   const [actionError, setActionError] = useState<string | null>(null);
   const data = preview.data;
   const panel = invitePanel(data, accountModel(loginMode(config)));
@@ -91,7 +86,7 @@ function InvitePanelView({ panel, preview, token, onError, reload }: PanelProps)
     const result = await signOutForInvite({
       post: api.post,
       storage: () => window.localStorage,
-      refreshMe: () => queryClient.invalidateQueries({ queryKey: ["me"] }),
+      refreshMe: () => queryClient.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
     });
     if (result.ok) {
       next();
@@ -111,8 +106,8 @@ function InvitePanelView({ panel, preview, token, onError, reload }: PanelProps)
       return;
     }
     await Promise.all([
-      queryClient.invalidateQueries({ queryKey: ["me"] }),
-      queryClient.invalidateQueries({ queryKey: ["workspaces"] }),
+      queryClient.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
+      queryClient.invalidateQueries({ queryKey: sessionQueries.workspacesKey }),
     ]);
     void navigate("/", { replace: true });
   };
@@ -206,7 +201,7 @@ function JoinForm({ token, emailHint, onError }: { token: string; emailHint: str
       onError(errorText(result.error));
       return;
     }
-    await queryClient.invalidateQueries({ queryKey: ["me"] });
+    await queryClient.invalidateQueries({ queryKey: sessionQueries.me().queryKey });
     void navigate("/", { replace: true });
   };
 

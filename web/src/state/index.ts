@@ -47,6 +47,8 @@ export type {
   MembersReply,
   NotificationList,
   NotificationRecord,
+  OrgChart,
+  OrgNodeRecord,
   StatusFields,
   TaskDetail,
   TaskList,

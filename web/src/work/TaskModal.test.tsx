@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
+import { taskQueries } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { flushRenders, settleInAct } from "../state/testing/renderState.ts";
 import { TaskModal } from "./TaskModal.tsx";
@@ -271,7 +272,7 @@ describe("TaskModal rail", () => {
 
   it("deletes only after the confirmation, then closes", async () => {
     const { api, client, onClose } = await modal();
-    client.setQueryData(["tasks"], { tasks: [] });
+    client.setQueryData(taskQueries.list().queryKey, { tasks: [] });
     api.handle("DELETE", "/tasks/t1", () => undefined);
     const confirm = vi.spyOn(window, "confirm").mockReturnValueOnce(false).mockReturnValueOnce(true);
     fireEvent.click(screen.getByText("Delete task"));
@@ -279,7 +280,7 @@ describe("TaskModal rail", () => {
     fireEvent.click(screen.getByText("Delete task"));
     expect(confirm).toHaveBeenLastCalledWith('Delete "Write docs"? All subtasks, comments, and links will be removed.');
     await waitFor(() => expect(onClose).toHaveBeenCalled());
-    expect(client.getQueryState(["tasks"])?.isInvalidated).toBe(true);
+    expect(client.getQueryState(taskQueries.list().queryKey)?.isInvalidated).toBe(true);
   });
 
   it("says so when the deletion fails, and stays open", async () => {
