@@ -11,6 +11,7 @@ export { ClientDepsProvider, useClientDeps, type ClientDeps, type LiveBus, type 
 export { useConversation, useConversations, useMarkUnreadFrom, usePins, useTogglePin } from "./conversationHooks.ts";
 export { conversationQueries } from "./conversationQueries.ts";
 export { dmDirectory, isDirectConversationWith, type DirectoryEntry } from "./dmDirectory.ts";
+export { sameFields, type Rebase, type Same } from "./editDraft.ts";
 export { drainPages } from "./drainPages.ts";
 export { useAnalytics, useApprovals, useNeedsYou } from "./inboxHooks.ts";
 export { analyticsQueries, inboxQueries } from "./inboxQueries.ts";
@@ -91,7 +92,9 @@ export { startUiPruneTimers } from "./uiPruneTimers.ts";
 export { createUiStore, uiStore, type DirectoryMember, type UiState } from "./uiStore.ts";
 export { useUiStore } from "./useUiStore.ts";
 export { unknownAuthorIds } from "./unknownAuthors.ts";
+export { useEditDraft, useEntryDraft, type DraftSave, type EditDraft, type EditDraftOptions } from "./useEditDraft.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
+export { useSave, type Save, type SaveOptions, type SaveOutcome } from "./useSave.ts";
 export {
   useDeleteTaskArtifact,
   useGoals,
