@@ -74,6 +74,7 @@ export {
   waitForExpiry,
   type StatusExpiryPreset,
 } from "./statusExpiry.ts";
+export { labelsAfter, type LabelChange } from "./taskLabels.ts";
 export type {
   AuthConfig,
   Conversation,
@@ -95,6 +96,7 @@ export { unknownAuthorIds } from "./unknownAuthors.ts";
 export { useEditDraft, useEntryDraft, type DraftSave, type EditDraft, type EditDraftOptions } from "./useEditDraft.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
 export { useSave, type Save, type SaveOptions, type SaveOutcome } from "./useSave.ts";
+export { useTaskLabels } from "./useTaskLabels.ts";
 export {
   useDeleteTaskArtifact,
   useGoals,
@@ -103,4 +105,4 @@ export {
   useTasks,
   useUploadTaskArtifact,
 } from "./workHooks.ts";
-export { goalQueries, taskQueries } from "./workQueries.ts";
+export { goalQueries, taskQueries, taskSaves } from "./workQueries.ts";

@@ -49,6 +49,7 @@ describe("TaskModal title and description", () => {
     const title = screen.getByLabelText("Title");
     fireEvent.change(title, { target: { value: typed } });
     fireEvent.blur(title);
+    await flushRenders();
     expect(patches(api)).toEqual(sent);
   });
 
@@ -56,9 +57,11 @@ describe("TaskModal title and description", () => {
     const { api } = await modal();
     const body = screen.getByLabelText("Description");
     fireEvent.blur(body);
+    await flushRenders();
     expect(patches(api)).toEqual([]);
     fireEvent.change(body, { target: { value: " spaced " } });
     fireEvent.blur(body);
+    await flushRenders();
     expect(patches(api)).toEqual([{ bodyMd: " spaced " }]);
   });
 
@@ -91,7 +94,7 @@ describe("TaskModal title and description", () => {
 });
 
 describe("TaskModal rail", () => {
-  it("sends the whole label list, unchanged when the label is there already", async () => {
+  it("sends the whole label list, unchanged when the label is there already, each built on the one before", async () => {
     const { api } = await modal();
     const input = screen.getByPlaceholderText("+ label");
     fireEvent.change(input, { target: { value: "docs" } });
@@ -99,10 +102,11 @@ describe("TaskModal rail", () => {
     fireEvent.change(input, { target: { value: " beta " } });
     fireEvent.keyDown(input, { key: "Enter" });
     fireEvent.click(screen.getByLabelText("Remove label docs"));
+    await flushRenders();
     expect(api.callsTo("PUT", "/tasks/t1/labels").map((call) => call.body)).toEqual([
       { labels: ["docs"] },
       { labels: ["docs", "beta"] },
-      { labels: [] },
+      { labels: ["beta"] },
     ]);
   });
 
@@ -144,6 +148,7 @@ describe("TaskModal rail", () => {
   ])("due day %j sends %j", async (day, sent) => {
     const { api } = await modal({ fields: { dueAt: "2027-01-01T00:00:00.000Z" } });
     fireEvent.change(screen.getByLabelText("Due date"), { target: { value: day } });
+    await flushRenders();
     expect(patches(api)).toEqual([sent]);
   });
 
@@ -152,8 +157,10 @@ describe("TaskModal rail", () => {
     const slider = screen.getByLabelText("Progress");
     for (const value of ["5", "10", "15", "20"]) fireEvent.change(slider, { target: { value } });
     expect(screen.getByText("20%")).toBeTruthy();
+    await flushRenders();
     expect(patches(api)).toEqual([]);
     fireEvent.pointerUp(slider);
+    await flushRenders();
     expect(patches(api)).toEqual([{ progress: 20 }]);
   });
 
@@ -164,6 +171,7 @@ describe("TaskModal rail", () => {
     fireEvent.pointerUp(slider);
     fireEvent.keyUp(slider, { key: "ArrowRight" });
     fireEvent.blur(slider);
+    await flushRenders();
     expect(patches(api)).toEqual([{ progress: 20 }]);
     // Stored elsewhere meanwhile: the same value chosen again is a change again.
     serve(detail({ progress: 50 }));
@@ -171,6 +179,7 @@ describe("TaskModal rail", () => {
     await waitFor(() => expect(screen.getByText("50%")).toBeTruthy());
     fireEvent.change(slider, { target: { value: "20" } });
     fireEvent.blur(slider);
+    await flushRenders();
     expect(patches(api)).toEqual([{ progress: 20 }, { progress: 20 }]);
   });
 
@@ -194,6 +203,7 @@ describe("TaskModal rail", () => {
     const options = within(await screen.findByRole("listbox")).getAllByRole("option");
     expect(options.map((option) => option.textContent)).toEqual(["Backlog", "In progress", "Blocked", "Review", "Done"]);
     fireEvent.click(options[3]!);
+    await flushRenders();
     expect(patches(api)).toEqual([{ status: "review" }]);
   });
 
@@ -205,6 +215,7 @@ describe("TaskModal rail", () => {
     expect(screen.queryByText("Ada Lovelace")).toBeNull();
     fireEvent.change(picker, { target: { value: "SCO" } });
     fireEvent.click(screen.getByText("Scout"));
+    await flushRenders();
     expect(api.callsTo("POST", "/tasks/t1/assignees").map((call) => call.body)).toEqual([{ memberId: "m_scout" }]);
   });
 
@@ -218,6 +229,7 @@ describe("TaskModal rail", () => {
     const subtask = screen.getByPlaceholderText("+ subtask");
     fireEvent.change(subtask, { target: { value: "Proofread" } });
     fireEvent.keyDown(subtask, { key: "Enter" });
+    await flushRenders();
     expect(api.callsTo("POST", "/tasks")).toEqual([]);
     expect(api.callsTo("POST", "/tasks/t1/links").map((call) => call.body)).toEqual([{ linkedTaskId: "t9", kind: "relates" }]);
     await settleInAct(() => linking.resolve({}));
@@ -265,6 +277,7 @@ describe("TaskModal rail", () => {
     const [outline, draft] = screen.getAllByRole("checkbox");
     fireEvent.click(outline!);
     fireEvent.click(draft!);
+    await flushRenders();
     expect(api.callsTo("PATCH", "/tasks/s1")[0]?.body).toEqual({ status: "backlog" });
     expect(api.callsTo("PATCH", "/tasks/s2")[0]?.body).toEqual({ status: "done" });
     expect(screen.getByText("1/2")).toBeTruthy();
