@@ -53,7 +53,8 @@ export function draftOnCopy<T>(state: DraftState<T>, next: T, same: Same<T> = sa
   if (same(state.copy, next)) return state;
   const { edits } = state;
   if (edits === null || state.saved || same(edits, state.copy) || same(edits, next)) return freshDraft(next);
-  return { copy: next, edits: rebase(edits, state.copy, next), saved: false };
+  const rebased = rebase(edits, state.copy, next);
+  return same(rebased, next) ? freshDraft(next) : { copy: next, edits: rebased, saved: false };
 }
 
 export function draftOnEdit<T>(state: DraftState<T>, value: T): DraftState<T> {
