@@ -11,8 +11,9 @@ export function PasswordSection() {
   const [current, setCurrent] = useState("");
   const [next, setNext] = useState("");
   const [confirm, setConfirm] = useState("");
+  // The passwords go from the fields straight into the request, never into the save's record.
   const save = useSave({
-    mutationFn: (passwords: { currentPassword: string; newPassword: string }) => api.post("/auth/change-password", passwords),
+    mutationFn: () => api.post("/auth/change-password", { currentPassword: current, newPassword: next }),
     onSuccess: () => {
       setCurrent("");
       setNext("");
@@ -24,7 +25,7 @@ export function PasswordSection() {
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
-    if (ready) void save.run({ currentPassword: current, newPassword: next });
+    if (ready) void save.run();
   };
 
   return (

@@ -30,8 +30,11 @@ export interface EditDraft<T, TData> {
   edit: (next: T | ((current: T) => T)) => void;
   /** Drops the edits; the draft follows the stored copy again. */
   discard: () => void;
-  /** Saves the draft as it stands through its save; a second submit while it runs sends nothing. */
-  submit: () => Promise<SaveOutcome<TData>>;
+  /**
+   * Saves the draft as it stands through its save, or `value` just given to `edit` in the same
+   * handler; a second submit while it runs sends nothing.
+   */
+  submit: (value?: T) => Promise<SaveOutcome<TData>>;
 }
 
 /** What a draft needs of its save: a run that reports how it ended. */
@@ -58,10 +61,10 @@ function useDraftState<T, TData>(
     edit: (next) =>
       setState((draft) => draftOnEdit(draft, typeof next === "function" ? (next as (current: T) => T)(shownValue(draft)) : next)),
     discard: () => setState(draftOnDiscard),
-    submit: async () => {
+    submit: async (sent = value) => {
       const copyWhenSent = current.copy;
-      const outcome = await save.run(value);
-      if (outcome.status === "saved") setState((draft) => draftOnSaved(draft, value, copyWhenSent, afterSave, same));
+      const outcome = await save.run(sent);
+      if (outcome.status === "saved") setState((draft) => draftOnSaved(draft, sent, copyWhenSent, afterSave, same));
       return outcome;
     },
   };

@@ -53,6 +53,9 @@ function asError(error: unknown): Error {
  * page has redrawn both send once. The mutation's own callbacks (refreshing what it changed,
  * an optimistic update) go in the options; `onSuccess` may return a promise, and the run ends
  * when it settles, so what the save brought is in the cache when the run says "saved".
+ *
+ * A finished run is dropped from the mutation cache as soon as nothing shows it, so what it sent
+ * and what came back (a typed key, an issued token) live no longer than the form that shows them.
  */
 export function useSave<TVariables = void, TData = unknown, TOnMutateResult = unknown>({
   itemOf,
@@ -62,7 +65,7 @@ export function useSave<TVariables = void, TData = unknown, TOnMutateResult = un
   const client = useQueryClient();
   const own = useId();
   const mutationKey = sharedKey ?? ["save", own];
-  const mutation = useMutation({ ...options, mutationKey });
+  const mutation = useMutation({ gcTime: 0, ...options, mutationKey });
   const filters = { mutationKey, status: "pending" } as const;
   const pending = useMutationState({ filters, select: (entry) => entry.state.variables as TVariables });
 
