@@ -26,13 +26,14 @@ export type AfterSave = "copy" | "next copy";
 
 const keepEdits = <T>(edits: T): T => edits;
 
-/** Equal values, or plain records whose fields are equal one by one. */
+/** Equal values: the same primitive, or arrays and records whose entries are equal, however deep. */
 export function sameFields<T>(a: T, b: T): boolean {
   if (Object.is(a, b)) return true;
   if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
+  if (Array.isArray(a) !== Array.isArray(b)) return false;
   const keys = Object.keys(a);
   if (keys.length !== Object.keys(b).length) return false;
-  return keys.every((key) => Object.hasOwn(b, key) && Object.is(a[key as keyof T], b[key as keyof T]));
+  return keys.every((key) => Object.hasOwn(b, key) && sameFields((a as Record<string, unknown>)[key], (b as Record<string, unknown>)[key]));
 }
 
 export function freshDraft<T>(copy: T): DraftState<T> {

@@ -143,10 +143,13 @@ describe("editing server data through a draft and a save", () => {
 });
 
 describe("draft rules", () => {
-  it("counts a record as the same copy when its fields are", () => {
+  it("counts a record as the same copy when its fields are, however deep", () => {
     expect(sameFields({ a: "1", b: null }, { a: "1", b: null })).toBe(true);
     expect(sameFields({ a: "1", b: null }, { a: "1", b: "" })).toBe(false);
     expect(sameFields({ a: "1" }, { a: "1", b: undefined })).toBe(false);
+    expect(sameFields({ rules: { words: ["ok"] } }, { rules: { words: ["ok"] } })).toBe(true);
+    expect(sameFields({ rules: { words: ["ok"] } }, { rules: { words: ["ok", "no"] } })).toBe(false);
+    expect(sameFields<unknown>([], {})).toBe(false);
   });
 
   it("lets edits that say what the new copy says follow it, and rebases the others", () => {

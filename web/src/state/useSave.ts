@@ -35,6 +35,8 @@ export interface Save<TVariables, TData> {
   busy: boolean;
   /** Whether a run for this item is under way; only with `itemOf`. */
   busyWith: (item: string) => boolean;
+  /** What the runs under way were given, oldest first. */
+  pending: readonly TVariables[];
   /** The last run's failure, until the next run or `reset`. */
   error: Error | null;
   /** The last run stored what it sent, until the next run or `reset`. */
@@ -89,6 +91,7 @@ export function useSave<TVariables = void, TData = unknown, TOnMutateResult = un
     run,
     busy: pending.length > 0,
     busyWith: (wanted) => pending.some((variables) => item(variables) === wanted),
+    pending,
     error: mutation.error,
     saved: mutation.isSuccess,
     reset: mutation.reset,
