@@ -230,8 +230,20 @@ export default defineConfig(({ mode }) => ({
   // takes seconds per file. A rule test that needs a DOM says so in its first line
   // (`// @vitest-environment jsdom`).
   test: {
+    // Limits for a loaded machine (CI runs the suites side by side, on two cores at times); a
+    // quiet run's slowest test takes a few seconds.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
     projects: [
-      { extends: true, test: { name: "components", environment: "jsdom", include: ["src/**/*.test.tsx"] } },
+      {
+        extends: true,
+        test: {
+          name: "components",
+          environment: "jsdom",
+          include: ["src/**/*.test.tsx"],
+          setupFiles: ["src/state/testing/componentTestSetup.ts"],
+        },
+      },
       { extends: true, test: { name: "rules", environment: "node", include: ["src/**/*.test.ts"] } },
     ],
   },

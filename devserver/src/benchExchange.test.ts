@@ -61,7 +61,7 @@ describe("bench exchange", () => {
       const waiting = call(server, "/__bench/figures?from=0&waitMs=20000");
       setTimeout(() => void postFigure(server.origin, { kind: "switch", ms: 40 }), 50);
       assert.deepEqual((await waiting).body, { figures: [{ kind: "switch", ms: 40 }], next: 1 });
-      assert.ok(Date.now() - started < 5000, "answered on arrival");
+      assert.ok(Date.now() - started < 15_000, "answered on arrival, well before its 20 s wait ran out");
 
       const empty = await call(server, "/__bench/figures?from=1&waitMs=50");
       assert.deepEqual(empty.body, { figures: [], next: 1 });

@@ -54,6 +54,19 @@ async function rowAction(page: Page, text: string, action: string): Promise<void
   await row.locator(".msg-hoverbar").getByTitle(action, { exact: true }).click();
 }
 
+/** Posts a message through the REST interface, signed in as `email` in a context of its own. */
+async function postAs(email: string, conversationId: string, bodyMd: string): Promise<void> {
+  const context = await browser.newContext();
+  try {
+    const login = await context.request.post(`${server.origin}/api/auth/login`, { data: { email, password: PASSWORD } });
+    expect(login.ok()).toBe(true);
+    const posted = await context.request.post(`${server.origin}/api/conversations/${conversationId}/messages`, { data: { bodyMd } });
+    expect(posted.ok()).toBe(true);
+  } finally {
+    await context.close();
+  }
+}
+
 const closeAll = (...pages: Page[]) => Promise.all(pages.map((page) => page.context().close()));
 
 const shot = (page: Page, name: string) => page.screenshot({ path: resolve(SHOTS, `${name}.png`) });
@@ -130,6 +143,69 @@ describe("message actions", () => {
     await rowAction(ben, "The final plan", "Mark unread from here");
     await unreadBadge.waitFor();
     await closeAll(ada, ben, benElsewhere);
+  }, 120_000);
+});
+
+describe("messages that fail to load", () => {
+  const failMessagesOf = (conversationId: string) =>
+    server.control("POST", "/faults", { path: `/api/conversations/${conversationId}/messages`, method: "GET", status: 502 });
+  /** The failure in place of a list, once the page has given up asking. */
+  const failureIn = (scope: Locator) => scope.locator(".load-error[role='alert']");
+
+  it("a channel says so in place of its list, and stays unread until its messages were shown", async () => {
+    const ada = await signedIn("ada@example.com", "/c/c_general");
+    const link = (path: string) => ada.locator(`.sidebar a[href="${path}"]`);
+    const unread = link("/c/c_release").locator(".sb-badge");
+    const reads = () => requestsTo(server, "POST", "/api/conversations/c_release/read");
+    try {
+      // Written where nobody reads it, so every read of the channel is Ada's.
+      await postAs("chen@example.com", "c_release", "A release note Ada has not read");
+      await unread.waitFor();
+      await failMessagesOf("c_release");
+      await link("/c/c_release").click();
+      const main = ada.locator(".conv-main");
+      await failureIn(main).waitFor({ timeout: 15_000 });
+      expect(await failureIn(main).textContent()).toBe("Server error (502). Try again.Retry");
+      expect(await main.locator(".msg").count()).toBe(0);
+      expect(await reads()).toEqual([]);
+      await shot(ada, "messages-failed");
+      // Back in another channel, the sidebar still counts it.
+      await link("/c/c_general").click();
+      await ada.locator('.sidebar a.active[href="/c/c_general"]').waitFor();
+      expect(await unread.isVisible()).toBe(true);
+
+      await server.control("DELETE", "/faults");
+      await link("/c/c_release").click();
+      await rowWith(ada, "A release note Ada has not read").waitFor();
+      await expect.poll(async () => (await reads()).length).toBeGreaterThan(0);
+      await link("/c/c_general").click();
+      await ada.locator('.sidebar a.active[href="/c/c_general"]').waitFor();
+      expect(await unread.count()).toBe(0);
+    } finally {
+      await server.control("DELETE", "/faults");
+      await closeAll(ada);
+    }
+  }, 120_000);
+
+  it("a thread says so with Retry in place of its root and replies", async () => {
+    const page = await signedIn("ada@example.com", "/c/c_general");
+    try {
+      const chip = page.locator(".conv-main .replychip").first();
+      await chip.waitFor();
+      await failMessagesOf("c_general");
+      await chip.click();
+      const pane = page.getByRole("complementary", { name: "Thread" });
+      await failureIn(pane).waitFor({ timeout: 15_000 });
+      expect(await pane.locator(".msg").count()).toBe(0);
+
+      await server.control("DELETE", "/faults");
+      await failureIn(pane).getByRole("button", { name: "Retry" }).click();
+      // The root and, under it, its replies.
+      await pane.locator(".msg").nth(1).waitFor();
+    } finally {
+      await server.control("DELETE", "/faults");
+      await closeAll(page);
+    }
   }, 120_000);
 });
 

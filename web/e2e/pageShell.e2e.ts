@@ -29,11 +29,11 @@ async function adaOn(path: string, { width = 1280, reducedMotion = "no-preferenc
 }
 
 /** A person without a team, signed in by device code, in the team they just made. */
-async function newcomerInNewTeam(width: number): Promise<Page> {
-  const context = await browser.newContext({ viewport: { width, height: HEIGHT } });
+async function newcomerInNewTeam(width: number, locale = "en-US"): Promise<Page> {
+  const context = await browser.newContext({ viewport: { width, height: HEIGHT }, locale });
   const api = context.request;
   const start = (await (await api.post(`${server.origin}/api/auth/device/start`, { data: {} })).json()) as { deviceCode: string; userCode: string };
-  await server.control("POST", "/device", { userCode: start.userCode, action: "approve", email: `newcomer-${width}@example.com` });
+  await server.control("POST", "/device", { userCode: start.userCode, action: "approve", email: `newcomer-${width}-${locale}@example.com` });
   await api.post(`${server.origin}/api/auth/device/poll`, { data: { deviceCode: start.deviceCode, session: "cookie" } });
   expect((await api.post(`${server.origin}/api/workspaces`, { data: { name: "Rocket crew" } })).ok()).toBe(true);
   const page = await context.newPage();
@@ -130,6 +130,120 @@ describe("narrow windows", () => {
     expect(await styleOf(page, ".gs", "margin")).toBe("12px 16px");
     await page.setViewportSize({ width: 720, height: HEIGHT });
     await expect.poll(() => styleOf(page, ".gs", "margin")).toBe("8px 10px");
+    await page.context().close();
+  });
+});
+
+describe("nothing cut or covered in a narrow window or in Korean", () => {
+  const NARROW = 375;
+
+  /** The texts of the elements matching `selector` whose text takes more than one line. */
+  function wrapped(page: Page, selector: string): Promise<string[]> {
+    return page.evaluate((matching) => {
+      const lines = (range: Range) => new Set(Array.from(range.getClientRects(), (rect) => Math.round(rect.top))).size;
+      return Array.from(document.querySelectorAll(matching))
+        .filter((element) => {
+          const range = document.createRange();
+          range.selectNodeContents(element);
+          return lines(range) > 1;
+        })
+        .map((element) => element.textContent);
+    }, selector);
+  }
+
+  /** The words inside `selector` that a line end cuts in two. */
+  function brokenWords(page: Page, selector: string): Promise<string[]> {
+    return page.evaluate((matching) => {
+      const broken: string[] = [];
+      for (const root of Array.from(document.querySelectorAll(matching))) {
+        const walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+          for (const word of (node.textContent ?? "").matchAll(/\S+/g)) {
+            const range = document.createRange();
+            range.setStart(node, word.index);
+            range.setEnd(node, word.index + word[0].length);
+            if (new Set(Array.from(range.getClientRects(), (rect) => Math.round(rect.top))).size > 1) broken.push(word[0]);
+          }
+        }
+      }
+      return broken;
+    }, selector);
+  }
+
+  it("keeps each model tier card inside the window, its row of fields scrolling sideways within it", async () => {
+    const page = await adaOn("/automation", { width: NARROW });
+    await page.getByRole("group", { name: "Automation sections" }).getByRole("button", { name: "Models & usage" }).click();
+    const provider = page.getByLabel("economy provider");
+    await provider.waitFor();
+    const card = await provider.evaluate((field) => field.closest(".auto-card")!.getBoundingClientRect().toJSON() as DOMRect);
+    expect(card.right).toBeLessThanOrEqual(NARROW);
+    const save = page.getByTestId("route-economy").getByRole("button", { name: "Save" });
+    await save.scrollIntoViewIfNeeded();
+    const button = (await save.boundingBox())!;
+    expect(button.x + button.width).toBeLessThanOrEqual(card.right);
+    await page.context().close();
+  });
+
+  it.each([
+    ["the newest", "/c/c_launch", ".conv-main .msg.first >> nth=-1"],
+    ["the first", "/c/c_general", '.conv-main .ml-row[data-index="0"] .msg'],
+  ])("puts the action bar of %s message in view, where it covers no author line", async (_row, path, row) => {
+    const page = await adaOn(path, { width: NARROW });
+    const message = page.locator(row);
+    await message.waitFor();
+    await message.hover();
+    await page.locator(".msg-hoverbar").waitFor();
+    const { covered, shown } = await page.evaluate(() => {
+      const bar = document.querySelector(".msg-hoverbar")!.getBoundingClientRect();
+      const list = document.querySelector(".conv-main .ml-scroll")!.getBoundingClientRect();
+      const heads = Array.from(document.querySelectorAll(".conv-main .msg-head")).filter((head) => {
+        const range = document.createRange();
+        range.selectNodeContents(head);
+        const text = range.getBoundingClientRect();
+        return text.left < bar.right && bar.left < text.right && text.top < bar.bottom && bar.top < text.bottom;
+      });
+      return { covered: heads.map((head) => head.textContent), shown: bar.top >= list.top && bar.bottom <= list.bottom };
+    });
+    expect(covered).toEqual([]);
+    expect(shown).toBe(true);
+    await page.context().close();
+  });
+
+  it("draws the whole org chart inside the window", async () => {
+    const page = await adaOn("/org", { width: NARROW });
+    await page.locator(".org-add-report").first().waitFor();
+    const outside = await page.evaluate(() => {
+      const canvas = document.querySelector(".org-canvas")!.getBoundingClientRect();
+      return Array.from(document.querySelectorAll(".org-card, .org-add-report"))
+        .filter((box) => box.getBoundingClientRect().left < canvas.left || box.getBoundingClientRect().right > canvas.right)
+        .map((box) => box.textContent);
+    });
+    expect(outside).toEqual([]);
+    await page.context().close();
+  });
+
+  it("keeps each board stage's name on one line", async () => {
+    const page = await adaOn("/platform", { width: NARROW });
+    await page.getByRole("group", { name: "Platform sections" }).getByRole("button", { name: "Board stages" }).click();
+    await page.getByTestId("stage-card").first().waitFor();
+    expect(await wrapped(page, ".stage-card h3")).toEqual([]);
+    await page.context().close();
+  });
+
+  it("shows each file's whole name", async () => {
+    const page = await adaOn("/files", { width: NARROW });
+    await page.locator(".file-name").first().waitFor();
+    const cut = await page.locator(".file-name").evaluateAll((names) =>
+      names.filter((name) => name.scrollWidth > name.clientWidth).map((name) => name.textContent),
+    );
+    expect(cut).toEqual([]);
+    await page.context().close();
+  });
+
+  it("keeps Korean words whole on the getting-started card", async () => {
+    const page = await newcomerInNewTeam(1280, "ko-KR");
+    expect(await page.locator(".gs-title").textContent()).toBe("Tallowin에 오신 걸 환영해요");
+    expect(await brokenWords(page, ".gs")).toEqual([]);
     await page.context().close();
   });
 });

@@ -42,7 +42,7 @@ export interface StubbedAnswer {
 /** A list request that fails with a server error every time, retries included. */
 const failing = (path: string): StubbedAnswer => ({ method: "GET", path, status: 502, body: {} });
 /** A list's failure with its Retry, once the page has given up asking. */
-const loadError = (page: Page) => page.locator(".load-error");
+const loadError = (scope: Page | Locator) => scope.locator(".load-error");
 
 const ADA = "ada@example.com";
 /** A person without a team, signed in by device code. */
@@ -136,6 +136,14 @@ export const screens: readonly Screen[] = [
   { name: "channel-launch", path: "/c/c_launch", as: ADA, korean: true, ready: firstMessage },
   { name: "channel-design", path: "/c/c_design", as: ADA, ready: firstMessage },
   { name: "dm-ben", path: "/d/m_ben", as: ADA, ready: firstMessage },
+  {
+    name: "channel-failed",
+    path: "/c/c_general",
+    as: ADA,
+    korean: true,
+    stub: failing("/conversations/c_general/messages"),
+    ready: (page) => loadError(page.locator(".conv-main")),
+  },
   { name: "dm-scout", path: "/d/m_scout", as: ADA, ready: (page) => page.locator(".conv-main") },
   {
     // The server refuses the direct conversation, as it does for someone else's bot.
@@ -162,6 +170,20 @@ export const screens: readonly Screen[] = [
     open: async (page) => {
       await click(page.locator(".replychip"));
       await page.locator(".thread-pane .msg").first().waitFor();
+    },
+  },
+  {
+    name: "thread-pane-failed",
+    path: "/c/c_general",
+    as: ADA,
+    ready: firstMessage,
+    open: async (page) => {
+      await page.route(
+        (url) => url.pathname === "/api/conversations/c_general/messages" && url.searchParams.has("parent_id"),
+        (route) => route.fulfill({ status: 502, json: {} }),
+      );
+      await click(page.locator(".replychip"));
+      await loadError(page.locator(".thread-pane")).waitFor({ timeout: 15_000 });
     },
   },
   {
@@ -403,6 +425,13 @@ export const screens: readonly Screen[] = [
     },
   },
   { name: "task-modal-unknown", path: "/board?task=task_gone", as: ADA, ready: loadError },
+  {
+    name: "task-modal-deliverables-failed",
+    path: "/board?task=task_checklist",
+    as: ADA,
+    stub: failing("/tasks/task_checklist/artifacts"),
+    ready: (page) => loadError(page.locator(".tm-deliverables-drop")),
+  },
   {
     name: "task-popover",
     path: "/board",

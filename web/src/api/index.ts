@@ -1,5 +1,5 @@
 export { absoluteUrl, apiBase, eventsUrl, streamUrl, type PageLocation } from "./addresses";
-export { ApiError, isApiError } from "./apiError";
+export { ApiError, isApiError, isNotFound } from "./apiError";
 export { apiPath, pathSegment } from "./apiPath";
 export { buildSettings, type BuildSettings } from "./buildSettings";
 export { fileToken, withFileToken, type FileTokenOptions } from "./fileToken";

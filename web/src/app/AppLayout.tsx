@@ -7,6 +7,7 @@ import { UpdateBar, useShellStore } from "../shell/index.ts";
 import { uiStore, useIsSpectator, useMe, useMembers, useUiStore } from "../state/index.ts";
 import { BrandLockup } from "../ui/BrandLockup.tsx";
 import { OverflowMenu } from "../ui/OverflowMenu.tsx";
+import { PieceBoundary } from "./PieceBoundary.tsx";
 import { ScreenBoundary } from "./ScreenBoundary.tsx";
 import { signOut } from "./signOut.ts";
 import { SpectatorBanner } from "./SpectatorBanner.tsx";
@@ -29,6 +30,9 @@ function layoutClass(spectating: boolean, drawerOpen: boolean, statusBar: boolea
   return classes.join(" ");
 }
 
+const closeDetails = () => uiStore.getState().closeDetails();
+const closeViewer = () => uiStore.getState().closeViewer();
+
 /** Keeps the workspace directory equal to the members reply: humans, then agents. */
 function useDirectoryFromMembers(): void {
   const { data: members } = useMembers();
@@ -44,7 +48,8 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
   const spectating = useIsSpectator();
   const drawerOpen = useUiStore((state) => state.mobileDrawerOpen);
   const update = useShellStore((state) => state.update);
-  const viewerOpen = useUiStore((state) => state.viewerFile !== null);
+  const viewerFile = useUiStore((state) => state.viewerFile);
+  const detailsMemberId = useUiStore((state) => state.detailsMemberId);
   const location = useLocation();
   const navigate = useNavigate();
   useDirectoryFromMembers();
@@ -73,10 +78,14 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
         <Link to="/" className="topbar-home" aria-label="Tallowin">
           <BrandLockup />
         </Link>
-        <SearchBox />
+        <PieceBoundary className="topbar-search-wrap" resetKey={location.pathname}>
+          <SearchBox />
+        </PieceBoundary>
         {!spectating && (
           <div className="topbar-end">
-            <NotificationBell />
+            <PieceBoundary compact resetKey={location.pathname}>
+              <NotificationBell />
+            </PieceBoundary>
             <OverflowMenu
               title={`Account · ${handleLabel}`}
               align="end"
@@ -92,8 +101,14 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
           </div>
         )}
       </header>
-      {me != null && <WorkspaceRail me={me} />}
-      <Sidebar />
+      {me != null && (
+        <PieceBoundary className="rail" compact resetKey={location.pathname}>
+          <WorkspaceRail me={me} />
+        </PieceBoundary>
+      )}
+      <PieceBoundary className="sidebar" resetKey={location.pathname}>
+        <Sidebar />
+      </PieceBoundary>
       {drawerOpen && (
         <button
           type="button"
@@ -108,13 +123,17 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
             <Outlet />
           </ScreenBoundary>
         </div>
-        <ProfilePanel />
+        <PieceBoundary className="details-panel" resetKey={detailsMemberId} onClose={closeDetails}>
+          <ProfilePanel />
+        </PieceBoundary>
       </main>
       <UpdateBar />
-      {viewerOpen && (
-        <Suspense fallback={null}>
-          <FileViewer />
-        </Suspense>
+      {viewerFile !== null && (
+        <PieceBoundary className="piece-error-overlay" resetKey={viewerFile} onClose={closeViewer}>
+          <Suspense fallback={null}>
+            <FileViewer />
+          </Suspense>
+        </PieceBoundary>
       )}
     </div>
   );

@@ -1,5 +1,6 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { MemoryRouter, useLocation } from "react-router";
 import { notifySessionCleared } from "../api/index.ts";
@@ -17,8 +18,36 @@ vi.mock("../auth/index.ts", () => ({
   LoginPage: () => <p>sign-in screen</p>,
   NewTeamPage: () => <p>new-team screen</p>,
 }));
-// The automation screen stands for any screen whose rendering throws while `crash.on` is set.
-const crash = vi.hoisted(() => ({ on: false }));
+// The automation screen stands for any screen whose rendering throws while `crash.on` is set;
+// the frame's piece named by `crash.piece` throws likewise.
+const { crash, crashing } = vi.hoisted(() => {
+  const crash = { on: false, piece: "" };
+  const crashing =
+    <P extends object>(name: string, Piece: (props: P) => ReactNode) =>
+    (props: P) => {
+      if (crash.piece === name) throw new TypeError(`${name}: cannot read properties of undefined`);
+      return Piece(props);
+    };
+  return { crash, crashing };
+});
+vi.mock("../navigation/index.ts", async (importOriginal) => {
+  const real = await importOriginal<typeof import("../navigation/index.ts")>();
+  return {
+    ...real,
+    SearchBox: crashing("search", real.SearchBox),
+    NotificationBell: crashing("bell", real.NotificationBell),
+    WorkspaceRail: crashing("rail", real.WorkspaceRail),
+    Sidebar: crashing("sidebar", real.Sidebar),
+  };
+});
+vi.mock("../people/index.ts", async (importOriginal) => {
+  const real = await importOriginal<typeof import("../people/index.ts")>();
+  return { ...real, ProfilePanel: crashing("profile", real.ProfilePanel) };
+});
+vi.mock("../messages/index.ts", async (importOriginal) => {
+  const real = await importOriginal<typeof import("../messages/index.ts")>();
+  return { ...real, FileViewer: crashing("viewer", real.FileViewer) };
+});
 vi.mock("../automation/index.ts", () => ({
   AutomationPage: () => {
     if (crash.on) throw new TypeError("Cannot read properties of undefined (reading 'toUpperCase')");
@@ -33,7 +62,10 @@ vi.mock("../signup/index.ts", () => ({
 afterEach(() => {
   cleanup();
   uiStore.getState().closeMobileDrawer();
+  uiStore.getState().closeDetails();
+  uiStore.getState().closeViewer();
   crash.on = false;
+  crash.piece = "";
   vi.restoreAllMocks();
 });
 
@@ -248,5 +280,53 @@ describe("AppRoutes", () => {
     fireEvent.click(screen.getByRole("link", { name: "Tallowin" }));
     await waitFor(() => expect(page.path()).not.toBe("/automation"));
     expect(screen.queryByRole("alert")).toBeNull();
+  });
+});
+
+describe("the frame's pieces", () => {
+  const failed = translate("en", "errors.piece.title");
+  const file = { name: "notes.txt", url: "/files/notes.txt", contentType: "text/plain", size: 12 };
+  const openProfile = () => uiStore.getState().openDetails("m_me");
+  const openViewer = () => uiStore.getState().openViewer(file);
+
+  it.each([
+    { piece: "search", place: ".shell-topbar .topbar-search-wrap", open: () => {} },
+    { piece: "bell", place: ".shell-topbar .topbar-end", open: () => {} },
+    { piece: "rail", place: ".shell > .rail", open: () => {} },
+    { piece: "sidebar", place: ".shell > .sidebar", open: () => {} },
+    { piece: "profile", place: ".workspace > .details-panel", open: openProfile },
+    { piece: "viewer", place: ".shell > .piece-error-overlay", open: openViewer },
+  ])("a $piece that fails to render shows its error in its own place, reloads on request, and the rest works on", async ({ piece, place, open }) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    crash.piece = piece;
+    renderAt("/automation");
+    expect(await screen.findByText("automation screen")).toBeTruthy();
+    act(open);
+    const alert = await screen.findByRole("alert");
+    expect(alert.closest(place)).not.toBeNull();
+    expect(alert.textContent + (alert.querySelector("button")?.getAttribute("aria-label") ?? "")).toContain(failed);
+    expect(screen.getByText("automation screen")).toBeTruthy();
+    expect(screen.getByRole("link", { name: "Tallowin" })).toBeTruthy();
+
+    crash.piece = "";
+    fireEvent.click(within(alert).getByRole("button", { name: /Reload/ }));
+    await waitFor(() => expect(document.querySelector(".piece-error")).toBeNull());
+  });
+
+  it.each([
+    { piece: "profile", open: openProfile, shown: () => uiStore.getState().detailsMemberId },
+    { piece: "viewer", open: openViewer, shown: () => uiStore.getState().viewerFile },
+  ])("a $piece that fails to render closes from its error", async ({ piece, open, shown }) => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    crash.piece = piece;
+    renderAt("/automation");
+    await screen.findByText("automation screen");
+    act(open);
+    const alert = await screen.findByRole("alert");
+    // The stand-in fails whenever it is drawn; the real panel draws nothing once closed.
+    crash.piece = "";
+    fireEvent.click(within(alert).getByRole("button", { name: "Close" }));
+    expect(shown()).toBeNull();
+    await waitFor(() => expect(document.querySelector(".piece-error")).toBeNull());
   });
 });

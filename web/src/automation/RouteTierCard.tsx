@@ -24,8 +24,8 @@ export function RouteTierCard({ tier, route, spectator, saving, onSave }: RouteT
   const fields = draft.value;
   const edit = (key: keyof RouteFields, value: string) => draft.edit((current) => ({ ...current, [key]: value }));
   return (
-    <div className="route-scroll">
-      <div className="auto-card route-card" data-testid={`route-${tier}`}>
+    <div className="auto-card route-scroll">
+      <div className="route-card" data-testid={`route-${tier}`}>
         <div className="route-tier">
           <strong>{tierLabel(tier)}</strong>
           <span className="muted">routing tier</span>

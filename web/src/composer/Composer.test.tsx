@@ -418,6 +418,15 @@ describe("prefill", () => {
     expect(loadDraft("c1")?.body).toBe("before @kimbot hello after");
   });
 
+  it("the same suggestion taken again while the box holds it adds nothing", () => {
+    vi.useFakeTimers();
+    const { rerender } = setup();
+    rerender({ prefill: { text: "@kimbot hello", nonce: 1 } });
+    rerender({ prefill: { text: "@kimbot hello", nonce: 2 } });
+    expect(box().value).toBe("@kimbot hello");
+    expect(loadDraft("c1")?.body).toBe("@kimbot hello");
+  });
+
   it("a box mounted again with the same prefill keeps its draft", async () => {
     saveDraft("c1", "my own words");
     setup({ prefill: { text: "@kimbot hello", nonce: 1 } });

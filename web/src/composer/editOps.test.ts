@@ -58,6 +58,8 @@ describe("insertSuggested", () => {
     ["next to white space, no space added", "one [[]] two", "@bot", "one @bot[[]] two"],
     ["at the start of a draft", "[[]]draft", "@bot", "@bot[[]] draft"],
     ["a selection is kept, the text goes after it", "keep [[this]] text", "@bot", "keep this @bot[[]] text"],
+    ["a box that holds it already keeps its text, the caret after it", "@bot hi[[]]", "@bot hi", "@bot hi[[]]"],
+    ["held further in, with the caret elsewhere", "[[]]draft @bot hi more", "@bot hi", "draft @bot hi[[]] more"],
   ])("%s", (_case, source, suggested, expected) =>
     expect(marked(insertSuggested(selection(source), suggested))).toBe(expected));
 });

@@ -66,10 +66,13 @@ export function insertText({ text, start, end }: TextSelection, inserted: string
 /**
  * Puts a suggested text in the box: an empty box (nothing but white space) takes it whole; a box
  * with text gets it at the caret, or at the end of a selection, so nothing typed is replaced, set
- * apart from its neighbours by a space. The caret lands after it.
+ * apart from its neighbours by a space. A box that holds it already (the same suggestion taken
+ * twice) keeps its text. The caret lands after it.
  */
 export function insertSuggested({ text, end }: TextSelection, suggested: string): TextEdit {
   if (text.trim() === "") return { text: suggested, selectionStart: suggested.length, selectionEnd: suggested.length };
+  const held = text.indexOf(suggested);
+  if (held !== -1) return { text, selectionStart: held + suggested.length, selectionEnd: held + suggested.length };
   const before = text.slice(0, end);
   const after = text.slice(end);
   const lead = before === "" || /\s$/u.test(before) ? "" : " ";

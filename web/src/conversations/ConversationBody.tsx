@@ -1,7 +1,9 @@
 import { useCallback, type ReactNode } from "react";
 import { Composer, type ComposerPrefill } from "../composer/index.ts";
 import { MessageList, type Attachment } from "../messages/index.ts";
+import { errorText } from "../moderation/index.ts";
 import { uiStore, useAutoMarkRead, useMessages, useSendMessage, useUiStore } from "../state/index.ts";
+import { loadPhase, LoadState } from "../ui/index.ts";
 import { RunPills } from "./RunPills.tsx";
 import { ThreadPane } from "./ThreadPane.tsx";
 import { TypingLine } from "./TypingLine.tsx";
@@ -37,7 +39,7 @@ export function ConversationBody(props: ConversationBodyProps) {
   const onTyping = useTypingSignal(conversationId);
   const threadConvId = useUiStore((state) => state.threadConvId);
   const threadRootId = useUiStore((state) => state.threadRootId);
-  useAutoMarkRead(conversationId, list.messages.length);
+  useAutoMarkRead(conversationId, list.messages.length, loadPhase(list) === "loaded");
   useUnknownAuthorRefetch(list.messages);
 
   const onSend = useCallback(
@@ -60,17 +62,19 @@ export function ConversationBody(props: ConversationBodyProps) {
     <div className="conv-body">
       <div className="conv-main">
         {above}
-        <MessageList
-          key={conversationId}
-          messages={list.messages}
-          meMemberId={myMemberId ?? null}
-          onOpenThread={onOpenThread}
-          inThread={false}
-          canModerate={canModerate}
-          onLoadOlder={list.loadOlder}
-          hasOlder={list.hasOlder}
-          isLoadingOlder={list.isLoadingOlder}
-        />
+        <LoadState query={list} describe={errorText} className="conv-list-state" loadingText="Loading messages…">
+          <MessageList
+            key={conversationId}
+            messages={list.messages}
+            meMemberId={myMemberId ?? null}
+            onOpenThread={onOpenThread}
+            inThread={false}
+            canModerate={canModerate}
+            onLoadOlder={list.loadOlder}
+            hasOlder={list.hasOlder}
+            isLoadingOlder={list.isLoadingOlder}
+          />
+        </LoadState>
         <RunPills conversationId={conversationId} />
         <TypingLine conversationId={conversationId} myMemberId={myMemberId} />
         {archived ? (

@@ -245,6 +245,54 @@ describe("thread pane", () => {
   });
 });
 
+describe("messages that fail to load", () => {
+  /** A reply that fails with a server error until `mend` is called. */
+  function failingUntilMended(reply: () => unknown) {
+    let failing = true;
+    const answer = () => {
+      if (failing) throw new ApiError(502, {});
+      return reply();
+    };
+    return { answer, mend: () => (failing = false) };
+  }
+
+  it("the channel says so with Retry in place of the list, and is read only once Retry has shown its messages", async () => {
+    const f = world();
+    const list = failingUntilMended(() => ({ messages: [message(1)], hasMore: false }));
+    f.api.handle("GET", "/conversations/c1/messages", list.answer);
+    show(f, "/c/c1");
+    const failure = await screen.findByRole("alert");
+    expect(failure.textContent).toBe("Server error (502). Try again.Retry");
+    expect(screen.queryByRole("list", { name: "messages" })).toBeNull();
+    await flushRenders();
+    expect(f.api.callsTo("POST", "/conversations/c1/read")).toHaveLength(0);
+
+    list.mend();
+    fireEvent.click(within(failure).getByRole("button", { name: "Retry" }));
+    expect(await screen.findByText("message 1")).toBeTruthy();
+    await waitFor(() => expect(f.api.callsTo("POST", "/conversations/c1/read")).toHaveLength(1));
+  });
+
+  it("the thread pane says so with Retry in place of the root and its replies", async () => {
+    const f = world();
+    const replies = failingUntilMended(() => ({ messages: [message(3, { parentId: "m2", bodyMd: "a reply" })], hasMore: false }));
+    f.api.handle("GET", "/conversations/c1/messages", (call) =>
+      call.query.get("parent_id") === null ? { messages: [message(1), message(2, { replyCount: 3 })], hasMore: false } : replies.answer(),
+    );
+    show(f, "/c/c1");
+    fireEvent.click(await screen.findByRole("button", { name: "thread m2" }));
+    const pane = await screen.findByRole("complementary", { name: "Thread" });
+    const failure = await within(pane).findByRole("alert");
+    expect(failure.textContent).toBe("Server error (502). Try again.Retry");
+    expect(within(pane).queryByRole("list", { name: "messages" })).toBeNull();
+
+    replies.mend();
+    fireEvent.click(within(failure).getByRole("button", { name: "Retry" }));
+    expect(await within(pane).findByText("a reply")).toBeTruthy();
+    expect(within(pane).getByText("message 2")).toBeTruthy();
+  });
+});
+
 describe("direct-message page", () => {
   const withAda = conversation("c1", { kind: "dm", name: null, memberIds: [MY_MEMBER_ID, "m_ada"] });
 

@@ -1,6 +1,5 @@
-import { useEffect, useState } from "react";
-import { useUiStore } from "../state/index.ts";
-import { RUN_PILL_REFRESH_MS, shownFailures, shownRuns } from "./runPills";
+import { useNow, useUiStore } from "../state/index.ts";
+import { RUN_PILL_REFRESH_MS, runsShownUntil, shownFailures, shownRuns } from "./runPills";
 import "./runPills.css";
 
 export interface RunPillsProps {
@@ -12,21 +11,12 @@ export function RunPills({ conversationId }: RunPillsProps) {
   const agentRuns = useUiStore((state) => state.agentRuns);
   const recentFailures = useUiStore((state) => state.recentFailures);
   const directory = useUiStore((state) => state.directory);
-  const [, setTick] = useState(0);
+  // Phases and seconds move only while a run is still shown.
+  const now = useNow(RUN_PILL_REFRESH_MS, runsShownUntil(agentRuns));
 
-  // eslint-disable-next-line react-hooks/purity -- the pills count from now, and the timer above draws them again
-  const runs = shownRuns(agentRuns, directory, Date.now());
+  const runs = shownRuns(agentRuns, directory, now);
   const failures = shownFailures(recentFailures, directory, conversationId);
-  const anything = runs.length > 0 || failures.length > 0;
-
-  // Phases and seconds advance only through redraws, so they run while anything is shown.
-  useEffect(() => {
-    if (!anything) return;
-    const timer = setInterval(() => setTick((tick) => tick + 1), RUN_PILL_REFRESH_MS);
-    return () => clearInterval(timer);
-  }, [anything]);
-
-  if (!anything) return null;
+  if (runs.length === 0 && failures.length === 0) return null;
   return (
     <div className="run-pills">
       {runs.map((run) => (

@@ -2,8 +2,9 @@ import { X } from "lucide-react";
 import { useCallback } from "react";
 import { Composer, threadDraftScope } from "../composer/index.ts";
 import { MessageList, type Attachment } from "../messages/index.ts";
+import { errorText } from "../moderation/index.ts";
 import { uiStore, useMessages, useMe, useSendMessage, useUiStore, type Message } from "../state/index.ts";
-import { usePaneResize } from "../ui/index.ts";
+import { LoadState, usePaneResize } from "../ui/index.ts";
 import { replyCountText } from "./conversationTexts.ts";
 import "./conversations.css";
 
@@ -47,16 +48,18 @@ export function ThreadPane({ conversationId, rootMessage, onClose }: ThreadPaneP
         </button>
       </div>
       <div className="thread-body">
-        <MessageList
-          key={rootMessage.id}
-          messages={[rootMessage, ...replies.messages]}
-          meMemberId={me?.memberId ?? null}
-          onOpenThread={noThreadInThread}
-          inThread
-          canModerate={false}
-          hasOlder={false}
-          isLoadingOlder={false}
-        />
+        <LoadState query={replies} describe={errorText} className="conv-list-state" loadingText="Loading replies…">
+          <MessageList
+            key={rootMessage.id}
+            messages={[rootMessage, ...replies.messages]}
+            meMemberId={me?.memberId ?? null}
+            onOpenThread={noThreadInThread}
+            inThread
+            canModerate={false}
+            hasOlder={false}
+            isLoadingOlder={false}
+          />
+        </LoadState>
       </div>
       <Composer
         placeholder="Reply in thread…"

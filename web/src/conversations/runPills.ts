@@ -2,7 +2,7 @@ import type { AgentRun, DirectoryMember, RunFailure } from "../state/index.ts";
 
 /** A run is shown for less than this long after it started. */
 export const RUN_SHOWN_MS = 180_000;
-/** How often the pills are redrawn while any is shown. */
+/** The step of the pills' seconds. */
 export const RUN_PILL_REFRESH_MS = 1000;
 /** Longest free failure text shown as it is; longer ones are cut. */
 export const MAX_FAILURE_TEXT = 80;
@@ -80,6 +80,11 @@ export function runAgentName(record: NamedRecord, directory: Readonly<Record<str
   if (agent?.name) return agent.name;
   if (record.agentHandle) return `@${record.agentHandle}`;
   return "agent";
+}
+
+/** The moment the last of the runs stops being shown; minus infinity without runs. */
+export function runsShownUntil(runs: Readonly<Record<string, AgentRun>>): number {
+  return Math.max(...Object.values(runs).map((run) => run.startedAt + RUN_SHOWN_MS));
 }
 
 export interface ShownRun {

@@ -147,6 +147,9 @@ export const en = {
   "errors.screen.title": "This screen couldn't be shown",
   "errors.screen.body": "An error occurred while drawing it. The rest of the app still works.",
   "errors.screen.reload": "Reload screen",
+  "errors.piece.title": "This part couldn't be shown",
+  "errors.piece.reload": "Reload",
+  "errors.piece.close": "Close",
 
   "dm.retry": "Try again",
   "invite.signingOut": "Signing out…",

@@ -142,6 +142,9 @@ export const ko: Readonly<Record<TranslationKey, string>> = {
   "errors.screen.title": "이 화면을 보여 줄 수 없어요",
   "errors.screen.body": "화면을 그리는 중에 오류가 났어요. 앱의 나머지는 그대로 쓸 수 있어요.",
   "errors.screen.reload": "화면 새로고침",
+  "errors.piece.title": "이 부분을 보여 줄 수 없어요",
+  "errors.piece.reload": "다시 불러오기",
+  "errors.piece.close": "닫기",
 
   "dm.retry": "다시 시도",
   "invite.signingOut": "로그아웃하는 중…",

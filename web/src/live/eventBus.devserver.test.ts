@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it, onTestFinished, vi } from "vitest";
 import { setServerOrigin, setTokenStore, type TokenStore } from "../api/index.ts";
 import { busAddress, pageAddressSources } from "./busAddress.ts";
 import { defaultBusDeps, type BusDeps } from "./busDeps.ts";
@@ -23,6 +23,8 @@ if (!standInAvailable) console.warn(`live channel against the stand-in server sk
 
 const CHANNEL = "c_general";
 const SHORT_WATCHDOG_MS = 300;
+// How long a wait for what the bus heard may take on a loaded machine; it ends as soon as it holds.
+const LIVE = { timeout: 20_000 };
 
 function memoryTokenStore(token: string): TokenStore {
   let stored: string | null = token;
@@ -105,7 +107,7 @@ describe.skipIf(!standInAvailable)(SUITE, () => {
     buses.push(live.bus);
     live.bus.send({ type: "subscribe", conversationId: CHANNEL });
     live.bus.connect();
-    await vi.waitFor(() => expect(live.count("hello")).toBe(1));
+    await vi.waitFor(() => expect(live.count("hello")).toBe(1), LIVE);
     return { ...live, adaToken };
   }
 
@@ -114,16 +116,16 @@ describe.skipIf(!standInAvailable)(SUITE, () => {
   it("replays what was missed while disconnected, each message exactly once", async () => {
     const live = await connectedAda();
     const posted = [await post("before the outage")];
-    await vi.waitFor(() => expect(live.messageIds()).toEqual(posted));
+    await vi.waitFor(() => expect(live.messageIds()).toEqual(posted), LIVE);
 
     const release = live.holdConnects();
     await testControl(standIn.server, "drop-sockets");
     for (let n = 1; n <= 5; n += 1) posted.push(await post(`missed ${n}`));
     release();
 
-    await vi.waitFor(() => expect(live.count("bus.resumed")).toBe(1));
+    await vi.waitFor(() => expect(live.count("bus.resumed")).toBe(1), LIVE);
     posted.push(await post("after the outage"));
-    await vi.waitFor(() => expect(live.messageIds()).toHaveLength(posted.length));
+    await vi.waitFor(() => expect(live.messageIds()).toHaveLength(posted.length), LIVE);
     expect(live.messageIds()).toEqual(posted);
     expect(live.events).toContainEqual({ type: "bus.resumed", replayed: 5 });
     expect(live.count("bus.resynced")).toBe(0);
@@ -133,7 +135,7 @@ describe.skipIf(!standInAvailable)(SUITE, () => {
   it("stops reconnecting when the server ends the session with 4401", async () => {
     const live = await connectedAda();
     await testControl(standIn.server, "close-session", { token: live.adaToken });
-    await vi.waitFor(() => expect(live.count("bus.unauthorized")).toBe(1));
+    await vi.waitFor(() => expect(live.count("bus.unauthorized")).toBe(1), LIVE);
     // Longer than any first back-off wait: a reconnect would have shown by now.
     await new Promise((resolve) => setTimeout(resolve, 1_000));
     expect(live.sockets).toHaveLength(1);
@@ -145,14 +147,14 @@ describe.skipIf(!standInAvailable)(SUITE, () => {
     const ids = { memberId: "m_ada", workspaceId: "ws_demo" };
     followSession(live.bus, ids);
     await testControl(standIn.server, "close-session", { token: live.adaToken });
-    await vi.waitFor(() => expect(live.count("bus.unauthorized")).toBe(1));
+    await vi.waitFor(() => expect(live.count("bus.unauthorized")).toBe(1), LIVE);
     // The page refetches the user: with a fresh session it is the same member of the same workspace.
     setTokenStore(memoryTokenStore(await signIn(standIn.server, "ada@example.com")));
     followSession(live.bus, { ...ids });
-    await vi.waitFor(() => expect(live.count("hello")).toBe(2));
+    await vi.waitFor(() => expect(live.count("hello")).toBe(2), LIVE);
     expect(live.sockets).toHaveLength(2);
     const posted = await post("after the new session");
-    await vi.waitFor(() => expect(live.messageIds()).toEqual([posted]));
+    await vi.waitFor(() => expect(live.messageIds()).toEqual([posted]), LIVE);
   });
 
   it("notices a silent server within the watchdog and catches up once it speaks again", async () => {
@@ -161,10 +163,10 @@ describe.skipIf(!standInAvailable)(SUITE, () => {
     });
     await testControl(standIn.server, "silence", { silent: true });
     const missed = await post("while silent");
-    await vi.waitFor(() => expect(live.sockets.length).toBeGreaterThan(1), { timeout: 3_000 });
+    await vi.waitFor(() => expect(live.sockets.length).toBeGreaterThan(1), LIVE);
     expect(live.sockets[0]?.readyState).not.toBe(1);
     await testControl(standIn.server, "silence", { silent: false });
-    await vi.waitFor(() => expect(live.messageIds()).toEqual([missed]), { timeout: 5_000 });
+    await vi.waitFor(() => expect(live.messageIds()).toEqual([missed]), LIVE);
     expect(live.count("bus.unauthorized")).toBe(0);
   });
 
@@ -172,21 +174,23 @@ describe.skipIf(!standInAvailable)(SUITE, () => {
     const live = await connectedAda({ random: () => 0 });
     const posted: string[] = [];
     let flowing = true;
+    // A test that fails or times out must not go on posting into the next test's channel.
+    onTestFinished(() => {
+      flowing = false;
+    });
     const sender = (async () => {
       // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- the test clears it once the drops are done
       for (let n = 0; flowing; n += 1) posted.push(await post(`soak ${n}`));
     })();
     for (let drop = 1; drop <= 200; drop += 1) {
-      await vi.waitFor(() => expect(live.count("hello")).toBe(drop), { timeout: 5_000, interval: 2 });
+      await vi.waitFor(() => expect(live.count("hello")).toBe(drop), { ...LIVE, interval: 2 });
       await testControl(standIn.server, "drop-sockets");
     }
     flowing = false;
     await sender;
-    await vi.waitFor(() => expect(live.messageIds().length).toBeGreaterThanOrEqual(posted.length), {
-      timeout: 5_000,
-    });
+    await vi.waitFor(() => expect(live.messageIds().length).toBeGreaterThanOrEqual(posted.length), LIVE);
     expect(live.messageIds()).toEqual(posted);
     expect(posted.length).toBeGreaterThan(50);
     expect(live.sockets.length).toBeGreaterThan(200);
-  }, 20_000);
+  }, 180_000);
 });

@@ -19,14 +19,25 @@ interface Heard {
   closes: number[];
 }
 
-async function run(fetchStream: StreamFetch, act: (socket: SseSocket) => void = () => {}): Promise<Heard> {
+// How long a wait may take on a loaded machine; it ends as soon as what it waits for holds.
+const WAIT = { timeout: 10_000 };
+
+/**
+ * What a socket over `fetchStream` reports until it closes. With `act` the page closes it
+ * first, after which it reports nothing: then there is no event to wait for, only a short while.
+ */
+async function run(fetchStream: StreamFetch, act?: (socket: SseSocket) => void): Promise<Heard> {
   const heard: Heard = { opened: 0, messages: [], closes: [] };
   const socket = new SseSocket("https://chat.test/events/stream?ticket=t", fetchStream);
   socket.onopen = () => (heard.opened += 1);
   socket.onmessage = (event) => heard.messages.push(event.data);
   socket.onclose = (event) => heard.closes.push(event.code);
+  if (act === undefined) {
+    await vi.waitFor(() => expect(heard.closes).not.toHaveLength(0), WAIT);
+    return heard;
+  }
   act(socket);
-  await vi.waitFor(() => expect(fetchStream).toHaveBeenCalled());
+  await vi.waitFor(() => expect(fetchStream).toHaveBeenCalled(), WAIT);
   await new Promise((resolve) => setTimeout(resolve, 20));
   return heard;
 }

@@ -51,7 +51,8 @@ function messages(count: number, from = 0): Message[] {
   }));
 }
 
-function renderList(props: Partial<MessageListProps>) {
+/** A fake server for the lists, and the providers around them. */
+function listEnvironment() {
   const api = new FakeApi()
     .handle("GET", "/me", () => ({ memberId: "mem_me" }))
     .handle("GET", "/tasks", () => ({ tasks: [] }))
@@ -65,6 +66,11 @@ function renderList(props: Partial<MessageListProps>) {
       </QueryClientProvider>
     </MemoryRouter>
   );
+  return { api, wrapper };
+}
+
+function renderList(props: Partial<MessageListProps>) {
+  const { api, wrapper } = listEnvironment();
   const all: MessageListProps = {
     messages: [],
     meMemberId: "mem_me",
@@ -169,6 +175,42 @@ describe("MessageList", () => {
       await settleInAct(() => reply.resolve({}));
       await waitFor(() => expect(within(row("msg_98")!).queryByRole("textbox")).toBeNull());
       expect(api.callsTo("PATCH", "/messages/msg_98")).toHaveLength(1);
+    });
+
+    it("a thread's root, in the channel's list and in the thread pane, is edited only where Edit was pressed", async () => {
+      const [root, reply] = own().slice(0, 2) as [Message, Message];
+      const base = { meMemberId: "mem_me", onOpenThread: () => undefined, canModerate: false, hasOlder: false, isLoadingOlder: false };
+      render(
+        <>
+          <section aria-label="channel">
+            <MessageList {...base} messages={[root]} inThread={false} />
+          </section>
+          <section aria-label="thread">
+            <MessageList {...base} messages={[root, { ...reply, parentId: root.id }]} inThread />
+          </section>
+        </>,
+        { wrapper: listEnvironment().wrapper },
+      );
+      const list = (name: string) => screen.getByRole("region", { name });
+      const rootIn = (name: string) => list(name).querySelector<HTMLElement>(`.msg[data-message-id="${root.id}"]`);
+      const edit = (name: string) => {
+        fireEvent.mouseOver(rootIn(name)!);
+        fireEvent.click(within(rootIn(name)!).getByRole("button", { name: "Edit" }));
+      };
+      // Rows above the view are drawn from the frame after the first.
+      await waitFor(() => expect(rootIn("thread")).not.toBeNull());
+      const editors = () => screen.queryAllByRole("textbox", { name: "Edit message" });
+      edit("channel");
+      expect(editors()).toHaveLength(1);
+      expect(within(list("channel")).getByRole("textbox", { name: "Edit message" })).toBe(document.activeElement);
+      fireEvent.change(editors()[0]!, { target: { value: "half an edit" } });
+
+      // Pressed in the pane too: the one edit moves there with what was typed.
+      edit("thread");
+      expect(editors()).toHaveLength(1);
+      const moved = within(list("thread")).getByRole<HTMLTextAreaElement>("textbox", { name: "Edit message" });
+      expect(moved.value).toBe("half an edit");
+      expect(moved).toBe(document.activeElement);
     });
 
     it("a report being written stays open, as it was, when its row scrolls out of view", async () => {

@@ -81,7 +81,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   const scrollRef = useRef<HTMLDivElement>(null);
   const virtualizerRef = useRef<Virtualizer<HTMLDivElement, Element> | null>(null);
   const focus = useRowFocus(rows, scrollRef, virtualizerRef);
-  const editingIds = useEditingIds();
+  const editingIds = useEditingIds(inThread);
   // The report dialog belongs to the list, not its row, so it stays open when the row scrolls away.
   const [reporting, setReporting] = useState<ReportTarget | null>(null);
   const noted = useRef<RowsSnapshot | null>(null);

@@ -34,7 +34,7 @@ function message(fields: Partial<Message> = {}): Message {
 
 /** A row as its list draws it: told whether it is hovered or focused, and whether its message is being edited. */
 function RowAsListed(props: Omit<MessageRowProps, "editing">) {
-  const editing = useEditingIds().includes(props.msg.id);
+  const editing = useEditingIds(props.inThread).includes(props.msg.id);
   return <MessageRow {...props} editing={editing} />;
 }
 

@@ -123,7 +123,7 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
           onMarkUnread={() => props.onMarkUnread?.()}
           onTogglePin={() => props.onTogglePin?.()}
           onReport={() => props.onReport({ kind: "message", id: msg.id, label: `${name}'s message` })}
-          onEdit={() => editDraftStore.getState().begin(msg.id, msg.bodyMd)}
+          onEdit={() => editDraftStore.getState().begin(msg.id, msg.bodyMd, inThread)}
           onDelete={() => void remove()}
         />
       )}

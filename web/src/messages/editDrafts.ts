@@ -7,14 +7,19 @@ export interface EditDraft {
   readonly error: string | null;
   /** Until its editor first shows: only then does it take the focus, not when its row comes back into view. */
   readonly fresh: boolean;
+  /** Where Edit was pressed: a thread's root shows in the channel's list and in the thread pane, its editor in one. */
+  readonly inThread: boolean;
 }
 
 /** The edits under way, by message id. */
 type EditDrafts = Readonly<Record<string, EditDraft>>;
 
 interface EditDraftActions {
-  /** Opens the editor with the message's text; an edit already under way keeps what it holds. */
-  begin: (messageId: string, text: string) => void;
+  /**
+   * Opens the editor with the message's text in the list where Edit was pressed; an edit already
+   * under way keeps what it holds, and moves there when it was open in the other list.
+   */
+  begin: (messageId: string, text: string, inThread: boolean) => void;
   setText: (messageId: string, text: string) => void;
   setSaving: (messageId: string, saving: boolean) => void;
   setError: (messageId: string, error: string | null) => void;
@@ -39,9 +44,14 @@ function withDraftChange(drafts: EditDrafts, messageId: string, change: Partial<
 export function createEditDraftStore(): StoreApi<EditDraftState> {
   return createStore<EditDraftState>()((set, get) => ({
     drafts: {},
-    begin: (messageId, text) => {
+    begin: (messageId, text, inThread) => {
       const { drafts } = get();
-      if (drafts[messageId] === undefined) set({ drafts: { ...drafts, [messageId]: { text, saving: false, error: null, fresh: true } } });
+      const draft = drafts[messageId];
+      if (draft === undefined) {
+        set({ drafts: { ...drafts, [messageId]: { text, saving: false, error: null, fresh: true, inThread } } });
+      } else if (draft.inThread !== inThread) {
+        set({ drafts: withDraftChange(drafts, messageId, { inThread, fresh: true }) });
+      }
     },
     setText: (messageId, text) => set({ drafts: withDraftChange(get().drafts, messageId, { text }) }),
     setSaving: (messageId, saving) => set({ drafts: withDraftChange(get().drafts, messageId, { saving }) }),

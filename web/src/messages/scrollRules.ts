@@ -7,8 +7,11 @@ export const scrollRules = {
   firstShowFrames: 12,
   /** Rows above the drawn ones whose bodies are rendered ahead, while the page is idle. */
   renderAheadRows: 60,
-  /** Space above the first row and below the last, inside the scroll box. */
-  paddingTopPx: 8,
+  /**
+   * Space above the first row and below the last, inside the scroll box; above the first row it
+   * holds the row's action bar in a narrow list.
+   */
+  paddingTopPx: 24,
   paddingBottomPx: 12,
 } as const;
 

@@ -7,7 +7,14 @@ export function useEditDraft(messageId: string): EditDraft | undefined {
   return useStore(editDraftStore, (state) => state.drafts[messageId]);
 }
 
-/** The messages being edited; typing in an editor does not change it. */
-export function useEditingIds(): readonly string[] {
-  return useStore(editDraftStore, useShallow((state) => Object.keys(state.drafts)));
+/** The messages being edited in the channel's list or in the thread pane; typing in an editor does not change it. */
+export function useEditingIds(inThread: boolean): readonly string[] {
+  return useStore(
+    editDraftStore,
+    useShallow((state) =>
+      Object.entries(state.drafts)
+        .filter(([, draft]) => draft.inThread === inThread)
+        .map(([messageId]) => messageId),
+    ),
+  );
 }

@@ -1,6 +1,6 @@
 import { queryOptions, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useMemo } from "react";
-import { api, apiPath, isApiError, type Api } from "../api/index.ts";
+import { api, apiPath, isNotFound, type Api } from "../api/index.ts";
 import { useClientDeps, useMe } from "../state/index.ts";
 
 /** One person the user has blocked. */
@@ -16,10 +16,6 @@ export interface BlocksReply {
 
 const BLOCKS_FRESH_MS = 60_000;
 const MAX_BLOCKS_RETRIES = 2;
-
-function isNotFound(error: unknown): boolean {
-  return isApiError(error) && error.status === 404;
-}
 
 /** The blocks list of a workspace; a 404 (moderation not offered) is not retried. */
 export function blocksQuery(workspaceId: string | null, get: Api["get"] = api.get, enabled = true) {

@@ -131,6 +131,21 @@ describe("SearchBox", () => {
     expect((input as HTMLInputElement).value).toBe("broken");
   });
 
+  it("after a failed search, the arrows and Enter open no match of the query before", async () => {
+    const { type, input } = setup((query) => {
+      if (query === "beta") return { matches: [launch, direct] };
+      throw new ApiError(500, { error: "http_500" });
+    });
+    await type("beta");
+    expect(document.querySelectorAll(".search-row")).toHaveLength(2);
+    await type("broken");
+    expect(screen.getByRole("alert")).toBeTruthy();
+    fireEvent.keyDown(input, { key: "ArrowDown" });
+    fireEvent.keyDown(input, { key: "Enter" });
+    expect(screen.getByTestId("path").textContent).toBe("/board");
+    expect(document.querySelectorAll(".search-row")).toHaveLength(0);
+  });
+
   it.each([
     ["macOS", "macos", "Search messages…  ⌘K", { metaKey: true }],
     ["Linux", "linux", "Search messages…  Ctrl K", { ctrlKey: true }],

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { boardBadge, readBoardMarker, seenBoardMarker, writeBoardMarker, type MarkerStorage } from "./boardMarker.ts";
+import { boardBadge, createBoardMarkers, seenBoardMarker, type MarkerStorage } from "./boardMarker.ts";
 
 function memoryStorage(entries: Record<string, string> = {}): MarkerStorage & { entries: Record<string, string> } {
   return {
@@ -25,19 +25,33 @@ const at = (iso: string) => ({ updatedAt: iso });
 
 describe("board marker", () => {
   it.each([
-    { case: "a stored time", stored: "1000", marker: 1000, kept: "1000" },
-    { case: "a first visit", stored: undefined, marker: 5000, kept: "5000" },
-    { case: "text that is no number", stored: "soon", marker: 5000, kept: "5000" },
-    { case: "an empty value", stored: "", marker: 5000, kept: "5000" },
-  ])("reads $case", ({ stored, marker, kept }) => {
+    { case: "a stored time", stored: "1000", marker: 1000 },
+    { case: "a first visit", stored: undefined, marker: null },
+    { case: "text that is no number", stored: "soon", marker: null },
+    { case: "an empty value", stored: "", marker: null },
+  ])("reads $case", ({ stored, marker }) => {
     const storage = memoryStorage(stored === undefined ? {} : { [KEY]: stored });
-    expect(readBoardMarker(storage, "ws_1", 5000)).toBe(marker);
-    expect(storage.entries[KEY]).toBe(kept);
+    expect(createBoardMarkers(storage).get("ws_1")).toBe(marker);
   });
 
-  it("works without storage: the current time, and writes are dropped", () => {
-    expect(readBoardMarker(refusing, "ws_1", 5000)).toBe(5000);
-    expect(() => writeBoardMarker(refusing, "ws_1", 6000)).not.toThrow();
+  it("stores a move and tells every listener until it stops listening", () => {
+    const storage = memoryStorage({ [KEY]: "1000" });
+    const markers = createBoardMarkers(storage);
+    const heard: (number | null)[] = [];
+    const stop = markers.subscribe(() => heard.push(markers.get("ws_1")));
+    markers.set("ws_1", 6000);
+    stop();
+    markers.set("ws_1", 7000);
+    expect(heard).toEqual([6000]);
+    expect(storage.entries[KEY]).toBe("7000");
+    expect(markers.get("ws_2")).toBeNull();
+  });
+
+  it("works without storage: a move lasts for the page", () => {
+    const markers = createBoardMarkers(refusing);
+    expect(markers.get("ws_1")).toBeNull();
+    expect(() => markers.set("ws_1", 6000)).not.toThrow();
+    expect(markers.get("ws_1")).toBe(6000);
   });
 
   it("on the board moves to the newest task update, even one in the future", () => {

@@ -22,21 +22,36 @@ function storedNumber(storage: MarkerStorage, key: string): number | null {
   }
 }
 
-/** Stores the marker; storage that refuses keeps the marker for this page only. */
-export function writeBoardMarker(storage: MarkerStorage, workspaceId: string, value: number): void {
-  try {
-    storage.setItem(BOARD_MARKER_PREFIX + workspaceId, String(value));
-  } catch {
-    // The marker then lives as long as the page; the badge still works.
-  }
+/** The board markers of the page's workspaces: read while drawing, and telling of every change. */
+export interface BoardMarkers {
+  /** A workspace's marker; null before its first visit (nothing stored, or nothing readable). */
+  readonly get: (workspaceId: string) => number | null;
+  /** Moves a workspace's marker; storage that refuses keeps it for this page only. */
+  readonly set: (workspaceId: string, value: number) => void;
+  /** Calls `listener` after every move until the returned function is called. */
+  readonly subscribe: (listener: () => void) => () => void;
 }
 
-/** The stored marker, or `now` (stored too) on a first visit or an unreadable value: no badge then. */
-export function readBoardMarker(storage: MarkerStorage, workspaceId: string, now: number): number {
-  const stored = storedNumber(storage, BOARD_MARKER_PREFIX + workspaceId);
-  if (stored !== null) return stored;
-  writeBoardMarker(storage, workspaceId, now);
-  return now;
+/** The markers kept in `storage`, and in the page's memory once moved. */
+export function createBoardMarkers(storage: MarkerStorage): BoardMarkers {
+  const moved = new Map<string, number>();
+  const listeners = new Set<() => void>();
+  return {
+    get: (workspaceId) => moved.get(workspaceId) ?? storedNumber(storage, BOARD_MARKER_PREFIX + workspaceId),
+    set: (workspaceId, value) => {
+      moved.set(workspaceId, value);
+      try {
+        storage.setItem(BOARD_MARKER_PREFIX + workspaceId, String(value));
+      } catch {
+        // The marker then lives as long as the page; the badge still works.
+      }
+      for (const listener of [...listeners]) listener();
+    },
+    subscribe: (listener) => {
+      listeners.add(listener);
+      return () => void listeners.delete(listener);
+    },
+  };
 }
 
 function updatedTime(task: TimedTask): number | null {

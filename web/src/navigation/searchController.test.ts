@@ -88,14 +88,19 @@ describe("SearchController", () => {
     expect(state().results.map((m) => m.id)).toEqual(["new"]);
   });
 
-  it("shows a failure and keeps the typed text; the next change clears it", async () => {
+  it("shows a failure without the results before it and keeps the typed text; the next change clears it", async () => {
     const { controller, asked, settle, state } = fixture();
+    controller.change("launch");
+    await vi.advanceTimersByTimeAsync(220);
+    asked[0]?.reply.resolve([match("m1"), match("m2")]);
+    await settle();
+    controller.move(1);
     controller.change("broken query");
     await vi.advanceTimersByTimeAsync(220);
     const failure = new Error("http_500");
-    asked[0]?.reply.reject(failure);
+    asked[1]?.reply.reject(failure);
     await settle();
-    expect(state()).toMatchObject({ text: "broken query", loading: false, error: failure });
+    expect(state()).toMatchObject({ text: "broken query", loading: false, error: failure, results: [], active: 0 });
     controller.change("b");
     expect(state().error).toBeNull();
   });

@@ -9,7 +9,7 @@ export interface SearchState {
   text: string;
   results: readonly SearchMatch[];
   loading: boolean;
-  /** The failure of the current request, when it failed for another reason than being overtaken. */
+  /** The failure of the current request, when it failed for another reason than being overtaken; it clears the results. */
   error: unknown;
   active: number;
 }
@@ -106,7 +106,8 @@ export class SearchController {
       this.update({ ...this.state, results: matches, active: 0, error: null });
     } catch (error) {
       if (request.signal.aborted) return;
-      this.update({ ...this.state, error });
+      // The panel shows only the failure, so no earlier query's match stays to be chosen.
+      this.update({ ...this.state, results: [], active: 0, error });
     } finally {
       if (this.inFlight === request) {
         this.inFlight = null;

@@ -1,6 +1,6 @@
-import { useEffect, useState } from "react";
+import { useEffect, useSyncExternalStore } from "react";
 import { useTasks } from "../state/index.ts";
-import { boardBadge, readBoardMarker, seenBoardMarker, writeBoardMarker, type MarkerStorage } from "./boardMarker.ts";
+import { boardBadge, createBoardMarkers, seenBoardMarker, type BoardMarkers, type MarkerStorage } from "./boardMarker.ts";
 
 /** Browser storage, or one that refuses when the page has none. */
 function pageMarkerStorage(): MarkerStorage {
@@ -14,27 +14,21 @@ function pageMarkerStorage(): MarkerStorage {
   };
 }
 
-const PAGE_STORAGE = pageMarkerStorage();
+const PAGE_MARKERS = createBoardMarkers(pageMarkerStorage());
 
-/** The board badge of a workspace; while the board is open the marker follows the task list. */
-export function useBoardBadge(workspaceId: string | null, onBoard: boolean, storage = PAGE_STORAGE): number {
+/**
+ * The board badge of a workspace, counted in the draw from the stored marker. While the board
+ * is open the marker follows the task list; elsewhere a first visit starts it at the moment.
+ */
+export function useBoardBadge(workspaceId: string | null, onBoard: boolean, markers: BoardMarkers = PAGE_MARKERS): number {
   const tasks = useTasks().data?.tasks;
-  const [marker, setMarker] = useState<{ workspaceId: string; value: number } | null>(null);
+  const marker = useSyncExternalStore(markers.subscribe, () => (workspaceId === null ? null : markers.get(workspaceId)));
 
   useEffect(() => {
     if (workspaceId === null) return;
-    // eslint-disable-next-line react-hooks/set-state-in-effect -- the stored marker is read from storage once the workspace is known
-    setMarker({ workspaceId, value: readBoardMarker(storage, workspaceId, Date.now()) });
-  }, [workspaceId, storage]);
+    if (onBoard) markers.set(workspaceId, seenBoardMarker(Date.now(), tasks ?? []));
+    else if (markers.get(workspaceId) === null) markers.set(workspaceId, Date.now());
+  }, [workspaceId, onBoard, tasks, markers]);
 
-  useEffect(() => {
-    if (workspaceId === null || !onBoard) return;
-    const value = seenBoardMarker(Date.now(), tasks ?? []);
-    writeBoardMarker(storage, workspaceId, value);
-    // eslint-disable-next-line react-hooks/set-state-in-effect -- the marker written to storage is the one shown
-    setMarker({ workspaceId, value });
-  }, [workspaceId, onBoard, tasks, storage]);
-
-  if (marker === null || marker.workspaceId !== workspaceId) return 0;
-  return boardBadge(onBoard, tasks ?? [], marker.value);
+  return marker === null ? 0 : boardBadge(onBoard, tasks ?? [], marker);
 }

@@ -3,6 +3,7 @@ import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import { me } from "../state/testing/fixtures.ts";
 import { sessionQueries } from "../state/index.ts";
+import { ManualClock } from "../state/testing/manualClock.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { AnalyticsPage } from "./AnalyticsPage.tsx";
 
@@ -27,10 +28,10 @@ const report = (days: number) => ({
   recentCompletions: [],
 });
 
-function renderPage(spectator: boolean) {
-  const f = stateFixture();
+function renderPage(spectator: boolean, { reply = report, time }: { reply?: typeof report; time?: ManualClock } = {}) {
+  const f = stateFixture(undefined, time === undefined ? {} : { clock: time.clock });
   f.client.setQueryData(sessionQueries.me().queryKey, me({ spectator }));
-  f.api.handle("GET", "/analytics", (call) => report(Number(call.query.get("days"))));
+  f.api.handle("GET", "/analytics", (call) => reply(Number(call.query.get("days"))));
   const Wrapper = f.wrapper;
   render(
     <Wrapper>
@@ -62,5 +63,20 @@ describe("AnalyticsPage", () => {
     await waitFor(() => expect(screen.getAllByTestId("stat-card")).toHaveLength(4));
     expect(screen.queryByText("Spend (mo)")).toBeNull();
     expect(screen.queryByTestId("ana-debugging")).toBeNull();
+  });
+
+  it("ages the agents' last activity while the page stays open", async () => {
+    const start = Date.parse("2026-03-01T10:00:00Z");
+    const time = new ManualClock(start);
+    const lastActiveAt = new Date(start - 30_000).toISOString();
+    const reply = (days: number) => {
+      const base = report(days);
+      return { ...base, agents: base.agents.map((agent) => ({ ...agent, lastActiveAt })) };
+    };
+    renderPage(false, { reply, time });
+    const row = await screen.findByTestId("ana-agent-row");
+    expect(row.lastElementChild?.textContent).toBe("just now");
+    time.advance(60_000);
+    expect(row.lastElementChild?.textContent).toBe("1m ago");
   });
 });

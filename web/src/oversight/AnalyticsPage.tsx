@@ -1,7 +1,7 @@
 import { BarChart3, CheckCircle2, ListTodo, PlayCircle, Zap } from "lucide-react";
 import { useState } from "react";
 import { Link } from "react-router";
-import { useAnalytics, useIsSpectator } from "../state/index.ts";
+import { useAnalytics, useIsSpectator, useNow } from "../state/index.ts";
 import { SegmentedControl } from "../ui/index.ts";
 import { AgentAnalyticsRow } from "./AgentAnalyticsRow.tsx";
 import { analyticsReportOf, type AnalyticsReport } from "./analyticsReport.ts";
@@ -12,6 +12,9 @@ import "./analytics.css";
 import "./oversight.css";
 
 type Range = "7" | "30" | "90";
+
+// Ages are shown in whole minutes, and so stay within ten seconds of the truth.
+const AGE_STEP_MS = 10_000;
 
 const RANGES = [
   { value: "7", label: "7d" },
@@ -48,8 +51,7 @@ export function AnalyticsPage() {
 function ReportView({ report, spectator }: { report: AnalyticsReport; spectator: boolean }) {
   const { totals, agents } = report;
   const runs = runsCard(totals.runs, totals.failedRuns);
-  // eslint-disable-next-line react-hooks/purity -- ages are counted from the time of the draw
-  const now = Date.now();
+  const now = useNow(AGE_STEP_MS);
 
   return (
     <div className="ana-report">

@@ -5,6 +5,7 @@ import { ApiError } from "../api/index.ts";
 import { sessionQueries } from "../state/index.ts";
 import { me } from "../state/testing/fixtures.ts";
 import { deferred, failingOnce } from "../state/testing/fakeApi.ts";
+import { ManualClock } from "../state/testing/manualClock.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { ApprovalsPage } from "./ApprovalsPage.tsx";
 
@@ -26,8 +27,9 @@ function renderPage({
   spectator = false,
   confirm = () => true,
   list = LIST,
-}: { spectator?: boolean; confirm?: () => boolean; list?: () => unknown } = {}) {
-  const f = stateFixture();
+  time,
+}: { spectator?: boolean; confirm?: () => boolean; list?: () => unknown; time?: ManualClock } = {}) {
+  const f = stateFixture(undefined, time === undefined ? {} : { clock: time.clock });
   f.client.setQueryData(sessionQueries.me().queryKey, me({ spectator }));
   f.api.handle("GET", "/approvals", list);
   f.api.handle("GET", "/agents", () => ({ agents: [{ id: "ag_scout", name: "Scout", handle: "scout" }] }));
@@ -122,6 +124,20 @@ describe("ApprovalsPage", () => {
     expect((await screen.findByRole("alert")).textContent).toBe("expired");
     expect(request.getByLabelText<HTMLInputElement>("Note to the agent").value).toBe("not now");
     expect(f.api.callsTo("POST", "/approvals/ap_1")[0]?.body).toEqual({ decision: "deny", note: "not now" });
+  });
+
+  it("counts the time to expiry down while the page stays open", async () => {
+    const start = Date.parse("2026-03-01T10:00:00Z");
+    const time = new ManualClock(start);
+    const expiresAt = new Date(start + 90 * 60_000).toISOString();
+    renderPage({ time, list: () => ({ approvals: [{ ...TOKEN_REQUEST, expiresAt }] }) });
+    const request = await card();
+    const expiry = () => request.getByText(/expire/).textContent;
+    expect(expiry()).toBe(" · expires in 2h");
+    time.advance(60 * 60_000);
+    expect(expiry()).toBe(" · expires in 1h");
+    time.advance(30 * 60_000);
+    expect(expiry()).toBe(" · expired — awaiting sweep");
   });
 
   it("a spectator sees the request without inputs, payload or buttons", async () => {

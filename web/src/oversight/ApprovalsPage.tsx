@@ -3,7 +3,7 @@ import { ShieldCheck } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { errorText as errorSentence } from "../moderation/index.ts";
-import { inboxQueries, useAgents, useApprovals, useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
+import { inboxQueries, useAgents, useApprovals, useClientDeps, useIsSpectator, useNow, useSave } from "../state/index.ts";
 import { LoadState } from "../ui/index.ts";
 import { decisionBody, type Decision } from "./approvalRules.ts";
 import { ApprovalCard, type ApprovalDraft } from "./ApprovalCard.tsx";
@@ -12,6 +12,8 @@ import { agentsById, approvalsOf } from "./oversightRecords.ts";
 import "./oversight.css";
 
 const EMPTY_DRAFT: ApprovalDraft = { note: "", rows: [] };
+// Expiries are shown in whole hours: a minute's step keeps them right.
+const EXPIRY_STEP_MS = 60_000;
 
 export interface ApprovalsPageProps {
   /** The browser confirmation; injectable for tests. */
@@ -40,8 +42,7 @@ export function ApprovalsPage({ confirm }: ApprovalsPageProps) {
       await client.invalidateQueries({ queryKey: inboxQueries.approvals().queryKey });
     },
   });
-  // eslint-disable-next-line react-hooks/purity -- ages are counted from the time of the draw
-  const now = Date.now();
+  const now = useNow(EXPIRY_STEP_MS);
 
   const setDraft = (id: string, draft: ApprovalDraft) => setDrafts((all) => ({ ...all, [id]: draft }));
 

@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { me } from "../state/testing/fixtures.ts";
+import { ManualClock } from "../state/testing/manualClock.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { MembersAndInvitesSection } from "./MembersAndInvitesSection.tsx";
 
@@ -11,14 +12,18 @@ afterEach(() => {
 
 const INVITE = { id: "inv1", email: "new@example.com", createdAt: "2026-03-01T10:00:00Z", expiresAt: "2099-03-08T10:00:00Z" };
 
-function showInvites(resend: unknown, writeText: (text: string) => Promise<void>) {
+function showInvites(
+  resend: unknown,
+  writeText: (text: string) => Promise<void>,
+  { invite = INVITE, time }: { invite?: typeof INVITE; time?: ManualClock } = {},
+) {
   vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText } });
-  const f = stateFixture();
+  const f = stateFixture(undefined, time === undefined ? {} : { clock: time.clock });
   f.api
     .handle("GET", "/me", () => me())
     .handle("GET", "/members", () => ({ humans: [], agents: [] }))
     .handle("GET", "/workspaces/w1/members", () => ({ members: [] }))
-    .handle("GET", "/auth/invites", () => ({ invites: [INVITE] }))
+    .handle("GET", "/auth/invites", () => ({ invites: [invite] }))
     .handle("POST", "/auth/invites/inv1/resend", () => resend);
   const Wrapper = f.wrapper;
   render(
@@ -64,5 +69,17 @@ describe("resending an invitation", () => {
     expect((await screen.findByRole("status")).textContent).toBe(
       "The mail could not be sent. Share this link yourself: http://x/invite/t",
     );
+  });
+});
+
+describe("a pending invitation", () => {
+  it("turns expired when its moment passes while the page stays open", async () => {
+    const start = Date.parse("2026-03-08T09:59:30Z");
+    const time = new ManualClock(start);
+    showInvites({}, () => Promise.resolve(), { invite: { ...INVITE, expiresAt: "2026-03-08T10:00:00Z" }, time });
+    const row = await screen.findByTestId("pending-invite");
+    expect(row.textContent).toContain("· expires ");
+    time.advance(60_000);
+    expect(row.textContent).toContain("· expired");
   });
 });

@@ -2,7 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { RotateCw, Trash2, UserMinus } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { memberQueries, useClientDeps, useInvites, useMe, useMembers, useSave, useWorkspaceMembers } from "../state/index.ts";
+import { memberQueries, useClientDeps, useInvites, useMe, useMembers, useNow, useSave, useWorkspaceMembers } from "../state/index.ts";
 import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
 import "./settings.css";
 
@@ -18,6 +18,8 @@ interface Invite {
   expiresAt: string;
 }
 
+// An invite's expiry shows within a minute of the moment.
+const EXPIRY_STEP_MS = 60_000;
 const RESEND_WITHOUT_LINK = "The mail could not be sent, and no invite link came back. Try again.";
 
 function dateText(iso: string): string {
@@ -90,8 +92,7 @@ export function MembersAndInvitesSection({ workspaceId }: { workspaceId: string 
       }
     });
 
-  // eslint-disable-next-line react-hooks/purity -- expiry is judged at the time of the draw
-  const now = Date.now();
+  const now = useNow(EXPIRY_STEP_MS);
   return (
     <section className="settings-section" aria-labelledby="settings-members">
       <h2 id="settings-members">Members &amp; access</h2>

@@ -2,6 +2,7 @@ import { createContext, useContext } from "react";
 import { api, type Api } from "../api/index.ts";
 import type { BusListener, OutgoingMessage } from "../live/busEvents.ts";
 import { eventBus } from "../live/eventBus.ts";
+import type { Clock } from "./clock.ts";
 import type { PageAttention } from "./pageAttention.ts";
 
 /** The part of the live channel that the client state uses. */
@@ -20,6 +21,8 @@ export interface ClientDeps {
   readonly api: Api;
   /** Whether the person can see the page; the document's when left out. */
   readonly attention?: PageAttention;
+  /** The time that ages and expiries are drawn at; the page's clock when left out. */
+  readonly clock?: Clock;
 }
 
 const ClientDepsContext = createContext<ClientDeps>({ bus: eventBus, api });

@@ -147,7 +147,7 @@ describe("reading an open conversation", () => {
     return renderHook(
       ({ id }: { id: string }) => {
         const list = useMessages(id);
-        useAutoMarkRead(id, list.messages.length);
+        useAutoMarkRead(id, list.messages.length, !list.isPending && !list.isError);
         return { list, conversations: useConversations(), markUnreadFrom: useMarkUnreadFrom() };
       },
       { wrapper: fixture.wrapper, initialProps: { id: "c1" } },

@@ -95,6 +95,7 @@ export { useUiStore } from "./useUiStore.ts";
 export { unknownAuthorIds } from "./unknownAuthors.ts";
 export { useEditDraft, useEntryDraft, type DraftSave, type EditDraft, type EditDraftOptions } from "./useEditDraft.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
+export { useNow } from "./useNow.ts";
 export { useSave, type Save, type SaveOptions, type SaveOutcome } from "./useSave.ts";
 export { useTaskLabels } from "./useTaskLabels.ts";
 export {

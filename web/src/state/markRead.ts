@@ -32,9 +32,10 @@ export function useMarkRead(conversationId: string | undefined): () => Promise<v
  * unread mark and reads it; every change of `trigger` (the chat pages pass the
  * number of loaded messages) reads it again, unless the user marked it unread
  * meanwhile. While the page is hidden or its window is in the background the
- * read waits until the page is seen again.
+ * read waits until the page is seen again, and while its messages are not
+ * `shown` (still loading, or failed) nothing is read at all.
  */
-export function useAutoMarkRead(conversationId: string | undefined, trigger: unknown): void {
+export function useAutoMarkRead(conversationId: string | undefined, trigger: unknown, shown: boolean): void {
   const markRead = useMarkRead(conversationId);
   const attention = useClientDeps().attention ?? documentAttention;
   const reader = useMemo(() => createSeenReader(attention, () => void markRead()), [attention, markRead]);
@@ -44,6 +45,6 @@ export function useAutoMarkRead(conversationId: string | undefined, trigger: unk
   }, [conversationId]);
   useEffect(() => attention.subscribe(() => reader.attentionChanged()), [attention, reader]);
   useEffect(() => {
-    reader.activity();
-  }, [reader, trigger]);
+    if (shown) reader.activity();
+  }, [reader, trigger, shown]);
 }

@@ -36,7 +36,7 @@ describe("query hooks", () => {
   ] as const)("%s caches GET %s under its key, fresh for its time", async (_name, hook, key, path, query, freshMs) => {
     const fixture = stateFixture();
     fixture.api.handle("GET", path, () => reply);
-    const view = fixture.render(hook);
+    const view = fixture.render<{ isSuccess: boolean; isStale: boolean }>(hook);
     await waitFor(() => expect(view.result.current.isSuccess).toBe(true));
 
     expect(fixture.api.calls.map((call) => [call.method, call.path, call.query.toString()])).toEqual([["GET", path, query]]);

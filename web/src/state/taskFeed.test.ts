@@ -90,7 +90,7 @@ describe("one task", () => {
     expect(fixture.fetches()).toBe(1);
   });
 
-  it.each(["task.updated", "task.assigned", "task.unassigned"])("%s of this task refetches it", async (type) => {
+  it.each(["task.updated", "task.assigned", "task.unassigned", "task.deleted"])("%s of this task refetches it", async (type) => {
     const fixture = await taskFixture();
     await fixture.live({ type, taskId: "t1" });
     await waitFor(() => expect(fixture.fetches()).toBe(2));

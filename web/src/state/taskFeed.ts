@@ -39,7 +39,8 @@ function withComments(task: TaskDetail, change: (comments: TaskDetail["comments"
 
 /**
  * Keeps one cached task current: its comments are folded in, and changes
- * of the task itself or its assignees refetch it.
+ * of the task itself or its assignees refetch it, as does its deletion (the
+ * server then says it is not there).
  */
 export function taskDetailListener(client: QueryClient, taskId: string): BusListener {
   const key = taskQueries.detail(taskId).queryKey;
@@ -56,7 +57,8 @@ export function taskDetailListener(client: QueryClient, taskId: string): BusList
     } else if (
       isLiveEvent(event, "task.updated") ||
       isLiveEvent(event, "task.assigned") ||
-      isLiveEvent(event, "task.unassigned")
+      isLiveEvent(event, "task.unassigned") ||
+      isLiveEvent(event, "task.deleted")
     ) {
       void client.invalidateQueries({ queryKey: key });
     }

@@ -1,18 +1,8 @@
 import type { StoreApi } from "zustand/vanilla";
 import { FAILURE_PRUNE_INTERVAL_MS, RUN_PRUNE_INTERVAL_MS } from "./agentRuns.ts";
+import { pageTimers, type IntervalTimers } from "./intervalTimers.ts";
 import { TYPING_PRUNE_INTERVAL_MS } from "./typingState.ts";
 import { uiStore, type UiState } from "./uiStore.ts";
-
-export interface IntervalTimers {
-  readonly setInterval: (callback: () => void, ms: number) => unknown;
-  readonly clearInterval: (handle: unknown) => void;
-}
-
-// Looked up at every call, so fake timers installed later apply.
-const pageTimers: IntervalTimers = {
-  setInterval: (callback, ms) => globalThis.setInterval(callback, ms),
-  clearInterval: (handle) => globalThis.clearInterval(handle as ReturnType<typeof setInterval>),
-};
 
 /**
  * Starts the three page-wide prunes of the client state: typing every 2 s,

@@ -17,6 +17,14 @@ export interface MessageList {
   isLoadingOlder: boolean;
   /** The first page has not arrived yet. */
   isLoading: boolean;
+  /** No page has arrived: loading, or failed. */
+  isPending: boolean;
+  /** The first page failed, so there is nothing to show. */
+  isError: boolean;
+  error: unknown;
+  isFetching: boolean;
+  /** Asks for the first page again after a failure. */
+  refetch: () => unknown;
 }
 
 /**
@@ -43,7 +51,7 @@ export function useMessages(conversationId: string | undefined, parentId: string
     bus.send({ type: "subscribe", conversationId });
   }, [client, api, bus, conversationId, parentId]);
 
-  const { data, hasPreviousPage, isFetchingPreviousPage, fetchPreviousPage } = query;
+  const { data, hasPreviousPage, isFetchingPreviousPage, fetchPreviousPage, refetch } = query;
   const messages = useMemo(() => flattenMessages(data), [data]);
   // Several scroll events can arrive before the loading flag is rendered: a page already on
   // its way is not asked for again.
@@ -57,5 +65,11 @@ export function useMessages(conversationId: string | undefined, parentId: string
     hasOlder: hasPreviousPage,
     isLoadingOlder: isFetchingPreviousPage,
     isLoading: query.isLoading,
+    isPending: query.isPending,
+    // An older page that failed leaves the loaded ones shown; the next scroll to the top asks again.
+    isError: query.isError && data === undefined,
+    error: query.error,
+    isFetching: query.isFetching,
+    refetch,
   };
 }

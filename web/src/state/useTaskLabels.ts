@@ -6,14 +6,17 @@ import { labelChangeKey, labelsAfter, labelsUndone, type LabelChange } from "./t
 import { useSave, type Save } from "./useSave.ts";
 import { taskQueries, taskSaves } from "./workQueries.ts";
 
-function labelsOf(detail: TaskDetail | undefined): string[] {
+function labelsOf(detail: TaskDetail | null | undefined): string[] {
   const labels = (detail?.["task"] as { labels?: unknown } | undefined)?.labels;
   return Array.isArray(labels) ? labels.filter((label): label is string => typeof label === "string") : [];
 }
 
 function setCachedLabels(client: QueryClient, taskId: string, change: (labels: string[]) => string[]): void {
+  // A task not loaded, or gone, has no labels to change.
   client.setQueryData(taskQueries.detail(taskId).queryKey, (detail) =>
-    detail === undefined ? detail : { ...detail, task: { ...(detail["task"] as object), labels: change(labelsOf(detail)) } },
+    detail === undefined || detail === null
+      ? detail
+      : { ...detail, task: { ...(detail["task"] as object), labels: change(labelsOf(detail)) } },
   );
 }
 

@@ -1,10 +1,20 @@
 import { queryOptions, skipToken } from "@tanstack/react-query";
-import { api, apiPath } from "../api/index.ts";
+import { api, apiPath, isNotFound } from "../api/index.ts";
 import type { ServerRecord } from "../live/events.ts";
 import type { RestGet } from "./clientDeps.ts";
 import { drainPages } from "./drainPages.ts";
 import { presentId, type OptionalId } from "./peopleQueries.ts";
 import type { GoalList, IdRecord, TaskDetail, TaskList } from "./serverRecords.ts";
+
+/** One task in full; null when the server has no such task (an unknown id, or deleted). */
+async function fetchTaskDetail(get: RestGet, taskId: string): Promise<TaskDetail | null> {
+  try {
+    return await get<TaskDetail>(apiPath`/tasks/${taskId}`);
+  } catch (error) {
+    if (isNotFound(error)) return null;
+    throw error;
+  }
+}
 
 /** The task list (every page), one task with its comments, and a task's deliverables. */
 export const taskQueries = {
@@ -21,7 +31,7 @@ export const taskQueries = {
   detail: (taskId: OptionalId, get: RestGet = api.get) =>
     queryOptions({
       queryKey: ["task", taskId] as const,
-      queryFn: presentId(taskId) ? () => get<TaskDetail>(apiPath`/tasks/${taskId}`) : skipToken,
+      queryFn: presentId(taskId) ? () => fetchTaskDetail(get, taskId) : skipToken,
       staleTime: 10_000,
     }),
 

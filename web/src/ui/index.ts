@@ -13,3 +13,4 @@ export { observedSize, type SizedRows } from "./observedSize";
 export { chunkComponent, lazyChunk, type LazyChunk } from "./chunkComponent";
 export { isImeComposing } from "./imeComposition";
 export { LoadFailure, LoadState, type LoadStateProps, type LoadStateQuery } from "./LoadState";
+export { loadPhase, type LoadPhase } from "./loadPhase";

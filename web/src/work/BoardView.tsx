@@ -1,9 +1,9 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
 import { apiPath } from "../api/index.ts";
 import { failureText } from "../moderation/index.ts";
-import { taskQueries, useClientDeps, useIsSpectator, useMe, useMembers, useSave, useTasks, type TaskList } from "../state/index.ts";
+import { taskQueries, useClientDeps, useIsSpectator, useMe, useMembers, useNow, useSave, useTasks, type TaskList } from "../state/index.ts";
 import { chunkComponent, lazyChunk } from "../ui/index.ts";
 import { BoardCard } from "./BoardCard.tsx";
 import { BoardColumnView } from "./BoardColumnView.tsx";
@@ -20,17 +20,8 @@ const TASK_PARAM = "task";
 // The modal brings the Markdown renderer with it, which the board itself never needs.
 const TaskModal = chunkComponent(lazyChunk(() => import("./TaskModal.tsx")), (module) => module.TaskModal, null);
 const NO_TASKS: readonly unknown[] = [];
-const CLOCK_MS = 60_000;
-
-/** Wall-clock time, renewed every minute: enough for due dates and old done work, and steady between. */
-function useMinuteClock(): number {
-  const [now, setNow] = useState(() => Date.now());
-  useEffect(() => {
-    const timer = setInterval(() => setNow(Date.now()), CLOCK_MS);
-    return () => clearInterval(timer);
-  }, []);
-  return now;
-}
+// Due dates and old done work need the minute, and the board stays steady between.
+const CLOCK_STEP_MS = 60_000;
 
 function readLastSeen(workspaceId: string | null | undefined): number {
   if (!workspaceId) return 0;
@@ -78,7 +69,7 @@ export function BoardView() {
   const [overColumn, setOverColumn] = useState<string | null>(null);
   const [showOlder, setShowOlder] = useState(false);
 
-  const now = useMinuteClock();
+  const now = useNow(CLOCK_STEP_MS);
   const tasks = (tasksQuery.data?.tasks ?? NO_TASKS) as unknown as Task[];
   const columns = useMemo(() => boardColumns(stagesOf(stagesQuery.data)), [stagesQuery.data]);
   const lanes = useMemo(

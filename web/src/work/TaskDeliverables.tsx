@@ -1,7 +1,8 @@
 import { Upload } from "lucide-react";
 import { useEffect, useRef, useState, type DragEvent } from "react";
-import { errorCode, failureText } from "../moderation/index.ts";
+import { errorCode, errorText, failureText } from "../moderation/index.ts";
 import { uiStore, useDeleteTaskArtifact, useMe, useTaskArtifacts, useUploadTaskArtifact } from "../state/index.ts";
+import { LoadState } from "../ui/index.ts";
 import { artifactsOf, TaskArtifact } from "./TaskArtifact.tsx";
 import "./board.css";
 import "./taskModal.css";
@@ -92,28 +93,30 @@ export function TaskDeliverables({ taskId, spectator, changedAt }: TaskDeliverab
           if (!spectator) void uploadAll(Array.from(event.dataTransfer.files));
         }}
       >
-        {artifacts.length === 0 ? (
-          <p className="tm-rail-empty">
-            {spectator
-              ? "No deliverables yet."
-              : "No deliverables yet. Drop a file here or use Upload — agents land theirs here too."}
-          </p>
-        ) : (
-          <ul className="tm-deliverable-list">
-            {artifacts.map((artifact) => (
-              <TaskArtifact
-                key={artifact.id}
-                artifact={artifact}
-                own={artifact.createdBy === myMemberId}
-                onOpen={() => uiStore.getState().openViewer(artifact, artifacts)}
-                onDelete={() => {
-                  if (!window.confirm(`Delete deliverable "${artifact.name}"?`)) return;
-                  remove.mutate(artifact.id, { onError: (error) => window.alert(failureText("Delete", error)) });
-                }}
-              />
-            ))}
-          </ul>
-        )}
+        <LoadState query={artifactsQuery} describe={errorText} className="tm-rail-empty" loadingText="Loading deliverables…">
+          {artifacts.length === 0 ? (
+            <p className="tm-rail-empty">
+              {spectator
+                ? "No deliverables yet."
+                : "No deliverables yet. Drop a file here or use Upload — agents land theirs here too."}
+            </p>
+          ) : (
+            <ul className="tm-deliverable-list">
+              {artifacts.map((artifact) => (
+                <TaskArtifact
+                  key={artifact.id}
+                  artifact={artifact}
+                  own={artifact.createdBy === myMemberId}
+                  onOpen={() => uiStore.getState().openViewer(artifact, artifacts)}
+                  onDelete={() => {
+                    if (!window.confirm(`Delete deliverable "${artifact.name}"?`)) return;
+                    remove.mutate(artifact.id, { onError: (error) => window.alert(failureText("Delete", error)) });
+                  }}
+                />
+              ))}
+            </ul>
+          )}
+        </LoadState>
       </div>
     </section>
   );

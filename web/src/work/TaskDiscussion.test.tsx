@@ -201,6 +201,23 @@ describe("deliverables", () => {
     expect(uiStore.getState().viewerSiblings).toHaveLength(2);
   });
 
+  it.each([
+    { state: "loading", reply: () => new Promise(() => undefined), shown: "Loading deliverables…" },
+    {
+      state: "failed",
+      reply: () => {
+        throw new ApiError(502, {});
+      },
+      shown: "Server error (502). Try again.Retry",
+    },
+  ])("say so while their list is $state, not that there are none", async ({ reply, shown }) => {
+    const fixture = renderWork(<TaskModal taskId="t1" onClose={() => undefined} />);
+    fixture.api.handle("GET", "/tasks/t1", () => detail()).handle("GET", "/tasks/t1/artifacts", reply);
+    fixture.mount();
+    await screen.findByText("Deliverables");
+    await waitFor(() => expect(document.querySelector(".tm-deliverables-drop")?.textContent).toBe(shown));
+  });
+
   it("delete your own only after the confirmation", async () => {
     const { api } = await modal([
       { id: "f1", name: "plan.pdf", contentType: "application/pdf", size: 10, version: 1, createdBy: "m_me", url: "/u" },

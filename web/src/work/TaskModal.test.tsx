@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { taskQueries } from "../state/index.ts";
+import { taskQueries, useTasks } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { flushRenders, settleInAct } from "../state/testing/renderState.ts";
 import { TaskModal } from "./TaskModal.tsx";
@@ -29,6 +29,7 @@ async function modal(options: { spectator?: boolean; fields?: Partial<TaskDetail
   let current = detail(options.fields);
   fixture.api
     .handle("GET", "/tasks/t1", () => current)
+    .handle("GET", "/tasks/t1/artifacts", () => ({ artifacts: [] }))
     .handle("PATCH", "/tasks/t1", () => ({}))
     .handle("PUT", "/tasks/t1/labels", () => ({}))
     .handle("GET", "/tasks", () => ({ tasks: [], nextCursor: null }));
@@ -296,6 +297,22 @@ describe("TaskModal rail", () => {
     expect(client.getQueryState(taskQueries.list().queryKey)?.isInvalidated).toBe(true);
   });
 
+  it("closes once the server has deleted it, not after the board's refetch, which the deletion's own event outruns", async () => {
+    const { api, render: renderHook, live, onClose } = await modal();
+    const board = renderHook(() => useTasks());
+    await waitFor(() => expect(board.result.current.isSuccess).toBe(true));
+    api
+      .handle("DELETE", "/tasks/t1", () => undefined)
+      .handle("GET", "/tasks", () => new Promise(() => undefined))
+      .handle("GET", "/tasks/t1", () => {
+        throw new ApiError(404, { error: "not_found" });
+      });
+    vi.spyOn(window, "confirm").mockReturnValue(true);
+    fireEvent.click(screen.getByText("Delete task"));
+    await live({ type: "task.deleted", taskId: "t1" });
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+  });
+
   it("says so when the deletion fails, and stays open", async () => {
     const { api, onClose } = await modal();
     api.handle("DELETE", "/tasks/t1", () => {
@@ -307,6 +324,18 @@ describe("TaskModal rail", () => {
     await waitFor(() => expect(alert).toHaveBeenCalledWith("Delete failed: forbidden"));
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.getByText("Delete task")).toBeTruthy();
+  });
+
+  it("says the task is gone, its controls with it, when it is deleted elsewhere", async () => {
+    const { api, live } = await modal();
+    api.handle("GET", "/tasks/t1", () => {
+      throw new ApiError(404, { error: "not_found" });
+    });
+    await live({ type: "task.deleted", taskId: "t1" });
+    expect((await screen.findByRole("alert")).textContent).toBe("Not found.Retry");
+    expect(screen.queryByLabelText("Title")).toBeNull();
+    expect(screen.queryByText("Delete task")).toBeNull();
+    expect(api.callsTo("GET", "/tasks/t1")).toHaveLength(2);
   });
 
   it("gives a spectator no inputs, pickers or remove buttons", async () => {

@@ -55,7 +55,7 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
   const stages = stagesOf(useQuery(boardQueries.stages(api.get)).data);
   const actions = useTaskActions(taskId);
   const [maximised, setMaximised] = useState(false);
-  const detail = detailQuery.data as unknown as TaskDetail | undefined;
+  const detail = detailQuery.data as unknown as TaskDetail | null | undefined;
   const className = maximised ? "modal task-modal task-modal--max" : "modal task-modal";
 
   // Escape in the comment composer closes the composer, not the modal.

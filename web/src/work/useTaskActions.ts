@@ -81,10 +81,12 @@ export function useTaskActions(taskId: string) {
       itemOf: self,
     }),
     labels: useTaskLabels(taskId),
+    // Done once the server has deleted it, without waiting for the board's refetch: meanwhile the
+    // deletion's own live event would show the open modal the task as gone.
     remove: useSave({
       mutationFn: async () => {
         await api.del(apiPath`/tasks/${taskId}`);
-        await client.invalidateQueries({ queryKey: taskQueries.list().queryKey });
+        void client.invalidateQueries({ queryKey: taskQueries.list().queryKey });
       },
     }),
   };

@@ -2,6 +2,7 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, renderHook } from "@testing-library/react";
 import { createElement, type ReactNode } from "react";
 import { ClientDepsProvider } from "../clientDeps.ts";
+import type { Clock } from "../clock.ts";
 import { FakeApi } from "./fakeApi.ts";
 import { FakeAttention } from "./fakeAttention.ts";
 import { FakeBus } from "./fakeBus.ts";
@@ -24,13 +25,17 @@ export function settleInAct(change: () => void): Promise<void> {
 
 /**
  * A real cache (without retries, so failures show at once), a fake REST helper, a fake live
- * channel and a page the person sees until the test says otherwise.
+ * channel and a page the person sees until the test says otherwise; the page's clock unless the
+ * test gives one.
  */
-export function stateFixture(client = new QueryClient({ defaultOptions: { queries: { retry: false } } })) {
+export function stateFixture(
+  client = new QueryClient({ defaultOptions: { queries: { retry: false } } }),
+  { clock }: { clock?: Clock } = {},
+) {
   const api = new FakeApi();
   const bus = new FakeBus();
   const attention = new FakeAttention();
-  const deps = { api, bus, attention };
+  const deps = { api, bus, attention, ...(clock === undefined ? {} : { clock }) };
   const wrapper = ({ children }: { children: ReactNode }) =>
     createElement(QueryClientProvider, { client }, createElement(ClientDepsProvider, { value: deps }, children));
   return {
