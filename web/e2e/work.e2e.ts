@@ -225,6 +225,46 @@ describe("the task modal", () => {
   });
 });
 
+describe("label changes made quickly", () => {
+  it("keeps both of two removals pressed while the first one saves", async () => {
+    const created = await ada.request.post(`${server.origin}/api/tasks`, { data: { title: "Label the release" } });
+    const { task } = (await created.json()) as { task: { id: string } };
+    const labelsPath = `/api/tasks/${task.id}/labels`;
+    await ada.request.put(`${server.origin}${labelsPath}`, { data: { labels: ["docs", "beta", "ops"] } });
+    await goInApp(ada, `/board?task=${task.id}`);
+    const chips = ada.locator(".tm-rail .kc-label");
+    await ada.getByLabel("Remove label ops").waitFor();
+    expect(await chips.allTextContents()).toEqual(["docs", "beta", "ops"]);
+
+    // The first removal's request is held at the browser until the second has been pressed.
+    let release!: () => void;
+    const released = new Promise<void>((resolve) => (release = resolve));
+    let arrived!: () => void;
+    const firstArrived = new Promise<void>((resolve) => (arrived = resolve));
+    await ada.route(
+      `**${labelsPath}`,
+      async (route) => {
+        arrived();
+        await released;
+        await route.continue();
+      },
+      { times: 1 },
+    );
+    await ada.getByLabel("Remove label docs").click();
+    await firstArrived;
+    await ada.getByLabel("Remove label beta").click();
+    release();
+
+    const sent = async () => (await requestsTo(server, "PUT", labelsPath)).map((request) => request.body);
+    await expect.poll(sent, { timeout: 10_000 }).toHaveLength(3);
+    expect(await sent()).toEqual([{ labels: ["docs", "beta", "ops"] }, { labels: ["beta", "ops"] }, { labels: ["ops"] }]);
+    await expect.poll(() => chips.allTextContents(), { timeout: 10_000 }).toEqual(["ops"]);
+    const stored = await ada.request.get(`${server.origin}/api/tasks/${task.id}`);
+    expect(((await stored.json()) as { task: { labels: string[] } }).task.labels).toEqual(["ops"]);
+    await ada.getByRole("button", { name: "Close" }).click();
+  });
+});
+
 describe("goals", () => {
   it("creates a goal and plans it into tasks, live", async () => {
     await server.control("POST", "/planning", { autoPlan: "manual" });

@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api";
 import { me } from "../state/testing/fixtures.ts";
+import { sessionQueries } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { AddAgentDialog } from "./AddAgentDialog";
 import { AddReportAgentDialog } from "./AddReportAgentDialog";
@@ -20,7 +21,7 @@ afterEach(cleanup);
 
 function renderDialog(setup: (f: ReturnType<typeof stateFixture>) => void = () => {}) {
   const f = stateFixture();
-  f.client.setQueryData(["me"], me());
+  f.client.setQueryData(sessionQueries.me().queryKey, me());
   setup(f);
   const onCreated = vi.fn();
   const onClose = vi.fn();

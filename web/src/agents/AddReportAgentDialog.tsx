@@ -1,11 +1,11 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { errorText } from "../moderation";
-import { useClientDeps } from "../state";
+import { memberQueries, useClientDeps, useSave } from "../state";
 import { agentHandle } from "./agentHandle";
 import { Dialog } from "./Dialog";
 import { Field } from "./Field";
-import { agentInstallRequest } from "./installRequest";
+import { agentInstallRequest, type AgentInstallRequest } from "./installRequest";
 import { reportAgentAllowed } from "./installRules";
 import {
   changeRuntime,
@@ -44,16 +44,23 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
   const [provider, setProvider] = useState<ProviderId>(FREEAPI_PROVIDER);
   const [apiBaseUrl, setApiBaseUrl] = useState(START_BASE_URL);
   const [apiKey, setApiKey] = useState("");
-  const [error, setError] = useState<string | null>(null);
-  const [running, setRunning] = useState(false);
+  const install = useSave({
+    mutationFn: (request: AgentInstallRequest) => api.post(request.path, request.body),
+    onSuccess: async () => {
+      await Promise.all([
+        queryClient.invalidateQueries({ queryKey: memberQueries.org().queryKey }),
+        queryClient.invalidateQueries({ queryKey: memberQueries.list().queryKey }),
+      ]);
+      onClose();
+    },
+  });
+  const running = install.busy;
   const freeapi = provider === FREEAPI_PROVIDER;
   const allowed = reportAgentAllowed({ name, handle, apiKey }, running);
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (!allowed) return;
-    setError(null);
-    setRunning(true);
     const request = agentInstallRequest({
       runtime,
       name,
@@ -65,17 +72,7 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
       heartbeatIntervalSec: 180,
       reportsTo: manager.memberId,
     });
-    try {
-      await api.post(request.path, request.body);
-      await Promise.all([
-        queryClient.invalidateQueries({ queryKey: ["org"] }),
-        queryClient.invalidateQueries({ queryKey: ["members"] }),
-      ]);
-      onClose();
-    } catch (failure) {
-      setError(errorText(failure));
-      setRunning(false);
-    }
+    await install.run(request);
   };
 
   return (
@@ -132,9 +129,9 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
             onChange={(e) => setApiKey(e.target.value)}
           />
         </Field>
-        {error !== null && (
+        {install.error !== null && (
           <p className="agent-error" role="alert">
-            {error}
+            {errorText(install.error)}
           </p>
         )}
         <div className="agent-actions">

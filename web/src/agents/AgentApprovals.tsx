@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps } from "../state/index.ts";
+import { useClientDeps, useSave } from "../state/index.ts";
 import "./agentPage.css";
 
 interface PendingApproval {
@@ -26,7 +26,6 @@ function approvalsFor(reply: unknown, agentId: string): PendingApproval[] {
 export function AgentApprovals({ agentId, readOnly }: { agentId: string; readOnly: boolean }) {
   const { api } = useClientDeps();
   const [approvals, setApprovals] = useState<PendingApproval[]>([]);
-  const [busy, setBusy] = useState(false);
 
   const load = async () => {
     try {
@@ -36,17 +35,14 @@ export function AgentApprovals({ agentId, readOnly }: { agentId: string; readOnl
     }
   };
 
-  const decide = async (id: string, decision: "approve" | "deny") => {
-    setBusy(true);
-    try {
-      await api.post(apiPath`/approvals/${id}`, { decision });
-    } catch {
-      // Listed again below either way, so the row shows what the server holds.
-    } finally {
-      await load();
-      setBusy(false);
-    }
-  };
+  // One decision at a time; the list is asked again whatever the outcome, so the rows show what the server holds.
+  const decision = useSave({
+    mutationFn: ({ id, decision: choice }: { id: string; decision: "approve" | "deny" }) =>
+      api.post(apiPath`/approvals/${id}`, { decision: choice }),
+    onSettled: load,
+  });
+  const busy = decision.busy;
+  const decide = (id: string, choice: "approve" | "deny") => decision.run({ id, decision: choice });
 
   return (
     <section className="agent-section agent-approvals">

@@ -1,6 +1,5 @@
-import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps } from "../state/index.ts";
+import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
 import { saveErrorText } from "./agentPolicyRecords.ts";
 import { budgetText, parseBudget } from "./agentPolicySettings.ts";
 import "./agentPage.css";
@@ -13,31 +12,25 @@ export interface AgentBudgetSectionProps {
   onSaved: () => void;
 }
 
-/** The agent's monthly spending cap; empty means unlimited. */
+const BUDGET_SENTENCE = "Enter a dollar amount, or leave empty for unlimited.";
+
+/** The agent's monthly spending cap; empty means unlimited. It follows the stored cap until edited. */
 export function AgentBudgetSection({ agentId, budget, pausedForBudget, readOnly, onSaved }: AgentBudgetSectionProps) {
   const { api } = useClientDeps();
-  const [typed, setTyped] = useState(budget === null ? "" : String(budget));
-  const [saving, setSaving] = useState(false);
-  const [message, setMessage] = useState<string | null>(null);
+  const save = useSave({
+    mutationFn: async (text: string) => {
+      const value = parseBudget(text);
+      // Refused before it is sent; the sentence stands as the failure's message.
+      if (!value.ok) throw new Error(BUDGET_SENTENCE);
+      await api.patch(apiPath`/agents/${agentId}`, { budgetUsdMonth: value.value });
+    },
+    onSuccess: onSaved,
+  });
+  const draft = useEditDraft(budget === null ? "" : String(budget), save);
+  const typed = draft.value;
   const parsed = parseBudget(typed);
   const unchanged = parsed.ok && parsed.value === budget;
-
-  const save = async () => {
-    if (!parsed.ok) {
-      setMessage("Enter a dollar amount, or leave empty for unlimited.");
-      return;
-    }
-    setSaving(true);
-    setMessage(null);
-    try {
-      await api.patch(apiPath`/agents/${agentId}`, { budgetUsdMonth: parsed.value });
-      onSaved();
-    } catch (failure) {
-      setMessage(saveErrorText(failure));
-    } finally {
-      setSaving(false);
-    }
-  };
+  const saving = save.busy;
 
   return (
     <div className="agent-budget" data-testid="agent-budget">
@@ -55,17 +48,17 @@ export function AgentBudgetSection({ agentId, budget, pausedForBudget, readOnly,
             aria-label="Monthly budget in dollars"
             value={typed}
             disabled={saving}
-            onChange={(event) => setTyped(event.target.value)}
+            onChange={(event) => draft.edit(event.target.value)}
           />
           <span>/ month</span>
-          <button type="button" className="btn sm" disabled={saving || unchanged} onClick={() => void save()}>
+          <button type="button" className="btn sm" disabled={saving || unchanged} onClick={() => void draft.submit()}>
             {saving ? "…" : "Save"}
           </button>
         </div>
       )}
-      {message !== null && (
+      {save.error !== null && (
         <p className="agent-alert" role="alert">
-          {message}
+          {saveErrorText(save.error)}
         </p>
       )}
       {pausedForBudget && (

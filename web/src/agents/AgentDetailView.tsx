@@ -88,7 +88,7 @@ export function AgentDetailView({ detail, readOnly, refresh }: AgentDetailViewPr
         {agent.heartbeatIntervalSec !== null && (
           <Section title="Heartbeat">
             <HeartbeatSection
-              key={agent.heartbeatIntervalSec}
+              key={agent.id}
               agentId={agent.id}
               intervalSec={agent.heartbeatIntervalSec}
               readOnly={readOnly}
@@ -99,7 +99,7 @@ export function AgentDetailView({ detail, readOnly, refresh }: AgentDetailViewPr
         {agent.configJson !== null && (
           <Section title="Bot policy">
             <AgentPolicySection
-              key={JSON.stringify(agent.configJson)}
+              key={agent.id}
               agentId={agent.id}
               config={agent.configJson}
               offerDm={agent.adapter === "vorsanta"}
@@ -111,7 +111,7 @@ export function AgentDetailView({ detail, readOnly, refresh }: AgentDetailViewPr
         {agent.budgetUsdMonth !== undefined && (
           <Section title="Monthly budget">
             <AgentBudgetSection
-              key={String(agent.budgetUsdMonth)}
+              key={agent.id}
               agentId={agent.id}
               budget={agent.budgetUsdMonth}
               pausedForBudget={paused && agent.pauseReason === "budget"}

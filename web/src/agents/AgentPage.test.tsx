@@ -1,8 +1,9 @@
-import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { me } from "../state/testing/fixtures.ts";
+import { agentQueries, sessionQueries } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { AgentPage } from "./AgentPage.tsx";
 
@@ -18,9 +19,9 @@ const runs = Array.from({ length: 20 }, (_, index) => ({
   durationSec: 12,
 }));
 
-function renderPage({ spectator = false } = {}) {
+function renderPage({ spectator = false, budgetUsdMonth = (): number => 20 } = {}) {
   const f = stateFixture();
-  f.client.setQueryData(["me"], me({ spectator }));
+  f.client.setQueryData(sessionQueries.me().queryKey, me({ spectator }));
   f.api.handle("GET", "/agents/ag_1", () => ({
     agent: {
       id: "ag_1",
@@ -33,7 +34,7 @@ function renderPage({ spectator = false } = {}) {
       model: "",
       brief: "Finds sources.",
       heartbeatIntervalSec: 180,
-      budgetUsdMonth: 20,
+      budgetUsdMonth: budgetUsdMonth(),
       configJson: { chainPauseAt: 0 },
     },
     channels: [{ id: "c_general", kind: "channel", name: "general" }],
@@ -84,13 +85,32 @@ describe("AgentPage", () => {
     const budget = within(await screen.findByTestId("agent-budget"));
     fireEvent.change(budget.getByLabelText("Monthly budget in dollars"), { target: { value: "-5" } });
     fireEvent.click(budget.getByRole("button", { name: "Save" }));
-    expect(budget.getByRole("alert").textContent).toBe("Enter a dollar amount, or leave empty for unlimited.");
+    expect((await budget.findByRole("alert")).textContent).toBe("Enter a dollar amount, or leave empty for unlimited.");
     const heartbeat = within(screen.getByTestId("agent-heartbeat"));
     fireEvent.change(heartbeat.getByLabelText("Heartbeat interval"), { target: { value: "custom" } });
     fireEvent.change(heartbeat.getByLabelText("Heartbeat interval in seconds"), { target: { value: "4" } });
     fireEvent.click(heartbeat.getByRole("button", { name: "Save" }));
-    expect(heartbeat.getByRole("alert").textContent).toBe("Must be between 5 and 86400 seconds (24h).");
+    expect((await heartbeat.findByRole("alert")).textContent).toBe("Must be between 5 and 86400 seconds (24h).");
     expect(f.api.callsTo("PATCH", "/agents/ag_1")).toHaveLength(0);
+  });
+
+  it("keeps a budget being typed when the agent comes again with another one, and follows it while untouched", async () => {
+    let stored = 20;
+    const f = renderPage({ budgetUsdMonth: () => stored });
+    const field = () => within(screen.getByTestId("agent-budget")).getByLabelText<HTMLInputElement>("Monthly budget in dollars");
+    await screen.findByTestId("agent-budget");
+    expect(field().value).toBe("20");
+    const agentComesAgain = async (budget: number) => {
+      stored = budget;
+      const asked = f.api.callsTo("GET", "/agents/ag_1").length;
+      await act(() => f.client.invalidateQueries({ queryKey: agentQueries.detail("ag_1").queryKey }));
+      await waitFor(() => expect(f.api.callsTo("GET", "/agents/ag_1").length).toBe(asked + 1));
+    };
+    await agentComesAgain(25);
+    await waitFor(() => expect(field().value).toBe("25"));
+    fireEvent.change(field(), { target: { value: "42" } });
+    await agentComesAgain(30);
+    expect(field().value).toBe("42");
   });
 
   it("an emptied budget saves as unlimited and a preset saves at once", async () => {

@@ -1,7 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useCallback } from "react";
 import { useParams } from "react-router";
-import { useAgent, useIsSpectator } from "../state/index.ts";
+import { agentQueries, useAgent, useIsSpectator } from "../state/index.ts";
 import { AgentDetailView } from "./AgentDetailView.tsx";
 import { agentDetailOf } from "./agentPolicyRecords.ts";
 import "./agentPage.css";
@@ -13,8 +13,8 @@ export function AgentPage() {
   const query = useAgent(id);
   const spectator = useIsSpectator();
   const refresh = useCallback(() => {
-    void client.invalidateQueries({ queryKey: ["agent", id] });
-    void client.invalidateQueries({ queryKey: ["agents"] });
+    void client.invalidateQueries({ queryKey: agentQueries.detail(id).queryKey });
+    void client.invalidateQueries({ queryKey: agentQueries.list().queryKey });
   }, [client, id]);
 
   if (query.isLoading) return <div className="page-centre muted">loading…</div>;

@@ -1,6 +1,5 @@
-import { useState } from "react";
 import { apiPath, buildSettings } from "../api/index.ts";
-import { useClientDeps } from "../state/index.ts";
+import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
 import { saveErrorText } from "./agentPolicyRecords.ts";
 import {
   DEFAULT_CHAIN_PAUSE,
@@ -12,6 +11,7 @@ import {
   policyChangeLines,
   type DmPolicy,
   type PolicyConfig,
+  type PolicyDraft,
 } from "./agentPolicyRules.ts";
 import "./agentPage.css";
 
@@ -30,12 +30,22 @@ export interface AgentPolicySectionProps {
   onSaved: () => void;
 }
 
-/** Who may message the agent directly and after how many bot messages in a row a chain pauses. */
+/** Who may message the agent directly and after how many bot messages in a row a chain pauses; the form follows the stored policy until edited. */
 export function AgentPolicySection({ agentId, config, offerDm, readOnly, onSaved }: AgentPolicySectionProps) {
   const { api } = useClientDeps();
-  const [draft, setDraft] = useState(() => initialPolicyDraft(config));
-  const [saving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const save = useSave({
+    mutationFn: (changed: PolicyConfig) => api.patch(apiPath`/agents/${agentId}`, { config: changed }),
+    onSuccess: onSaved,
+  });
+  const form = useEditDraft(initialPolicyDraft(config), {
+    run: (edited: PolicyDraft) => {
+      const change = policyChange(config, edited, offerDm);
+      return save.run(change.ok ? change.config : {});
+    },
+  });
+  const draft = form.value;
+  const setDraft = form.edit;
+  const saving = save.busy;
 
   if (readOnly) {
     const chain = effectiveChainPause(config);
@@ -46,19 +56,6 @@ export function AgentPolicySection({ agentId, config, offerDm, readOnly, onSaved
   const changedKeys = change.ok ? change.config : {};
   const lines = policyChangeLines(config, changedKeys);
 
-  const save = async () => {
-    if (!change.ok || lines.length === 0) return;
-    setSaving(true);
-    setError(null);
-    try {
-      await api.patch(apiPath`/agents/${agentId}`, { config: changedKeys });
-      onSaved();
-    } catch (failure) {
-      setError(saveErrorText(failure));
-    } finally {
-      setSaving(false);
-    }
-  };
 
   return (
     <div className="agent-policy" data-testid="agent-policy">
@@ -109,7 +106,7 @@ export function AgentPolicySection({ agentId, config, offerDm, readOnly, onSaved
           type="button"
           className="btn sm"
           disabled={saving || !change.ok || lines.length === 0}
-          onClick={() => void save()}
+          onClick={() => void form.submit()}
         >
           {saving ? "…" : "Save"}
         </button>
@@ -126,9 +123,9 @@ export function AgentPolicySection({ agentId, config, offerDm, readOnly, onSaved
           ))}
         </ul>
       )}
-      {error !== null && (
+      {save.error !== null && (
         <p className="agent-alert" role="alert">
-          {error}
+          {saveErrorText(save.error)}
         </p>
       )}
       <p className="agent-note">

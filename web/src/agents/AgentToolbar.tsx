@@ -1,7 +1,6 @@
 import { Download, FlaskConical, Pause, Play, Zap } from "lucide-react";
-import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps } from "../state/index.ts";
+import { useClientDeps, useSave } from "../state/index.ts";
 import "./agentPage.css";
 
 const REFRESH_AFTER_BEAT_MS = 2000;
@@ -26,20 +25,16 @@ function download(text: string, name: string): void {
 /** Heartbeats, pausing and the YAML export of one agent. */
 export function AgentToolbar({ agentId, handle, paused, readOnly, refresh }: AgentToolbarProps) {
   const { api } = useClientDeps();
-  const [running, setRunning] = useState(false);
-
-  const act = async (path: string, refreshAfterMs: number) => {
-    setRunning(true);
-    try {
-      await api.post(path);
-    } catch {
-      // No message: the buttons become usable again and the refreshed agent shows its state.
-    } finally {
-      setRunning(false);
+  // One at a time, without a message: the buttons become usable again and the refreshed agent shows its state.
+  const action = useSave({
+    mutationFn: ({ path }: { path: string; refreshAfterMs: number }) => api.post(path),
+    onSettled: (_data, _error, { refreshAfterMs }) => {
       if (refreshAfterMs === 0) refresh();
       else setTimeout(refresh, refreshAfterMs);
-    }
-  };
+    },
+  });
+  const running = action.busy;
+  const act = (path: string, refreshAfterMs: number) => action.run({ path, refreshAfterMs });
 
   const exportYaml = async () => {
     try {

@@ -1,7 +1,7 @@
 import { ArrowRight } from "lucide-react";
 import { useState, type FormEvent } from "react";
 import { errorCode } from "../moderation";
-import { useClientDeps } from "../state";
+import { useClientDeps, useSave } from "../state";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts";
 import { agentServerOrigin } from "./agentOrigin";
 import {
@@ -76,10 +76,13 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
   const [heartbeat, setHeartbeat] = useState(String(HEARTBEAT.start));
   const [callbackUrl, setCallbackUrl] = useState("");
   const [channelIds, setChannelIds] = useState<string[]>([]);
-  const [error, setError] = useState<string | null>(null);
-  const [running, setRunning] = useState(false);
   // The one place the bot token lives: this panel's state, gone when the dialog closes.
   const [attached, setAttached] = useState<AttachedAgent | null>(null);
+  const provision = useSave({
+    mutationFn: (body: Record<string, unknown>) => api.post("/agents", body),
+    onSuccess: (reply) => setAttached(attachedAgentOf(reply, handle)),
+  });
+  const running = provision.busy;
 
   if (attached !== null) {
     const commands = attachCommands(runtime.id, adapter, agentServerOrigin(), attached);
@@ -119,8 +122,6 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (running || name === "" || handle === "") return;
-    setError(null);
-    setRunning(true);
     const body = agentAttachRequest({
       name,
       handle,
@@ -132,13 +133,7 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
       callbackUrl,
       channelIds,
     });
-    try {
-      setAttached(attachedAgentOf(await api.post("/agents", body), handle));
-    } catch (failure) {
-      setError(errorCode(failure));
-    } finally {
-      setRunning(false);
-    }
+    await provision.run(body);
   };
 
   return (
@@ -202,7 +197,7 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
           <ChannelChips channels={channels} chosen={channelIds} onToggle={(id) => setChannelIds((ids) => toggled(ids, id))} />
         </Field>
         <AgentFormActions
-          error={error}
+          error={provision.error === null ? null : errorCode(provision.error)}
           backLabel="← Runtime"
           submitLabel={running ? "Creating…" : "Provision"}
           disabled={running || name === "" || handle === ""}

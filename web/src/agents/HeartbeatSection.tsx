@@ -1,6 +1,5 @@
-import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps } from "../state/index.ts";
+import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
 import { saveErrorText } from "./agentPolicyRecords.ts";
 import {
   HEARTBEAT_BOUNDS_TEXT,
@@ -16,6 +15,20 @@ import "./agentPage.css";
 
 const CUSTOM = "custom";
 
+interface HeartbeatForm {
+  /** A preset's seconds, or "custom". */
+  choice: string;
+  custom: string;
+}
+
+function heartbeatForm(seconds: number): HeartbeatForm {
+  return { choice: heartbeatPreset(seconds) ? String(seconds) : CUSTOM, custom: String(seconds) };
+}
+
+function chosenSeconds(form: HeartbeatForm): number {
+  return form.choice === CUSTOM ? readCustomSeconds(form.custom) : Number(form.choice);
+}
+
 export interface HeartbeatSectionProps {
   agentId: string;
   intervalSec: number;
@@ -23,34 +36,26 @@ export interface HeartbeatSectionProps {
   onSaved: () => void;
 }
 
-/** How often the agent's scheduled heartbeat may fire. */
+/** How often the agent's scheduled heartbeat may fire; a preset is saved as it is chosen. The form follows the stored interval until edited. */
 export function HeartbeatSection({ agentId, intervalSec, readOnly, onSaved }: HeartbeatSectionProps) {
   const { api } = useClientDeps();
-  const [choice, setChoice] = useState(() => (heartbeatPreset(intervalSec) ? String(intervalSec) : CUSTOM));
-  const [custom, setCustom] = useState(String(intervalSec));
-  const [saving, setSaving] = useState(false);
-  const [message, setMessage] = useState<string | null>(null);
-
-  const save = async (seconds: number) => {
-    if (!heartbeatInBounds(seconds)) {
-      setMessage(HEARTBEAT_BOUNDS_TEXT);
-      return;
-    }
-    setSaving(true);
-    setMessage(null);
-    try {
+  const save = useSave({
+    mutationFn: async (form: HeartbeatForm) => {
+      const seconds = chosenSeconds(form);
+      // Refused before it is sent; the sentence stands as the failure's message.
+      if (!heartbeatInBounds(seconds)) throw new Error(HEARTBEAT_BOUNDS_TEXT);
       await api.patch(apiPath`/agents/${agentId}`, { heartbeatIntervalSec: seconds });
-      onSaved();
-    } catch (failure) {
-      setMessage(saveErrorText(failure));
-    } finally {
-      setSaving(false);
-    }
-  };
+    },
+    onSuccess: onSaved,
+  });
+  const draft = useEditDraft(heartbeatForm(intervalSec), save);
+  const { choice, custom } = draft.value;
+  const saving = save.busy;
 
   const choose = (value: string) => {
-    setChoice(value);
-    if (value !== CUSTOM) void save(Number(value));
+    const next = { ...draft.value, choice: value };
+    draft.edit(next);
+    if (value !== CUSTOM) void draft.submit(next);
   };
 
   if (readOnly) return <p className="agent-value">{heartbeatText(intervalSec)}</p>;
@@ -83,23 +88,23 @@ export function HeartbeatSection({ agentId, intervalSec, readOnly, onSaved }: He
               aria-label="Heartbeat interval in seconds"
               value={custom}
               disabled={saving}
-              onChange={(event) => setCustom(event.target.value)}
+              onChange={(event) => draft.edit({ ...draft.value, custom: event.target.value })}
             />
             <span>sec</span>
             <button
               type="button"
               className="btn sm"
               disabled={saving || customSeconds === intervalSec}
-              onClick={() => void save(customSeconds)}
+              onClick={() => void draft.submit()}
             >
               {saving ? "…" : "Save"}
             </button>
           </>
         )}
       </div>
-      {message !== null && (
+      {save.error !== null && (
         <p className="agent-alert" role="alert">
-          {message}
+          {saveErrorText(save.error)}
         </p>
       )}
       <p className="agent-note">

@@ -1,11 +1,11 @@
 import { useState, type FormEvent } from "react";
 import { errorText } from "../moderation";
-import { useClientDeps, useMe } from "../state";
+import { useClientDeps, useMe, useSave } from "../state";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts";
 import { ChannelChips, toggled, type ChannelOption } from "./ChannelChips";
 import { Dialog } from "./Dialog";
 import { Field } from "./Field";
-import { agentInstallRequest, clampHeartbeat, defaultAgentBrief, type InstalledAgent } from "./installRequest";
+import { agentInstallRequest, clampHeartbeat, defaultAgentBrief, type AgentInstallRequest, type InstalledAgent } from "./installRequest";
 import {
   changeProvider,
   changeRuntime,
@@ -44,9 +44,12 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
   const [apiKey, setApiKey] = useState("");
   const [heartbeat, setHeartbeat] = useState(String(HEARTBEAT.start));
   const [channelIds, setChannelIds] = useState<string[]>([]);
-  const [error, setError] = useState<string | null>(null);
-  const [running, setRunning] = useState(false);
   const [installed, setInstalled] = useState<InstalledAgent | null>(null);
+  const install = useSave({
+    mutationFn: (request: AgentInstallRequest) => api.post<InstalledAgent>(request.path, request.body),
+    onSuccess: setInstalled,
+  });
+  const running = install.busy;
   const preset = presetOf(installProviderPresets, choice.provider);
   const freeapi = choice.provider === FREEAPI_PROVIDER;
 
@@ -77,8 +80,6 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (running || name === "" || handle === "" || apiKey === "") return;
-    setError(null);
-    setRunning(true);
     const request = agentInstallRequest({
       runtime,
       name,
@@ -92,13 +93,7 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
       heartbeatIntervalSec: clampHeartbeat(Number(heartbeat), HEARTBEAT.min, HEARTBEAT.max),
       channelIds,
     });
-    try {
-      setInstalled(await api.post<InstalledAgent>(request.path, request.body));
-    } catch (failure) {
-      setError(errorText(failure));
-    } finally {
-      setRunning(false);
-    }
+    await install.run(request);
   };
 
   return (
@@ -205,7 +200,7 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
           <ChannelChips channels={channels} chosen={channelIds} onToggle={(id) => setChannelIds((ids) => toggled(ids, id))} />
         </Field>
         <AgentFormActions
-          error={error}
+          error={install.error === null ? null : errorText(install.error)}
           backLabel="← Back"
           submitLabel={running ? "Installing…" : "Install & run"}
           disabled={running || name === "" || handle === "" || apiKey === ""}

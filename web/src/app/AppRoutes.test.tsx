@@ -7,7 +7,7 @@ import { notifySessionCleared } from "../api/index.ts";
 import { translate } from "../i18n/index.ts";
 import type { FileTokenRefresher } from "../api/fileTokenRefresher.ts";
 import type { SessionBus, SessionIds } from "../live/followSession.ts";
-import { ClientDepsProvider, uiStore, type Me } from "../state/index.ts";
+import { ClientDepsProvider, sessionQueries, uiStore, type Me } from "../state/index.ts";
 import { FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
 import { conversation, me } from "../state/testing/fixtures.ts";
@@ -197,7 +197,7 @@ describe("AppRoutes", () => {
     const page = renderAt("/");
     await waitFor(() => expect(page.session.log).toEqual(["connect"]));
 
-    await act(() => page.client.invalidateQueries({ queryKey: ["me"] }));
+    await act(() => page.client.invalidateQueries({ queryKey: sessionQueries.me().queryKey }));
     await flushRenders();
     expect(page.api.callsTo("GET", "/me")).toHaveLength(2);
     expect(page.session.log).toEqual(["connect"]);

@@ -14,6 +14,7 @@ import { chunkComponent, lazyChunk, type LazyChunk } from "../ui/index.ts";
 import { NoticeStack, useShellIntegration, type ShellIntegrationOptions } from "../shell/index.ts";
 import {
   resyncCaches,
+  sessionQueries,
   useClientDeps,
   useLiveUiEvents,
   useMe,
@@ -96,7 +97,7 @@ function useResyncListener(): void {
       bus.on(
         resyncListener(
           () => void resyncCaches(client, api.get),
-          () => void client.invalidateQueries({ queryKey: ["me"] }),
+          () => void client.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
         ),
       ),
     [bus, api, client],

@@ -7,6 +7,7 @@ import { openServerAddress } from "../shell/externalLinks.ts";
 import { isInShell } from "../shell/loadShellBridge.ts";
 import { setLoginProofHandler } from "../shell/loginProof.ts";
 import { useClientDeps } from "../state/clientDeps.ts";
+import { sessionQueries } from "../state/sessionQueries.ts";
 import { reportCrash, trackFeature, UsageStatsToggle } from "../telemetry";
 import { abortableSleep } from "./abortableSleep";
 import { pollDeviceLogin, startDeviceLogin } from "./deviceLoginCalls";
@@ -129,7 +130,7 @@ function usePageFlow(onDone: DeviceLoginPanelProps["onDone"]): DeviceLoginFlow {
         track: trackFeature,
         reportCrash: (name, message) => reportCrash("error", name, message, ""),
         storeToken: (token) => storeSessionToken(token, sessionMode(), tokenStore),
-        refreshMe: () => queryClient.invalidateQueries({ queryKey: ["me"] }),
+        refreshMe: () => queryClient.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
         texts: {
           expired: () => translate(currentLocale(), "login.expired"),
           denied: () => translate(currentLocale(), "login.denied"),

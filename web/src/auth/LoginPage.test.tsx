@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError, tokenStore } from "../api";
+import { sessionQueries } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { LoginPage } from "./LoginPage";
@@ -107,7 +108,7 @@ describe("password sign-in", () => {
     const f = renderLogin((fixture) => {
       config({ mode: "local" })(fixture);
       fixture.api.handle("POST", "/auth/login", () => ({ sessionToken: "tok-9" }));
-      fixture.client.setQueryData(["me"], null);
+      fixture.client.setQueryData(sessionQueries.me().queryKey, null);
     });
     await signIn("ada@example.com", "demo-password");
     expect(await screen.findByText("home")).toBeTruthy();
@@ -118,7 +119,7 @@ describe("password sign-in", () => {
       session: "cookie",
     });
     expect(tokenStore.get()).toBeNull();
-    expect(f.client.getQueryState(["me"])?.isInvalidated).toBe(true);
+    expect(f.client.getQueryState(sessionQueries.me().queryKey)?.isInvalidated).toBe(true);
   });
 });
 

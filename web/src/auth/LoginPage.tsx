@@ -7,6 +7,7 @@ import { errorText } from "../moderation";
 import { useClientDeps } from "../state/clientDeps.ts";
 import { useRegistrationOpen } from "../state/sessionHooks.ts";
 import { sessionQueries } from "../state/sessionQueries.ts";
+import { useSave } from "../state/useSave.ts";
 import { BrandLockup } from "../ui";
 import { DeviceLoginPanel } from "./DeviceLoginPanel";
 import { loginMode } from "./loginMode";
@@ -81,25 +82,25 @@ function PasswordForm() {
   const navigate = useNavigate();
   const [email, setEmail] = useState("");
   const [password, setPassword] = useState("");
-  const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  // The password goes from its field straight into the request, never into the save's record.
+  const signIn = useSave({
+    mutationFn: async () => {
+      const result = await signInWithPassword({ email, password }, { post: api.post, mode: sessionMode(), tokenStore });
+      if (!result.ok) throw result.error;
+    },
+    onSuccess: async () => {
+      await queryClient.invalidateQueries({ queryKey: sessionQueries.me().queryKey });
+      void navigate("/", { replace: true });
+    },
+  });
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    setError(null);
-    setBusy(true);
-    const result = await signInWithPassword({ email, password }, { post: api.post, mode: sessionMode(), tokenStore });
-    if (!result.ok) {
-      setBusy(false);
-      setError(errorText(result.error));
-      return;
-    }
-    await queryClient.invalidateQueries({ queryKey: ["me"] });
-    void navigate("/", { replace: true });
+    void signIn.run();
   };
 
   return (
-    <form onSubmit={(event) => void submit(event)}>
+    <form onSubmit={submit}>
       <label>
         Email
         <input type="email" name="email" autoComplete="username" required value={email} onChange={(e) => setEmail(e.target.value)} />
@@ -115,8 +116,8 @@ function PasswordForm() {
           onChange={(e) => setPassword(e.target.value)}
         />
       </label>
-      {error !== null && <p role="alert">{error}</p>}
-      <button type="submit" className="auth-btn primary" disabled={busy}>
+      {signIn.error !== null && <p role="alert">{errorText(signIn.error)}</p>}
+      <button type="submit" className="auth-btn primary" disabled={signIn.busy}>
         Sign in
       </button>
     </form>

@@ -3,6 +3,9 @@ import { useState, type FormEvent } from "react";
 import { useNavigate } from "react-router";
 import { currentLocale, translate } from "../i18n";
 import { useClientDeps } from "../state/clientDeps.ts";
+import { conversationQueries } from "../state/conversationQueries.ts";
+import { sessionQueries } from "../state/sessionQueries.ts";
+import { useSave } from "../state/useSave.ts";
 import { BrandLockup } from "../ui";
 import { localizedError } from "./localizedError";
 import { createTeam } from "./newTeam";
@@ -16,30 +19,30 @@ export function NewTeamPage() {
   const navigate = useNavigate();
   const locale = currentLocale();
   const [name, setName] = useState("");
-  const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  const create = useSave({
+    mutationFn: async (teamName: string) => {
+      const result = await createTeam(teamName, api.post);
+      // A failure that is no error object has no code to show.
+      if (!result.ok) throw result.error instanceof Error ? result.error : new Error("");
+    },
+    onSuccess: async () => {
+      await Promise.all([
+        queryClient.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
+        queryClient.invalidateQueries({ queryKey: conversationQueries.list().queryKey }),
+      ]);
+      void navigate("/", { replace: true });
+    },
+  });
+  const busy = create.busy;
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    if (busy || name.trim() === "") return;
-    setError(null);
-    setBusy(true);
-    const result = await createTeam(name, api.post);
-    if (!result.ok) {
-      setBusy(false);
-      setError(localizedError(result.error instanceof Error ? result.error.message : "", locale));
-      return;
-    }
-    await Promise.all([
-      queryClient.invalidateQueries({ queryKey: ["me"] }),
-      queryClient.invalidateQueries({ queryKey: ["conversations"] }),
-    ]);
-    void navigate("/", { replace: true });
+    if (name.trim() !== "") void create.run(name);
   };
 
   return (
     <div className="auth-stage">
-      <form className="auth-card" onSubmit={(event) => void submit(event)}>
+      <form className="auth-card" onSubmit={submit}>
         <BrandLockup size={28} />
         <p className="auth-kicker">{translate(locale, "newteam.kicker")}</p>
         <h1>{translate(locale, "newteam.title")}</h1>
@@ -57,7 +60,7 @@ export function NewTeamPage() {
             onChange={(e) => setName(e.target.value)}
           />
         </label>
-        {error !== null && <p role="alert">{error}</p>}
+        {create.error !== null && <p role="alert">{localizedError(create.error.message, locale)}</p>}
         <button type="submit" className="auth-btn primary" data-testid="newteam-create" disabled={busy || name.trim() === ""}>
           {translate(locale, "newteam.create")}
         </button>

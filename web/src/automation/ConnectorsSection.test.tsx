@@ -1,8 +1,9 @@
-import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { setShellBridge } from "../shell/index.ts";
 import { FakeBridge } from "../shell/testing/fakeBridge.ts";
 import { renderScreen } from "../state/testing/renderScreen.ts";
+import { automationQueries } from "./automationQueries.ts";
 import { ConnectorsSection } from "./ConnectorsSection.tsx";
 import { ModelRoutingSection } from "./ModelRoutingSection.tsx";
 
@@ -118,4 +119,22 @@ describe("the models tab", () => {
       enabled: true,
     });
   });
+
+  it("keeps a tier's typed fields when the routes come again, while an untouched tier follows them", async () => {
+    const view = renderScreen(<ModelRoutingSection />);
+    let routes = [
+      { tier: "economy", provider: "openai", model: "mini", inputCostPerMtok: 1, outputCostPerMtok: 2, cachedInputCostPerMtok: 0, enabled: true },
+      { tier: "frontier", provider: "openai", model: "o3", inputCostPerMtok: 5, outputCostPerMtok: 9, cachedInputCostPerMtok: 0, enabled: true },
+    ];
+    view.api.handle("GET", "/model-routing", () => ({ routes, usage: [] }));
+    view.mount();
+    const model = (tier: string) => screen.getByLabelText<HTMLInputElement>(`${tier} model`);
+    await waitFor(() => expect(model("frontier").value).toBe("o3"));
+    fireEvent.change(model("frontier"), { target: { value: "o4" } });
+    routes = routes.map((route) => ({ ...route, model: `${route.model}-2` }));
+    await act(() => view.client.invalidateQueries({ queryKey: automationQueries.models().queryKey }));
+    await waitFor(() => expect(model("economy").value).toBe("mini-2"));
+    expect(model("frontier").value).toBe("o4");
+  });
 });
+

@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { goToOutsideAddress } from "../shell/index.ts";
-import { useAgents, useClientDeps, useIsSpectator } from "../state/index.ts";
+import { useAgents, useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
 import { automationQueries } from "./automationQueries.ts";
 import { EmptyState, FormActions, LabeledField } from "./AutomationShared.tsx";
 import { ConnectorCard } from "./ConnectorCard.tsx";
@@ -32,27 +32,22 @@ export function ConnectorsSection({ navigate = goToOutsideAddress }: ConnectorsS
   const agents = agentChoices(useAgents().data);
   const [formOpen, setFormOpen] = useState(false);
   const [form, setForm] = useState<ConnectorForm>(INITIAL_CONNECTOR_FORM);
-  const [message, setMessage] = useState("");
-  const [saving, setSaving] = useState(false);
   const { pending, run } = useQuietAction();
 
   const refetch = () => client.invalidateQueries({ queryKey: automationQueries.connectors().queryKey });
   const edit = (fields: Partial<ConnectorForm>) => setForm((current) => ({ ...current, ...fields }));
-
-  const save = async () => {
-    setSaving(true);
-    try {
-      await api.post("/connectors", connectorBody(form));
+  // The secret goes from the form straight into the request, never into the save's record.
+  const connectorSave = useSave({
+    mutationFn: () => api.post("/connectors", connectorBody(form)),
+    onSuccess: async () => {
       setFormOpen(false);
-      setMessage("");
       edit({ secret: "" });
       await refetch();
-    } catch (error) {
-      setMessage(error instanceof Error ? error.message : String(error));
-    } finally {
-      setSaving(false);
-    }
-  };
+    },
+  });
+  const failure = connectorSave.error;
+  const message = failure === null ? "" : failure instanceof Error ? failure.message : String(failure);
+  const save = () => connectorSave.run();
 
   const connect = (connectorId: string) =>
     void run(`oauth:${connectorId}`, async () => {
@@ -126,7 +121,7 @@ export function ConnectorsSection({ navigate = goToOutsideAddress }: ConnectorsS
               </LabeledField>
             )}
           </div>
-          <FormActions message={message} submitLabel="Save connector" busy={saving} onCancel={() => setFormOpen(false)} />
+          <FormActions message={message} submitLabel="Save connector" busy={connectorSave.busy} onCancel={() => setFormOpen(false)} />
         </form>
       )}
 

@@ -1,13 +1,12 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Activity, ArrowDownToLine, ArrowUpFromLine, DollarSign } from "lucide-react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps, useIsSpectator } from "../state/index.ts";
+import { useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
 import { formatSpend } from "./automationFormat.ts";
 import { automationQueries } from "./automationQueries.ts";
 import { UsageStatCard } from "./AutomationShared.tsx";
-import { routeBody, routeOfTier, tierNames, usageTotals } from "./modelRouting.ts";
+import { routeBody, routeOfTier, tierNames, usageTotals, type RouteFields } from "./modelRouting.ts";
 import { RouteTierCard } from "./RouteTierCard.tsx";
-import { useQuietAction } from "./useQuietAction.ts";
 import "./automation.css";
 
 const count = (value: number | undefined) => (value ?? 0).toLocaleString();
@@ -18,7 +17,12 @@ export function ModelRoutingSection() {
   const { api } = useClientDeps();
   const spectator = useIsSpectator();
   const query = useQuery(automationQueries.models(api.get));
-  const { pending, run } = useQuietAction();
+  // One save per tier at a time; a failure leaves that tier's fields as typed.
+  const saveRoute = useSave({
+    mutationFn: ({ tier, fields }: { tier: string; fields: RouteFields }) => api.put(apiPath`/model-routing/${tier}`, routeBody(fields)),
+    itemOf: ({ tier }) => tier,
+    onSuccess: () => client.invalidateQueries({ queryKey: automationQueries.models().queryKey }),
+  });
   const reply = query.data;
   const totals = usageTotals(reply?.totals);
   const usage = reply?.usage ?? [];
@@ -47,13 +51,8 @@ export function ModelRoutingSection() {
             tier={tier}
             route={routeOfTier(reply, tier)}
             spectator={spectator}
-            saving={pending.has(tier)}
-            onSave={(fields) =>
-              void run(tier, async () => {
-                await api.put(apiPath`/model-routing/${tier}`, routeBody(fields));
-                await client.invalidateQueries({ queryKey: automationQueries.models().queryKey });
-              })
-            }
+            saving={saveRoute.busyWith(tier)}
+            onSave={(fields) => saveRoute.run({ tier, fields })}
           />
         ))}
       </div>

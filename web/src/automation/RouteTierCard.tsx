@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEditDraft, type SaveOutcome } from "../state/index.ts";
 import type { ModelRoute } from "./connectorRecords.ts";
 import { canSaveRoute, routeFields, tierLabel, type RouteFields } from "./modelRouting.ts";
 import "./automation.css";
@@ -8,7 +8,8 @@ export interface RouteTierCardProps {
   route: ModelRoute | undefined;
   spectator: boolean;
   saving: boolean;
-  onSave: (fields: RouteFields) => void;
+  /** Saves the tier's route; a failure leaves the fields as typed. */
+  onSave: (fields: RouteFields) => Promise<SaveOutcome<unknown>>;
 }
 
 const PRICES: readonly { key: keyof RouteFields; label: string }[] = [
@@ -17,13 +18,11 @@ const PRICES: readonly { key: keyof RouteFields; label: string }[] = [
   { key: "cachedInputCostPerMtok", label: "Cached $/M" },
 ];
 
-/** One workload tier's provider, model and prices on a single row. */
+/** One workload tier's provider, model and prices on a single row; it follows the stored route until edited. */
 export function RouteTierCard({ tier, route, spectator, saving, onSave }: RouteTierCardProps) {
-  const [fields, setFields] = useState(() => routeFields(route));
-  // A new copy of the route from the server resets the fields.
-  // eslint-disable-next-line react-hooks/set-state-in-effect -- the fields follow each new copy of the route
-  useEffect(() => setFields(routeFields(route)), [route]);
-  const edit = (key: keyof RouteFields, value: string) => setFields((current) => ({ ...current, [key]: value }));
+  const draft = useEditDraft(routeFields(route), { run: onSave });
+  const fields = draft.value;
+  const edit = (key: keyof RouteFields, value: string) => draft.edit((current) => ({ ...current, [key]: value }));
   return (
     <div className="auto-card route-scroll">
       <div className="route-card" data-testid={`route-${tier}`}>
@@ -68,7 +67,7 @@ export function RouteTierCard({ tier, route, spectator, saving, onSave }: RouteT
         {spectator ? (
           <span />
         ) : (
-          <button type="button" className="btn primary sm" disabled={!canSaveRoute(fields) || saving} onClick={() => onSave(fields)}>
+          <button type="button" className="btn primary sm" disabled={!canSaveRoute(fields) || saving} onClick={() => void draft.submit()}>
             Save
           </button>
         )}

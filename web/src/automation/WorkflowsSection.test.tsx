@@ -63,7 +63,7 @@ describe("the workflows tab", () => {
     const editor = screen.getByLabelText("Workflow definition (advanced)");
     fireEvent.change(editor, { target: { value: "{" } });
     fireEvent.click(screen.getByRole("button", { name: "Create workflow" }));
-    expect(screen.getByRole("alert").textContent).toBe("Definition must be valid JSON.");
+    expect((await screen.findByRole("alert")).textContent).toBe("Definition must be valid JSON.");
     expect(view.api.callsTo("POST", "/workflows")).toHaveLength(0);
 
     fireEvent.click(screen.getByRole("button", { name: "Webhook + wait" }));

@@ -1,7 +1,7 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps, useIsSpectator } from "../state/index.ts";
+import { useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
 import { automationQueries, WORKFLOW_POLL_MS } from "./automationQueries.ts";
 import { EmptyState, FormActions, LabeledField, SecretCopyRow } from "./AutomationShared.tsx";
 import { useQuietAction } from "./useQuietAction.ts";
@@ -42,8 +42,6 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
   const query = useQuery(automationQueries.workflows(api.get, pollMs));
   const [formOpen, setFormOpen] = useState(false);
   const [form, setForm] = useState(INITIAL_FORM);
-  const [message, setMessage] = useState("");
-  const [creating, setCreating] = useState(false);
   // The signing secret lives only here: never stored, logged or sent anywhere.
   const [issued, setIssued] = useState<IssuedEndpoint | null>(null);
   const { pending, run: track } = useQuietAction();
@@ -51,30 +49,25 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
   const refetch = () => client.invalidateQueries({ queryKey: automationQueries.workflows().queryKey });
   const edit = (fields: Partial<WorkflowForm>) => setForm((current) => ({ ...current, ...fields }));
 
-  const create = async () => {
-    const definition = parseDefinitionText(form.definition);
-    if (!definition.ok) {
-      setMessage(definition.error);
-      return;
-    }
-    setMessage("");
-    setCreating(true);
-    try {
+  const creation = useSave({
+    mutationFn: async (created: WorkflowForm) => {
+      const definition = parseDefinitionText(created.definition);
+      // Refused before it is sent; the reason stands as the failure's message.
+      if (!definition.ok) throw new Error(definition.error);
       await api.post("/workflows", {
-        name: form.name,
-        description: form.description,
-        triggerType: form.triggerType,
+        name: created.name,
+        description: created.description,
+        triggerType: created.triggerType,
         definition: definition.value,
       });
+    },
+    onSuccess: async () => {
       setFormOpen(false);
-      setMessage("");
       await refetch();
-    } catch (error) {
-      setMessage(errorMessage(error));
-    } finally {
-      setCreating(false);
-    }
-  };
+    },
+  });
+  const message = creation.error === null ? "" : errorMessage(creation.error);
+  const create = () => creation.run(form);
 
   const quietly = (work: () => Promise<unknown>) => async () => {
     await work();
@@ -170,7 +163,7 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
               onChange={(event) => edit({ definition: event.target.value })}
             />
           </LabeledField>
-          <FormActions message={message} submitLabel="Create workflow" busy={creating} onCancel={() => setFormOpen(false)} />
+          <FormActions message={message} submitLabel="Create workflow" busy={creation.busy} onCancel={() => setFormOpen(false)} />
         </form>
       )}
 

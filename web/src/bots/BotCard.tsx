@@ -4,8 +4,8 @@ import { useState } from "react";
 import { localizedError } from "../auth";
 import { errorCode } from "../moderation";
 import { translate, type Locale } from "../i18n";
-import { useClientDeps } from "../state";
-import { saveBotSettings, unlinkBot } from "./botQueries";
+import { useClientDeps, useEditDraft, useSave } from "../state";
+import { botQueries, saveBotSettings, unlinkBot } from "./botQueries";
 import { budgetFieldText, budgetPatch, budgetText, listenModeText, parseBudget, type LinkedBot, type ListenMode } from "./botRules";
 import { BotSettingsForm } from "./BotSettingsForm";
 import { BotStateChip } from "./BotStateChip";
@@ -18,43 +18,35 @@ export interface BotCardProps {
   locale: Locale;
 }
 
-/** One linked bot: its state, how it listens, its budget and spend, and its owner's controls. */
+interface BotSettingsDraft {
+  listen: ListenMode;
+  budget: string;
+}
+
+/** One linked bot: its state, how it listens, its budget and spend, and its owner's controls; the settings follow the stored bot until edited. */
 export function BotCard({ bot, canUnlink, locale }: BotCardProps) {
   const { api } = useClientDeps();
   const queryClient = useQueryClient();
   const [open, setOpen] = useState(false);
-  const [listen, setListen] = useState<ListenMode>(bot.listen);
-  const [budget, setBudget] = useState(budgetFieldText(bot.budgetUsdMonth));
-  const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
-  const parsed = parseBudget(budget);
-
-  const refresh = () => queryClient.invalidateQueries({ queryKey: ["linked-bots"] });
-
-  const save = async () => {
-    if (!parsed.ok || busy) return;
-    setError(null);
-    setBusy(true);
-    try {
-      await saveBotSettings(api.patch, bot.agentId, { listen, budget: budgetPatch(parsed) });
+  const refresh = () => queryClient.invalidateQueries({ queryKey: botQueries.linked().queryKey });
+  const saveSettings = useSave({
+    mutationFn: ({ listen, budget }: BotSettingsDraft) => {
+      const parsed = parseBudget(budget);
+      return saveBotSettings(api.patch, bot.agentId, { listen, budget: parsed.ok ? budgetPatch(parsed) : {} });
+    },
+    onSuccess: async () => {
       await refresh();
       setOpen(false);
-    } catch (failure) {
-      setError(localizedError(errorCode(failure), locale));
-    } finally {
-      setBusy(false);
-    }
-  };
+    },
+  });
+  const unlinkSave = useSave({ mutationFn: () => unlinkBot(api.del, bot.agentId), onSuccess: refresh });
+  const settings = useEditDraft<BotSettingsDraft, unknown>({ listen: bot.listen, budget: budgetFieldText(bot.budgetUsdMonth) }, saveSettings);
+  const { listen, budget } = settings.value;
+  const parsed = parseBudget(budget);
+  const failure = saveSettings.error ?? unlinkSave.error;
 
-  const unlink = async () => {
-    if (!window.confirm(translate(locale, "bots.unlink.confirm"))) return;
-    setError(null);
-    try {
-      await unlinkBot(api.del, bot.agentId);
-      await refresh();
-    } catch (failure) {
-      setError(localizedError(errorCode(failure), locale));
-    }
+  const unlink = () => {
+    if (window.confirm(translate(locale, "bots.unlink.confirm"))) void unlinkSave.run();
   };
 
   return (
@@ -84,7 +76,7 @@ export function BotCard({ bot, canUnlink, locale }: BotCardProps) {
             </button>
           )}
           {canUnlink && (
-            <button type="button" className="bot-btn danger" data-testid="bot-unlink" onClick={() => void unlink()}>
+            <button type="button" className="bot-btn danger" data-testid="bot-unlink" disabled={unlinkSave.busy} onClick={unlink}>
               {translate(locale, "bots.unlink")}
             </button>
           )}
@@ -101,21 +93,27 @@ export function BotCard({ bot, canUnlink, locale }: BotCardProps) {
       )}
       {open && (
         <div className="bot-card-settings">
-          <BotSettingsForm listen={listen} setListen={setListen} budgetText={budget} setBudgetText={setBudget} locale={locale} />
+          <BotSettingsForm
+            listen={listen}
+            setListen={(next) => settings.edit((current) => ({ ...current, listen: next }))}
+            budgetText={budget}
+            setBudgetText={(next) => settings.edit((current) => ({ ...current, budget: next }))}
+            locale={locale}
+          />
           <button
             type="button"
             className="bot-btn primary"
             data-testid="bot-save"
-            disabled={!parsed.ok || busy}
-            onClick={() => void save()}
+            disabled={!parsed.ok || saveSettings.busy}
+            onClick={() => void settings.submit()}
           >
             {translate(locale, "bots.save")}
           </button>
         </div>
       )}
-      {error !== null && (
+      {failure !== null && (
         <p className="bot-error" role="alert">
-          {error}
+          {localizedError(errorCode(failure), locale)}
         </p>
       )}
     </li>

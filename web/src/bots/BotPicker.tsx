@@ -4,7 +4,7 @@ import { useState } from "react";
 import { localizedError } from "../auth";
 import { errorCode } from "../moderation";
 import { translate, type Locale } from "../i18n";
-import { useClientDeps } from "../state";
+import { useClientDeps, useSave } from "../state";
 import { Modal } from "../ui";
 import { botQueries, linkBot } from "./botQueries";
 import { budgetPatch, flattenBotSources, parseBudget, type ListenMode, type PickerRow } from "./botRules";
@@ -22,26 +22,22 @@ export function BotPicker({ onClose, locale }: { onClose: () => void; locale: Lo
   const [selected, setSelected] = useState<PickerRow | null>(null);
   const [listen, setListen] = useState<ListenMode>("mention");
   const [budget, setBudget] = useState("");
-  const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
   const rows = flattenBotSources(sources.data ?? []);
   const parsed = parseBudget(budget);
-
-  const link = async () => {
-    if (selected === null || !parsed.ok || busy) return;
-    setError(null);
-    setBusy(true);
-    try {
-      await linkBot(api.post, selected, { listen, budget: budgetPatch(parsed) });
+  const linking = useSave({
+    mutationFn: (bot: PickerRow) => linkBot(api.post, bot, { listen, budget: parsed.ok ? budgetPatch(parsed) : {} }),
+    onSuccess: async () => {
       await Promise.all([
-        queryClient.invalidateQueries({ queryKey: ["linked-bots"] }),
-        queryClient.invalidateQueries({ queryKey: ["bot-sources"] }),
+        queryClient.invalidateQueries({ queryKey: botQueries.linked().queryKey }),
+        queryClient.invalidateQueries({ queryKey: botQueries.sources().queryKey }),
       ]);
       onClose();
-    } catch (failure) {
-      setError(localizedError(errorCode(failure), locale));
-      setBusy(false);
-    }
+    },
+  });
+  const busy = linking.busy;
+
+  const link = () => {
+    if (selected !== null && parsed.ok) void linking.run(selected);
   };
 
   return (
@@ -85,9 +81,9 @@ export function BotPicker({ onClose, locale }: { onClose: () => void; locale: Lo
       {selected !== null && (
         <BotSettingsForm listen={listen} setListen={setListen} budgetText={budget} setBudgetText={setBudget} locale={locale} />
       )}
-      {error !== null && (
+      {linking.error !== null && (
         <p className="bot-error" role="alert">
-          {error}
+          {localizedError(errorCode(linking.error), locale)}
         </p>
       )}
       <div className="bot-actions">
@@ -99,7 +95,7 @@ export function BotPicker({ onClose, locale }: { onClose: () => void; locale: Lo
           className="bot-btn primary"
           data-testid="picker-link"
           disabled={selected === null || !parsed.ok || busy}
-          onClick={() => void link()}
+          onClick={link}
         >
           {translate(locale, "picker.link")}
         </button>

@@ -3,6 +3,7 @@ import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api";
 import { me } from "../state/testing/fixtures.ts";
+import { sessionQueries } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import type { BotSource, LinkedBot } from "./botRules";
 import { LinkedBotsPage } from "./LinkedBotsPage";
@@ -49,7 +50,7 @@ function renderPage({
   path?: string;
 }) {
   const f = stateFixture();
-  f.client.setQueryData(["me"], me({ workspaces: [{ id: "ws_1", name: "Team", role }], spectator }));
+  f.client.setQueryData(sessionQueries.me().queryKey, me({ workspaces: [{ id: "ws_1", name: "Team", role }], spectator }));
   f.api.handle("GET", "/vorsanta-bots", () => ({ items: bots }));
   f.api.handle("GET", "/me/vorsanta/bot-sources", () => ({ items: SOURCES }));
   const Wrapper = f.wrapper;

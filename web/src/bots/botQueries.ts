@@ -1,17 +1,17 @@
 import { queryOptions } from "@tanstack/react-query";
-import { apiPath, type Api } from "../api";
+import { api, apiPath, type Api } from "../api";
 import { linkedBotsOf, type BotSource, type ListenMode } from "./botRules";
 
 /** The linked bots' queries: one key per list. */
 export const botQueries = {
-  linked: (get: Api["get"]) =>
+  linked: (get: Api["get"] = api.get) =>
     queryOptions({
       queryKey: ["linked-bots"] as const,
       queryFn: async () => linkedBotsOf(await get("/vorsanta-bots")),
       refetchInterval: 10_000,
       staleTime: 5_000,
     }),
-  sources: (get: Api["get"]) =>
+  sources: (get: Api["get"] = api.get) =>
     queryOptions({
       queryKey: ["bot-sources"] as const,
       queryFn: async () => (await get<{ items: BotSource[] }>("/me/vorsanta/bot-sources")).items,

@@ -176,10 +176,11 @@ describe("ChannelMembersDialog", () => {
 
     fireEvent.click(remove());
     expect(confirm).toHaveBeenLastCalledWith("Remove this member from the channel?");
+    await flushRenders();
     expect(view.api.callsTo("DELETE", "/conversations/c1/members/m_ben")).toHaveLength(0);
 
     fireEvent.click(remove());
-    expect(view.api.callsTo("DELETE", "/conversations/c1/members/m_ben")).toHaveLength(1);
+    await waitFor(() => expect(view.api.callsTo("DELETE", "/conversations/c1/members/m_ben")).toHaveLength(1));
     await waitFor(() => expect(remove().disabled).toBe(true));
     expect(remove().textContent).toBe(" Remove");
     await settleInAct(() => reply.resolve(undefined));

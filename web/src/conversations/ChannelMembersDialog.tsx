@@ -1,7 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { UserMinus, X } from "lucide-react";
-import { useState } from "react";
-import { useClientDeps, useMembers } from "../state/index.ts";
+import { useClientDeps, useMembers, useSave } from "../state/index.ts";
 import { Avatar, Modal } from "../ui/index.ts";
 import { addableAgentRows, channelMemberRows, type ChannelMemberRow } from "./channelMemberRows";
 import { addChannelAgent, failureMessage, removeChannelMember } from "./dialogCalls";
@@ -37,33 +36,23 @@ export function ChannelMembersDialog({ conversationId, memberIds, canRemove, myM
   const { api } = useClientDeps();
   const client = useQueryClient();
   const { data: members } = useMembers();
-  const [busy, setBusy] = useState<ReadonlySet<string>>(() => new Set());
-  const [error, setError] = useState<string | null>(null);
+  // One change per member at a time; the dialog shows the last one's failure.
+  const change = useSave({
+    mutationFn: ({ memberId, kind }: { memberId: string; kind: "add" | "remove" }) =>
+      kind === "add"
+        ? addChannelAgent(api, client, conversationId, memberId)
+        : removeChannelMember(api, client, conversationId, memberId),
+    itemOf: ({ memberId }) => memberId,
+  });
+  const busy = { has: change.busyWith };
 
   const rows = channelMemberRows(memberIds, members);
   const addable = addableAgentRows(memberIds, members);
 
-  const runAction = async (memberId: string, call: () => Promise<void>) => {
-    setError(null);
-    setBusy((current) => new Set(current).add(memberId));
-    try {
-      await call();
-    } catch (failure) {
-      setError(failureMessage(failure));
-    } finally {
-      setBusy((current) => {
-        const next = new Set(current);
-        next.delete(memberId);
-        return next;
-      });
-    }
-  };
-
   const remove = (memberId: string) => {
-    if (!window.confirm("Remove this member from the channel?")) return;
-    void runAction(memberId, () => removeChannelMember(api, client, conversationId, memberId));
+    if (window.confirm("Remove this member from the channel?")) void change.run({ memberId, kind: "remove" });
   };
-  const add = (memberId: string) => void runAction(memberId, () => addChannelAgent(api, client, conversationId, memberId));
+  const add = (memberId: string) => void change.run({ memberId, kind: "add" });
 
   return (
     <Modal onClose={onClose} className="channel-members" aria-label="Channel members">
@@ -76,9 +65,9 @@ export function ChannelMembersDialog({ conversationId, memberIds, canRemove, myM
           <X size={16} aria-hidden="true" />
         </button>
       </div>
-      {error !== null && (
+      {change.error !== null && (
         <p className="cd-error" role="alert">
-          {error}
+          {failureMessage(change.error)}
         </p>
       )}
       <ul className="cm-list">

@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useId, useState, type FormEvent } from "react";
-import { useClientDeps } from "../state/index.ts";
+import { useId, type FormEvent } from "react";
+import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
 import { Modal } from "../ui/index.ts";
 import { failureMessage, saveChannelSettings } from "./dialogCalls";
 import "./channelDialogs.css";
@@ -12,33 +12,27 @@ export interface ChannelSettingsDialogProps {
   onClose: () => void;
 }
 
-/** Renames a channel and edits its topic. */
+/** Renames a channel and edits its topic; the fields follow the channel until edited. */
 export function ChannelSettingsDialog({ conversationId, initialName, initialTopic, onClose }: ChannelSettingsDialogProps) {
   const { api } = useClientDeps();
   const client = useQueryClient();
-  const [name, setName] = useState(initialName);
-  const [topic, setTopic] = useState(initialTopic);
-  const [saving, setSaving] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const save = useSave({
+    mutationFn: (settings: { name: string; topic: string }) => saveChannelSettings(api, client, conversationId, settings),
+    onSuccess: onClose,
+  });
+  const settings = useEditDraft({ name: initialName, topic: initialTopic }, save);
+  const { name, topic } = settings.value;
+  const saving = save.busy;
   const nameId = useId();
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    if (saving || name.trim() === "") return;
-    setSaving(true);
-    setError(null);
-    try {
-      await saveChannelSettings(api, client, conversationId, { name, topic });
-      onClose();
-    } catch (failure) {
-      setError(failureMessage(failure));
-      setSaving(false);
-    }
+    if (name.trim() !== "") void settings.submit();
   };
 
   return (
     <Modal onClose={onClose} className="channel-settings" aria-label="Rename channel">
-      <form className="cd-form" onSubmit={(event) => void submit(event)}>
+      <form className="cd-form" onSubmit={submit}>
         <h2 className="cd-title">Rename channel</h2>
         <div className="cd-field">
           <label className="cd-label" htmlFor={nameId}>
@@ -48,16 +42,16 @@ export function ChannelSettingsDialog({ conversationId, initialName, initialTopi
             <span className="cd-hash" aria-hidden="true">
               #
             </span>
-            <input id={nameId} autoFocus value={name} onChange={(event) => setName(event.target.value)} />
+            <input id={nameId} autoFocus value={name} onChange={(event) => settings.edit({ ...settings.value, name: event.target.value })} />
           </span>
         </div>
         <label className="cd-field">
           <span className="cd-label">Topic</span>
-          <textarea rows={2} value={topic} onChange={(event) => setTopic(event.target.value)} />
+          <textarea rows={2} value={topic} onChange={(event) => settings.edit({ ...settings.value, topic: event.target.value })} />
         </label>
-        {error !== null && (
+        {save.error !== null && (
           <p className="cd-error" role="alert">
-            {error}
+            {failureMessage(save.error)}
           </p>
         )}
         <div className="cd-actions">

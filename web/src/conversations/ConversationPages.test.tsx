@@ -3,7 +3,7 @@ import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import type { Message } from "../state/index.ts";
-import { memberQueries, uiStore } from "../state/index.ts";
+import { conversationQueries, memberQueries, uiStore } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { conversation, me, message, MY_MEMBER_ID } from "../state/testing/fixtures.ts";
 import { flushRenders, settleInAct, stateFixture } from "../state/testing/renderState.ts";
@@ -315,7 +315,7 @@ describe("direct-message page", () => {
     // The page shows that text before it knows the user and the list; the creation comes after.
     await waitFor(() => expect(f.api.callsTo("POST", "/conversations")).toHaveLength(1));
     expect(f.api.callsTo("POST", "/conversations")[0]?.body).toEqual({ kind: "dm", memberIds: ["m_ada"] });
-    await act(() => f.client.refetchQueries({ queryKey: ["conversations"] }));
+    await act(() => f.client.refetchQueries({ queryKey: conversationQueries.list().queryKey }));
     await flushRenders();
     expect(f.api.callsTo("POST", "/conversations")).toHaveLength(1);
 
@@ -337,7 +337,7 @@ describe("direct-message page", () => {
     expect(alert.textContent).toContain("Only the owner can open a DM with this bot.");
     expect(screen.queryByText("opening conversation…")).toBeNull();
     f.api.handle("GET", "/conversations", () => ({ conversations: [conversation("c9", { kind: "channel" })] }));
-    await act(() => f.client.refetchQueries({ queryKey: ["conversations"] }));
+    await act(() => f.client.refetchQueries({ queryKey: conversationQueries.list().queryKey }));
     await flushRenders();
     expect(attempts).toBe(1);
 
@@ -345,7 +345,7 @@ describe("direct-message page", () => {
     await waitFor(() => expect(attempts).toBe(2));
     // The answer is shown, even before the list holds it, and nothing is created again.
     expect(await screen.findByPlaceholderText("Message Ada")).toBeTruthy();
-    await act(() => f.client.refetchQueries({ queryKey: ["conversations"] }));
+    await act(() => f.client.refetchQueries({ queryKey: conversationQueries.list().queryKey }));
     expect(attempts).toBe(2);
   });
 

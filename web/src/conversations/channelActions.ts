@@ -1,5 +1,6 @@
 import { apiPath, type Api } from "../api/index.ts";
 import { failureText } from "../moderation/index.ts";
+import { conversationQueries } from "../state/index.ts";
 import { archiveConfirmText, channelLabel, DELETE_MISMATCH_TEXT, deleteConfirmText, deletePromptText } from "./conversationTexts.ts";
 
 /** The browser dialogs and the calls the header actions use. */
@@ -18,7 +19,7 @@ export interface ChannelRef {
   readonly name: string | null | undefined;
 }
 
-const LIST_KEY = ["conversations"] as const;
+const LIST_KEY = conversationQueries.list().queryKey;
 const LEAVE_TO = "/members";
 
 async function attempt(env: ChannelActionEnv, action: string, run: () => Promise<void>): Promise<void> {
@@ -48,7 +49,7 @@ export async function archiveChannel(env: ChannelActionEnv, channel: ChannelRef)
 export function unarchiveChannel(env: ChannelActionEnv, channel: ChannelRef): Promise<void> {
   return attempt(env, "Unarchive", async () => {
     await env.api.post(apiPath`/conversations/${channel.id}/unarchive`);
-    await env.refetch([LIST_KEY, ["conversation", channel.id]]);
+    await env.refetch([LIST_KEY, conversationQueries.detail(channel.id).queryKey]);
   });
 }
 

@@ -2,6 +2,7 @@ import { act, cleanup, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { memoryStorage } from "../telemetry/testStorage";
 import { conversation, me, message, page } from "../state/testing/fixtures.ts";
+import { sessionQueries } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { onboardingDismissedKey, type DismissalStorage } from "./onboardingDismissal";
 import { useOnboarding } from "./useOnboarding";
@@ -182,7 +183,7 @@ describe("useOnboarding", () => {
       const { result } = fixture.render(() => useOnboarding(undefined, storage));
       await waitFor(() => expect(result.current.dismissed).toBe(true));
       fixture.switchTo(me({ workspaceId: "ws_2" }));
-      await act(() => fixture.client.invalidateQueries({ queryKey: ["me"] }));
+      await act(() => fixture.client.invalidateQueries({ queryKey: sessionQueries.me().queryKey }));
       await waitFor(() => expect(result.current.dismissed).toBe(false));
       act(() => result.current.dismiss());
       expect(storage.items.get("qd.onboarding.dismissed.ws_2")).toBe("1");

@@ -1,11 +1,8 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import type { ReactNode } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { ClientDepsProvider } from "../state/index.ts";
-import { deferred, FakeApi } from "../state/testing/fakeApi.ts";
-import { FakeBus } from "../state/testing/fakeBus.ts";
-import { settleInAct } from "../state/testing/renderState.ts";
+import { deferred } from "../state/testing/fakeApi.ts";
+import { settleInAct, stateFixture } from "../state/testing/renderState.ts";
 import { ReportDialog } from "./ReportDialog";
 import type { ReportTarget } from "./reports";
 
@@ -14,12 +11,8 @@ afterEach(cleanup);
 const messageTarget: ReportTarget = { kind: "message", id: "msg_1", label: "Ben's message" };
 
 function openDialog(target: ReportTarget = messageTarget) {
-  const api = new FakeApi();
-  const deps = { api, bus: new FakeBus() };
+  const { api, wrapper } = stateFixture();
   const onClose = vi.fn();
-  const wrapper = ({ children }: { children: ReactNode }) => (
-    <ClientDepsProvider value={deps}>{children}</ClientDepsProvider>
-  );
   render(<ReportDialog target={target} onClose={onClose} />, { wrapper });
   const send = () => screen.getByRole("button", { name: /Send report|Sending…/ });
   const note = () => screen.getByLabelText<HTMLTextAreaElement>(/More detail/);
@@ -70,7 +63,7 @@ describe("ReportDialog", () => {
     expect(view.api.callsTo("POST", "/messages/msg_1/report")[0]?.body).toEqual({ reason: "harassment", note: "" });
 
     await settleInAct(() => reply.resolve(null));
-    expect(screen.getByRole("heading").textContent).toBe("Report sent");
+    await waitFor(() => expect(screen.getByRole("heading").textContent).toBe("Report sent"));
     expect(screen.getByText("Thanks. The team's admins will review it. The person you reported isn't told.")).toBeTruthy();
     const close = screen.getByRole("button", { name: "Close" });
     expect(document.activeElement).toBe(close);

@@ -1,9 +1,9 @@
 import { Flag } from "lucide-react";
 import { useEffect, useRef, useState, type FormEvent } from "react";
-import { useClientDeps } from "../state/index.ts";
+import { useClientDeps, useSave } from "../state/index.ts";
 import { Modal } from "../ui/index.ts";
 import { moderationError } from "./errorText";
-import { MAX_REPORT_NOTE, noteLength, reportReasons, sendReport, type ReportReason, type ReportTarget } from "./reports";
+import { MAX_REPORT_NOTE, noteLength, reportReasons, sendReport, type Report, type ReportReason, type ReportTarget } from "./reports";
 import "./reportDialog.css";
 
 export interface ReportDialogProps {
@@ -11,32 +11,26 @@ export interface ReportDialogProps {
   onClose: () => void;
 }
 
-type Phase = "editing" | "sending" | "sent";
-
 /** Reports a message or a member to the workspace's admins. */
 export function ReportDialog({ target, onClose }: ReportDialogProps) {
   const { api } = useClientDeps();
   const [reason, setReason] = useState<ReportReason | null>(null);
   const [note, setNote] = useState("");
-  const [error, setError] = useState<string | null>(null);
-  const [phase, setPhase] = useState<Phase>("editing");
+  const report = useSave({
+    mutationFn: async (sent: Report) => {
+      const result = await sendReport(api, target, sent);
+      if (!result.ok) throw result.error;
+    },
+  });
+  const phase = report.saved ? "sent" : report.busy ? "sending" : "editing";
 
   const trimmedNote = note.trim();
   const length = noteLength(trimmedNote);
   const canSend = reason !== null && length <= MAX_REPORT_NOTE && phase === "editing";
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    if (!canSend) return;
-    setError(null);
-    setPhase("sending");
-    const result = await sendReport(api, target, { reason, note: trimmedNote });
-    if (result.ok) {
-      setPhase("sent");
-    } else {
-      setError(moderationError(result.error));
-      setPhase("editing");
-    }
+    if (canSend) void report.run({ reason, note: trimmedNote });
   };
 
   return (
@@ -49,7 +43,7 @@ export function ReportDialog({ target, onClose }: ReportDialogProps) {
         {phase === "sent" ? (
           <SentView onClose={onClose} />
         ) : (
-          <form onSubmit={(event) => void submit(event)}>
+          <form onSubmit={submit}>
             <fieldset className="report-reasons">
               <legend>What's wrong?</legend>
               {reportReasons.map((entry) => (
@@ -72,9 +66,9 @@ export function ReportDialog({ target, onClose }: ReportDialogProps) {
             <div className={length > MAX_REPORT_NOTE ? "report-count over" : "report-count"} aria-live="polite">
               {length}/{MAX_REPORT_NOTE}
             </div>
-            {error !== null && (
+            {report.error !== null && (
               <p role="alert" className="report-error">
-                {error}
+                {moderationError(report.error)}
               </p>
             )}
             <div className="report-actions">

@@ -6,7 +6,7 @@ import { ApiError } from "../api/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { me } from "../state/testing/fixtures.ts";
 import { settleInAct, stateFixture } from "../state/testing/renderState.ts";
-import { useBlockedIds, useBlocks, useModerationAvailable, useSetBlocked, type BlocksReply } from "./blocks";
+import { blocksQuery, useBlockedIds, useBlocks, useModerationAvailable, useSetBlocked, type BlocksReply } from "./blocks";
 
 afterEach(cleanup);
 
@@ -26,7 +26,7 @@ describe("useBlocks", () => {
     const fixture = blocksFixture(() => listed("m_a", "m_b"));
     const { result } = fixture.render(() => useBlockedIds());
     await waitFor(() => expect([...result.current]).toEqual(["m_a", "m_b"]));
-    expect(fixture.client.getQueryData(["blocks", "ws_1"])).toEqual(listed("m_a", "m_b"));
+    expect(fixture.client.getQueryData(blocksQuery("ws_1").queryKey)).toEqual(listed("m_a", "m_b"));
   });
 
   it("does not ask while nobody is signed in", async () => {
@@ -84,7 +84,7 @@ describe("useSetBlocked", () => {
     fixture.api.handle("POST", "/blocks", () => null);
     act(() => result.current.setBlocked.mutate({ memberId: "m_b", blocked: true }));
     await waitFor(() => expect(result.current.setBlocked.isSuccess).toBe(true));
-    const cached = fixture.client.getQueryData<BlocksReply>(["blocks", "ws_1"]);
+    const cached = fixture.client.getQueryData<BlocksReply>(blocksQuery("ws_1").queryKey);
     expect(cached?.blocks.filter((block) => block.memberId === "m_b")).toHaveLength(1);
   });
 

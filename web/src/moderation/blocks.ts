@@ -1,6 +1,6 @@
 import { queryOptions, useMutation, useQuery, useQueryClient } from "@tanstack/react-query";
 import { useMemo } from "react";
-import { apiPath, isNotFound, type Api } from "../api/index.ts";
+import { api, apiPath, isNotFound, type Api } from "../api/index.ts";
 import { useClientDeps, useMe } from "../state/index.ts";
 
 /** One person the user has blocked. */
@@ -18,7 +18,7 @@ const BLOCKS_FRESH_MS = 60_000;
 const MAX_BLOCKS_RETRIES = 2;
 
 /** The blocks list of a workspace; a 404 (moderation not offered) is not retried. */
-export function blocksQuery(workspaceId: string | null, get: Api["get"], enabled = true) {
+export function blocksQuery(workspaceId: string | null, get: Api["get"] = api.get, enabled = true) {
   return queryOptions({
     queryKey: ["blocks", workspaceId] as const,
     queryFn: () => get<BlocksReply>("/blocks"),

@@ -19,6 +19,7 @@ export {
   noteLength,
   reportReasonLabel,
   reportReasons,
+  reportQueries,
   reportResolutionLabel,
   resolveReport,
   sendReport,

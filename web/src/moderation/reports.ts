@@ -1,3 +1,4 @@
+import { queryOptions } from "@tanstack/react-query";
 import { apiPath, type Api } from "../api/index.ts";
 
 export type ReportReason = "spam" | "harassment" | "inappropriate" | "other";
@@ -73,6 +74,21 @@ export function listReports<T = unknown>(api: Pick<Api, "get">, status: string):
   const query = new URLSearchParams({ status, limit: "50" });
   return api.get<T>(`/reports?${query.toString()}`);
 }
+
+const REPORTS_KEY = ["reports"] as const;
+
+/** The admins' report lists, one per status. */
+export const reportQueries = {
+  /** The prefix of every list's key, for refetching them all. */
+  allKey: REPORTS_KEY,
+
+  list: <T>(api: Pick<Api, "get">, status: string) =>
+    queryOptions({
+      queryKey: [...REPORTS_KEY, status] as const,
+      queryFn: () => listReports<T>(api, status),
+      retry: false,
+    }),
+};
 
 /** Closes a report with one of the resolution actions. */
 export function resolveReport(api: Pick<Api, "post">, reportId: string, action: ReportAction): Promise<ModerationCall> {

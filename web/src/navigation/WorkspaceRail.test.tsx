@@ -3,7 +3,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { ClientDepsProvider, useConversations, type Me } from "../state/index.ts";
+import { ClientDepsProvider, messagesKey, useConversations, type Me } from "../state/index.ts";
 import { FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
 import { conversation, me } from "../state/testing/fixtures.ts";
@@ -25,7 +25,7 @@ function Location() {
 
 /** A cached message page, which must survive the switch, and the list the sidebar keeps. */
 function CachedLists({ api }: { api: FakeApi }) {
-  useQuery({ queryKey: ["messages", "c_old", "root"], queryFn: () => api.get("/conversations/c_old/messages") });
+  useQuery({ queryKey: messagesKey("c_old", null), queryFn: () => api.get("/conversations/c_old/messages") });
   useConversations();
   return null;
 }

@@ -1,9 +1,8 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useState } from "react";
 import { useNavigate } from "react-router";
 import { apiPath } from "../api/index.ts";
 import { errorText, failureText } from "../moderation/index.ts";
-import { conversationQueries, useClientDeps } from "../state/index.ts";
+import { conversationQueries, useClientDeps, useSave } from "../state/index.ts";
 
 const MESSAGES_PREFIX = "messages";
 
@@ -43,26 +42,15 @@ export interface CreateWorkspace {
 export function useCreateWorkspace(): CreateWorkspace {
   const client = useQueryClient();
   const { api } = useClientDeps();
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const save = useSave({
+    mutationFn: (name: string) => api.post("/workspaces", { name }),
+    onSuccess: () => client.invalidateQueries(),
+  });
   return {
-    busy,
-    error,
-    clearError: () => setError(null),
-    create: async (name) => {
-      setBusy(true);
-      setError(null);
-      try {
-        await api.post("/workspaces", { name });
-        await client.invalidateQueries();
-        return true;
-      } catch (failure) {
-        setError(errorText(failure));
-        return false;
-      } finally {
-        setBusy(false);
-      }
-    },
+    busy: save.busy,
+    error: save.error === null ? null : errorText(save.error),
+    clearError: save.reset,
+    create: async (name) => (await save.run(name)).status === "saved",
   };
 }
 

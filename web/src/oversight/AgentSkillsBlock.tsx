@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { errorText as errorSentence } from "../moderation/index.ts";
-import { useClientDeps } from "../state/index.ts";
+import { useClientDeps, useSave } from "../state/index.ts";
 import { Avatar, LoadState } from "../ui/index.ts";
 import { errorText } from "./errorText.ts";
 import { SkillCard } from "./SkillCard.tsx";
@@ -19,21 +19,18 @@ export function AgentSkillsBlock({ agent }: { agent: HermesAgent }) {
   const list = useQuery(skillQueries.list(agent.id, api.get));
   const skills = skillsOf(list.data);
   const [adding, setAdding] = useState(false);
-  const [equipping, setEquipping] = useState(false);
-  const [equipLine, setEquipLine] = useState<string | null>(null);
-  const refresh = () => client.invalidateQueries({ queryKey: ["agent-skills", agent.id] });
-
-  const equip = async () => {
-    setEquipping(true);
-    try {
-      setEquipLine(equipOutcome(await api.post(apiPath`/agents/${agent.id}/equip`)));
+  const [equipped, setEquipped] = useState<string | null>(null);
+  const refresh = () => client.invalidateQueries({ queryKey: skillQueries.list(agent.id).queryKey });
+  const equipSave = useSave({
+    mutationFn: () => api.post(apiPath`/agents/${agent.id}/equip`),
+    onSuccess: async (reply) => {
+      setEquipped(equipOutcome(reply));
       await refresh();
-    } catch (failure) {
-      setEquipLine(`Failed: ${errorText(failure)}`);
-    } finally {
-      setEquipping(false);
-    }
-  };
+    },
+  });
+  const equipping = equipSave.busy;
+  const equipLine = equipSave.error !== null ? `Failed: ${errorText(equipSave.error)}` : equipped;
+  const equip = () => equipSave.run();
 
   return (
     <section className="agent-block" data-testid="agent-skills" data-agent-id={agent.id}>

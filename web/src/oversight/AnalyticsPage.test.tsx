@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
 import { me } from "../state/testing/fixtures.ts";
+import { sessionQueries } from "../state/index.ts";
 import { ManualClock } from "../state/testing/manualClock.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
 import { AnalyticsPage } from "./AnalyticsPage.tsx";
@@ -29,7 +30,7 @@ const report = (days: number) => ({
 
 function renderPage(spectator: boolean, { reply = report, time }: { reply?: typeof report; time?: ManualClock } = {}) {
   const f = stateFixture(undefined, time === undefined ? {} : { clock: time.clock });
-  f.client.setQueryData(["me"], me({ spectator }));
+  f.client.setQueryData(sessionQueries.me().queryKey, me({ spectator }));
   f.api.handle("GET", "/analytics", (call) => reply(Number(call.query.get("days"))));
   const Wrapper = f.wrapper;
   render(

@@ -2,6 +2,7 @@ import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-li
 import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
+import { sessionQueries } from "../state/index.ts";
 import { me } from "../state/testing/fixtures.ts";
 import { deferred, failingOnce } from "../state/testing/fakeApi.ts";
 import { ManualClock } from "../state/testing/manualClock.ts";
@@ -29,7 +30,7 @@ function renderPage({
   time,
 }: { spectator?: boolean; confirm?: () => boolean; list?: () => unknown; time?: ManualClock } = {}) {
   const f = stateFixture(undefined, time === undefined ? {} : { clock: time.clock });
-  f.client.setQueryData(["me"], me({ spectator }));
+  f.client.setQueryData(sessionQueries.me().queryKey, me({ spectator }));
   f.api.handle("GET", "/approvals", list);
   f.api.handle("GET", "/agents", () => ({ agents: [{ id: "ag_scout", name: "Scout", handle: "scout" }] }));
   const Wrapper = f.wrapper;

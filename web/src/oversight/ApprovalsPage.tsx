@@ -3,7 +3,7 @@ import { ShieldCheck } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { errorText as errorSentence } from "../moderation/index.ts";
-import { useAgents, useApprovals, useClientDeps, useIsSpectator, useNow } from "../state/index.ts";
+import { inboxQueries, useAgents, useApprovals, useClientDeps, useIsSpectator, useNow, useSave } from "../state/index.ts";
 import { LoadState } from "../ui/index.ts";
 import { decisionBody, type Decision } from "./approvalRules.ts";
 import { ApprovalCard, type ApprovalDraft } from "./ApprovalCard.tsx";
@@ -29,30 +29,24 @@ export function ApprovalsPage({ confirm }: ApprovalsPageProps) {
   const agents = agentsById(useAgents().data);
   const spectator = useIsSpectator();
   const [drafts, setDrafts] = useState<Record<string, ApprovalDraft>>({});
-  const [deciding, setDeciding] = useState<ReadonlySet<string>>(new Set());
-  const [error, setError] = useState<string | null>(null);
+  // One decision per request at a time. The note and the secret rows go from the draft straight
+  // into the request, never into the save's record; a decided request's draft is forgotten.
+  const decision = useSave({
+    mutationFn: ({ id, choice }: { id: string; choice: Decision }) => {
+      const draft = drafts[id] ?? EMPTY_DRAFT;
+      return api.post(apiPath`/approvals/${id}`, decisionBody(choice, draft.note, draft.rows));
+    },
+    itemOf: ({ id }) => id,
+    onSuccess: async (_reply, { id }) => {
+      setDrafts(({ [id]: _decided, ...rest }) => rest);
+      await client.invalidateQueries({ queryKey: inboxQueries.approvals().queryKey });
+    },
+  });
   const now = useNow(EXPIRY_STEP_MS);
 
   const setDraft = (id: string, draft: ApprovalDraft) => setDrafts((all) => ({ ...all, [id]: draft }));
 
-  const decide = async (id: string, decision: Decision) => {
-    const draft = drafts[id] ?? EMPTY_DRAFT;
-    setError(null);
-    setDeciding((marked) => new Set(marked).add(id));
-    try {
-      await api.post(apiPath`/approvals/${id}`, decisionBody(decision, draft.note, draft.rows));
-      setDrafts(({ [id]: _decided, ...rest }) => rest);
-      await client.invalidateQueries({ queryKey: ["approvals"] });
-    } catch (failure) {
-      setError(errorText(failure));
-    } finally {
-      setDeciding((marked) => {
-        const next = new Set(marked);
-        next.delete(id);
-        return next;
-      });
-    }
-  };
+  const decide = (id: string, choice: Decision) => decision.run({ id, choice });
 
   return (
     <div className="workspace screen-page oversight-page approvals-page">
@@ -66,9 +60,9 @@ export function ApprovalsPage({ confirm }: ApprovalsPageProps) {
         </div>
       </header>
       <div className="oversight-body">
-        {error !== null && (
+        {decision.error !== null && (
           <p className="oversight-error" role="alert">
-            {error}
+            {errorText(decision.error)}
           </p>
         )}
         <LoadState query={list} describe={errorSentence} className="oversight-empty">
@@ -85,7 +79,7 @@ export function ApprovalsPage({ confirm }: ApprovalsPageProps) {
                   approval={approval}
                   agent={agents.get(approval.agentId)}
                   spectator={spectator}
-                  deciding={deciding.has(approval.id)}
+                  deciding={decision.busyWith(approval.id)}
                   draft={drafts[approval.id] ?? EMPTY_DRAFT}
                   now={now}
                   onDraft={(draft) => setDraft(approval.id, draft)}

@@ -1,9 +1,10 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Folder } from "lucide-react";
 import { useState } from "react";
-import { uiStore, useClientDeps, useMe } from "../state/index.ts";
+import { uiStore, useClientDeps, useMe, useSave } from "../state/index.ts";
 import { errorText } from "./errorText.ts";
 import { FileEntry } from "./FileEntry.tsx";
+import { fileQueries } from "./fileQueries.ts";
 import {
   carrierId,
   deleteQuestion,
@@ -27,10 +28,16 @@ export interface FilesPageProps {
 export function FilesPage({ confirm = (text) => window.confirm(text), alert = (text) => window.alert(text) }: FilesPageProps) {
   const { api } = useClientDeps();
   const client = useQueryClient();
-  const files = useQuery({ queryKey: ["files"], queryFn: () => api.get<unknown>("/files"), refetchOnWindowFocus: true });
+  const files = useQuery(fileQueries.list(api.get));
   const { data: me } = useMe();
   const [filter, setFilter] = useState("");
-  const [deleting, setDeleting] = useState<ReadonlySet<string>>(new Set());
+  // One deletion per file at a time; a failure is alerted.
+  const deletion = useSave({
+    mutationFn: (row: FileRow) => api.post("/files/delete", { key: row.key, source: row.source, id: carrierId(row) }),
+    itemOf: fileRowKey,
+    onSuccess: () => client.invalidateQueries({ queryKey: fileQueries.list().queryKey }),
+    onError: (failure) => alert(`Delete failed: ${errorText(failure)}`),
+  });
   const rows = fileRowsOf(files.data);
   const shown = filterFiles(rows, filter);
   const missing = rows.filter((row) => !row.exists).length;
@@ -46,21 +53,7 @@ export function FilesPage({ confirm = (text) => window.confirm(text), alert = (t
     );
 
   const remove = async (row: FileRow) => {
-    if (!confirm(deleteQuestion(row.name))) return;
-    const key = fileRowKey(row);
-    setDeleting((marked) => new Set(marked).add(key));
-    try {
-      await api.post("/files/delete", { key: row.key, source: row.source, id: carrierId(row) });
-      await client.invalidateQueries({ queryKey: ["files"] });
-    } catch (failure) {
-      alert(`Delete failed: ${errorText(failure)}`);
-    } finally {
-      setDeleting((marked) => {
-        const next = new Set(marked);
-        next.delete(key);
-        return next;
-      });
-    }
+    if (confirm(deleteQuestion(row.name))) await deletion.run(row);
   };
 
   return (
@@ -94,7 +87,7 @@ export function FilesPage({ confirm = (text) => window.confirm(text), alert = (t
                 key={fileRowKey(row)}
                 row={row}
                 mayDelete={mayDeleteFile(row, viewer)}
-                deleting={deleting.has(fileRowKey(row))}
+                deleting={deletion.busyWith(fileRowKey(row))}
                 onOpen={() => open(row)}
                 onDelete={() => void remove(row)}
               />

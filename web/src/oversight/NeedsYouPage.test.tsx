@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { sessionQueries } from "../state/index.ts";
 import { me } from "../state/testing/fixtures.ts";
 import { failingOnce } from "../state/testing/fakeApi.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
@@ -41,7 +42,7 @@ function renderPage({
   inbox = INBOX,
 }: { spectator?: boolean; prompt?: () => string | null; inbox?: () => unknown } = {}) {
   const f = stateFixture();
-  f.client.setQueryData(["me"], me({ spectator }));
+  f.client.setQueryData(sessionQueries.me().queryKey, me({ spectator }));
   f.api.handle("GET", "/needs-you", inbox);
   const Wrapper = f.wrapper;
   render(

@@ -1,8 +1,8 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { Inbox } from "lucide-react";
-import { useState } from "react";
 import { errorText as errorSentence } from "../moderation/index.ts";
-import { useClientDeps, useIsSpectator, useNeedsYou } from "../state/index.ts";
+import { platformQueries } from "../platform/index.ts";
+import { inboxQueries, useClientDeps, useIsSpectator, useNeedsYou, useSave } from "../state/index.ts";
 import { LoadState } from "../ui/index.ts";
 import { errorText } from "./errorText.ts";
 import { needsYouCall } from "./needsYouRules.ts";
@@ -16,7 +16,7 @@ export interface NeedsYouPageProps {
   prompt?: (text: string) => string | null;
 }
 
-const REFRESHED_AFTER_ACTION = [["needs-you"], ["approvals"], ["platform", "apps"]] as const;
+const REFRESHED_AFTER_ACTION = [inboxQueries.needsYou().queryKey, inboxQueries.approvals().queryKey, platformQueries.apps().queryKey];
 
 /** The route "/needs-you": the workspace's inbox of what waits on a person, asked again every 5 s. */
 export function NeedsYouPage({ prompt = (text) => window.prompt(text) }: NeedsYouPageProps) {
@@ -25,38 +25,27 @@ export function NeedsYouPage({ prompt = (text) => window.prompt(text) }: NeedsYo
   const query = useNeedsYou();
   const inbox = needsYouOf(query.data);
   const spectator = useIsSpectator();
-  const [running, setRunning] = useState<ReadonlySet<string>>(new Set());
-  const [error, setError] = useState<string | null>(null);
+  // One action per item at a time; the lists are asked again whatever the outcome.
+  const action = useSave({
+    mutationFn: async ({ item, name, answer }: { item: NeedsYouEntry; name: string; answer: string }) => {
+      const call = needsYouCall(item.kind, item.targetId, name, answer);
+      if (call !== null) await api.post(call.path, call.body);
+    },
+    itemOf: ({ item }) => item.id,
+    onSettled: () => Promise.all(REFRESHED_AFTER_ACTION.map((queryKey) => client.invalidateQueries({ queryKey }))),
+  });
 
-  const setMark = (id: string, on: boolean) =>
-    setRunning((marked) => {
-      const next = new Set(marked);
-      if (on) next.add(id);
-      else next.delete(id);
-      return next;
-    });
-
-  const run = async (item: NeedsYouEntry, action: string) => {
+  const run = async (item: NeedsYouEntry, chosen: string) => {
     // A cancelled prompt does nothing; an empty steer sends nothing either, while an empty note is allowed.
     let answer: string | null = "";
     if (item.kind === "approval") {
-      answer = prompt(`${action === "approve" ? "Approve" : "Deny"} with an optional note:`);
-    } else if (item.kind === "workflow_wait" && action === "steer") {
+      answer = prompt(`${chosen === "approve" ? "Approve" : "Deny"} with an optional note:`);
+    } else if (item.kind === "workflow_wait" && chosen === "steer") {
       answer = prompt("Steer this workflow:");
       if (answer === "") return;
     }
     if (answer === null) return;
-    setMark(item.id, true);
-    setError(null);
-    try {
-      const call = needsYouCall(item.kind, item.targetId, action, answer);
-      if (call !== null) await api.post(call.path, call.body);
-    } catch (failure) {
-      setError(errorText(failure));
-    } finally {
-      await Promise.all(REFRESHED_AFTER_ACTION.map((queryKey) => client.invalidateQueries({ queryKey })));
-      setMark(item.id, false);
-    }
+    await action.run({ item, name: chosen, answer });
   };
 
   return (
@@ -72,9 +61,9 @@ export function NeedsYouPage({ prompt = (text) => window.prompt(text) }: NeedsYo
         </div>
       </header>
       <div className="oversight-body">
-        {error !== null && (
+        {action.error !== null && (
           <p className="oversight-error" role="alert">
-            {error}
+            {errorText(action.error)}
           </p>
         )}
         <LoadState query={query} describe={errorSentence} className="oversight-empty">
@@ -90,7 +79,7 @@ export function NeedsYouPage({ prompt = (text) => window.prompt(text) }: NeedsYo
                   key={item.id}
                   item={item}
                   spectator={spectator}
-                  running={running.has(item.id)}
+                  running={action.busyWith(item.id)}
                   onAction={(action) => void run(item, action)}
                 />
               ))}

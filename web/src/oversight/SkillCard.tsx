@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { ChevronDown, ChevronRight } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps } from "../state/index.ts";
+import { useClientDeps, useSave } from "../state/index.ts";
 import { errorText } from "./errorText.ts";
 import { skillQueries } from "./skillQueries.ts";
 import { CORE_SKILL, type Skill } from "./skillRules.ts";
@@ -27,33 +27,30 @@ export function SkillCard({
   const core = skill.name === CORE_SKILL;
   const [open, setOpen] = useState(core);
   const [draft, setDraft] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
   const text = useQuery(skillQueries.detail(agentId, skill.name, api.get, open));
-  const refreshList = () => client.invalidateQueries({ queryKey: ["agent-skills", agentId] });
+  const refreshList = () => client.invalidateQueries({ queryKey: skillQueries.list(agentId).queryKey });
   const path = apiPath`/agents/${agentId}/skills/${skill.name}`;
 
-  const save = async () => {
-    if (draft === null) return;
-    setSaving(true);
-    try {
-      await api.put(path, { markdown: draft });
-      await Promise.all([client.invalidateQueries({ queryKey: ["agent-skill", agentId, skill.name] }), refreshList()]);
+  // A failed save keeps the editor open with the text; failures are alerted.
+  const saveSave = useSave({
+    mutationFn: (markdown: string) => api.put(path, { markdown }),
+    onSuccess: async () => {
+      await Promise.all([client.invalidateQueries({ queryKey: skillQueries.detail(agentId, skill.name).queryKey }), refreshList()]);
       setDraft(null);
-    } catch (failure) {
-      alert(`Save failed: ${errorText(failure)}`);
-    } finally {
-      setSaving(false);
-    }
+    },
+    onError: (failure) => alert(`Save failed: ${errorText(failure)}`),
+  });
+  const removal = useSave({
+    mutationFn: () => api.del(path),
+    onSuccess: refreshList,
+    onError: (failure) => alert(`Delete failed: ${errorText(failure)}`),
+  });
+  const saving = saveSave.busy;
+  const save = () => {
+    if (draft !== null) void saveSave.run(draft);
   };
-
-  const remove = async () => {
-    if (!confirm(`Delete the ${skill.name} skill for this agent?`)) return;
-    try {
-      await api.del(path);
-      await refreshList();
-    } catch (failure) {
-      alert(`Delete failed: ${errorText(failure)}`);
-    }
+  const remove = () => {
+    if (confirm(`Delete the ${skill.name} skill for this agent?`)) void removal.run();
   };
 
   const summary = skill.summary !== "" ? skill.summary : skill.hasDescription ? "" : "(missing DESCRIPTION.md)";
@@ -73,7 +70,7 @@ export function SkillCard({
               <pre className="skill-md">{text.data ?? "Loading…"}</pre>
               <div className="skill-actions">
                 {!core && (
-                  <button type="button" className="btn sm" onClick={() => void remove()}>
+                  <button type="button" className="btn sm" disabled={removal.busy} onClick={remove}>
                     Delete
                   </button>
                 )}
@@ -101,7 +98,7 @@ export function SkillCard({
                 <button type="button" className="btn sm" disabled={saving} onClick={() => setDraft(null)}>
                   Cancel
                 </button>
-                <button type="button" className="btn sm primary" disabled={saving} onClick={() => void save()}>
+                <button type="button" className="btn sm primary" disabled={saving} onClick={save}>
                   {saving ? "Saving…" : "Save"}
                 </button>
               </div>

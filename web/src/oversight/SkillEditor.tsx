@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps } from "../state/index.ts";
+import { useClientDeps, useSave } from "../state/index.ts";
 import { errorText } from "./errorText.ts";
 import { isValidSkillName, NEW_SKILL_TEMPLATE, normalizeSkillName, replaceQuestion } from "./skillRules.ts";
 import "./oversight.css";
@@ -14,29 +14,26 @@ export interface SkillEditorProps {
   confirm?: (text: string) => boolean;
 }
 
+const INVALID_NAME = "Name must be alphanumeric with . _ - only.";
+
 /** A new skill: its name and Markdown, from a template. */
 export function SkillEditor({ agentId, existing, onDone, confirm = (text) => window.confirm(text) }: SkillEditorProps) {
   const { api } = useClientDeps();
   const [name, setName] = useState("");
   const [markdown, setMarkdown] = useState(NEW_SKILL_TEMPLATE);
-  const [creating, setCreating] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const save = useSave({
+    mutationFn: async (skill: { name: string; markdown: string }) => {
+      // Refused before it is sent; the sentence stands as the failure's message.
+      if (!isValidSkillName(skill.name)) throw new Error(INVALID_NAME);
+      await api.put(apiPath`/agents/${agentId}/skills/${skill.name}`, { markdown: skill.markdown });
+    },
+    onSuccess: () => onDone(true),
+  });
+  const creating = save.busy;
 
-  const create = async () => {
-    if (!isValidSkillName(name)) {
-      setError("Name must be alphanumeric with . _ - only.");
-      return;
-    }
-    if (existing.includes(name) && !confirm(replaceQuestion(name))) return;
-    setCreating(true);
-    setError(null);
-    try {
-      await api.put(apiPath`/agents/${agentId}/skills/${name}`, { markdown });
-      onDone(true);
-    } catch (failure) {
-      setError(errorText(failure));
-      setCreating(false);
-    }
+  const create = () => {
+    if (isValidSkillName(name) && existing.includes(name) && !confirm(replaceQuestion(name))) return;
+    void save.run({ name, markdown });
   };
 
   return (
@@ -57,7 +54,7 @@ export function SkillEditor({ agentId, existing, onDone, confirm = (text) => win
           <button type="button" className="btn sm" disabled={creating} onClick={() => onDone(false)}>
             Cancel
           </button>
-          <button type="button" className="btn sm primary" disabled={creating || name === ""} onClick={() => void create()}>
+          <button type="button" className="btn sm primary" disabled={creating || name === ""} onClick={create}>
             {creating ? "Creating…" : "Create"}
           </button>
         </div>
@@ -71,9 +68,9 @@ export function SkillEditor({ agentId, existing, onDone, confirm = (text) => win
           disabled={creating}
           onChange={(event) => setMarkdown(event.target.value)}
         />
-        {error !== null && (
+        {save.error !== null && (
           <p className="oversight-error" role="alert">
-            {error}
+            {errorText(save.error)}
           </p>
         )}
       </div>

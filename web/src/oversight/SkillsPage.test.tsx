@@ -112,7 +112,7 @@ describe("the skills screens", () => {
     expect(f.api.callsTo("PUT", "/agents/ag_h/skills/notes")[0]?.body).toMatchObject({ markdown: expect.stringContaining("# New skill") as string });
   });
 
-  it("refuses a name starting with a dot", () => {
+  it("refuses a name starting with a dot", async () => {
     const f = stateFixture();
     const Wrapper = f.wrapper;
     render(
@@ -122,7 +122,7 @@ describe("the skills screens", () => {
     );
     fireEvent.change(screen.getByLabelText("Skill name"), { target: { value: ".x" } });
     fireEvent.click(screen.getByText("Create"));
-    expect(screen.getByRole("alert").textContent).toBe("Name must be alphanumeric with . _ - only.");
+    expect((await screen.findByRole("alert")).textContent).toBe("Name must be alphanumeric with . _ - only.");
     expect(f.api.calls).toHaveLength(0);
   });
 });

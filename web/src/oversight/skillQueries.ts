@@ -1,14 +1,14 @@
 import { queryOptions } from "@tanstack/react-query";
-import { apiPath, type Api } from "../api/index.ts";
+import { api, apiPath, type Api } from "../api/index.ts";
 
 /** One agent's skills and one skill's Markdown. */
 export const skillQueries = {
-  list: (agentId: string, get: Api["get"]) =>
+  list: (agentId: string, get: Api["get"] = api.get) =>
     queryOptions({
       queryKey: ["agent-skills", agentId] as const,
       queryFn: () => get<unknown>(apiPath`/agents/${agentId}/skills`),
     }),
-  detail: (agentId: string, name: string, get: Api["get"], enabled: boolean) =>
+  detail: (agentId: string, name: string, get: Api["get"] = api.get, enabled = true) =>
     queryOptions({
       queryKey: ["agent-skill", agentId, name] as const,
       queryFn: async () => {

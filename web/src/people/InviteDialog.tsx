@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from "react";
 import { CopyField, Dialog } from "../agents/index.ts";
-import { useClientDeps } from "../state/index.ts";
+import { useClientDeps, useEntryDraft, useSave } from "../state/index.ts";
 import { failureCode } from "./orgQuery.ts";
 
 /** An invite whose mail failed and whose reply has no link leaves the person nothing to share. */
@@ -15,33 +15,28 @@ interface InviteResult {
 /** Invites a teammate by e-mail; shows the join link when no mail went out. */
 export function InviteDialog({ onClose }: { onClose: () => void }) {
   const { api } = useClientDeps();
-  const [email, setEmail] = useState("");
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
   const [result, setResult] = useState<InviteResult | null>(null);
-
-  const send = async (event: FormEvent) => {
-    event.preventDefault();
-    const address = email.trim();
-    if (address === "" || busy) return;
-    setError(null);
-    setBusy(true);
-    try {
+  const invite = useSave({
+    mutationFn: async (address: string): Promise<InviteResult> => {
       const reply = await api.post<{ inviteUrl?: unknown; emailSent?: unknown }>("/auth/invite", { email: address });
       const emailSent = reply.emailSent === true;
       const inviteUrl = typeof reply.inviteUrl === "string" ? reply.inviteUrl : "";
       if (!emailSent && inviteUrl === "") {
+        // Nothing to share: the previous result no longer stands, and the sentence is the failure's code.
         setResult(null);
-        setError(INVITE_WITHOUT_LINK);
-        return;
+        throw new Error(INVITE_WITHOUT_LINK);
       }
-      setResult({ email: address, inviteUrl, emailSent });
-      setEmail("");
-    } catch (failure) {
-      setError(failureCode(failure));
-    } finally {
-      setBusy(false);
-    }
+      return { email: address, inviteUrl, emailSent };
+    },
+    onSuccess: setResult,
+  });
+  // Emptied once the invite is made; what was typed meanwhile stays.
+  const email = useEntryDraft({ run: (typed: string) => invite.run(typed.trim()) });
+  const busy = invite.busy;
+
+  const send = (event: FormEvent) => {
+    event.preventDefault();
+    if (email.value.trim() !== "") void email.submit();
   };
 
   return (
@@ -51,7 +46,7 @@ export function InviteDialog({ onClose }: { onClose: () => void }) {
       onClose={onClose}
       width={480}
     >
-      <form className="agent-form" onSubmit={(event) => void send(event)}>
+      <form className="agent-form" onSubmit={send}>
         <label className="agent-field">
           <span className="agent-field-label">Email</span>
           <input
@@ -59,13 +54,13 @@ export function InviteDialog({ onClose }: { onClose: () => void }) {
             className="agent-input"
             autoFocus
             placeholder="teammate@example.com"
-            value={email}
-            onChange={(event) => setEmail(event.target.value)}
+            value={email.value}
+            onChange={(event) => email.edit(event.target.value)}
           />
         </label>
-        {error !== null && (
+        {invite.error !== null && (
           <p className="agent-error" role="alert">
-            {error}
+            {failureCode(invite.error)}
           </p>
         )}
         {result !== null && (
@@ -82,7 +77,7 @@ export function InviteDialog({ onClose }: { onClose: () => void }) {
           <button type="button" className="agent-btn" onClick={onClose}>
             Close
           </button>
-          <button type="submit" className="agent-btn primary" disabled={email.trim() === "" || busy}>
+          <button type="submit" className="agent-btn primary" disabled={email.value.trim() === "" || busy}>
             Send invite
           </button>
         </div>

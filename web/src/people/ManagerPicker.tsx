@@ -1,9 +1,9 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { Check, X } from "lucide-react";
 import { useState } from "react";
-import { useClientDeps } from "../state/index.ts";
+import { memberQueries, useClientDeps, useSave } from "../state/index.ts";
 import { Avatar, Modal } from "../ui/index.ts";
-import { failureCode, orgQueryKey } from "./orgQuery.ts";
+import { failureCode } from "./orgQuery.ts";
 import { managerCandidates, type OrgNodeRecord } from "./orgTree.ts";
 import "./managerPicker.css";
 
@@ -18,22 +18,16 @@ export function ManagerPicker({ target, all, onClose }: ManagerPickerProps) {
   const { api } = useClientDeps();
   const client = useQueryClient();
   const [filter, setFilter] = useState("");
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
   const candidates = managerCandidates(target, all, filter);
-
-  const assign = async (reportsTo: string | null) => {
-    setError(null);
-    setBusy(true);
-    try {
-      await api.post("/org/assign", { memberId: target.memberId, reportsTo });
-      await client.invalidateQueries({ queryKey: orgQueryKey });
+  const assignment = useSave({
+    mutationFn: (reportsTo: string | null) => api.post("/org/assign", { memberId: target.memberId, reportsTo }),
+    onSuccess: async () => {
+      await client.invalidateQueries({ queryKey: memberQueries.org().queryKey });
       onClose();
-    } catch (failure) {
-      setError(failureCode(failure));
-      setBusy(false);
-    }
-  };
+    },
+  });
+  const busy = assignment.busy;
+  const assign = (reportsTo: string | null) => assignment.run(reportsTo);
 
   return (
     <Modal onClose={onClose} className="manager-picker" aria-label={`Manager for ${target.name}`}>
@@ -54,9 +48,9 @@ export function ManagerPicker({ target, all, onClose }: ManagerPickerProps) {
         value={filter}
         onChange={(event) => setFilter(event.target.value)}
       />
-      {error !== null && (
+      {assignment.error !== null && (
         <p className="agent-error" role="alert">
-          {error}
+          {failureCode(assignment.error)}
         </p>
       )}
       <ul className="manager-picker-list">

@@ -6,6 +6,9 @@ import { AddAgentDialog } from "../agents/index.ts";
 import { textOf } from "../api/index.ts";
 import { scrubAgentText } from "../render/index.ts";
 import {
+  agentQueries,
+  conversationQueries,
+  memberQueries,
   StatusLine,
   uiStore,
   useAccountServiceMode,
@@ -59,7 +62,9 @@ export function MembersPage() {
   };
 
   const openCreated = (agentId: string) => {
-    for (const key of ["members", "agents", "conversations"]) void client.invalidateQueries({ queryKey: [key] });
+    for (const queryKey of [memberQueries.list().queryKey, agentQueries.list().queryKey, conversationQueries.list().queryKey]) {
+      void client.invalidateQueries({ queryKey });
+    }
     setAddingAgent(false);
     void navigate(`/agents/${encodeURIComponent(agentId)}`);
   };

@@ -4,6 +4,6 @@ export { MembersPage } from "./MembersPage.tsx";
 export { OrgCard } from "./OrgCard.tsx";
 export { OrgChartPage } from "./OrgChartPage.tsx";
 export { OrgNode, type OrgNodeProps } from "./OrgNode.tsx";
-export { orgQuery, orgQueryKey, useOrg } from "./orgQuery.ts";
+export { useOrg } from "./orgQuery.ts";
 export { groupOrg, managerCandidates, type OrgGrouping, type OrgNodeRecord } from "./orgTree.ts";
 export { ProfilePanel } from "./ProfilePanel.tsx";

@@ -1,15 +1,6 @@
-/** One member of the reply of GET "/org". */
-export interface OrgNodeRecord {
-  memberId: string;
-  name: string;
-  handle: string;
-  title?: string | null;
-  kind: "user" | "agent";
-  status?: string | null;
-  avatarColor?: string | null;
-  /** The manager's member id; null at the top. */
-  reportsTo: string | null;
-}
+import type { OrgNodeRecord } from "../state/index.ts";
+
+export type { OrgNodeRecord };
 
 export interface OrgGrouping {
   /** Parent member id → children in display order. */

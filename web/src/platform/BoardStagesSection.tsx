@@ -3,7 +3,7 @@ import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { EmptyState, FormActions, LabeledField } from "../automation/index.ts";
 import { failureText } from "../moderation/index.ts";
-import { useAgents, useClientDeps, useIsSpectator } from "../state/index.ts";
+import { useAgents, useClientDeps, useEditDraft, useIsSpectator, useSave } from "../state/index.ts";
 import { Modal } from "../ui/index.ts";
 import { boardQueries } from "../work/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
@@ -38,27 +38,24 @@ interface StageDialogProps {
   onClose: () => void;
 }
 
-/** "Configure": edits a copy of one stage and saves it whole. */
+/** "Configure": edits one stage, following its stored copy until edited, and saves it whole. */
 function StageDialog({ stage, stages, agents, dialogs, onClose }: StageDialogProps) {
   const client = useQueryClient();
   const { api } = useClientDeps();
-  const [draft, setDraft] = useState<StageDraft>(() => draftOf(stage));
-  const [saving, setSaving] = useState(false);
-  const edit = (fields: Partial<StageDraft>) => setDraft((current) => ({ ...current, ...fields }));
-
-  const save = async () => {
-    setSaving(true);
-    try {
-      await api.put(apiPath`/board-stages/${stage.stage}`, stageBody(draft));
+  // A failure leaves the dialog open with what was typed.
+  const stageSave = useSave({
+    mutationFn: (edited: StageDraft) => api.put(apiPath`/board-stages/${stage.stage}`, stageBody(edited)),
+    onSuccess: async () => {
       await client.invalidateQueries({ queryKey: boardQueries.stages().queryKey });
       onClose();
-    } catch (error) {
-      // The dialog stays open with what was typed.
-      dialogs.alert(failureText("Save stage", error));
-    } finally {
-      setSaving(false);
-    }
-  };
+    },
+    onError: (error) => dialogs.alert(failureText("Save stage", error)),
+  });
+  const form = useEditDraft(draftOf(stage), stageSave);
+  const draft = form.value;
+  const edit = (fields: Partial<StageDraft>) => form.edit((current) => ({ ...current, ...fields }));
+  const saving = stageSave.busy;
+  const save = () => form.submit();
 
   return (
     <Modal onClose={onClose} className="stage-dialog" aria-label={`Configure ${stage.stage}`}>

@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { EmptyState, LabeledField } from "../automation/index.ts";
-import { useClientDeps, useIsSpectator } from "../state/index.ts";
+import { useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
 import {
   canSaveDecision,
   correctionForm,
@@ -31,27 +31,24 @@ export function DecisionsSection({ alert = (text) => window.alert(text) }: Decis
   const [formOpen, setFormOpen] = useState(false);
   const [form, setForm] = useState(INITIAL_DECISION_FORM);
   const [target, setTarget] = useState<string | null>(null);
-  const [saving, setSaving] = useState(false);
   const edit = (fields: Partial<DecisionForm>) => setForm((current) => ({ ...current, ...fields }));
-
-  const save = async () => {
-    const body = decisionBody(form, target !== null);
-    if (!body.ok) {
-      alert(body.error);
-      return;
-    }
-    setSaving(true);
-    try {
-      await api.post(target === null ? "/decisions/observe" : apiPath`/decisions/${target}/correct`, body.value);
+  // A failed save leaves the form open as it was.
+  const decision = useSave({
+    mutationFn: ({ body, correcting }: { body: unknown; correcting: string | null }) =>
+      api.post(correcting === null ? "/decisions/observe" : apiPath`/decisions/${correcting}/correct`, body),
+    onSuccess: async () => {
       setFormOpen(false);
       setForm(INITIAL_DECISION_FORM);
       setTarget(null);
       await client.invalidateQueries({ queryKey: platformQueries.decisions().queryKey });
-    } catch {
-      // A failed save leaves the form open as it was.
-    } finally {
-      setSaving(false);
-    }
+    },
+  });
+  const saving = decision.busy;
+
+  const save = () => {
+    const body = decisionBody(form, target !== null);
+    if (!body.ok) alert(body.error);
+    else void decision.run({ body: body.value, correcting: target });
   };
 
   const correct = (record: DecisionRecord) => {

@@ -1,10 +1,11 @@
-import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { renderScreen } from "../state/testing/renderScreen.ts";
 import type { EnterpriseOverview } from "./enterprise.ts";
 import { EnterpriseSection } from "./EnterpriseSection.tsx";
 import { fakeDialogs } from "./platformFixture.ts";
+import { platformQueries } from "./platformQueries.ts";
 
 afterEach(cleanup);
 
@@ -73,6 +74,24 @@ describe("the access tab", () => {
     await waitFor(() => expect(view.api.callsTo("PUT", "/enterprise/governance")).toHaveLength(1));
     expect(view.api.callsTo("POST", "/enterprise/roles")[0]?.body).toEqual({ key: "reviewer", name: "Reviewer", permissions: ["a", "b"] });
     expect(view.api.callsTo("PUT", "/enterprise/governance")[0]?.body).toEqual({ retentionDays: null, dataResidency: "eu-west" });
+  });
+
+  it("keeps the governance being edited when the overview comes again, and follows it while untouched", async () => {
+    let workspace = { retentionDays: null as number | null, dataResidency: "eu-west" };
+    const view = setUp(["*"], { reply: () => ({ ...overview(["*"]), workspace }) });
+    const residency = () => screen.getByLabelText<HTMLInputElement>("Data residency");
+    await waitFor(() => expect(residency().value).toBe("eu-west"));
+    const refetch = async (next: typeof workspace) => {
+      workspace = next;
+      await act(() => view.client.invalidateQueries({ queryKey: platformQueries.enterprise().queryKey }));
+    };
+    await refetch({ retentionDays: 30, dataResidency: "eu-central" });
+    await waitFor(() => expect(residency().value).toBe("eu-central"));
+    fireEvent.change(residency(), { target: { value: "ap-south" } });
+    await refetch({ retentionDays: 60, dataResidency: "us-east" });
+    await waitFor(() => expect(view.api.callsTo("GET", "/enterprise")).toHaveLength(3));
+    expect(residency().value).toBe("ap-south");
+    expect(screen.getByLabelText<HTMLInputElement>("Retention days").value).toBe("30");
   });
 
   it("shows a viewer without full access everything but the forms", async () => {

@@ -1,9 +1,9 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Check, Copy } from "lucide-react";
-import { useEffect, useState, type ReactNode } from "react";
+import { useState, type ReactNode } from "react";
 import { EmptyState, LabeledField, useCopy, useQuietAction } from "../automation/index.ts";
 import { failureText } from "../moderation/index.ts";
-import { useClientDeps, useIsSpectator } from "../state/index.ts";
+import { useClientDeps, useEditDraft, useIsSpectator, useSave } from "../state/index.ts";
 import {
   accountLine,
   AUDIT_EXPORT_PATH,
@@ -66,17 +66,21 @@ export function EnterpriseSection({ dialogs = browserDialogs, saveFile = saveBlo
   const overview = query.data;
   const full = hasFullAccess(overview);
   const [role, setRole] = useState<RoleForm>(INITIAL_ROLE_FORM);
-  const [governance, setGovernance] = useState<GovernanceForm>(INITIAL_GOVERNANCE);
   const [accountName, setAccountName] = useState(INITIAL_ACCOUNT_NAME);
   // The new account's token: shown until the section is left, never stored or sent anywhere.
   const [issuedToken, setIssuedToken] = useState<string | null>(null);
   const { pending, run } = useQuietAction();
 
+  const refetch = () => client.invalidateQueries({ queryKey: platformQueries.enterprise().queryKey });
+  const governanceSave = useSave({
+    mutationFn: (form: GovernanceForm) => api.put("/enterprise/governance", governanceBody(form)),
+    onSuccess: refetch,
+    onError: (error) => dialogs.alert(failureText("Save governance", error)),
+  });
+  // The form follows each new copy of the workspace until it is edited.
   const workspace = overview?.workspace;
-  useEffect(() => {
-    // eslint-disable-next-line react-hooks/set-state-in-effect -- the form follows each new copy of the workspace
-    if (workspace) setGovernance(governanceForm(workspace));
-  }, [workspace]);
+  const governance = useEditDraft(workspace ? governanceForm(workspace) : INITIAL_GOVERNANCE, governanceSave);
+  const editGovernance = (fields: Partial<GovernanceForm>) => governance.edit((current) => ({ ...current, ...fields }));
 
   const attempt = (action: string, work: () => Promise<void>) =>
     void run(action, async () => {
@@ -86,16 +90,10 @@ export function EnterpriseSection({ dialogs = browserDialogs, saveFile = saveBlo
         dialogs.alert(failureText(action, error));
       }
     });
-  const refetch = () => client.invalidateQueries({ queryKey: platformQueries.enterprise().queryKey });
 
   const saveRole = () =>
     attempt("Save custom role", async () => {
       await api.post("/enterprise/roles", roleBody(role));
-      await refetch();
-    });
-  const saveGovernance = () =>
-    attempt("Save governance", async () => {
-      await api.put("/enterprise/governance", governanceBody(governance));
       await refetch();
     });
   const createAccount = () =>
@@ -169,22 +167,22 @@ export function EnterpriseSection({ dialogs = browserDialogs, saveFile = saveBlo
                 min={1}
                 aria-label="Retention days"
                 placeholder="No limit"
-                value={governance.retentionDays}
-                onChange={(event) => setGovernance((current) => ({ ...current, retentionDays: event.target.value }))}
+                value={governance.value.retentionDays}
+                onChange={(event) => editGovernance({ retentionDays: event.target.value })}
               />
             </LabeledField>
             <LabeledField label="Data residency label">
               <input
                 className="input"
                 aria-label="Data residency"
-                value={governance.dataResidency}
-                onChange={(event) => setGovernance((current) => ({ ...current, dataResidency: event.target.value }))}
+                value={governance.value.dataResidency}
+                onChange={(event) => editGovernance({ dataResidency: event.target.value })}
               />
             </LabeledField>
           </div>
           <div className="access-actions">
             {full && !spectator && (
-              <button type="button" className="btn sm" disabled={pending.has("Save governance")} onClick={saveGovernance}>
+              <button type="button" className="btn sm" disabled={governanceSave.busy} onClick={() => void governance.submit()}>
                 Save governance
               </button>
             )}

@@ -1,1 +1,2 @@
 export { PlatformPage } from "./PlatformPage.tsx";
+export { platformQueries } from "./platformQueries.ts";

@@ -1,6 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useEffect, useState } from "react";
-import { useClientDeps, type MeUser } from "../state/index.ts";
+import { sessionQueries, useClientDeps, useEditDraft, useSave, type MeUser } from "../state/index.ts";
 import { PasswordSection } from "./PasswordSection.tsx";
 import { ProfilePhoto } from "./ProfilePhoto.tsx";
 import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
@@ -27,37 +26,13 @@ export function AccountSection({ user }: { user: MeUser }) {
   const { api } = useClientDeps();
   const client = useQueryClient();
   const stored: ProfileForm = { name: user.name ?? "", handle: user.handle ?? "", email: user.email ?? "" };
-  const [form, setForm] = useState(stored);
-  const [busy, setBusy] = useState(false);
-  const [saved, setSaved] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-
-  useEffect(() => {
-    // eslint-disable-next-line react-hooks/set-state-in-effect -- the form follows each new copy of the account
-    setForm({ name: stored.name, handle: stored.handle, email: stored.email });
-  }, [stored.name, stored.handle, stored.email]);
-
-  const changes = changedProfile(form, stored);
-  const dirty = Object.keys(changes).length > 0;
-
-  const edit = (field: keyof ProfileForm, value: string) => {
-    setSaved(false);
-    setForm((current) => ({ ...current, [field]: value }));
-  };
-
-  const save = async () => {
-    setError(null);
-    setBusy(true);
-    try {
-      await api.patch("/users/me", changes);
-      await client.invalidateQueries({ queryKey: ["me"] });
-      setSaved(true);
-    } catch (failure) {
-      setError(settingsErrorText(errorCodeOf(failure)));
-    } finally {
-      setBusy(false);
-    }
-  };
+  const save = useSave({
+    mutationFn: (form: ProfileForm) => api.patch("/users/me", changedProfile(form, stored)),
+    onSuccess: () => client.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
+  });
+  const form = useEditDraft(stored, save);
+  const dirty = Object.keys(changedProfile(form.value, stored)).length > 0;
+  const edit = (field: keyof ProfileForm, value: string) => form.edit((current) => ({ ...current, [field]: value }));
 
   return (
     <section className="settings-section" aria-labelledby="settings-profile">
@@ -65,25 +40,25 @@ export function AccountSection({ user }: { user: MeUser }) {
       <ProfilePhoto user={user} />
       <label className="settings-field">
         <span>Name</span>
-        <input maxLength={100} value={form.name} onChange={(event) => edit("name", event.target.value)} />
+        <input maxLength={100} value={form.value.name} onChange={(event) => edit("name", event.target.value)} />
       </label>
       <label className="settings-field">
         <span>Handle</span>
-        <input className="mono" maxLength={40} value={form.handle} onChange={(event) => edit("handle", event.target.value)} />
+        <input className="mono" maxLength={40} value={form.value.handle} onChange={(event) => edit("handle", event.target.value)} />
       </label>
       <label className="settings-field">
         <span>Email</span>
-        <input type="email" maxLength={255} value={form.email} onChange={(event) => edit("email", event.target.value)} />
+        <input type="email" maxLength={255} value={form.value.email} onChange={(event) => edit("email", event.target.value)} />
       </label>
-      {error !== null && (
+      {save.error !== null && (
         <p className="settings-error" role="alert">
-          {error}
+          {settingsErrorText(errorCodeOf(save.error))}
         </p>
       )}
       <div className="settings-actions">
-        {saved && !dirty && <span className="settings-saved">Saved.</span>}
-        <button type="button" className="btn primary" disabled={!dirty || busy} onClick={() => void save()}>
-          {busy ? "Saving…" : "Save profile"}
+        {save.saved && !form.touched && !dirty && <span className="settings-saved">Saved.</span>}
+        <button type="button" className="btn primary" disabled={!dirty || save.busy} onClick={() => void form.submit()}>
+          {save.busy ? "Saving…" : "Save profile"}
         </button>
       </div>
       <StatusEditor user={user} />

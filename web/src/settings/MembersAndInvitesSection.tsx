@@ -2,7 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { RotateCw, Trash2, UserMinus } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps, useInvites, useMe, useMembers, useNow, useWorkspaceMembers } from "../state/index.ts";
+import { memberQueries, useClientDeps, useInvites, useMe, useMembers, useNow, useSave, useWorkspaceMembers } from "../state/index.ts";
 import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
 import "./settings.css";
 
@@ -34,33 +34,22 @@ export function MembersAndInvitesSection({ workspaceId }: { workspaceId: string 
   const { data: people } = useMembers();
   const { data: roster } = useWorkspaceMembers(workspaceId);
   const { data: inviteReply } = useInvites();
-  const [busyRows, setBusyRows] = useState<ReadonlySet<string>>(new Set());
-  const [error, setError] = useState<string | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
+  // One change per row at a time; the section shows the last one's failure.
+  const rowSave = useSave({
+    mutationFn: ({ call }: { rowId: string; call: () => Promise<void> }) => call(),
+    itemOf: ({ rowId }) => rowId,
+    onMutate: () => setNotice(null),
+  });
   const members = (roster?.["members"] ?? []) as WorkspaceMember[];
   const invites = (inviteReply?.["invites"] ?? []) as Invite[];
 
   const person = (userId: string) => people?.humans.find((human) => human["id"] === userId);
 
-  const withRow = async (rowId: string, call: () => Promise<void>) => {
-    setError(null);
-    setNotice(null);
-    setBusyRows((rows) => new Set(rows).add(rowId));
-    try {
-      await call();
-    } catch (failure) {
-      setError(settingsErrorText(errorCodeOf(failure)));
-    } finally {
-      setBusyRows((rows) => {
-        const next = new Set(rows);
-        next.delete(rowId);
-        return next;
-      });
-    }
-  };
+  const withRow = (rowId: string, call: () => Promise<void>) => rowSave.run({ rowId, call });
 
-  const refreshMembers = () => client.invalidateQueries({ queryKey: ["workspace-members", workspaceId] });
-  const refreshInvites = () => client.invalidateQueries({ queryKey: ["invites"] });
+  const refreshMembers = () => client.invalidateQueries({ queryKey: memberQueries.workspace(workspaceId).queryKey });
+  const refreshInvites = () => client.invalidateQueries({ queryKey: memberQueries.invites().queryKey });
 
   const changeRole = (userId: string, role: string) =>
     withRow(userId, async () => {
@@ -93,10 +82,8 @@ export function MembersAndInvitesSection({ workspaceId }: { workspaceId: string 
         return;
       }
       const url = typeof reply.inviteUrl === "string" ? reply.inviteUrl : "";
-      if (url === "") {
-        setError(RESEND_WITHOUT_LINK);
-        return;
-      }
+      // A failure of its own: the sentence stands as its code.
+      if (url === "") throw new Error(RESEND_WITHOUT_LINK);
       try {
         await navigator.clipboard.writeText(url);
         setNotice("The mail could not be sent — the invite link was copied instead.");
@@ -110,9 +97,9 @@ export function MembersAndInvitesSection({ workspaceId }: { workspaceId: string 
     <section className="settings-section" aria-labelledby="settings-members">
       <h2 id="settings-members">Members &amp; access</h2>
       <p className="settings-text">Manage who's in this workspace and their role. Admins can invite, promote, and remove.</p>
-      {error !== null && (
+      {rowSave.error !== null && (
         <p className="settings-error" role="alert">
-          {error}
+          {settingsErrorText(errorCodeOf(rowSave.error))}
         </p>
       )}
       {notice !== null && (
@@ -127,7 +114,7 @@ export function MembersAndInvitesSection({ workspaceId }: { workspaceId: string 
           {members.map((member) => {
             const known = person(member.userId);
             const own = member.userId === me?.user.id;
-            const busy = busyRows.has(member.userId);
+            const busy = rowSave.busyWith(member.userId);
             const name = known?.name ?? undefined;
             return (
               <li key={member.userId} className="settings-row" data-testid="workspace-member">
@@ -174,7 +161,7 @@ export function MembersAndInvitesSection({ workspaceId }: { workspaceId: string 
       ) : (
         <ul className="settings-rows">
           {invites.map((invite) => {
-            const busy = busyRows.has(invite.id);
+            const busy = rowSave.busyWith(invite.id);
             const expired = new Date(invite.expiresAt).getTime() <= now;
             return (
               <li key={invite.id} className="settings-row" data-testid="pending-invite">

@@ -1,5 +1,5 @@
 import { useState, type FormEvent } from "react";
-import { useClientDeps } from "../state/index.ts";
+import { useClientDeps, useSave } from "../state/index.ts";
 import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
 import "./settings.css";
 
@@ -11,33 +11,25 @@ export function PasswordSection() {
   const [current, setCurrent] = useState("");
   const [next, setNext] = useState("");
   const [confirm, setConfirm] = useState("");
-  const [busy, setBusy] = useState(false);
-  const [done, setDone] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const mismatch = next !== "" && confirm !== "" && next !== confirm;
-  const ready = current !== "" && next.length >= MIN_PASSWORD && confirm === next && !busy;
-
-  const submit = async (event: FormEvent) => {
-    event.preventDefault();
-    if (!ready) return;
-    setError(null);
-    setDone(false);
-    setBusy(true);
-    try {
-      await api.post("/auth/change-password", { currentPassword: current, newPassword: next });
+  // The passwords go from the fields straight into the request, never into the save's record.
+  const save = useSave({
+    mutationFn: () => api.post("/auth/change-password", { currentPassword: current, newPassword: next }),
+    onSuccess: () => {
       setCurrent("");
       setNext("");
       setConfirm("");
-      setDone(true);
-    } catch (failure) {
-      setError(settingsErrorText(errorCodeOf(failure)));
-    } finally {
-      setBusy(false);
-    }
+    },
+  });
+  const mismatch = next !== "" && confirm !== "" && next !== confirm;
+  const ready = current !== "" && next.length >= MIN_PASSWORD && confirm === next && !save.busy;
+
+  const submit = (event: FormEvent) => {
+    event.preventDefault();
+    if (ready) void save.run();
   };
 
   return (
-    <form className="settings-group" onSubmit={(event) => void submit(event)}>
+    <form className="settings-group" onSubmit={submit}>
       <h3>Change password</h3>
       <label className="settings-field">
         <span>Current</span>
@@ -58,15 +50,15 @@ export function PasswordSection() {
         <input type="password" autoComplete="new-password" value={confirm} onChange={(event) => setConfirm(event.target.value)} />
       </label>
       {mismatch && <p className="settings-error">Passwords don't match.</p>}
-      {error !== null && (
+      {save.error !== null && (
         <p className="settings-error" role="alert">
-          {error}
+          {settingsErrorText(errorCodeOf(save.error))}
         </p>
       )}
       <div className="settings-actions">
-        {done && <span className="settings-saved" role="status">Password changed.</span>}
+        {save.saved && <span className="settings-saved" role="status">Password changed.</span>}
         <button type="submit" className="btn primary" disabled={!ready}>
-          {busy ? "Changing…" : "Change password"}
+          {save.busy ? "Changing…" : "Change password"}
         </button>
       </div>
     </form>

@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useRef, useState } from "react";
-import { checkAvatarFile, statusErrorText, useClientDeps, type MeUser } from "../state/index.ts";
+import { useRef } from "react";
+import { checkAvatarFile, statusErrorText, useClientDeps, useSave, type MeUser } from "../state/index.ts";
 import { Avatar } from "../ui/index.ts";
 import { applyProfileReply } from "./applyProfileReply.ts";
 import { errorCodeOf } from "./settingsErrorText.ts";
@@ -11,31 +11,22 @@ export function ProfilePhoto({ user }: { user: MeUser }) {
   const { api } = useClientDeps();
   const client = useQueryClient();
   const chooser = useRef<HTMLInputElement>(null);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
   const hasPhoto = Boolean(user.avatarUrl);
+  // A file to upload, or null to remove the photo.
+  const save = useSave({
+    mutationFn: async (file: File | null) => {
+      if (file === null) return api.del<{ user: MeUser }>("/users/me/avatar");
+      const check = await checkAvatarFile(file);
+      // Refused before it is sent, with a code of its own.
+      if (!check.ok) throw new Error(check.error);
+      return api.upload<{ user: MeUser }>("/users/me/avatar", file);
+    },
+    onSuccess: (reply) => applyProfileReply(client, reply),
+  });
 
-  const run = async (call: () => Promise<{ user: MeUser }>) => {
-    setError(null);
-    setBusy(true);
-    try {
-      applyProfileReply(client, await call());
-    } catch (failure) {
-      setError(statusErrorText(errorCodeOf(failure)));
-    } finally {
-      setBusy(false);
-    }
-  };
-
-  const choose = async (file: File | undefined) => {
+  const choose = (file: File | undefined) => {
     if (chooser.current) chooser.current.value = "";
-    if (file === undefined) return;
-    const check = await checkAvatarFile(file);
-    if (!check.ok) {
-      setError(statusErrorText(check.error));
-      return;
-    }
-    await run(() => api.upload<{ user: MeUser }>("/users/me/avatar", file));
+    if (file !== undefined) void save.run(file);
   };
 
   return (
@@ -43,15 +34,15 @@ export function ProfilePhoto({ user }: { user: MeUser }) {
       <Avatar name={user.name ?? user.handle} size="xl" photoUrl={user.avatarUrl ?? null} />
       <div className="profile-photo-side">
         <div className="settings-actions">
-          <button type="button" className="btn" disabled={busy} onClick={() => chooser.current?.click()}>
+          <button type="button" className="btn" disabled={save.busy} onClick={() => chooser.current?.click()}>
             {hasPhoto ? "Change photo" : "Add photo"}
           </button>
           {hasPhoto && (
             <button
               type="button"
               className="btn"
-              disabled={busy}
-              onClick={() => void run(() => api.del<{ user: MeUser }>("/users/me/avatar"))}
+              disabled={save.busy}
+              onClick={() => void save.run(null)}
             >
               Remove photo
             </button>
@@ -63,12 +54,12 @@ export function ProfilePhoto({ user }: { user: MeUser }) {
           hidden
           accept="image/png,image/jpeg,image/webp,image/gif"
           aria-label="Profile photo file"
-          onChange={(event) => void choose(event.target.files?.[0])}
+          onChange={(event) => choose(event.target.files?.[0])}
         />
         <p className="muted settings-note">PNG, JPEG, WebP or GIF, up to 2 MB.</p>
-        {error !== null && (
+        {save.error !== null && (
           <p className="settings-error" role="alert">
-            {error}
+            {statusErrorText(errorCodeOf(save.error))}
           </p>
         )}
       </div>

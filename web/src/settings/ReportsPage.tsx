@@ -2,8 +2,8 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Flag } from "lucide-react";
 import { useState } from "react";
 import { isApiError } from "../api/index.ts";
-import { listReports, moderationError, resolveReport, type ReportAction } from "../moderation/index.ts";
-import { useClientDeps } from "../state/index.ts";
+import { moderationError, reportQueries, resolveReport, type ReportAction } from "../moderation/index.ts";
+import { useClientDeps, useSave } from "../state/index.ts";
 import { LoadState } from "../ui/index.ts";
 import { ReportCard, type QueuedReport } from "./ReportCard.tsx";
 import "./reports.css";
@@ -16,22 +16,15 @@ export function ReportsPage() {
   const { api } = useClientDeps();
   const client = useQueryClient();
   const [status, setStatus] = useState<Status>("open");
-  const [busy, setBusy] = useState(false);
-  const [failure, setFailure] = useState<string | null>(null);
-  const list = useQuery({
-    queryKey: ["reports", status],
-    queryFn: () => listReports<{ reports: QueuedReport[] }>(api, status),
-    retry: false,
+  const list = useQuery(reportQueries.list<{ reports: QueuedReport[] }>(api, status));
+  // One report at a time; the lists are fetched again whatever the outcome.
+  const resolve = useSave({
+    mutationFn: async ({ reportId, action }: { reportId: string; action: ReportAction }) => {
+      const result = await resolveReport(api, reportId, action);
+      if (!result.ok) throw result.error;
+    },
+    onSettled: () => client.invalidateQueries({ queryKey: reportQueries.allKey }),
   });
-
-  const act = async (reportId: string, action: ReportAction) => {
-    setBusy(true);
-    setFailure(null);
-    const result = await resolveReport(api, reportId, action);
-    if (!result.ok) setFailure(moderationError(result.error));
-    await client.invalidateQueries({ queryKey: ["reports"] });
-    setBusy(false);
-  };
 
   const head = (
     <header className="reports-head">
@@ -71,9 +64,9 @@ export function ReportsPage() {
           </button>
         ))}
       </div>
-      {failure !== null && (
+      {resolve.error !== null && (
         <p className="report-error" role="alert">
-          {failure}
+          {moderationError(resolve.error)}
         </p>
       )}
       <LoadState query={list} describe={moderationError}>
@@ -81,7 +74,12 @@ export function ReportsPage() {
           <p className="muted">{status === "open" ? "Nothing to review." : "Nothing handled yet."}</p>
         ) : (
           reports.map((report) => (
-            <ReportCard key={report.id} report={report} busy={busy} onAct={(action) => void act(report.id, action)} />
+            <ReportCard
+              key={report.id}
+              report={report}
+              busy={resolve.busy}
+              onAct={(action) => void resolve.run({ reportId: report.id, action })}
+            />
           ))
         )}
       </LoadState>

@@ -23,9 +23,9 @@ export function SettingsPage() {
         <p className="muted">Profile, workspace, and notification preferences.</p>
       </header>
       {me?.user && <AccountSection user={me.user} />}
-      {workspace !== undefined && <WorkspaceMissionSection workspace={workspace} isAdmin={isAdmin} />}
+      {workspace !== undefined && <WorkspaceMissionSection key={workspace.id} workspace={workspace} isAdmin={isAdmin} />}
       {workspace !== undefined && (
-        <WorkspaceBudgetSection workspaceId={workspace.id} currentUsd={workspace.budgetUsdMonth} isAdmin={isAdmin} />
+        <WorkspaceBudgetSection key={workspace.id} workspaceId={workspace.id} currentUsd={workspace.budgetUsdMonth} isAdmin={isAdmin} />
       )}
       {workspace !== undefined && isAdmin && <MembersAndInvitesSection workspaceId={workspace.id} />}
       {moderation && <BlockedPeopleSection />}

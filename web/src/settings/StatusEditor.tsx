@@ -1,5 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import {
   activeStatus,
   expiryFromPreset,
@@ -10,102 +10,84 @@ import {
   statusExpiryPresets,
   statusLabel,
   useClientDeps,
+  useEditDraft,
+  useSave,
   validateStatus,
   waitForExpiry,
   type MeUser,
+  type StatusFields,
 } from "../state/index.ts";
 import { applyProfileReply } from "./applyProfileReply.ts";
 import { errorCodeOf } from "./settingsErrorText.ts";
 import {
-  draftAfterExpiry,
-  draftAfterStatusChange,
   expiryLabels,
   statusDirty,
   statusDraftOf,
+  statusDraftRebased,
   statusLength,
   statusQuickPicks,
   type ExpiryChoice,
+  type StatusDraft,
 } from "./statusDraft.ts";
 import "./settings.css";
 
-const CLEAR = { statusEmoji: null, statusText: null, statusExpiresAt: null };
+const CLEARED: StatusDraft = { emoji: "", text: "", expiry: "never", keepUntil: null };
+
+/**
+ * The time a status is judged at: the moment its copy came, and again the moment it expires, so
+ * the form and the current line follow it out.
+ */
+function useStatusTime({ statusEmoji, statusText, statusExpiresAt }: StatusFields): Date {
+  const [seen, setSeen] = useState(() => ({ statusEmoji, statusText, statusExpiresAt, at: new Date() }));
+  let current = seen;
+  if (seen.statusEmoji !== statusEmoji || seen.statusText !== statusText || seen.statusExpiresAt !== statusExpiresAt) {
+    current = { statusEmoji, statusText, statusExpiresAt, at: new Date() };
+    setSeen(current);
+  }
+  useEffect(() => {
+    const wait = waitForExpiry(statusExpiresAt, new Date());
+    if (wait === null) return;
+    const timer = setTimeout(() => setSeen((copy) => ({ ...copy, at: new Date() })), wait);
+    return () => clearTimeout(timer);
+  }, [statusEmoji, statusText, statusExpiresAt]);
+  return current.at;
+}
+
+/** The body that sets the form's status, or the failure's code when the form cannot be sent. */
+function statusBody(draft: StatusDraft) {
+  const at = new Date();
+  const expiresAt =
+    draft.expiry === "keep"
+      ? draft.keepUntil === null
+        ? null
+        : new Date(draft.keepUntil)
+      : expiryFromPreset(draft.expiry, at, localeWeekStart());
+  return validateStatus({ emoji: draft.emoji, text: draft.text, expiresAt }, at);
+}
 
 /** The signed-in person's custom status with quick picks and when it clears. */
 export function StatusEditor({ user }: { user: MeUser }) {
   const { api } = useClientDeps();
   const client = useQueryClient();
-  const [now, setNow] = useState(() => new Date());
-  const [draft, setDraft] = useState(() => statusDraftOf(user, new Date()));
-  // The form the stored status last gave: a form still equal to it is untouched.
-  const followed = useRef(draft);
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-  const { statusEmoji, statusText, statusExpiresAt } = user;
-
-  useEffect(() => {
-    const at = new Date();
-    const previous = followed.current;
-    const next = statusDraftOf({ statusEmoji: statusEmoji ?? null, statusText: statusText ?? null, statusExpiresAt: statusExpiresAt ?? null }, at);
-    followed.current = next;
-    // eslint-disable-next-line react-hooks/set-state-in-effect -- the draft follows each new copy of the status, as of when it came
-    setNow(at);
-    setDraft((current) => draftAfterStatusChange(current, previous, next));
-  }, [statusEmoji, statusText, statusExpiresAt]);
-
-  useEffect(() => {
-    if (!statusExpiresAt) return;
-    const setAt = new Date();
-    const wait = waitForExpiry(statusExpiresAt, setAt);
-    if (wait === null) return;
-    const fields = { statusEmoji: statusEmoji ?? null, statusText: statusText ?? null, statusExpiresAt };
-    const timer = setTimeout(() => {
-      const at = new Date();
-      followed.current = statusDraftOf(fields, at);
-      setNow(at);
-      setDraft((current) => draftAfterExpiry(current, fields, setAt, at));
-    }, wait);
-    return () => clearTimeout(timer);
-  }, [statusEmoji, statusText, statusExpiresAt]);
+  const fields = { statusEmoji: user.statusEmoji ?? null, statusText: user.statusText ?? null, statusExpiresAt: user.statusExpiresAt ?? null };
+  const now = useStatusTime(fields);
+  const save = useSave({
+    mutationFn: async (form: StatusDraft) => {
+      const body = statusBody(form);
+      // Refused before it is sent, with a code of its own.
+      if (!body.ok) throw new Error(body.error);
+      return api.patch<{ user: MeUser }>("/users/me", body.value);
+    },
+    onSuccess: (reply) => applyProfileReply(client, reply),
+  });
+  const draft = useEditDraft(statusDraftOf(fields, now), save, { rebase: statusDraftRebased });
+  const form = draft.value;
 
   const active = activeStatus(user, now);
-  const dirty = statusDirty(draft, user, now);
-
-  const send = async (body: Record<string, unknown>) => {
-    setError(null);
-    setBusy(true);
-    try {
-      const reply = await api.patch<{ user: MeUser }>("/users/me", body);
-      applyProfileReply(client, reply);
-      const at = new Date();
-      const next = statusDraftOf(reply.user, at);
-      followed.current = next;
-      setNow(at);
-      setDraft(next);
-    } catch (failure) {
-      setError(statusErrorText(errorCodeOf(failure)));
-    } finally {
-      setBusy(false);
-    }
-  };
-
-  const save = () => {
-    const at = new Date();
-    const expiresAt =
-      draft.expiry === "keep"
-        ? draft.keepUntil === null
-          ? null
-          : new Date(draft.keepUntil)
-        : expiryFromPreset(draft.expiry, at, localeWeekStart());
-    const checked = validateStatus({ emoji: draft.emoji, text: draft.text, expiresAt }, at);
-    if (!checked.ok) {
-      setError(statusErrorText(checked.error));
-      return;
-    }
-    void send({ ...checked.value });
-  };
+  const dirty = statusDirty(form, user, now);
 
   return (
-    <fieldset className="settings-group status-editor" disabled={busy}>
+    <fieldset className="settings-group status-editor" disabled={save.busy}>
       <legend>Status</legend>
       {active !== null && (
         <p className="status-current" aria-live="polite">
@@ -118,7 +100,7 @@ export function StatusEditor({ user }: { user: MeUser }) {
             key={pick.id}
             type="button"
             className="chip"
-            onClick={() => setDraft((current) => ({ ...current, emoji: pick.emoji, text: pick.text }))}
+            onClick={() => draft.edit((current) => ({ ...current, emoji: pick.emoji, text: pick.text }))}
           >
             {pick.emoji} {pick.text}
           </button>
@@ -127,26 +109,26 @@ export function StatusEditor({ user }: { user: MeUser }) {
       <div className="status-fields">
         <label className="settings-field status-emoji-field">
           <span>Emoji</span>
-          <input placeholder="🙂" value={draft.emoji} onChange={(event) => setDraft({ ...draft, emoji: event.target.value })} />
+          <input placeholder="🙂" value={form.emoji} onChange={(event) => draft.edit({ ...form, emoji: event.target.value })} />
         </label>
         <label className="settings-field status-text-field">
           <span>
             What's your status?{" "}
             <span className="muted" aria-hidden="true">
-              {statusLength(draft.text)}/{MAX_STATUS_TEXT}
+              {statusLength(form.text)}/{MAX_STATUS_TEXT}
             </span>
           </span>
-          <input value={draft.text} onChange={(event) => setDraft({ ...draft, text: event.target.value })} />
+          <input value={form.text} onChange={(event) => draft.edit({ ...form, text: event.target.value })} />
         </label>
         <label className="settings-field">
           <span>Clear after</span>
           <select
             className="qd-select"
-            value={draft.expiry}
-            onChange={(event) => setDraft({ ...draft, expiry: event.target.value as ExpiryChoice })}
+            value={form.expiry}
+            onChange={(event) => draft.edit({ ...form, expiry: event.target.value as ExpiryChoice })}
           >
-            {draft.keepUntil !== null && (
-              <option value="keep">Keep current ({statusClearsText(draft.keepUntil, now).replace(/^Clears /, "")})</option>
+            {form.keepUntil !== null && (
+              <option value="keep">Keep current ({statusClearsText(form.keepUntil, now).replace(/^Clears /, "")})</option>
             )}
             {statusExpiryPresets.map((preset) => (
               <option key={preset} value={preset}>
@@ -156,19 +138,19 @@ export function StatusEditor({ user }: { user: MeUser }) {
           </select>
         </label>
       </div>
-      {error !== null && (
+      {save.error !== null && (
         <p className="settings-error" role="alert">
-          {error}
+          {statusErrorText(errorCodeOf(save.error))}
         </p>
       )}
       <div className="settings-actions">
         {active !== null && (
-          <button type="button" className="btn" onClick={() => void send(CLEAR)}>
+          <button type="button" className="btn" onClick={() => void save.run(CLEARED)}>
             Clear status
           </button>
         )}
-        <button type="button" className="btn primary" disabled={!dirty} onClick={save}>
-          {busy ? "Saving…" : "Save status"}
+        <button type="button" className="btn primary" disabled={!dirty} onClick={() => void draft.submit()}>
+          {save.busy ? "Saving…" : "Save status"}
         </button>
       </div>
     </fieldset>

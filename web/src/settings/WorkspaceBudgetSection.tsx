@@ -1,7 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useEffect, useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps } from "../state/index.ts";
+import { sessionQueries, useClientDeps, useEditDraft, useSave } from "../state/index.ts";
 import { BUDGET_ERROR, budgetDirty, budgetText, parseBudget } from "./budget.ts";
 import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
 import "./settings.css";
@@ -12,37 +11,21 @@ export interface WorkspaceBudgetSectionProps {
   isAdmin: boolean;
 }
 
-/** The workspace-wide monthly cap on estimated agent spend; empty means unlimited. */
+/** The workspace-wide monthly cap on estimated agent spend; empty means unlimited. The owner keys it by workspace. */
 export function WorkspaceBudgetSection({ workspaceId, currentUsd, isAdmin }: WorkspaceBudgetSectionProps) {
   const { api } = useClientDeps();
   const client = useQueryClient();
-  const [text, setText] = useState(budgetText(currentUsd));
-  const [busy, setBusy] = useState(false);
-  const [saved, setSaved] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-
-  // eslint-disable-next-line react-hooks/set-state-in-effect -- the field follows each new copy of the budget
-  useEffect(() => setText(budgetText(currentUsd)), [workspaceId, currentUsd]);
-
-  const save = async () => {
-    const value = parseBudget(text);
-    if (!value.ok) {
-      setError(BUDGET_ERROR);
-      return;
-    }
-    setError(null);
-    setBusy(true);
-    try {
+  const save = useSave({
+    mutationFn: async (typed: string) => {
+      const value = parseBudget(typed);
+      // Refused before it is sent; the sentence stands as the failure's code.
+      if (!value.ok) throw new Error(BUDGET_ERROR);
       await api.patch(apiPath`/workspaces/${workspaceId}`, { budgetUsdMonth: value.usd });
-      await client.invalidateQueries({ queryKey: ["me"] });
-      setSaved(true);
-    } catch (failure) {
-      setError(settingsErrorText(errorCodeOf(failure)));
-    } finally {
-      setBusy(false);
-    }
-  };
-
+    },
+    onSuccess: () => client.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
+  });
+  const budget = useEditDraft(budgetText(currentUsd), save);
+  const text = budget.value;
   const dirty = budgetDirty(text, currentUsd);
   return (
     <section className="settings-section" aria-labelledby="settings-budget">
@@ -59,26 +42,25 @@ export function WorkspaceBudgetSection({ workspaceId, currentUsd, isAdmin }: Wor
           inputMode="decimal"
           placeholder="unlimited"
           aria-label="Monthly agent budget in US dollars"
-          readOnly={!isAdmin || busy}
+          readOnly={!isAdmin || save.busy}
           value={text}
           onChange={(event) => {
-            setSaved(false);
-            setError(null);
-            setText(event.target.value);
+            save.reset();
+            budget.edit(event.target.value);
           }}
         />
         <span>/ month</span>
       </div>
       {isAdmin && (
         <div className="settings-actions">
-          {error !== null && (
+          {save.error !== null && (
             <p className="settings-error" role="alert">
-              {error}
+              {settingsErrorText(errorCodeOf(save.error))}
             </p>
           )}
-          {saved && !dirty && <span className="settings-saved">Saved.</span>}
-          <button type="button" className="btn primary" disabled={!dirty || busy} onClick={() => void save()}>
-            {busy ? "Saving…" : "Save budget"}
+          {save.saved && !budget.touched && !dirty && <span className="settings-saved">Saved.</span>}
+          <button type="button" className="btn primary" disabled={!dirty || save.busy} onClick={() => void budget.submit()}>
+            {save.busy ? "Saving…" : "Save budget"}
           </button>
         </div>
       )}

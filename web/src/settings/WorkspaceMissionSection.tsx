@@ -1,37 +1,21 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useEffect, useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps, type MeWorkspace } from "../state/index.ts";
+import { sessionQueries, useClientDeps, useEditDraft, useSave, type MeWorkspace } from "../state/index.ts";
 import "./settings.css";
 
 const MAX_MISSION = 2000;
 
-/** The shared context every agent of the workspace inherits; admins edit it. */
+/** The shared context every agent of the workspace inherits; admins edit it. The owner keys it by workspace. */
 export function WorkspaceMissionSection({ workspace, isAdmin }: { workspace: MeWorkspace; isAdmin: boolean }) {
   const { api } = useClientDeps();
   const client = useQueryClient();
   const stored = workspace.mission ?? "";
-  const [text, setText] = useState(stored);
-  const [busy, setBusy] = useState(false);
-  const [saved, setSaved] = useState(false);
-  const [error, setError] = useState<string | null>(null);
-
-  // eslint-disable-next-line react-hooks/set-state-in-effect -- the field follows each new copy of the mission
-  useEffect(() => setText(stored), [workspace.id, stored]);
-
-  const save = async () => {
-    setError(null);
-    setBusy(true);
-    try {
-      await api.patch(apiPath`/workspaces/${workspace.id}`, { mission: text });
-      await client.invalidateQueries({ queryKey: ["me"] });
-      setSaved(true);
-    } catch (failure) {
-      setError(failure instanceof Error && failure.message !== "" ? failure.message : "save_failed");
-    } finally {
-      setBusy(false);
-    }
-  };
+  const save = useSave({
+    mutationFn: (mission: string) => api.patch(apiPath`/workspaces/${workspace.id}`, { mission }),
+    onSuccess: () => client.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
+  });
+  const mission = useEditDraft(stored, save);
+  const text = mission.value;
 
   return (
     <section className="settings-section" aria-labelledby="settings-mission">
@@ -46,17 +30,14 @@ export function WorkspaceMissionSection({ workspace, isAdmin }: { workspace: MeW
         rows={5}
         maxLength={MAX_MISSION}
         aria-label="Workspace mission"
-        readOnly={!isAdmin || busy}
+        readOnly={!isAdmin || save.busy}
         placeholder={
           isAdmin
             ? "e.g. We build Tallowin — a chat workspace where humans and AI agents collaborate as teammates. Vorsanta is the product; Hermes is our agent runtime — never confuse the two."
             : "Only workspace admins can edit the mission."
         }
         value={text}
-        onChange={(event) => {
-          setSaved(false);
-          setText(event.target.value);
-        }}
+        onChange={(event) => mission.edit(event.target.value)}
       />
       <div className="settings-actions">
         <span className="muted settings-counter">
@@ -64,14 +45,14 @@ export function WorkspaceMissionSection({ workspace, isAdmin }: { workspace: MeW
         </span>
         {isAdmin && (
           <>
-            {error !== null && (
+            {save.error !== null && (
               <p className="settings-error" role="alert">
-                {error}
+                {save.error.message === "" ? "save_failed" : save.error.message}
               </p>
             )}
-            {saved && text === stored && <span className="settings-saved">Saved.</span>}
-            <button type="button" className="btn primary" disabled={text === stored || busy} onClick={() => void save()}>
-              {busy ? "Saving…" : "Save mission"}
+            {save.saved && !mission.touched && text === stored && <span className="settings-saved">Saved.</span>}
+            <button type="button" className="btn primary" disabled={text === stored || save.busy} onClick={() => void mission.submit()}>
+              {save.busy ? "Saving…" : "Save mission"}
             </button>
           </>
         )}

@@ -1,5 +1,5 @@
 import type { QueryClient } from "@tanstack/react-query";
-import type { Me, MembersReply, MeUser } from "../state/index.ts";
+import { memberQueries, sessionQueries, type MeUser } from "../state/index.ts";
 
 type ProfileFields = Pick<MeUser, "avatarUrl" | "statusEmoji" | "statusText" | "statusExpiresAt">;
 
@@ -16,11 +16,11 @@ export function profileFields(user: MeUser): ProfileFields {
 /** Puts a profile reply's photo and status into the cached user and their member row. */
 export function applyProfileReply(client: QueryClient, reply: { user: MeUser }): void {
   const fields = profileFields(reply.user);
-  client.setQueryData<Me | null>(["me"], (me) => (me ? { ...me, user: { ...me.user, ...fields } } : me));
-  client.setQueryData<MembersReply>(["members"], (members) =>
+  client.setQueryData(sessionQueries.me().queryKey, (me) => (me ? { ...me, user: { ...me.user, ...fields } } : me));
+  client.setQueryData(memberQueries.list().queryKey, (members) =>
     members
       ? { ...members, humans: members.humans.map((human) => (human["id"] === reply.user.id ? { ...human, ...fields } : human)) }
       : members,
   );
-  void client.invalidateQueries({ queryKey: ["members"] });
+  void client.invalidateQueries({ queryKey: memberQueries.list().queryKey });
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { draftAfterExpiry, draftAfterStatusChange, statusDirty, statusDraftOf, statusLength } from "./statusDraft";
+import { statusDirty, statusDraftOf, statusDraftRebased, statusLength } from "./statusDraft";
 
 const NOW = new Date("2026-03-02T10:00:00Z");
 
@@ -42,38 +42,38 @@ describe("statusDirty", () => {
   });
 });
 
-describe("draftAfterExpiry", () => {
-  const user = { statusEmoji: "📅", statusText: "In a meeting", statusExpiresAt: "2026-03-02T10:30:00Z" };
-  const after = new Date("2026-03-02T10:31:00Z");
-  const empty = { emoji: "", text: "", expiry: "never", keepUntil: null };
+describe("statusDraftRebased", () => {
+  const meeting = statusDraftOf({ statusEmoji: "📅", statusText: "In a meeting", statusExpiresAt: "2026-03-02T11:00:00Z" }, NOW);
+  const expired = statusDraftOf(null, NOW);
+  const sick = statusDraftOf({ statusEmoji: "🤒", statusText: "Out sick", statusExpiresAt: null }, NOW);
+  const later = statusDraftOf({ statusEmoji: "📅", statusText: "In a meeting", statusExpiresAt: "2026-03-02T12:00:00Z" }, NOW);
   it.each([
-    { case: "untouched", change: {}, expected: empty },
-    { case: "only spaces added", change: { text: "In a meeting " }, expected: empty },
+    { case: "only spaces added follows the new status", change: { text: "In a meeting " }, next: sick, expected: sick },
     {
-      case: "new text on the kept expiry",
+      case: "new text on the kept expiry, which expired, keeps the text and clears never",
       change: { text: "Back soon" },
-      expected: { emoji: "📅", text: "Back soon", expiry: "never", keepUntil: null },
+      next: expired,
+      expected: { ...meeting, text: "Back soon", expiry: "never", keepUntil: null },
     },
     {
-      case: "another expiry chosen",
+      case: "another expiry chosen stays chosen",
       change: { expiry: "1h" as const },
-      expected: { emoji: "📅", text: "In a meeting", expiry: "1h", keepUntil: null },
+      next: expired,
+      expected: { ...meeting, expiry: "1h", keepUntil: null },
     },
-  ])("$case", ({ change, expected }) => {
-    expect(draftAfterExpiry({ ...statusDraftOf(user, NOW), ...change }, user, NOW, after)).toEqual(expected);
-  });
-});
-
-describe("draftAfterStatusChange", () => {
-  const before = statusDraftOf({ statusEmoji: "📅", statusText: "In a meeting", statusExpiresAt: "2026-03-02T11:00:00Z" }, NOW);
-  const after = statusDraftOf({ statusEmoji: "🤒", statusText: "Out sick", statusExpiresAt: null }, NOW);
-  it.each([
-    { case: "untouched", change: {}, expected: after },
-    { case: "only spaces added", change: { text: "In a meeting " }, expected: after },
-    { case: "new text", change: { text: "Back soon" }, expected: { ...before, text: "Back soon" } },
-    { case: "a quick pick", change: { emoji: "🌴", text: "On vacation" }, expected: { ...before, emoji: "🌴", text: "On vacation" } },
-    { case: "another expiry", change: { expiry: "4h" as const }, expected: { ...before, expiry: "4h" } },
-  ])("$case", ({ change, expected }) => {
-    expect(draftAfterStatusChange({ ...before, ...change }, before, after)).toEqual(expected);
+    {
+      case: "a quick pick stays when the status changed elsewhere",
+      change: { emoji: "🌴", text: "On vacation" },
+      next: sick,
+      expected: { ...meeting, emoji: "🌴", text: "On vacation", expiry: "never", keepUntil: null },
+    },
+    {
+      case: "keep means the new status's expiry",
+      change: { text: "Back soon" },
+      next: later,
+      expected: { ...meeting, text: "Back soon", keepUntil: "2026-03-02T12:00:00Z" },
+    },
+  ])("$case", ({ change, next, expected }) => {
+    expect(statusDraftRebased({ ...meeting, ...change }, meeting, next)).toEqual(expected);
   });
 });

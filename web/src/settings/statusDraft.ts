@@ -50,27 +50,15 @@ export function statusDirty(draft: StatusDraft, user: StatusFields | null | unde
 }
 
 /**
- * The form once the stored status changed elsewhere (`followed` is the form the old status gave,
- * `next` the one the new status gives): an untouched form follows the new status; an edited one
- * keeps what was typed.
+ * An edited form once the stored status changed, elsewhere or by expiring (`previous` is the
+ * form the old status gave, `next` the one the new status gives). A form that only says what the
+ * old status said, spaces aside, follows the new one; any other keeps what was typed, but "keep"
+ * always means the stored status's expiry, so it becomes "Don't clear" when there is none.
  */
-export function draftAfterStatusChange(draft: StatusDraft, followed: StatusDraft, next: StatusDraft): StatusDraft {
-  return draftsDiffer(draft, followed) ? draft : next;
-}
-
-/**
- * The form once the status it was made from has expired (`before` is a time it was still
- * active): an untouched form follows the status, which is now none; an edited one keeps what
- * was typed but can no longer keep the past expiry.
- */
-export function draftAfterExpiry(
-  draft: StatusDraft,
-  user: StatusFields | null | undefined,
-  before: Date,
-  at: Date,
-): StatusDraft {
-  if (!statusDirty(draft, user, before)) return statusDraftOf(user, at);
-  return { ...draft, expiry: draft.expiry === "keep" ? "never" : draft.expiry, keepUntil: null };
+export function statusDraftRebased(edits: StatusDraft, previous: StatusDraft, next: StatusDraft): StatusDraft {
+  if (!draftsDiffer(edits, previous)) return next;
+  const keepUntil = next.keepUntil;
+  return { ...edits, keepUntil, expiry: edits.expiry === "keep" && keepUntil === null ? "never" : edits.expiry };
 }
 
 /** The number of code points of the trimmed text, as the counter shows it. */

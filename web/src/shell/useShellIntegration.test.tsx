@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setLoginProofHandler } from "./loginProof.ts";
 import { conversation, me as meFixture, MY_MEMBER_ID } from "../state/testing/fixtures.ts";
 import { flushRenders, stateFixture } from "../state/testing/renderState.ts";
+import { conversationQueries } from "../state/conversationQueries.ts";
 import type { Conversation, Me } from "../state/types.ts";
 import { createUiStore } from "../state/uiStore.ts";
 import { pushShellLink, setLinkHandler } from "./linkQueue.ts";
@@ -33,8 +34,8 @@ function setup(setupOptions: SetupOptions = {}) {
   const { path = "/", conversations = [general, dmWithAda], options = {} } = setupOptions;
   const me = "me" in setupOptions ? setupOptions.me : meFixture();
   const fixture = stateFixture();
-  fixture.client.setQueryData(["conversations"], conversations);
-  fixture.api.handle("GET", "/conversations", () => ({ conversations: fixture.client.getQueryData(["conversations"]) }));
+  fixture.client.setQueryData(conversationQueries.list().queryKey, conversations);
+  fixture.api.handle("GET", "/conversations", () => ({ conversations: fixture.client.getQueryData(conversationQueries.list().queryKey) }));
   const bridge = new FakeBridge();
   const shell = createShellStore();
   const ui = createUiStore();
@@ -132,10 +133,10 @@ describe("useShellIntegration badge", () => {
     // The channel counts its 1 mention, the direct conversation its 2 unread messages.
     expect(bridge.argsOf("badge_set")).toEqual([{ count: 3 }]);
     act(() => {
-      client.setQueryData(["conversations"], [{ ...general, unreadMentions: 0 }, dmWithAda]);
+      client.setQueryData(conversationQueries.list().queryKey, [{ ...general, unreadMentions: 0 }, dmWithAda]);
     });
     act(() => {
-      client.setQueryData(["conversations"], [{ ...general, unreadMentions: 0, name: "renamed" }, dmWithAda]);
+      client.setQueryData(conversationQueries.list().queryKey, [{ ...general, unreadMentions: 0, name: "renamed" }, dmWithAda]);
     });
     await flushRenders();
     expect(bridge.argsOf("badge_set")).toEqual([{ count: 3 }, { count: 2 }]);
@@ -156,10 +157,10 @@ describe("useShellIntegration badge", () => {
     const { client, bridge } = setup();
     bridge.reply("badge_set", () => shellRefusal("boom"));
     act(() => {
-      client.setQueryData(["conversations"], [general]);
+      client.setQueryData(conversationQueries.list().queryKey, [general]);
     });
     act(() => {
-      client.setQueryData(["conversations"], [{ ...general, name: "x" }]);
+      client.setQueryData(conversationQueries.list().queryKey, [{ ...general, name: "x" }]);
     });
     await flushRenders();
     expect(bridge.argsOf("badge_set")).toEqual([{ count: 3 }, { count: 1 }]);

@@ -15,7 +15,7 @@ import {
   type ProviderId,
 } from "../agents";
 import { errorText } from "../moderation";
-import { useClientDeps } from "../state";
+import { useClientDeps, useSave } from "../state";
 import { installFirstAgent } from "./signupCalls";
 import { canInstallFirstAgent } from "./signupRules";
 import "./signup.css";
@@ -35,31 +35,30 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
   const [choice, setChoice] = useState<ProviderChoice>({ provider: "anthropic", model: "claude-sonnet-5" });
   const [apiKey, setApiKey] = useState("");
   const [apiBaseUrl, setApiBaseUrl] = useState("");
-  const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  // The key goes from its field straight into the request, never into the save's record.
+  const install = useSave({
+    mutationFn: async () => {
+      const result = await installFirstAgent(
+        { runtime, name, handle, title, provider: choice.provider, apiKey, apiBaseUrl, model: choice.model },
+        api,
+      );
+      if (!result.ok) throw result.error;
+    },
+    onSuccess: onLeave,
+  });
+  const busy = install.busy;
+  const error = install.error === null ? null : errorText(install.error);
   const preset = presetOf(signupProviderPresets, choice.provider);
   const freeapi = choice.provider === FREEAPI_PROVIDER;
   const allowed = canInstallFirstAgent({ name, handle, provider: choice.provider, apiKey, apiBaseUrl }, busy);
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    if (!allowed) return;
-    setError(null);
-    setBusy(true);
-    const result = await installFirstAgent(
-      { runtime, name, handle, title, provider: choice.provider, apiKey, apiBaseUrl, model: choice.model },
-      api,
-    );
-    if (!result.ok) {
-      setBusy(false);
-      setError(errorText(result.error));
-      return;
-    }
-    onLeave();
+    if (allowed) void install.run();
   };
 
   return (
-    <form onSubmit={(event) => void submit(event)}>
+    <form onSubmit={submit}>
       <h1>Add your first agent</h1>
       <p className="auth-sub">
         An agent is a member of your workspace, not a bot: it gets a handle, a role, and reads the same channels you do.

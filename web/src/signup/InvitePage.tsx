@@ -5,11 +5,11 @@ import { sessionMode, tokenStore } from "../api";
 import { DeviceLoginPanel, loginMode } from "../auth";
 import { currentLocale, translate } from "../i18n";
 import { errorText } from "../moderation";
-import { sessionQueries, useClientDeps } from "../state";
+import { sessionQueries, useClientDeps, useSave } from "../state";
 import { BrandLockup } from "../ui";
 import { invitePanel, type AccountModelState, type InvitePreview } from "./invitePanel";
 import { signOutForInvite } from "./inviteSignOut";
-import { acceptInvite, acceptInviteAsSelf, loadInvite } from "./signupCalls";
+import { acceptInvite, acceptInviteAsSelf, inviteQuery } from "./signupCalls";
 import { accountHandle } from "./signupRules";
 import "./signup.css";
 
@@ -23,12 +23,7 @@ export function InvitePage() {
   const { token = "" } = useParams();
   const { api } = useClientDeps();
   const config = useQuery(sessionQueries.authConfig(api.get));
-  const preview = useQuery({
-    queryKey: ["invite", token],
-    queryFn: () => loadInvite(token, api.get),
-    retry: false,
-    gcTime: 0,
-  });
+  const preview = useQuery(inviteQuery(token, api.get));
   const [actionError, setActionError] = useState<string | null>(null);
   const data = preview.data;
   const panel = invitePanel(data, accountModel(loginMode(config)));
@@ -77,45 +72,41 @@ function InvitePanelView({ panel, preview, token, onError, reload }: PanelProps)
   const { api } = useClientDeps();
   const queryClient = useQueryClient();
   const navigate = useNavigate();
-  const [busy, setBusy] = useState(false);
-  const [signingOut, setSigningOut] = useState(false);
+  const reportTo = { onMutate: () => onError(null), onError: (error: Error) => onError(errorText(error)) };
+  /** Signs out once, then goes on; a failure shows its sentence and the page stays. */
+  const signOut = useSave({
+    ...reportTo,
+    mutationFn: async (_next: () => void) => {
+      const result = await signOutForInvite({
+        post: api.post,
+        storage: () => window.localStorage,
+        refreshMe: () => queryClient.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
+      });
+      if (!result.ok) throw result.error;
+    },
+    onSuccess: (_data, next) => next(),
+  });
+  const join = useSave({
+    ...reportTo,
+    mutationFn: async () => {
+      const result = await acceptInviteAsSelf(token, api.post);
+      if (!result.ok) throw result.error;
+    },
+    onSuccess: async () => {
+      await Promise.all([
+        queryClient.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
+        queryClient.invalidateQueries({ queryKey: sessionQueries.workspacesKey }),
+      ]);
+      void navigate("/", { replace: true });
+    },
+  });
+  const busy = join.busy;
+  const signingOut = signOut.busy;
   const viewerEmail = preview.viewer?.email ?? "";
   const workspaceName = preview.workspace?.name;
   const signOutLabel = (idle: string) => (signingOut ? translate(currentLocale(), "invite.signingOut") : idle);
-
-  /** Signs out once, then goes on; a failure shows its sentence and the page stays. */
-  const signOutThen = async (next: () => void) => {
-    if (signingOut) return;
-    onError(null);
-    setSigningOut(true);
-    const result = await signOutForInvite({
-      post: api.post,
-      storage: () => window.localStorage,
-      refreshMe: () => queryClient.invalidateQueries({ queryKey: ["me"] }),
-    });
-    if (result.ok) {
-      next();
-      return;
-    }
-    setSigningOut(false);
-    onError(errorText(result.error));
-  };
-
-  const joinAsSelf = async () => {
-    onError(null);
-    setBusy(true);
-    const result = await acceptInviteAsSelf(token, api.post);
-    if (!result.ok) {
-      setBusy(false);
-      onError(errorText(result.error));
-      return;
-    }
-    await Promise.all([
-      queryClient.invalidateQueries({ queryKey: ["me"] }),
-      queryClient.invalidateQueries({ queryKey: ["workspaces"] }),
-    ]);
-    void navigate("/", { replace: true });
-  };
+  const signOutThen = (next: () => void) => signOut.run(next);
+  const joinAsSelf = () => join.run();
 
   switch (panel) {
     case "member":
@@ -190,28 +181,28 @@ function JoinForm({ token, emailHint, onError }: { token: string; emailHint: str
   const [name, setName] = useState("");
   const [handle, setHandle] = useState("");
   const [password, setPassword] = useState("");
-  const [busy, setBusy] = useState(false);
+  // The password goes from its field straight into the request, never into the save's record.
+  const join = useSave({
+    onMutate: () => onError(null),
+    mutationFn: async () => {
+      const result = await acceptInvite(token, { email, name, handle, password }, { post: api.post, mode: sessionMode(), tokenStore });
+      if (!result.ok) throw result.error;
+    },
+    onError: (error) => onError(errorText(error)),
+    onSuccess: async () => {
+      await queryClient.invalidateQueries({ queryKey: sessionQueries.me().queryKey });
+      void navigate("/", { replace: true });
+    },
+  });
+  const busy = join.busy;
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    onError(null);
-    setBusy(true);
-    const result = await acceptInvite(
-      token,
-      { email, name, handle, password },
-      { post: api.post, mode: sessionMode(), tokenStore },
-    );
-    if (!result.ok) {
-      setBusy(false);
-      onError(errorText(result.error));
-      return;
-    }
-    await queryClient.invalidateQueries({ queryKey: ["me"] });
-    void navigate("/", { replace: true });
+    void join.run();
   };
 
   return (
-    <form onSubmit={(event) => void submit(event)}>
+    <form onSubmit={submit}>
       <input
         type="email"
         aria-label="Email"

@@ -2,7 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { Link, Navigate, useNavigate } from "react-router";
 import { sessionMode, tokenStore } from "../api";
-import { useAccountServiceMode, useClientDeps } from "../state";
+import { useAccountServiceMode, useClientDeps, useSave } from "../state";
 import { errorText } from "../moderation";
 import { BrandLockup } from "../ui";
 import { FirstAgentStep } from "./FirstAgentStep";
@@ -84,27 +84,25 @@ function AccountStep({
 }) {
   const { api } = useClientDeps();
   const [fields, setFields] = useState<AccountFields>({ name: "", handle: "", email: "", password: "" });
-  const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  // The password goes from its field straight into the request, never into the save's record.
+  const create = useSave({
+    mutationFn: async () => {
+      const result = await signUp({ ...fields, workspaceName }, { post: api.post, mode: sessionMode(), tokenStore });
+      if (!result.ok) throw result.error;
+    },
+    onSuccess: onDone,
+  });
+  const busy = create.busy;
   const set = (key: keyof AccountFields) => (value: string) => setFields((current) => ({ ...current, [key]: value }));
   const allowed = canCreateAccount(fields, busy);
 
-  const submit = async (event: FormEvent) => {
+  const submit = (event: FormEvent) => {
     event.preventDefault();
-    if (!canCreateAccount(fields, busy)) return;
-    setError(null);
-    setBusy(true);
-    const result = await signUp({ ...fields, workspaceName }, { post: api.post, mode: sessionMode(), tokenStore });
-    setBusy(false);
-    if (!result.ok) {
-      setError(errorText(result.error));
-      return;
-    }
-    onDone();
+    if (allowed) void create.run();
   };
 
   return (
-    <form onSubmit={(event) => void submit(event)}>
+    <form onSubmit={submit}>
       <h1>Create your account</h1>
       <p className="auth-sub">You'll be workspace admin.</p>
       <label>
@@ -139,14 +137,14 @@ function AccountStep({
           onChange={(e) => set("password")(e.target.value)}
         />
       </label>
-      {error !== null && <p role="alert">{error}</p>}
+      {create.error !== null && <p role="alert">{errorText(create.error)}</p>}
       <div className="signup-actions">
         <button
           type="button"
           className="auth-btn"
           disabled={busy}
           onClick={() => {
-            setError(null);
+            create.reset();
             onBack();
           }}
         >

@@ -1,3 +1,4 @@
+import { queryOptions } from "@tanstack/react-query";
 import { apiPath, type Api, type SessionMode, type TokenStore } from "../api";
 import { agentInstallRequest, defaultAgentBrief, type AgentInstallInput, type InstalledAgent } from "../agents";
 import { keepSessionToken } from "../auth";
@@ -60,8 +61,18 @@ export async function installFirstAgent(
 }
 
 /** The invitation's preview; the token from the address is one path segment, never more. */
-export async function loadInvite(token: string, get: Api["get"]): Promise<InvitePreview> {
+async function loadInvite(token: string, get: Api["get"]): Promise<InvitePreview> {
   return invitePreviewOf(await get<InvitePreviewReply>(apiPath`/invite/${token}`));
+}
+
+/** The invitation's preview, asked once per opening of the page. */
+export function inviteQuery(token: string, get: Api["get"]) {
+  return queryOptions({
+    queryKey: ["invite", token] as const,
+    queryFn: () => loadInvite(token, get),
+    retry: false,
+    gcTime: 0,
+  });
 }
 
 export interface InviteAccount {

@@ -3,6 +3,7 @@ import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { useConversations, useMarkUnreadFrom } from "./conversationHooks.ts";
+import { conversationQueries } from "./conversationQueries.ts";
 import { clearLocallyUnread, isLocallyUnread, markLocallyUnread } from "./localUnread.ts";
 import { useAutoMarkRead } from "./markRead.ts";
 import { useMe } from "./sessionHooks.ts";
@@ -39,7 +40,7 @@ function listFixture(list: Conversation[] = [conversation("c1"), conversation("c
     .handle("POST", "/conversations/c1/read", () => undefined)
     .handle("POST", "/conversations/c2/read", () => undefined);
   const counters = (id = "c1") => {
-    const entry = fixture.client.getQueryData<Conversation[]>(["conversations"])?.find((c) => c.id === id);
+    const entry = fixture.client.getQueryData<Conversation[]>(conversationQueries.list().queryKey)?.find((c) => c.id === id);
     return entry && { unreadCount: entry.unreadCount, unreadMentions: entry.unreadMentions };
   };
   /** A new message in c1, on the server and through the live channel. */
@@ -75,7 +76,7 @@ describe("unread counters", () => {
     const fixture = listFixture();
     await mountList(fixture);
     await fixture.live({ type: "message.new", conversationId: "c1", message: message(9) });
-    expect(fixture.client.getQueryData<Conversation[]>(["conversations"])?.[0]?.lastMessageAt).toBe(
+    expect(fixture.client.getQueryData<Conversation[]>(conversationQueries.list().queryKey)?.[0]?.lastMessageAt).toBe(
       new Date(NOW).toISOString(),
     );
   });
@@ -174,7 +175,7 @@ describe("reading an open conversation", () => {
     act(() => fixture.attention.set(false));
     fixture.serve([conversation("c1", { unreadCount: 1 }), conversation("c2", { muted: true })]);
     await fixture.post(4);
-    await act(() => fixture.client.refetchQueries({ queryKey: ["conversations"] }));
+    await act(() => fixture.client.refetchQueries({ queryKey: conversationQueries.list().queryKey }));
     await flushRenders();
     expect(fixture.api.callsTo("POST", "/conversations/c1/read")).toHaveLength(reads);
     expect(fixture.counters()).toEqual({ unreadCount: 1, unreadMentions: 0 });

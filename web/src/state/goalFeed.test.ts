@@ -6,6 +6,7 @@ import { goalListListener } from "./goalFeed.ts";
 import type { GoalList } from "./serverRecords.ts";
 import { stateFixture } from "./testing/renderState.ts";
 import { useGoals } from "./workHooks.ts";
+import { goalQueries } from "./workQueries.ts";
 
 afterEach(cleanup);
 
@@ -19,7 +20,7 @@ async function goalsFixture(views = 1) {
     const view = fixture.render(() => useGoals());
     await waitFor(() => expect(view.result.current.isSuccess).toBe(true));
   }
-  const shown = () => fixture.client.getQueryData<GoalList>(["goals"])?.goals.map((g) => `${g.id}:${String(g["title"])}`);
+  const shown = () => fixture.client.getQueryData<GoalList>(goalQueries.list().queryKey)?.goals.map((g) => `${g.id}:${String(g["title"])}`);
   const fetches = () => fixture.api.callsTo("GET", "/goals").length;
   return { ...fixture, shown, fetches };
 }
@@ -34,14 +35,14 @@ describe("the goals list", () => {
     const fixture = await goalsFixture();
     await fixture.live(event);
     expect(fixture.shown()).toEqual(expected);
-    expect(fixture.client.getQueryData<GoalList>(["goals"])?.autoPlan).toBe("manual");
+    expect(fixture.client.getQueryData<GoalList>(goalQueries.list().queryKey)?.autoPlan).toBe("manual");
     expect(fixture.fetches()).toBe(1);
   });
 
   it("starts a list from a new goal when none is cached, its planning mode still unknown", () => {
     const client = new QueryClient();
     goalListListener(client)({ type: "goal.new", goal: goal("g3") });
-    expect(client.getQueryData(["goals"])).toEqual({ goals: [goal("g3")], autoPlan: undefined });
+    expect(client.getQueryData(goalQueries.list().queryKey)).toEqual({ goals: [goal("g3")], autoPlan: undefined });
   });
 
   it.each([

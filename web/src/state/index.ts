@@ -11,6 +11,7 @@ export { ClientDepsProvider, useClientDeps, type ClientDeps, type LiveBus, type 
 export { useConversation, useConversations, useMarkUnreadFrom, usePins, useTogglePin } from "./conversationHooks.ts";
 export { conversationQueries } from "./conversationQueries.ts";
 export { dmDirectory, isDirectConversationWith, type DirectoryEntry } from "./dmDirectory.ts";
+export { sameFields, type Rebase, type Same } from "./editDraft.ts";
 export { drainPages } from "./drainPages.ts";
 export { useAnalytics, useApprovals, useNeedsYou } from "./inboxHooks.ts";
 export { analyticsQueries, inboxQueries } from "./inboxQueries.ts";
@@ -47,6 +48,8 @@ export type {
   MembersReply,
   NotificationList,
   NotificationRecord,
+  OrgChart,
+  OrgNodeRecord,
   StatusFields,
   TaskDetail,
   TaskList,
@@ -71,6 +74,7 @@ export {
   waitForExpiry,
   type StatusExpiryPreset,
 } from "./statusExpiry.ts";
+export { labelsAfter, type LabelChange } from "./taskLabels.ts";
 export type {
   AuthConfig,
   Conversation,
@@ -89,8 +93,11 @@ export { startUiPruneTimers } from "./uiPruneTimers.ts";
 export { createUiStore, uiStore, type DirectoryMember, type UiState } from "./uiStore.ts";
 export { useUiStore } from "./useUiStore.ts";
 export { unknownAuthorIds } from "./unknownAuthors.ts";
+export { useEditDraft, useEntryDraft, type DraftSave, type EditDraft, type EditDraftOptions } from "./useEditDraft.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
 export { useNow } from "./useNow.ts";
+export { useSave, type Save, type SaveOptions, type SaveOutcome } from "./useSave.ts";
+export { useTaskLabels } from "./useTaskLabels.ts";
 export {
   useDeleteTaskArtifact,
   useGoals,
@@ -99,4 +106,4 @@ export {
   useTasks,
   useUploadTaskArtifact,
 } from "./workHooks.ts";
-export { goalQueries, taskQueries } from "./workQueries.ts";
+export { goalQueries, taskQueries, taskSaves } from "./workQueries.ts";

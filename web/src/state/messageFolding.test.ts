@@ -6,6 +6,7 @@ import { deferred } from "./testing/fakeApi.ts";
 import { message, messages, page, seqs } from "./testing/fixtures.ts";
 import { settleInAct, stateFixture } from "./testing/renderState.ts";
 import { flattenMessages } from "./messageEdits.ts";
+import { messagesKey } from "./messagePages.ts";
 import type { Message, MessagePage, MessagesData } from "./types.ts";
 import { useMessages } from "./useMessages.ts";
 
@@ -215,7 +216,7 @@ describe("events while a page loads", () => {
     );
     const view = fixture.render(() => useMessages("c1"));
     await waitFor(() => expect(view.result.current.hasOlder).toBe(true));
-    const query = fixture.client.getQueryCache().find({ queryKey: ["messages", "c1", "root"], exact: true });
+    const query = fixture.client.getQueryCache().find({ queryKey: messagesKey("c1", null), exact: true });
     const beforeFetch = query?.state;
 
     act(() => view.result.current.loadOlder());
@@ -240,14 +241,14 @@ describe("reply counts while the root list loads", () => {
     await waitFor(() => expect(view.result.current.messages).toHaveLength(3));
     let refetch!: Promise<unknown>;
     act(() => {
-      refetch = fixture.client.refetchQueries({ queryKey: ["messages", "c1", "root"] });
+      refetch = fixture.client.refetchQueries({ queryKey: messagesKey("c1", null) });
     });
     await waitFor(() => expect(gets).toBe(2));
-    expect(fixture.client.getQueryState(["messages", "c1", "root"])?.fetchStatus).toBe("fetching");
+    expect(fixture.client.getQueryState(messagesKey("c1", null))?.fetchStatus).toBe("fetching");
     await fixture.live({ type: "message.new", conversationId: "c1", message: message(11, { id: "r11", parentId: "m2" }) });
     expect(root(view.result.current.messages)?.replyCount).toBe(1);
     const cachedCount = () =>
-      root(flattenMessages(fixture.client.getQueryData<MessagesData>(["messages", "c1", "root"])))?.replyCount;
+      root(flattenMessages(fixture.client.getQueryData<MessagesData>(messagesKey("c1", null))))?.replyCount;
     return { fixture, refetched, refetch, cachedCount };
   }
 
@@ -262,7 +263,7 @@ describe("reply counts while the root list loads", () => {
 
   it("counts the reply once when the refetch is cancelled", async () => {
     const { fixture, cachedCount } = await refetching();
-    await act(() => fixture.client.cancelQueries({ queryKey: ["messages", "c1", "root"] }));
+    await act(() => fixture.client.cancelQueries({ queryKey: messagesKey("c1", null) }));
     expect(cachedCount()).toBe(1);
   });
 });

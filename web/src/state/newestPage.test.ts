@@ -3,6 +3,7 @@ import { act, cleanup, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { useConversations } from "./conversationHooks.ts";
+import { messagesKey } from "./messagePages.ts";
 import { refreshNewestPage, resyncCaches } from "./newestPage.ts";
 import { useSendMessage } from "./sendMessage.ts";
 import { deferred } from "./testing/fakeApi.ts";
@@ -20,14 +21,14 @@ function serverFixture() {
     .handle("GET", "/conversations/c1/messages", () => newest())
     .handle("GET", "/conversations/c2/messages", () => page(messages(1, 2)))
     .handle("GET", "/conversations", () => ({ conversations: [conversation("c1"), conversation("c2")] }));
-  const cached = (id = "c1") => fixture.client.getQueryData<MessagesData>(["messages", id, "root"]);
+  const cached = (id = "c1") => fixture.client.getQueryData<MessagesData>(messagesKey(id, null));
   return { ...fixture, cached, serveNewest: (next: typeof newest) => (newest = next) };
 }
 
 describe("refreshNewestPage", () => {
   it("merges the newest page into the cached list", async () => {
     const fixture = serverFixture();
-    fixture.client.setQueryData(["messages", "c1", "root"], listData(page(messages(1, 50), true)));
+    fixture.client.setQueryData(messagesKey("c1", null), listData(page(messages(1, 50), true)));
     await refreshNewestPage(fixture.client, fixture.api.get, "c1", null);
     expect(seqs(fixture.cached()?.pages[0]?.messages ?? [])).toEqual(seqs(messages(1, 90)));
   });
@@ -39,7 +40,7 @@ describe("refreshNewestPage", () => {
     await refreshNewestPage(fixture.client, fixture.api.get, "c1", null);
     expect(fixture.api.calls).toHaveLength(0);
 
-    fixture.client.setQueryData(["messages", "c1", "root"], listData(page(messages(1, 50), true)));
+    fixture.client.setQueryData(messagesKey("c1", null), listData(page(messages(1, 50), true)));
     const first = refreshNewestPage(fixture.client, fixture.api.get, "c1", null);
     expect(refreshNewestPage(fixture.client, fixture.api.get, "c1", null)).toBe(first);
     reply.resolve(page(messages(41, 90), true));
@@ -50,7 +51,7 @@ describe("refreshNewestPage", () => {
   it("leaves the list as it was when the request fails", async () => {
     const fixture = serverFixture();
     const before = listData(page(messages(1, 50), true));
-    fixture.client.setQueryData(["messages", "c1", "root"], before);
+    fixture.client.setQueryData(messagesKey("c1", null), before);
     fixture.serveNewest(() => {
       throw new ApiError(502, {});
     });

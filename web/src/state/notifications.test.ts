@@ -9,7 +9,9 @@ import {
   useMarkNotificationsRead,
   useNotifications,
 } from "./notificationHooks.ts";
+import { conversationQueries } from "./conversationQueries.ts";
 import { notificationListener } from "./notificationFeed.ts";
+import { notificationQueries } from "./notificationQueries.ts";
 import type { NotificationList } from "./serverRecords.ts";
 import { deferred } from "./testing/fakeApi.ts";
 import { stateFixture } from "./testing/renderState.ts";
@@ -46,7 +48,7 @@ async function bellFixture<T>(useActions: () => T = () => undefined as T) {
   fixture.api.handle("GET", "/notifications", () => served);
   const view = fixture.render(() => ({ list: useNotifications(), actions: useActions() }));
   await waitFor(() => expect(view.result.current.list.isSuccess).toBe(true));
-  const cached = () => fixture.client.getQueryData<NotificationList>(["notifications"]);
+  const cached = () => fixture.client.getQueryData<NotificationList>(notificationQueries.list().queryKey);
   const readAt = () => Object.fromEntries((cached()?.notifications ?? []).map((n) => [n.id, n.readAt ?? null]));
   const fetches = () => fixture.api.callsTo("GET", "/notifications").length;
   return { ...fixture, view, cached, readAt, fetches, serve: (list: NotificationList) => (served = list) };
@@ -65,7 +67,7 @@ describe("live notifications", () => {
   it("starts a one-item list when none is cached", () => {
     const client = new QueryClient();
     notificationListener(client)({ type: "notification.new", notification: { id: "n4" } });
-    expect(client.getQueryData(["notifications"])).toEqual({ notifications: [{ id: "n4" }], hasMore: false, nextBefore: null });
+    expect(client.getQueryData(notificationQueries.list().queryKey)).toEqual({ notifications: [{ id: "n4" }], hasMore: false, nextBefore: null });
   });
 
   it.each([
@@ -111,7 +113,7 @@ describe("marking a group read", () => {
     fixture.api
       .handle("GET", "/notifications", () => stale.promise)
       .handle("POST", "/notifications/n1/read", () => posted.promise);
-    void fixture.client.refetchQueries({ queryKey: ["notifications"] });
+    void fixture.client.refetchQueries({ queryKey: notificationQueries.list().queryKey });
 
     act(() => fixture.view.result.current.actions.mutate(["n1"]));
     await waitFor(() => expect(fixture.api.callsTo("POST", "/notifications/n1/read")).toHaveLength(1));
@@ -125,7 +127,7 @@ describe("marking everything read", () => {
   it("posts once, then refetches the notifications and the conversation list", async () => {
     const fixture = await bellFixture(() => useMarkAllNotificationsRead());
     fixture.api.handle("POST", "/notifications/read-all", () => undefined);
-    fixture.client.setQueryData(["conversations"], []);
+    fixture.client.setQueryData(conversationQueries.list().queryKey, []);
 
     await act(() => fixture.view.result.current.actions.mutateAsync());
 
@@ -133,7 +135,7 @@ describe("marking everything read", () => {
       expect.objectContaining({ body: undefined }),
     ]);
     await waitFor(() => expect(fixture.fetches()).toBe(2));
-    expect(fixture.client.getQueryState(["conversations"])?.isInvalidated).toBe(true);
+    expect(fixture.client.getQueryState(conversationQueries.list().queryKey)?.isInvalidated).toBe(true);
   });
 });
 

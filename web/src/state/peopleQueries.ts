@@ -2,7 +2,7 @@ import { queryOptions, skipToken } from "@tanstack/react-query";
 import { api, apiPath } from "../api/index.ts";
 import type { ServerRecord } from "../live/events.ts";
 import type { RestGet } from "./clientDeps.ts";
-import type { MembersReply } from "./serverRecords.ts";
+import type { MembersReply, OrgChart } from "./serverRecords.ts";
 
 /** An id that is present and not empty; the queries that need one stay idle otherwise. */
 export type OptionalId = string | null | undefined;
@@ -34,6 +34,14 @@ export const memberQueries = {
     queryOptions({
       queryKey: ["invites"] as const,
       queryFn: () => get<ServerRecord>("/auth/invites"),
+      staleTime: 15_000,
+    }),
+
+  /** The reporting lines of the team. */
+  org: (get: RestGet = api.get) =>
+    queryOptions({
+      queryKey: ["org"] as const,
+      queryFn: () => get<OrgChart>("/org"),
       staleTime: 15_000,
     }),
 };

@@ -33,6 +33,24 @@ export interface MembersReply extends ServerRecord {
   agents: MemberRecord[];
 }
 
+/** One member of the reporting lines of GET "/org". */
+export interface OrgNodeRecord {
+  memberId: string;
+  name: string;
+  handle: string;
+  title?: string | null;
+  kind: "user" | "agent";
+  status?: string | null;
+  avatarColor?: string | null;
+  /** The manager's member id; null at the top. */
+  reportsTo: string | null;
+}
+
+/** The reply of GET "/org". */
+export interface OrgChart {
+  nodes: OrgNodeRecord[];
+}
+
 /** The drained task list. */
 export interface TaskList {
   tasks: IdRecord[];

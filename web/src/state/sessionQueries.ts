@@ -43,6 +43,9 @@ export const sessionQueries = {
 
   authConfig: authConfigQuery,
 
+  /** The workspaces a person belongs to, refreshed with the user when they join one. */
+  workspacesKey: ["workspaces"] as const,
+
   registrationOpen: (get: RestGet = api.get) =>
     queryOptions({
       queryKey: ["registration-open"] as const,

@@ -7,6 +7,7 @@ import type { TaskDetail, TaskList } from "./serverRecords.ts";
 import { taskListListener } from "./taskFeed.ts";
 import { stateFixture } from "./testing/renderState.ts";
 import { useGoals, useTask, useTasks } from "./workHooks.ts";
+import { taskQueries } from "./workQueries.ts";
 
 afterEach(cleanup);
 
@@ -22,7 +23,7 @@ async function boardFixture() {
   const fixture = stateFixture();
   fixture.api.handle("GET", "/tasks", () => ({ tasks: [task("t1"), task("t2")] }));
   await mounted(fixture.render(() => useTasks()));
-  const shown = () => fixture.client.getQueryData<TaskList>(["tasks"])?.tasks.map((t) => `${t.id}:${String(t["title"])}`);
+  const shown = () => fixture.client.getQueryData<TaskList>(taskQueries.list().queryKey)?.tasks.map((t) => `${t.id}:${String(t["title"])}`);
   return { ...fixture, shown };
 }
 
@@ -45,7 +46,7 @@ describe("the task list", () => {
   it("starts a list from a new task when none is cached", () => {
     const client = new QueryClient();
     taskListListener(client)({ type: "task.new", task: task("t3") });
-    expect(client.getQueryData(["tasks"])).toEqual({ tasks: [task("t3")] });
+    expect(client.getQueryData(taskQueries.list().queryKey)).toEqual({ tasks: [task("t3")] });
   });
 
   it("listens once however many views show the list, until the last one goes", async () => {
@@ -70,7 +71,7 @@ async function taskFixture(views = 1) {
     links: [],
   }));
   for (let i = 0; i < views; i++) await mounted(fixture.render(() => useTask("t1")));
-  const comments = () => fixture.client.getQueryData<TaskDetail>(["task", "t1"])?.comments.map((c) => c.id);
+  const comments = () => fixture.client.getQueryData<TaskDetail>(taskQueries.detail("t1").queryKey)?.comments.map((c) => c.id);
   const fetches = () => fixture.api.callsTo("GET", "/tasks/t1").length;
   return { ...fixture, comments, fetches };
 }

@@ -44,6 +44,15 @@ export const taskQueries = {
     }),
 };
 
+/**
+ * The keys of a task's saves: comment, subtask and link creation share one, so while one runs
+ * the others send nothing; label changes share another and go one after another.
+ */
+export const taskSaves = {
+  creation: (taskId: string) => ["task", taskId, "creation"] as const,
+  labels: (taskId: string) => ["task", taskId, "labels"] as const,
+};
+
 /** The goals list (every page). */
 export const goalQueries = {
   list: (get: RestGet = api.get) =>

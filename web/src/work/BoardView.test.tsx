@@ -125,17 +125,19 @@ describe("BoardView", () => {
     expect(document.activeElement).toBe(input);
     fireEvent.change(input, { target: { value: "   " } });
     fireEvent.keyDown(input, { key: "Enter" });
+    await flushRenders();
     expect(api.callsTo("POST", "/tasks")).toEqual([]);
 
     fireEvent.change(input, { target: { value: " Ship it " } });
     fireEvent.keyDown(input, { key: "Enter" });
     fireEvent.keyDown(input, { key: "Enter" });
+    await flushRenders();
     expect(api.callsTo("POST", "/tasks").map((call) => call.body)).toEqual([
       { title: "Ship it", status: "review", assignees: ["m_me"] },
     ]);
     const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
     await settleInAct(() => created.reject(new ApiError(400, { error: "validation" })));
-    expect(alert).toHaveBeenCalledWith("Create failed: validation");
+    await waitFor(() => expect(alert).toHaveBeenCalledWith("Create failed: validation"));
     expect(screen.getByPlaceholderText<HTMLInputElement>("Task title…").value).toBe(" Ship it ");
   });
 

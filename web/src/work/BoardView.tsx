@@ -3,7 +3,7 @@ import { useCallback, useMemo, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
 import { apiPath } from "../api/index.ts";
 import { failureText } from "../moderation/index.ts";
-import { taskQueries, useClientDeps, useIsSpectator, useMe, useMembers, useNow, useTasks, type TaskList } from "../state/index.ts";
+import { taskQueries, useClientDeps, useIsSpectator, useMe, useMembers, useNow, useSave, useTasks, type TaskList } from "../state/index.ts";
 import { chunkComponent, lazyChunk } from "../ui/index.ts";
 import { BoardCard } from "./BoardCard.tsx";
 import { BoardColumnView } from "./BoardColumnView.tsx";
@@ -65,8 +65,6 @@ export function BoardView() {
   const seenAt = seen.current ?? 0;
   const [adding, setAdding] = useState<string | null>(null);
   const [addText, setAddText] = useState("");
-  const [creating, setCreating] = useState(false);
-  const creatingRef = useRef(false);
   const [draggedId, setDraggedId] = useState<string | null>(null);
   const [overColumn, setOverColumn] = useState<string | null>(null);
   const [showOlder, setShowOlder] = useState(false);
@@ -97,20 +95,15 @@ export function BoardView() {
     setAdding(null);
     setAddText("");
   };
+  const creation = useSave({
+    mutationFn: (task: { title: string; status: string }) =>
+      api.post("/tasks", { ...task, assignees: me?.memberId ? [me.memberId] : [] }),
+    onSuccess: () => closeAdd(),
+    onError: (error) => window.alert(failureText("Create", error)),
+  });
   const create = async (status: string) => {
     const title = addText.trim();
-    if (title === "" || creatingRef.current) return;
-    creatingRef.current = true;
-    setCreating(true);
-    try {
-      await api.post("/tasks", { title, status, assignees: me?.memberId ? [me.memberId] : [] });
-      closeAdd();
-    } catch (error) {
-      window.alert(failureText("Create", error));
-    } finally {
-      creatingRef.current = false;
-      setCreating(false);
-    }
+    if (title !== "") await creation.run({ title, status });
   };
 
   const move = async (columnId: string, beforeId: string | null) => {
@@ -197,7 +190,7 @@ export function BoardView() {
                 adding === column.id && (
                   <QuickAdd
                     text={addText}
-                    busy={creating}
+                    busy={creation.busy}
                     onText={setAddText}
                     onAdd={() => void create(column.id)}
                     onCancel={closeAdd}

@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router";
 import { apiPath } from "../api/index.ts";
 import { errorText } from "../moderation/index.ts";
-import { goalQueries, useClientDeps, useGoals, useIsSpectator, useMembers, useTasks } from "../state/index.ts";
+import { goalQueries, useClientDeps, useGoals, useIsSpectator, useMembers, useSave, useTasks } from "../state/index.ts";
 import { GoalCard } from "./GoalCard.tsx";
 import { goalView, isActive, isAutoPlan, newGoalBody, planFailureText, type Goal } from "./goalStates.ts";
 import { memberList, memberMap } from "./members.ts";
@@ -60,12 +60,14 @@ export function GoalsPage() {
 
   const [formOpen, setFormOpen] = useState(false);
   const [form, setForm] = useState<GoalForm>(EMPTY_GOAL_FORM);
-  const [busy, setBusy] = useState(false);
-  const busyRef = useRef(false);
   const [unfolded, setUnfolded] = useState<ReadonlySet<string>>(new Set());
-  const [planningId, setPlanningId] = useState<string | null>(null);
-  const planningRef = useRef<string | null>(null);
   const [notice, showNotice] = useNotice();
+  // Creating and resuming go one at a time; so does planning, beside them. Failures show in the notice.
+  const change = useSave({
+    mutationFn: (work: () => Promise<void>) => work(),
+    onError: (error) => showNotice({ kind: "err", text: errorText(error) }),
+  });
+  const busy = change.busy;
 
   const goals = (goalsQuery.data?.goals ?? []) as unknown as Goal[];
   const autoPlan = isAutoPlan(goalsQuery.data?.autoPlan);
@@ -77,20 +79,20 @@ export function GoalsPage() {
       else next.delete(goalId);
       return next;
     });
+  const planning = useSave({
+    mutationFn: (goal: Goal) => api.post<{ taskCount?: number; rootCount?: number } | undefined>(apiPath`/goals/${goal.id}/plan`, {}),
+    onSuccess: (reply, goal) => {
+      showNotice({
+        kind: "ok",
+        text: `Planned “${goal.title}” → ${reply?.taskCount ?? 0} tasks, ${reply?.rootCount ?? 0} started.`,
+      });
+      unfold(goal.id, true);
+    },
+    onError: (error) => showNotice({ kind: "err", text: planFailureText(error) }),
+  });
+  const planningId = planning.pending[0]?.id ?? null;
 
-  const whileBusy = async (work: () => Promise<void>) => {
-    if (busyRef.current) return;
-    busyRef.current = true;
-    setBusy(true);
-    try {
-      await work();
-    } catch (error) {
-      showNotice({ kind: "err", text: errorText(error) });
-    } finally {
-      busyRef.current = false;
-      setBusy(false);
-    }
-  };
+  const whileBusy = (work: () => Promise<void>) => change.run(work);
 
   const create = () => {
     if (form.title.trim() === "") return;
@@ -108,24 +110,7 @@ export function GoalsPage() {
       await client.invalidateQueries({ queryKey: goalQueries.list().queryKey });
     });
 
-  const plan = async (goal: Goal) => {
-    if (planningRef.current !== null) return;
-    planningRef.current = goal.id;
-    setPlanningId(goal.id);
-    try {
-      const reply = await api.post<{ taskCount?: number; rootCount?: number } | undefined>(apiPath`/goals/${goal.id}/plan`, {});
-      showNotice({
-        kind: "ok",
-        text: `Planned “${goal.title}” → ${reply?.taskCount ?? 0} tasks, ${reply?.rootCount ?? 0} started.`,
-      });
-      unfold(goal.id, true);
-    } catch (error) {
-      showNotice({ kind: "err", text: planFailureText(error) });
-    } finally {
-      planningRef.current = null;
-      setPlanningId(null);
-    }
-  };
+  const plan = (goal: Goal) => planning.run(goal);
 
   return (
     <div className="workspace screen-page goals-page">

@@ -12,11 +12,13 @@ export interface TaskCommentProps {
   members: ReadonlyMap<string, MemberInfo>;
   isAgentHandle: (handle: string) => boolean;
   own: boolean;
+  /** Its deletion is under way: the button sends nothing more. */
+  deleting: boolean;
   onDelete: () => void;
 }
 
 /** One comment of a task's thread. */
-export function TaskComment({ comment, members, isAgentHandle, own, onDelete }: TaskCommentProps) {
+export function TaskComment({ comment, members, isAgentHandle, own, deleting, onDelete }: TaskCommentProps) {
   const author = members.get(comment.memberId);
   const files = attachmentsOf(comment.attachmentsJson);
   const time = Date.parse(comment.ts);
@@ -33,7 +35,7 @@ export function TaskComment({ comment, members, isAgentHandle, own, onDelete }: 
             {clockTime(comment.ts)}
           </span>
           {own && (
-            <button type="button" className="tm-chip-x" title="Delete" aria-label="Delete comment" onClick={onDelete}>
+            <button type="button" className="tm-chip-x" title="Delete" aria-label="Delete comment" disabled={deleting} onClick={onDelete}>
               <X size={10} aria-hidden="true" />
             </button>
           )}

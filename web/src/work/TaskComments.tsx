@@ -1,40 +1,42 @@
-import { useQueryClient } from "@tanstack/react-query";
 import { useRef, useState } from "react";
-import { apiPath } from "../api/index.ts";
 import { failureText } from "../moderation/index.ts";
 import { mentionedMemberIds } from "../render/index.ts";
 import { shortcutHint, useKeyPlatform } from "../shell/index.ts";
-import { taskQueries, useClientDeps, useUiStore } from "../state/index.ts";
+import { useEntryDraft, useUiStore } from "../state/index.ts";
 import { Avatar, isImeComposing } from "../ui/index.ts";
 import { uniqueById } from "./activityText.ts";
 import type { MemberInfo } from "./members.ts";
 import type { TaskComment as Comment } from "./task.ts";
 import { TaskComment } from "./TaskComment.tsx";
-import type { BusyFlag } from "./useBusyFlag.ts";
 import { useMentionTextarea } from "./useMentionTextarea.ts";
+import type { TaskActions } from "./useTaskActions.ts";
 import "./taskModal.css";
 
 export interface TaskCommentsProps {
-  taskId: string;
   comments: readonly Comment[];
   members: ReadonlyMap<string, MemberInfo>;
   myMemberId: string | null;
   spectator: boolean;
-  busy: BusyFlag;
+  actions: TaskActions;
 }
 
 const TOOLS = ["Bold", "Italic", "Code", "Attach"];
 
 /** A task's comment thread and, for members who may write, the composer with mention suggestions. */
-export function TaskComments({ taskId, comments, members, myMemberId, spectator, busy }: TaskCommentsProps) {
-  const client = useQueryClient();
-  const { api } = useClientDeps();
+export function TaskComments({ comments, members, myMemberId, spectator, actions }: TaskCommentsProps) {
   const directory = useUiStore((state) => state.directory);
   const platform = useKeyPlatform();
   const textarea = useRef<HTMLTextAreaElement>(null);
   const [open, setOpen] = useState(false);
-  const [text, setText] = useState("");
-  const mention = useMentionTextarea({ textarea, text, setText, excludeId: myMemberId });
+  // Emptied once the comment is posted; what was typed meanwhile stays.
+  const draft = useEntryDraft({
+    run: (typed: string) => {
+      const body = typed.trim();
+      return actions.comment.run({ bodyMd: body, mentions: mentionedMemberIds(body, Object.values(directory), myMemberId) });
+    },
+  });
+  const text = draft.value;
+  const mention = useMentionTextarea({ textarea, text, setText: draft.edit, excludeId: myMemberId });
   const me = myMemberId === null ? undefined : members.get(myMemberId);
   const shown = uniqueById(comments);
 
@@ -47,30 +49,21 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
   };
   const close = (clear: boolean) => {
     setOpen(false);
-    if (clear) setText("");
+    if (clear) draft.discard();
   };
   const save = async () => {
-    const body = text.trim();
-    if (body === "") return;
-    const ran = await busy.run(async () => {
-      try {
-        const mentions = mentionedMemberIds(body, Object.values(directory), myMemberId);
-        await api.post(apiPath`/tasks/${taskId}/comments`, { bodyMd: body, mentions });
-        setText("");
-      } catch (error) {
-        window.alert(failureText("Comment", error));
-      }
-    });
+    if (text.trim() === "") return;
+    const outcome = await draft.submit();
+    if (outcome.status === "skipped") return;
+    if (outcome.status === "failed") window.alert(failureText("Comment", outcome.error));
     // The composer closes after a failed save too; the text stays for the next opening.
-    if (ran) close(false);
+    close(false);
   };
+  // One press, one request: a second press while the deletion runs sends nothing.
   const remove = (commentId: string) =>
-    void api
-      .del(apiPath`/tasks/${taskId}/comments/${commentId}`)
-      .then(
-        () => client.invalidateQueries({ queryKey: taskQueries.detail(taskId).queryKey }),
-        (error: unknown) => window.alert(failureText("Delete", error)),
-      );
+    void actions.deleteComment.run(commentId).then((outcome) => {
+      if (outcome.status === "failed") window.alert(failureText("Delete", outcome.error));
+    });
 
   return (
     <section className="tm-section tm-comments">
@@ -85,6 +78,7 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
           members={members}
           isAgentHandle={isAgentHandle}
           own={comment.memberId === myMemberId}
+          deleting={actions.deleteComment.busyWith(comment.id)}
           onDelete={() => remove(comment.id)}
         />
       ))}
@@ -154,7 +148,7 @@ export function TaskComments({ taskId, comments, members, myMemberId, spectator,
                 <button type="button" className="btn sm" onClick={() => close(true)}>
                   Cancel
                 </button>
-                <button type="button" className="btn primary sm" disabled={text.trim() === "" || busy.busy} onClick={() => void save()}>
+                <button type="button" className="btn primary sm" disabled={text.trim() === "" || actions.comment.busy} onClick={() => void save()}>
                   Save
                 </button>
               </div>

@@ -1,10 +1,9 @@
 import { X } from "lucide-react";
-import { useState } from "react";
 import { failureText } from "../moderation/index.ts";
+import { useEntryDraft } from "../state/index.ts";
 import { isImeComposing } from "../ui/index.ts";
 import { AgentText } from "./AgentText.tsx";
 import type { TaskLink } from "./task.ts";
-import type { BusyFlag } from "./useBusyFlag.ts";
 import type { TaskActions } from "./useTaskActions.ts";
 import "./taskModal.css";
 
@@ -12,27 +11,20 @@ export interface TaskLinksProps {
   links: readonly TaskLink[];
   spectator: boolean;
   actions: TaskActions;
-  busy: BusyFlag;
 }
 
 /** The linked tasks and, for members who may write, the input that links another by its id. */
-export function TaskLinks({ links, spectator, actions, busy }: TaskLinksProps) {
-  const [text, setText] = useState("");
+export function TaskLinks({ links, spectator, actions }: TaskLinksProps) {
+  // Emptied once the link is made; what was typed meanwhile stays.
+  const text = useEntryDraft({ run: (typed: string) => actions.addLink.run(typed.trim()) });
   const link = async () => {
-    const linkedTaskId = text.trim();
-    if (linkedTaskId === "") return;
-    await busy.run(async () => {
-      try {
-        await actions.addLink(linkedTaskId);
-        setText("");
-      } catch (error) {
-        window.alert(failureText("Link", error));
-      }
-    });
+    if (text.value.trim() === "") return;
+    const outcome = await text.submit();
+    if (outcome.status === "failed") window.alert(failureText("Link", outcome.error));
   };
   return (
     <>
-      {links.length === 0 && text === "" && <div className="tm-rail-empty">No links yet.</div>}
+      {links.length === 0 && text.value === "" && <div className="tm-rail-empty">No links yet.</div>}
       {links.length > 0 && (
         <ul className="tm-link-list">
           {links.map((entry) => (
@@ -47,7 +39,8 @@ export function TaskLinks({ links, spectator, actions, busy }: TaskLinksProps) {
                   className="tm-chip-x"
                   title="Remove link"
                   aria-label="Remove link"
-                  onClick={() => void actions.removeLink(entry.id).catch(() => undefined)}
+                  disabled={actions.removeLink.busyWith(entry.id)}
+                  onClick={() => void actions.removeLink.run(entry.id)}
                 >
                   <X size={10} aria-hidden="true" />
                 </button>
@@ -62,8 +55,8 @@ export function TaskLinks({ links, spectator, actions, busy }: TaskLinksProps) {
             className="tm-label-input"
             placeholder="task_id to link"
             aria-label="Task id to link"
-            value={text}
-            onChange={(event) => setText(event.target.value)}
+            value={text.value}
+            onChange={(event) => text.edit(event.target.value)}
             onKeyDown={(event) => {
               if (event.key === "Enter" && !isImeComposing(event.nativeEvent)) {
                 event.preventDefault();
@@ -71,7 +64,7 @@ export function TaskLinks({ links, spectator, actions, busy }: TaskLinksProps) {
               }
             }}
           />
-          <button type="button" className="btn sm" disabled={text.trim() === ""} onClick={() => void link()}>
+          <button type="button" className="btn sm" disabled={text.value.trim() === "" || actions.addLink.busy} onClick={() => void link()}>
             Link
           </button>
         </div>

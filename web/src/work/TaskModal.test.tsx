@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
-import { useTasks } from "../state/index.ts";
+import { taskQueries, useTasks } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { flushRenders, settleInAct } from "../state/testing/renderState.ts";
 import { TaskModal } from "./TaskModal.tsx";
@@ -50,6 +50,7 @@ describe("TaskModal title and description", () => {
     const title = screen.getByLabelText("Title");
     fireEvent.change(title, { target: { value: typed } });
     fireEvent.blur(title);
+    await flushRenders();
     expect(patches(api)).toEqual(sent);
   });
 
@@ -57,9 +58,11 @@ describe("TaskModal title and description", () => {
     const { api } = await modal();
     const body = screen.getByLabelText("Description");
     fireEvent.blur(body);
+    await flushRenders();
     expect(patches(api)).toEqual([]);
     fireEvent.change(body, { target: { value: " spaced " } });
     fireEvent.blur(body);
+    await flushRenders();
     expect(patches(api)).toEqual([{ bodyMd: " spaced " }]);
   });
 
@@ -92,7 +95,7 @@ describe("TaskModal title and description", () => {
 });
 
 describe("TaskModal rail", () => {
-  it("sends the whole label list, unchanged when the label is there already", async () => {
+  it("sends the whole label list, unchanged when the label is there already, each built on the one before", async () => {
     const { api } = await modal();
     const input = screen.getByPlaceholderText("+ label");
     fireEvent.change(input, { target: { value: "docs" } });
@@ -100,10 +103,11 @@ describe("TaskModal rail", () => {
     fireEvent.change(input, { target: { value: " beta " } });
     fireEvent.keyDown(input, { key: "Enter" });
     fireEvent.click(screen.getByLabelText("Remove label docs"));
+    await flushRenders();
     expect(api.callsTo("PUT", "/tasks/t1/labels").map((call) => call.body)).toEqual([
       { labels: ["docs"] },
       { labels: ["docs", "beta"] },
-      { labels: [] },
+      { labels: ["beta"] },
     ]);
   });
 
@@ -145,6 +149,7 @@ describe("TaskModal rail", () => {
   ])("due day %j sends %j", async (day, sent) => {
     const { api } = await modal({ fields: { dueAt: "2027-01-01T00:00:00.000Z" } });
     fireEvent.change(screen.getByLabelText("Due date"), { target: { value: day } });
+    await flushRenders();
     expect(patches(api)).toEqual([sent]);
   });
 
@@ -153,8 +158,10 @@ describe("TaskModal rail", () => {
     const slider = screen.getByLabelText("Progress");
     for (const value of ["5", "10", "15", "20"]) fireEvent.change(slider, { target: { value } });
     expect(screen.getByText("20%")).toBeTruthy();
+    await flushRenders();
     expect(patches(api)).toEqual([]);
     fireEvent.pointerUp(slider);
+    await flushRenders();
     expect(patches(api)).toEqual([{ progress: 20 }]);
   });
 
@@ -165,6 +172,7 @@ describe("TaskModal rail", () => {
     fireEvent.pointerUp(slider);
     fireEvent.keyUp(slider, { key: "ArrowRight" });
     fireEvent.blur(slider);
+    await flushRenders();
     expect(patches(api)).toEqual([{ progress: 20 }]);
     // Stored elsewhere meanwhile: the same value chosen again is a change again.
     serve(detail({ progress: 50 }));
@@ -172,6 +180,7 @@ describe("TaskModal rail", () => {
     await waitFor(() => expect(screen.getByText("50%")).toBeTruthy());
     fireEvent.change(slider, { target: { value: "20" } });
     fireEvent.blur(slider);
+    await flushRenders();
     expect(patches(api)).toEqual([{ progress: 20 }, { progress: 20 }]);
   });
 
@@ -195,6 +204,7 @@ describe("TaskModal rail", () => {
     const options = within(await screen.findByRole("listbox")).getAllByRole("option");
     expect(options.map((option) => option.textContent)).toEqual(["Backlog", "In progress", "Blocked", "Review", "Done"]);
     fireEvent.click(options[3]!);
+    await flushRenders();
     expect(patches(api)).toEqual([{ status: "review" }]);
   });
 
@@ -206,6 +216,7 @@ describe("TaskModal rail", () => {
     expect(screen.queryByText("Ada Lovelace")).toBeNull();
     fireEvent.change(picker, { target: { value: "SCO" } });
     fireEvent.click(screen.getByText("Scout"));
+    await flushRenders();
     expect(api.callsTo("POST", "/tasks/t1/assignees").map((call) => call.body)).toEqual([{ memberId: "m_scout" }]);
   });
 
@@ -219,6 +230,7 @@ describe("TaskModal rail", () => {
     const subtask = screen.getByPlaceholderText("+ subtask");
     fireEvent.change(subtask, { target: { value: "Proofread" } });
     fireEvent.keyDown(subtask, { key: "Enter" });
+    await flushRenders();
     expect(api.callsTo("POST", "/tasks")).toEqual([]);
     expect(api.callsTo("POST", "/tasks/t1/links").map((call) => call.body)).toEqual([{ linkedTaskId: "t9", kind: "relates" }]);
     await settleInAct(() => linking.resolve({}));
@@ -266,6 +278,7 @@ describe("TaskModal rail", () => {
     const [outline, draft] = screen.getAllByRole("checkbox");
     fireEvent.click(outline!);
     fireEvent.click(draft!);
+    await flushRenders();
     expect(api.callsTo("PATCH", "/tasks/s1")[0]?.body).toEqual({ status: "backlog" });
     expect(api.callsTo("PATCH", "/tasks/s2")[0]?.body).toEqual({ status: "done" });
     expect(screen.getByText("1/2")).toBeTruthy();
@@ -273,7 +286,7 @@ describe("TaskModal rail", () => {
 
   it("deletes only after the confirmation, then closes", async () => {
     const { api, client, onClose } = await modal();
-    client.setQueryData(["tasks"], { tasks: [] });
+    client.setQueryData(taskQueries.list().queryKey, { tasks: [] });
     api.handle("DELETE", "/tasks/t1", () => undefined);
     const confirm = vi.spyOn(window, "confirm").mockReturnValueOnce(false).mockReturnValueOnce(true);
     fireEvent.click(screen.getByText("Delete task"));
@@ -281,7 +294,7 @@ describe("TaskModal rail", () => {
     fireEvent.click(screen.getByText("Delete task"));
     expect(confirm).toHaveBeenLastCalledWith('Delete "Write docs"? All subtasks, comments, and links will be removed.');
     await waitFor(() => expect(onClose).toHaveBeenCalled());
-    expect(client.getQueryState(["tasks"])?.isInvalidated).toBe(true);
+    expect(client.getQueryState(taskQueries.list().queryKey)?.isInvalidated).toBe(true);
   });
 
   it("closes once the server has deleted it, not after the board's refetch, which the deletion's own event outruns", async () => {

@@ -14,7 +14,6 @@ import { TaskRail } from "./TaskRail.tsx";
 import { TaskSubtasks } from "./TaskSubtasks.tsx";
 import { TaskTextFields } from "./TaskTextFields.tsx";
 import { stagesOf } from "./taskStatuses.ts";
-import { useBusyFlag } from "./useBusyFlag.ts";
 import { useTaskActions } from "./useTaskActions.ts";
 import "./taskModal.css";
 
@@ -55,7 +54,6 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
   const members = memberList(useMembers().data);
   const stages = stagesOf(useQuery(boardQueries.stages(api.get)).data);
   const actions = useTaskActions(taskId);
-  const busy = useBusyFlag();
   const [maximised, setMaximised] = useState(false);
   const detail = detailQuery.data as unknown as TaskDetail | null | undefined;
   const className = maximised ? "modal task-modal task-modal--max" : "modal task-modal";
@@ -88,7 +86,10 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
   const byId = memberMap(members);
   const remove = () => {
     if (!window.confirm(`Delete "${task.title}"? All subtasks, comments, and links will be removed.`)) return;
-    actions.remove().then(onClose, (error: unknown) => window.alert(failureText("Delete", error)));
+    void actions.remove.run().then((outcome) => {
+      if (outcome.status === "saved") onClose();
+      else if (outcome.status === "failed") window.alert(failureText("Delete", outcome.error));
+    });
   };
 
   return (
@@ -99,15 +100,8 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
           <div className="tm-main">
             <TaskTextFields key={task.id} task={task} spectator={spectator} actions={actions} />
             <TaskDeliverables taskId={task.id} spectator={spectator} changedAt={task.updatedAt} />
-            <TaskSubtasks subtasks={detail.subtasks} spectator={spectator} actions={actions} busy={busy} />
-            <TaskComments
-              taskId={task.id}
-              comments={detail.comments}
-              members={byId}
-              myMemberId={myMemberId}
-              spectator={spectator}
-              busy={busy}
-            />
+            <TaskSubtasks subtasks={detail.subtasks} spectator={spectator} actions={actions} />
+            <TaskComments comments={detail.comments} members={byId} myMemberId={myMemberId} spectator={spectator} actions={actions} />
             <TaskActivityList activity={detail.activity} members={byId} />
           </div>
           <TaskRail
@@ -117,7 +111,6 @@ export function TaskModal({ taskId, onClose }: TaskModalProps) {
             stages={stages}
             spectator={spectator}
             actions={actions}
-            busy={busy}
             onDelete={remove}
           />
         </div>

@@ -1,6 +1,7 @@
 import { X } from "lucide-react";
-import { useState, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { failureText } from "../moderation/index.ts";
+import { useEntryDraft } from "../state/index.ts";
 import { isImeComposing } from "../ui/index.ts";
 import { AssigneeField } from "./AssigneeField.tsx";
 import { createdText, dueAtForDay, dueDay, dueLongText } from "./dueDates.ts";
@@ -8,10 +9,8 @@ import type { MemberInfo } from "./members.ts";
 import { ProgressField } from "./ProgressField.tsx";
 import { StatusPicker } from "./StatusPicker.tsx";
 import type { TaskDetail } from "./task.ts";
-import { labelsWithAdded } from "./taskEdits.ts";
 import { TaskLinks } from "./TaskLinks.tsx";
 import type { BoardStage } from "./taskStatuses.ts";
-import type { BusyFlag } from "./useBusyFlag.ts";
 import type { TaskActions } from "./useTaskActions.ts";
 import { VerificationBadge } from "./VerificationBadge.tsx";
 import "./board.css";
@@ -24,7 +23,6 @@ export interface TaskRailProps {
   stages: readonly BoardStage[];
   spectator: boolean;
   actions: TaskActions;
-  busy: BusyFlag;
   onDelete: () => void;
 }
 
@@ -37,13 +35,20 @@ function Field({ label, children }: { label: string; children: ReactNode }) {
   );
 }
 
-// Changes of these fields fail silently: the controls keep showing the stored values.
-const quietly = (call: Promise<void>) => void call.catch(() => undefined);
-
-/** The modal's right-hand rail: status, verification, people, labels, dates, progress and links. */
-export function TaskRail({ detail, members, byId, stages, spectator, actions, busy, onDelete }: TaskRailProps) {
+/**
+ * The modal's right-hand rail: status, verification, people, labels, dates, progress and links.
+ * Changes of the status, the people, the due date and removals fail silently: the controls keep
+ * showing the stored values.
+ */
+export function TaskRail({ detail, members, byId, stages, spectator, actions, onDelete }: TaskRailProps) {
   const { task } = detail;
-  const [label, setLabel] = useState("");
+  // Emptied once the label is stored; what was typed meanwhile stays.
+  const label = useEntryDraft({ run: (typed: string) => actions.labels.run({ add: typed.trim() }) });
+  const addLabel = async () => {
+    if (label.value.trim() === "") return;
+    const outcome = await label.submit();
+    if (outcome.status === "failed") window.alert(failureText("Label", outcome.error));
+  };
   return (
     <aside className="tm-rail">
       <Field label="Status">
@@ -52,7 +57,7 @@ export function TaskRail({ detail, members, byId, stages, spectator, actions, bu
             status={task.status}
             stages={stages}
             spectator={spectator}
-            onChoose={(status) => quietly(actions.update({ status }))}
+            onChoose={(status) => void actions.update.run({ status })}
           />
         </div>
       </Field>
@@ -68,8 +73,8 @@ export function TaskRail({ detail, members, byId, stages, spectator, actions, bu
           members={members}
           byId={byId}
           spectator={spectator}
-          onAssign={(memberId) => quietly(actions.assign(memberId))}
-          onUnassign={(memberId) => quietly(actions.unassign(memberId))}
+          onAssign={(memberId) => void actions.assign.run(memberId)}
+          onUnassign={(memberId) => void actions.unassign.run(memberId)}
         />
       </Field>
       <Field label="Labels">
@@ -83,7 +88,7 @@ export function TaskRail({ detail, members, byId, stages, spectator, actions, bu
                   className="tm-chip-x"
                   title="Remove label"
                   aria-label={`Remove label ${entry}`}
-                  onClick={() => quietly(actions.setLabels(task.labels.filter((other) => other !== entry)))}
+                  onClick={() => void actions.labels.run({ remove: entry })}
                 >
                   <X size={10} aria-hidden="true" />
                 </button>
@@ -96,20 +101,12 @@ export function TaskRail({ detail, members, byId, stages, spectator, actions, bu
             className="tm-label-input"
             placeholder="+ label"
             aria-label="New label"
-            value={label}
-            onChange={(event) => setLabel(event.target.value)}
+            value={label.value}
+            onChange={(event) => label.edit(event.target.value)}
             onKeyDown={(event) => {
               if (event.key !== "Enter" || isImeComposing(event.nativeEvent)) return;
               event.preventDefault();
-              const labels = labelsWithAdded(task.labels, label);
-              if (labels === null) return;
-              // The typed label stays until it is stored, so a failure loses nothing; what was
-              // typed while it saved stays too.
-              const sent = label;
-              actions.setLabels(labels).then(
-                () => setLabel((current) => (current === sent ? "" : current)),
-                (error: unknown) => window.alert(failureText("Label", error)),
-              );
+              void addLabel();
             }}
           />
         )}
@@ -123,7 +120,7 @@ export function TaskRail({ detail, members, byId, stages, spectator, actions, bu
             className="tm-date"
             aria-label="Due date"
             value={dueDay(task.dueAt)}
-            onChange={(event) => quietly(actions.update({ dueAt: dueAtForDay(event.target.value) }))}
+            onChange={(event) => void actions.update.run({ dueAt: dueAtForDay(event.target.value) })}
           />
         )}
       </Field>
@@ -132,11 +129,11 @@ export function TaskRail({ detail, members, byId, stages, spectator, actions, bu
           key={task.id}
           progress={task.progress}
           spectator={spectator}
-          onCommit={(progress) => actions.update({ progress })}
+          save={actions.update}
         />
       </Field>
       <Field label="Linked tasks">
-        <TaskLinks links={detail.links} spectator={spectator} actions={actions} busy={busy} />
+        <TaskLinks links={detail.links} spectator={spectator} actions={actions} />
       </Field>
       <Field label="Created">
         <div className="tm-rail-meta">{createdText(task.createdAt)}</div>

@@ -1,34 +1,26 @@
-import { useState } from "react";
 import { failureText } from "../moderation/index.ts";
+import { useEntryDraft } from "../state/index.ts";
 import { isImeComposing } from "../ui/index.ts";
 import { AgentText } from "./AgentText.tsx";
 import type { Task } from "./task.ts";
 import { subtaskTally } from "./taskEdits.ts";
 import type { TaskActions } from "./useTaskActions.ts";
-import type { BusyFlag } from "./useBusyFlag.ts";
 import "./taskModal.css";
 
 export interface TaskSubtasksProps {
   subtasks: readonly Task[];
   spectator: boolean;
   actions: TaskActions;
-  busy: BusyFlag;
 }
 
 /** The subtask checklist and, for members who may write, the "+ subtask" input. */
-export function TaskSubtasks({ subtasks, spectator, actions, busy }: TaskSubtasksProps) {
-  const [text, setText] = useState("");
+export function TaskSubtasks({ subtasks, spectator, actions }: TaskSubtasksProps) {
+  // Emptied once the subtask is created; what was typed meanwhile stays.
+  const text = useEntryDraft({ run: (typed: string) => actions.addSubtask.run(typed.trim()) });
   const create = async () => {
-    const title = text.trim();
-    if (title === "") return;
-    await busy.run(async () => {
-      try {
-        await actions.addSubtask(title);
-        setText("");
-      } catch (error) {
-        window.alert(failureText("Subtask", error));
-      }
-    });
+    if (text.value.trim() === "") return;
+    const outcome = await text.submit();
+    if (outcome.status === "failed") window.alert(failureText("Subtask", outcome.error));
   };
   const tally = subtaskTally(subtasks);
   return (
@@ -47,7 +39,7 @@ export function TaskSubtasks({ subtasks, spectator, actions, busy }: TaskSubtask
                   type="checkbox"
                   checked={done}
                   disabled={spectator}
-                  onChange={() => void actions.tickSubtask(subtask.id, !done).catch(() => undefined)}
+                  onChange={() => void actions.tickSubtask.run({ subtaskId: subtask.id, done: !done })}
                 />
                 <span className={done ? "tm-sub-done" : undefined}>
                   <AgentText text={subtask.title} />
@@ -63,8 +55,8 @@ export function TaskSubtasks({ subtasks, spectator, actions, busy }: TaskSubtask
             className="tm-sub-input"
             placeholder="+ subtask"
             aria-label="New subtask"
-            value={text}
-            onChange={(event) => setText(event.target.value)}
+            value={text.value}
+            onChange={(event) => text.edit(event.target.value)}
             onKeyDown={(event) => {
               if (event.key === "Enter" && !isImeComposing(event.nativeEvent)) {
                 event.preventDefault();

@@ -1,44 +1,30 @@
-import { useEffect, useState } from "react";
 import { failureText } from "../moderation/index.ts";
+import { useEditDraft, type SaveOutcome } from "../state/index.ts";
 import { isImeComposing } from "../ui/index.ts";
 import type { Task } from "./task.ts";
 import { descriptionToSend, titleToSend } from "./taskEdits.ts";
 import { AgentText } from "./AgentText.tsx";
-import type { TaskActions } from "./useTaskActions.ts";
+import type { TaskActions, TaskField } from "./useTaskActions.ts";
 import "./taskModal.css";
 
-interface Draft {
-  text: string;
-  editing: boolean;
-}
-
 /**
- * A draft that refills from the stored value whenever that changes, except
- * while the member is editing it. A failed save is reported by an alert
- * named after the field, and keeps the typed text in editing, so a refetch
- * does not wipe it. The owner keys the fields by task id, so another task
- * starts with fresh drafts.
+ * A text field of the task, saved when it is left after an edit: a draft that follows the stored
+ * text except while the member edits it or its save runs. Leaving it with nothing to send drops
+ * the edits; a failed save is reported by an alert named after the field and keeps the typed
+ * text. The owner keys the fields by task id, so another task starts with fresh drafts.
  */
-function useDraft(stored: string, field: string) {
-  const [draft, setDraft] = useState<Draft>({ text: stored, editing: false });
-  useEffect(() => {
-    // eslint-disable-next-line react-hooks/set-state-in-effect -- a draft not being edited follows each new stored text
-    setDraft((current) => (current.editing ? current : { text: stored, editing: false }));
-  }, [stored]);
-  const save = async (value: string | null, send: (value: string) => Promise<void>) => {
-    setDraft((current) => ({ ...current, editing: false }));
-    if (value === null) return;
-    try {
-      await send(value);
-    } catch (error) {
-      setDraft((current) => ({ ...current, editing: true }));
-      window.alert(failureText(field, error));
-    }
+function useTextField(stored: string, field: string, actions: TaskActions, body: (text: string) => TaskField) {
+  const draft = useEditDraft(stored, { run: (text: string) => actions.update.run(body(text)) });
+  const reportFailure = (outcome: SaveOutcome<unknown>) => {
+    if (outcome.status === "failed") window.alert(failureText(field, outcome.error));
   };
   return {
     draft,
-    type: (text: string) => setDraft((current) => ({ ...current, text, editing: true })),
-    save,
+    leave: (toSend: string | null) => {
+      if (!draft.touched) return;
+      if (toSend === null) draft.discard();
+      else void draft.submit().then(reportFailure);
+    },
   };
 }
 
@@ -50,8 +36,8 @@ export interface TaskTextFieldsProps {
 
 /** The task's title and description: read-only for spectators, edited in place otherwise. */
 export function TaskTextFields({ task, spectator, actions }: TaskTextFieldsProps) {
-  const title = useDraft(task.title, "Title");
-  const body = useDraft(task.bodyMd ?? "", "Description");
+  const title = useTextField(task.title, "Title", actions, (text) => ({ title: text.trim() }));
+  const body = useTextField(task.bodyMd ?? "", "Description", actions, (text) => ({ bodyMd: text }));
 
   if (spectator) {
     return (
@@ -72,25 +58,21 @@ export function TaskTextFields({ task, spectator, actions }: TaskTextFieldsProps
       <input
         className="tm-title"
         aria-label="Title"
-        value={title.draft.text}
-        onChange={(event) => title.type(event.target.value)}
+        value={title.draft.value}
+        onChange={(event) => title.draft.edit(event.target.value)}
         onKeyDown={(event) => {
           if (event.key === "Enter" && !isImeComposing(event.nativeEvent)) event.currentTarget.blur();
         }}
-        onBlur={() =>
-          void title.save(titleToSend(title.draft.text, task.title), (value) => actions.update({ title: value }))
-        }
+        onBlur={() => title.leave(titleToSend(title.draft.value, task.title))}
       />
       <textarea
         className="tm-body"
         aria-label="Description"
         rows={3}
         placeholder="Add a description…"
-        value={body.draft.text}
-        onChange={(event) => body.type(event.target.value)}
-        onBlur={() =>
-          void body.save(descriptionToSend(body.draft.text, task.bodyMd), (value) => actions.update({ bodyMd: value }))
-        }
+        value={body.draft.value}
+        onChange={(event) => body.draft.edit(event.target.value)}
+        onBlur={() => body.leave(descriptionToSend(body.draft.value, task.bodyMd))}
       />
     </>
   );

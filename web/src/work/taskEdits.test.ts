@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { MemberInfo } from "./members.ts";
-import { assigneeCandidates, descriptionToSend, labelsWithAdded, subtaskTally, titleToSend } from "./taskEdits.ts";
+import { assigneeCandidates, descriptionToSend, subtaskTally, titleToSend } from "./taskEdits.ts";
 import { task } from "./workFixture.tsx";
 
 describe("drafts", () => {
@@ -20,16 +20,6 @@ describe("drafts", () => {
     ["", "had text", ""],
   ])("description %j over %j sends %j", (draft, stored, sent) => {
     expect(descriptionToSend(draft, stored)).toBe(sent);
-  });
-});
-
-describe("labels", () => {
-  it.each([
-    [["a", "b"], " c ", ["a", "b", "c"]],
-    [["a", "b"], "a", ["a", "b"]],
-    [["a"], "  ", null],
-  ])("%j + %j → %j", (labels, typed, result) => {
-    expect(labelsWithAdded(labels, typed)).toEqual(result);
   });
 });
 

@@ -12,12 +12,6 @@ export function descriptionToSend(draft: string, stored: string | null): string 
   return draft === (stored ?? "") ? null : draft;
 }
 
-/** The labels after adding one: appended, duplicates dropped, order kept; null for an empty label. */
-export function labelsWithAdded(labels: readonly string[], typed: string): string[] | null {
-  const label = typed.trim();
-  return label === "" ? null : [...new Set([...labels, label])];
-}
-
 export const MAX_CANDIDATES = 20;
 
 /** Members not yet assigned whose name or handle holds the filter (any case), the first 20. */
