@@ -14,6 +14,7 @@ import { messageList } from "../../message-list/scenario.js";
 import { navigation } from "../../navigation/scenario.js";
 import { startupPaint } from "../../startup/scenario.js";
 import { sleep, startFrameClock } from "./frames.js";
+import { watchRowMeasurements } from "./listWork.js";
 import { watchLiveFrames } from "./liveFrames.js";
 import { benchServer } from "./server.js";
 
@@ -25,6 +26,7 @@ const SIZE_TIMEOUT_MS = 30_000;
 const server = benchServer();
 const clock = startFrameClock();
 const liveFrames = watchLiveFrames();
+const rowMeasurements = watchRowMeasurements();
 
 const sizeOf = () => ({ width: innerWidth, height: innerHeight });
 const sized = ({ width, height }) => innerWidth === width && innerHeight === height;
@@ -54,7 +56,7 @@ async function run(plan, state) {
     location.reload();
     return new Promise(() => {});
   };
-  await SCENARIOS[plan.scenario]({ plan, server, clock, liveFrames, state, reload });
+  await SCENARIOS[plan.scenario]({ plan, server, clock, liveFrames, rowMeasurements, state, reload });
   await server.post({ kind: "done" });
 }
 
