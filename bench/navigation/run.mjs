@@ -22,7 +22,7 @@ const QUERIES = ["launch", "sidebar", "release", "beta", "notes", "badge", "chec
 
 const options = prepareBenchmark(USAGE);
 const bench = await openBench({ engines: options.engines, desktopExecutable: options.desktopExecutable, desktopEnv: options.desktopEnv });
-const all = Object.fromEntries(options.engines.map((engine) => [engine, { cached: [], uncached: [], search: [] }]));
+const all = Object.fromEntries(options.engines.map((engine) => [engine, { cached: [], uncached: [], search: [], switches: [] }]));
 const lookups = [];
 const loads = [];
 try {
@@ -58,10 +58,20 @@ try {
 }
 
 const each = (key) => Object.fromEntries(Object.entries(all).map(([engine, figures]) => [engine, median(figures[key])]));
+// Of the switches of one kind, for each engine: `sum` of what `pick` gives for each (the median by default).
+const ofSwitches = (kind, pick, sum = median) =>
+  Object.fromEntries(Object.entries(all).map(([engine, { switches }]) => [engine, sum(switches.filter((s) => s.kind === kind).map(pick))]));
+const share = (flags) => flags.filter(Boolean).length / flags.length;
+const count = (value) => value.toFixed(value % 1 === 0 ? 0 : 1);
+const percent = (value) => `${Math.round(value * 100)} %`;
 const desktopOnly = (pick) => (lookups.length > 0 ? { desktop: median(lookups.map(pick)) } : {});
 printSideBySide(`on ${describeCores()}, ${options.runs} runs, engines alternating, load average ${loadRange(loads)} (medians)`, options.engines, [
   ["channel switch, cached", each("cached"), ms, `under ${TARGETS.cachedMs} ms; desktop no slower than Chromium`],
+  ["  click to the newest row in the page", ofSwitches("cached", (s) => s.committedMs ?? Infinity), ms, ""],
+  ["  frames from the click to the paint", ofSwitches("cached", (s) => s.frames), count, ""],
+  ["  with the refresh in before the paint", ofSwitches("cached", (s) => s.refreshedMs !== null && s.refreshedMs < s.ms, share), percent, ""],
   ["channel switch, uncached", each("uncached"), ms, `under ${TARGETS.uncachedMs} ms`],
+  ["  click to the newest row in the page", ofSwitches("uncached", (s) => s.committedMs ?? Infinity), ms, ""],
   ["search, last key to results", each("search"), ms, "(includes the 220 ms pause)"],
   ["font lookups", desktopOnly((l) => l.count), String, ""],
   ["  their time", desktopOnly((l) => l.ms), ms, ""],

@@ -55,3 +55,17 @@ export function watchOlderPageResponses(channel) {
   observer.observe({ type: "resource" });
   return { ends, stop: () => observer.disconnect() };
 }
+
+// The end of every response for a newest page of messages (no "before" in its address), as
+// {conversationId, end} in the page's clock, from now on.
+export function watchNewestPageResponses() {
+  const responses = [];
+  const newestPage = /\/api\/conversations\/([^/]+)\/messages\?(?!.*[?&]before)/;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      const conversationId = newestPage.exec(entry.name)?.[1];
+      if (conversationId !== undefined) responses.push({ conversationId: decodeURIComponent(conversationId), end: entry.responseEnd });
+    }
+  }).observe({ type: "resource" });
+  return responses;
+}
