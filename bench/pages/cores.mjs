@@ -38,6 +38,25 @@ export function cpusFor(count) {
   return count === "all" ? cpus : cpus.slice(0, count);
 }
 
+// Chromium sizes its thread pools by the CPUs it may run on; WebKit by the CPUs the machine has
+// online, so pinned it would still start the helpers of a machine with all of them. For the desktop
+// window of a pinned run: the environment that sizes JavaScriptCore's collector and compilers,
+// WebKit's painting threads and the software rasteriser's as on a machine with only those cores
+// (each engine's own count for N cores, from its options' defaults); nothing on all cores.
+export function engineThreadsOfPinnedRun() {
+  const pinned = process.env[PINNED_ENV];
+  const online = Number(spawnSync("getconf", ["_NPROCESSORS_ONLN"], { encoding: "utf8" }).stdout);
+  const cores = pinned === undefined ? online : cpuList(pinned).length;
+  if (!(cores < online)) return {};
+  return {
+    JSC_numberOfGCMarkers: String(Math.min(cores, 8)),
+    JSC_numberOfDFGCompilerThreads: String(Math.max(Math.min(cores, 3), 2) - 1),
+    JSC_numberOfFTLCompilerThreads: String(Math.max(cores, 2) - 1),
+    WEBKIT_SKIA_CPU_PAINTING_THREADS: String(Math.max(1, Math.floor(cores / 2))),
+    LP_NUM_THREADS: String(cores),
+  };
+}
+
 // The 1-minute load average, the figure a run is judged quiet by.
 export const loadAverage = () => loadavg()[0];
 

@@ -13,7 +13,7 @@ import { dirname, join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
-import { describeCores, loadAverage, parseCoreCounts, runOncePerCoreCount } from "./cores.mjs";
+import { describeCores, engineThreadsOfPinnedRun, loadAverage, parseCoreCounts, runOncePerCoreCount } from "./cores.mjs";
 import { countingFontLookups, FONTCONFIG_COUNTER, fontLookupsIn, lookupsDirIn } from "./fontLookups.mjs";
 import { treeMemory } from "./processMemory.mjs";
 
@@ -86,12 +86,18 @@ export function prepareBenchmark(usage, own = {}) {
   for (const path of needed) {
     if (!existsSync(path)) fail(`not built: ${path} (make bench-build)`, 2);
   }
-  console.log(`on ${describeCores()}, load average ${loadAverage().toFixed(2)}`);
+  const engineThreads = engineThreadsOfPinnedRun();
+  const sized = Object.entries(engineThreads).map(([name, value]) => `${name}=${value}`);
+  console.log(
+    `on ${describeCores()}, load average ${loadAverage().toFixed(2)}` +
+      (sized.length > 0 && engines.includes("desktop") ? `; the desktop's engine sized for them: ${sized.join(" ")}` : ""),
+  );
   return {
     ...values,
     engines,
     runs,
-    desktopEnv: Object.fromEntries(desktopEnv.map(([, name, value]) => [name, value])),
+    // What --desktop-env names wins over the sizes for the cores.
+    desktopEnv: { ...engineThreads, ...Object.fromEntries(desktopEnv.map(([, name, value]) => [name, value])) },
     desktopExecutable: executable,
   };
 }

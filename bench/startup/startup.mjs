@@ -27,7 +27,7 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 import { countingFontLookups, describeFontLookups, fontLookupsIn, lookupsDirIn } from "../pages/fontLookups.mjs";
-import { describeCores, loadAverage } from "../pages/cores.mjs";
+import { describeCores, engineThreadsOfPinnedRun, loadAverage } from "../pages/cores.mjs";
 import { processTree, treeMemory } from "../pages/processMemory.mjs";
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
@@ -303,14 +303,20 @@ function tallowinStart(origin) {
   rmSync(TALLOWIN_LOOKUPS, { recursive: true, force: true });
   mkdirSync(TALLOWIN_LOOKUPS, { recursive: true });
   const env = countingFontLookups(
-    { ...process.env, TALLOWIN_SERVER: origin, XDG_DATA_HOME: join(TALLOWIN_HOME, "data"), XDG_CACHE_HOME: join(TALLOWIN_HOME, "cache") },
+    {
+      ...engineThreadsOfPinnedRun(),
+      ...process.env,
+      TALLOWIN_SERVER: origin,
+      XDG_DATA_HOME: join(TALLOWIN_HOME, "data"),
+      XDG_CACHE_HOME: join(TALLOWIN_HOME, "cache"),
+    },
     TALLOWIN_LOOKUPS,
   );
   return ["tallowin", resolve(options.tallowin), [], env];
 }
 
 function floorStart(origin, token) {
-  return ["floor", resolve(options.floor), [origin, token], process.env];
+  return ["floor", resolve(options.floor), [origin, token], { ...engineThreadsOfPinnedRun(), ...process.env }];
 }
 
 function chromiumStart(origin, template, index) {
