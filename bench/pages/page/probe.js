@@ -1,6 +1,7 @@
 // The page benchmarks' script in the page (bench/README.md). The bench build of the web client
 // evaluates it before the application's own modules, in Chromium and in the desktop window
-// alike, so both engines run the very same scenario.
+// alike, so both engines run the very same scenario, with its frame clock and its watches of the
+// live channel and of the message rows' resize observations in place before the first render.
 //
 // A run takes two page loads or more. The first reads the run's plan from the stand-in server,
 // keeps it in the tab's session storage, waits until the window has the plan's size, and loads
