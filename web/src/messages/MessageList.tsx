@@ -119,7 +119,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   const rangeExtractor = useCallback(
     (range: Range) => {
       const drawn = defaultRangeExtractor(range);
-      const shown = holdAbove ? drawn.filter((index) => index >= range.startIndex) : withAhead(drawn);
+      const shown = holdAbove ? drawn.filter((index) => index >= range.startIndex) : withAhead(drawn, range.count);
       const kept = keptIndex.current;
       return kept === null || kept >= range.count || shown.includes(kept) ? shown : [...shown, kept].sort((a, b) => a - b);
     },

@@ -22,8 +22,9 @@ describe("rows drawn ahead", () => {
     ["only the nearest below, once the reader turned back", down(40), range(10, 20), down(25)],
     ["none once the range moved over them", up(12), range(10, 20), up(null)],
     ["none once older rows came in front", up(7, "m0"), range(10, 20), up(null)],
+    ["above, at the newest row, for a reader who last went down", down(null), range(10, 29), up(null)],
   ])("stand %s", (_name, ahead, drawn, expected) => {
-    expect(rowsAheadOf(ahead, "m1", drawn, 5)).toEqual(expected);
+    expect(rowsAheadOf(ahead, "m1", drawn, 30, 5)).toEqual(expected);
   });
 
   it.each<[string, RowsAhead, DrawnRange, number | null]>([
@@ -48,7 +49,7 @@ describe("rows drawn ahead", () => {
       const before = new Set(withRowsAhead(drawnOf(drawn), ahead));
       expect(before.size).toBe(drawn.last - drawn.first + 1 + most);
       drawn = range(drawn.first - step, drawn.last - step);
-      ahead = rowsAheadOf(ahead, "m1", drawn, most);
+      ahead = rowsAheadOf(ahead, "m1", drawn, 501, most);
       expect(drawnOf(drawn).filter((index) => !before.has(index))).toEqual([]);
     }
   });

@@ -21,13 +21,15 @@ export interface DrawnRange {
 export const noRowsAhead = (way: ScrollWay, firstId: string | null): RowsAhead => ({ way, through: null, firstId });
 
 /**
- * `ahead` as it stands for the drawn range now: none once older rows came in front or the range
- * has moved over them, and never more than the `most` next to the range (a reader who turned back
- * has left the far ones behind).
+ * `ahead` as it stands for the drawn range now (of `count` rows): none once older rows came in
+ * front or the range has moved over them, and never more than the `most` next to the range (a
+ * reader who turned back has left the far ones behind). At the newest row, where nothing is
+ * below, they are the rows above: there the reader can only go up.
  */
-export function rowsAheadOf(ahead: RowsAhead, firstId: string | null, range: DrawnRange, most: number): RowsAhead {
-  const { way, through } = ahead;
-  if (ahead.firstId !== firstId || through === null) return noRowsAhead(way, firstId);
+export function rowsAheadOf(ahead: RowsAhead, firstId: string | null, range: DrawnRange, count: number, most: number): RowsAhead {
+  const { through } = ahead;
+  const way = ahead.way === "down" && range.last >= count - 1 ? "up" : ahead.way;
+  if (ahead.firstId !== firstId || through === null || way !== ahead.way) return noRowsAhead(way, firstId);
   if (way === "up") return through < range.first ? { ...ahead, through: Math.max(through, range.first - most) } : noRowsAhead(way, firstId);
   return through > range.last ? { ...ahead, through: Math.min(through, range.last + most) } : noRowsAhead(way, firstId);
 }

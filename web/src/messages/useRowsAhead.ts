@@ -9,8 +9,8 @@ import { scrollRules } from "./scrollRules.ts";
 type RowsVirtualizer = Virtualizer<HTMLDivElement, Element>;
 
 export interface RowsAheadState {
-  /** The virtualiser's drawn indexes with the rows drawn ahead; a new function whenever those change. */
-  extend: (drawn: readonly number[]) => number[];
+  /** The virtualiser's drawn indexes (of `count` rows) with the rows drawn ahead; a new function whenever those change. */
+  extend: (drawn: readonly number[], count: number) => number[];
   /** Where the rows ahead stand, for `useDrawRowsAhead`. */
   ahead: RefObject<RowsAhead>;
   /** Draws the rows ahead as they stand now. */
@@ -30,7 +30,8 @@ export function useRowsAhead(rows: readonly Message[]): RowsAheadState {
   const ahead = useRef<RowsAhead>(noRowsAhead("up", firstId));
   const [drawn, setDrawn] = useState(0);
   const extend = useCallback(
-    (indexes: readonly number[]) => withRowsAhead(indexes, rowsAheadOf(ahead.current, firstId, rangeOf(indexes), scrollRules.drawAheadRows)),
+    (indexes: readonly number[], count: number) =>
+      withRowsAhead(indexes, rowsAheadOf(ahead.current, firstId, rangeOf(indexes), count, scrollRules.drawAheadRows)),
     // eslint-disable-next-line react-hooks/exhaustive-deps -- a new extractor each time rows ahead are drawn, so the virtualiser asks it again
     [firstId, drawn],
   );
@@ -79,7 +80,7 @@ export function useDrawRowsAhead(
     let cancel = () => {};
     const slice = (timeLeft: () => number) => {
       while (!stopped) {
-        const now = rowsAheadOf(ahead.current, firstId, range, scrollRules.drawAheadRows);
+        const now = rowsAheadOf(ahead.current, firstId, range, count, scrollRules.drawAheadRows);
         const next = nextRowAhead(now, range, count, scrollRules.drawAheadRows);
         ahead.current = next === null ? now : { ...now, through: next };
         if (next === null) return;
