@@ -20,8 +20,16 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { describeCores } from "../pages/cores.mjs";
 import { describeFontLookups } from "../pages/fontLookups.mjs";
-import { collectionLog, describeLongFrame, LONG_FRAME_MS, longFrames, pageMerges, summariseLongFrames } from "../pages/longFrames.mjs";
-import { frameDistribution, loadRange, median, mediansByEngine, ms, printSideBySide, px } from "../pages/report.mjs";
+import {
+  collectionLog,
+  describeLongFrame,
+  framesAtEnds,
+  LONG_FRAME_MS,
+  longFrames,
+  pageMerges,
+  summariseLongFrames,
+} from "../pages/longFrames.mjs";
+import { frameDistribution, loadRange, median, mediansByEngine, ms, percentile, printSideBySide, px } from "../pages/report.mjs";
 import { openBench, prepareBenchmark } from "../pages/session.mjs";
 import { frameProfiler } from "../pages/profile.mjs";
 
@@ -98,7 +106,8 @@ try {
       const frames = frameDistribution(result.gaps);
       const long = longFrames(result, { collections: engine === "desktop" ? collections.take() : null });
       const merges = pageMerges(result);
-      results[engine].push({ ...result, frames, fontLookups, long, merges, load, memoryMiB });
+      const ends = framesAtEnds(result, END_PAGES);
+      results[engine].push({ ...result, frames, fontLookups, long, merges, ends, load, memoryMiB });
       console.log(
         `${engine} run ${run}: navigation to paint ${ms(result.navigationToPaintMs)}, data to paint ${ms(result.dataToPaintMs)}, ` +
           `rows ${result.maxRows}, drift ${px(result.driftPx)} over ${result.pages} older pages; ` +
@@ -114,6 +123,10 @@ try {
       writeFileSync(file, long.map(describeLongFrame).join("\n") + "\n");
       console.log(`  every frame over ${LONG_FRAME_MS} ms: ${file}`);
       console.log(`${engine} run ${run}: older pages, ${describeMerges(merges)}`);
+      if (ends !== null) {
+        const spread = (gaps) => `90th ${ms(percentile(gaps, 0.9))}, 99th ${ms(percentile(gaps, 0.99))}, longest ${ms(Math.max(...gaps))}`;
+        console.log(`${engine} run ${run}: frames over the first ${END_PAGES} older pages ${spread(ends.first)}; over the last ${END_PAGES} ${spread(ends.last)}`);
+      }
       if (fontLookups) console.log(`${engine} run ${run}: fonts ${describeFontLookups(fontLookups)}`);
       if (memoryMiB !== null) console.log(`${engine} run ${run}: memory after the scroll ${memoryMiB.toFixed(1)} MiB (PSS of the process tree)`);
       if (engine === "desktop") profiler?.report(long, result.timeOrigin);
@@ -169,6 +182,8 @@ printSideBySide(
     ["  rows in to their paint", medianOf((r) => mergeFigures(r.merges).last.renderMs), ms, ""],
     [`first ${END_PAGES} pages: response to rows in`, medianOf((r) => mergeFigures(r.merges).firstFew.mergeMs), ms, ""],
     [`last ${END_PAGES} pages: response to rows in`, medianOf((r) => mergeFigures(r.merges).lastFew.mergeMs), ms, ""],
+    [`frames over the first ${END_PAGES} pages, 90th`, medianOf((r) => (r.ends ? percentile(r.ends.first, 0.9) : NaN)), ms, ""],
+    [`frames over the last ${END_PAGES} pages, 90th`, medianOf((r) => (r.ends ? percentile(r.ends.last, 0.9) : NaN)), ms, "no longer than over the first"],
     ["top-row drift", mostOf((r) => r.driftPx), px, `${TARGETS.driftPx} px`],
     ["memory after the scroll", desktopOnly((r) => r.memoryMiB), (v) => `${v.toFixed(1)} MiB`, ""],
     ["font lookups", desktopOnly((r) => r.fontLookups.count), count, ""],

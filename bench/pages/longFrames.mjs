@@ -160,3 +160,22 @@ export function pageMerges(run) {
     };
   });
 }
+
+// The frames of `run` (their lengths, from one frame's start to the next's) while its first `pages`
+// older pages were put in front, and while its last `pages` were: whether the frames grow longer
+// as the list grows.
+export function framesAtEnds(run, pages) {
+  const { phases, merges = [] } = run;
+  const lengths = (from, to) => {
+    const gaps = [];
+    for (let i = 0; i + 1 < phases.length; i += 1) {
+      if (phases[i].start >= from && phases[i + 1].start <= to) gaps.push(phases[i + 1].start - phases[i].start);
+    }
+    return gaps;
+  };
+  if (merges.length < 2 * pages) return null;
+  return {
+    first: lengths(-Infinity, merges[pages - 1]),
+    last: lengths(merges[merges.length - pages - 1], Infinity),
+  };
+}
