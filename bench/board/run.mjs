@@ -5,13 +5,15 @@
 // made over REST by another session of the same person. Each run is one page session of each
 // engine, the engines alternating run by run.
 //
-//   node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]
+//   node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--cores 2,all]
+//                            [--desktop-env NAME=VALUE]... [--desktop-executable PATH]
+import { describeCores } from "../pages/cores.mjs";
 import { describeFontLookups } from "../pages/fontLookups.mjs";
-import { median, mediansByEngine, ms, printSideBySide } from "../pages/report.mjs";
+import { loadRange, median, mediansByEngine, ms, printSideBySide } from "../pages/report.mjs";
 import { openBench, prepareBenchmark, SIGNED_IN } from "../pages/session.mjs";
 
 const USAGE =
-  "usage: node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]";
+  "usage: node bench/board/run.mjs [--runs N] [--engine chromium|desktop|both] [--no-build] [--cores 2,all] [--desktop-env NAME=VALUE]... [--desktop-executable PATH]";
 const TASKS = 2000;
 const STATUSES = ["backlog", "in_progress", "blocked", "review", "done"];
 const VIEWPORT = { width: 1440, height: 900 };
@@ -47,16 +49,17 @@ try {
       const move = { taskId: backlog[moved], status: STATUSES[1 + (moved % 3)] };
       moved += 1;
       const plan = { scenario: "board", route: "/board", viewport: VIEWPORT, cards, paints: 1, moves: [move] };
-      const { figures, fontLookups } = await bench.session(engine, plan, async (figure) => {
+      const { figures, fontLookups, load } = await bench.session(engine, plan, async (figure) => {
         if (figure.kind === "armed") await mover.patch(`/api/tasks/${encodeURIComponent(move.taskId)}`, { status: move.status, position: 0.5 });
       });
       const paint = figures.find((figure) => figure.kind === "paint");
       const [moveMs] = figures.find((figure) => figure.kind === "moves").ms;
-      results[engine].push({ ...paint, moveMs, fontLookups });
+      results[engine].push({ ...paint, moveMs, fontLookups, load });
       console.log(
         `${engine} run ${run}: navigation to painted ${ms(paint.paintedMs)} (task list asked for at ${ms(paint.askedMs)}, ` +
           `its ${paint.pages} pages in at ${ms(paint.listedMs)}), move to painted ${ms(moveMs)}` +
-          (fontLookups ? `; fonts ${describeFontLookups(fontLookups)}` : ""),
+          (fontLookups ? `; fonts ${describeFontLookups(fontLookups)}` : "") +
+          `; load average ${load.start.toFixed(2)} to ${load.end.toFixed(2)}`,
       );
     }
   }
@@ -65,11 +68,15 @@ try {
 }
 
 const desktopOnly = (pick) => (results.desktop ? { desktop: median(results.desktop.map(pick)) } : {});
-printSideBySide(`board of ${cards} cards (${TASKS} seeded), ${options.runs} runs, engines alternating (medians)`, options.engines, [
-  ["navigation to painted", mediansByEngine(results, (r) => r.paintedMs), ms, `under ${TARGETS.paintMs} ms; desktop no slower than Chromium`],
-  ["  the task list asked for", mediansByEngine(results, (r) => r.askedMs), ms, ""],
-  ["  its last page in", mediansByEngine(results, (r) => r.listedMs), ms, ""],
-  ["move event to paint", mediansByEngine(results, (r) => r.moveMs), ms, `under ${TARGETS.moveMs} ms`],
-  ["font lookups", desktopOnly((r) => r.fontLookups.count), String, ""],
-  ["  their time", desktopOnly((r) => r.fontLookups.ms), ms, ""],
-]);
+printSideBySide(
+  `board of ${cards} cards (${TASKS} seeded) on ${describeCores()}, ${options.runs} runs, engines alternating, load average ${loadRange(Object.values(results).flat().map((r) => r.load))} (medians)`,
+  options.engines,
+  [
+    ["navigation to painted", mediansByEngine(results, (r) => r.paintedMs), ms, `under ${TARGETS.paintMs} ms; desktop no slower than Chromium`],
+    ["  the task list asked for", mediansByEngine(results, (r) => r.askedMs), ms, ""],
+    ["  its last page in", mediansByEngine(results, (r) => r.listedMs), ms, ""],
+    ["move event to paint", mediansByEngine(results, (r) => r.moveMs), ms, `under ${TARGETS.moveMs} ms`],
+    ["font lookups", desktopOnly((r) => r.fontLookups.count), String, ""],
+    ["  their time", desktopOnly((r) => r.fontLookups.ms), ms, ""],
+  ],
+);

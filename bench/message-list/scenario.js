@@ -3,6 +3,7 @@
 // a scroll to the very first message through every older page, holding the top row still while
 // each older page is put in front of it.
 import { frameUntil, nextFrame, recordFramePhases } from "../pages/page/frames.js";
+import { watchOlderPageResponses, watchRowMounts } from "../pages/page/listWork.js";
 
 const SCROLL_STEP_PX = 800;
 const NUDGE_PX = 120;
@@ -10,7 +11,7 @@ const SETTLE_FRAMES = 10;
 const PROGRESS_EVERY_PAGES = 25;
 const WAIT_MS = 120_000;
 
-export async function messageList({ plan, server, clock }) {
+export async function messageList({ plan, server, clock, rowMeasurements }) {
   const { channel, newestId, oldestId } = plan;
   const seen = { maxRows: 0, newestShown: false, newestPaintedAt: null, anchor: null, drift: 0 };
   const box = () => document.querySelector(".ml-scroll");
@@ -41,7 +42,12 @@ export async function messageList({ plan, server, clock }) {
   });
 
   await frameUntil(() => seen.newestPaintedAt !== null, `the newest message ${newestId}`, WAIT_MS);
-  const phases = plan.profile ? recordFramePhases(clock) : null;
+  // While scrolling: each frame's steps, the rows put in and measured, and each older page's
+  // response and merge, for what filled the long frames (../pages/longFrames.mjs).
+  const phases = recordFramePhases(clock);
+  const rowMounts = watchRowMounts(document.querySelector(".ml-rows"));
+  const olderPages = watchOlderPageResponses(channel);
+  const merges = [];
   const newestPage = performance
     .getEntriesByType("resource")
     .find((entry) => entry.name.includes(`/api/conversations/${channel}/messages`));
@@ -52,8 +58,13 @@ export async function messageList({ plan, server, clock }) {
   // on loopback may arrive within a frame, before a check by frame would see the text at all.
   const list = box().parentElement;
   const loading = () => list.querySelector(":scope > .ml-loading-older") !== null;
+  // The text goes in the same commit that puts the older page's rows in front.
+  let wasLoading = false;
   const holdOnLoading = new MutationObserver(() => {
-    if (seen.anchor === null && loading()) seen.anchor = topVisibleRow();
+    const isLoading = loading();
+    if (seen.anchor === null && isLoading) seen.anchor = topVisibleRow();
+    if (wasLoading && !isLoading) merges.push(performance.now());
+    wasLoading = isLoading;
   });
   holdOnLoading.observe(list, { childList: true });
   clock.recording = true;
@@ -74,7 +85,10 @@ export async function messageList({ plan, server, clock }) {
     if (pages % PROGRESS_EVERY_PAGES === 0) await server.post({ kind: "progress", text: `${pages} older pages` });
   }
   holdOnLoading.disconnect();
+  rowMounts.stop();
+  olderPages.stop();
   clock.recording = false;
+  const recordedFrom = phases[0]?.start ?? 0;
   await server.post({
     kind: "result",
     navigationToPaintMs,
@@ -82,7 +96,12 @@ export async function messageList({ plan, server, clock }) {
     maxRows: seen.maxRows,
     // Tenths of a millisecond keep the list short; WebKit's clock has whole milliseconds anyway.
     gaps: clock.gaps.map((gap) => Math.round(gap * 10) / 10),
-    ...(phases === null ? {} : { phases, timeOrigin: performance.timeOrigin }),
+    phases,
+    timeOrigin: performance.timeOrigin,
+    mounts: rowMounts.mounts,
+    measures: rowMeasurements.filter(({ at }) => at >= recordedFrom),
+    merges,
+    olderPageEnds: olderPages.ends,
     driftPx: seen.drift,
     pages,
   });

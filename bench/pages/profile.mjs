@@ -1,16 +1,10 @@
-// The page benchmarks' profiling mode (--profile): what filled each of the desktop window's
-// frames over 50 ms. Three sources, each the engine's own or the system's:
-//
-// - the page's frame steps (recordFramePhases in page/frames.js): the time before the clock's
-//   animation-frame callback (scroll handlers and earlier callbacks: script), up to a resize
-//   observer (style and layout), up to a message posted then (the frame's paint on the main
-//   thread), and from there to the next frame (tasks between frames, or waiting for the
-//   compositor);
-// - JavaScriptCore's own log of its collections (JSC_logGC), timed as each line arrives;
-// - the time the web process's threads ran, sampled from /proc (schedstat, in nanoseconds)
-//   every few milliseconds: the main thread, the painting workers, the collector's helpers,
-//   the compositor and the rest.
+// The page benchmarks' profiling mode (--profile): besides what every run says of its long frames
+// (longFrames.mjs), the time the desktop window's web process threads ran in each frame over
+// 50 ms, sampled from /proc (schedstat, in nanoseconds) every few milliseconds: the main thread,
+// the painting workers, the collector's helpers, the compositor and the rest. The sampling
+// itself takes a core's share of time, so its frames are not those of a plain run.
 import { readdirSync, readFileSync } from "node:fs";
+import { describeLongFrame } from "./longFrames.mjs";
 
 const LONG_FRAME_MS = 50;
 const SAMPLE_EVERY_MS = 5;
@@ -72,19 +66,9 @@ function cpuByGroup(pids) {
   return groups;
 }
 
-// The JSC_logGC line of one collection's end: "... [GC<0x…>: END E 1234kb => 567kb, 3.456ms]"
-// in its several forms; the duration is the last "…ms" on the line.
-function collectionMs(line) {
-  if (!/\[GC</.test(line) || !/ms\b/.test(line)) return null;
-  const durations = [...line.matchAll(/(\d+(?:\.\d+)?)\s*ms\b/g)];
-  return durations.length === 0 ? null : Number(durations.at(-1)[1]);
-}
-
 export function frameProfiler() {
-  let collections = [];
   let samples = [];
   let timer = null;
-  const overlap = (from, to, start, end) => Math.max(0, Math.min(to, end) - Math.max(from, start));
   // CPU per group between two wall-clock times, from the samples around them.
   const cpuBetween = (from, to) => {
     const before = samples.findLast((sample) => sample.at <= from) ?? samples[0];
@@ -93,13 +77,7 @@ export function frameProfiler() {
     return Object.fromEntries(Object.keys(after.cpu).map((group) => [group, after.cpu[group] - before.cpu[group]]));
   };
   return {
-    desktopEnv: { JSC_logGC: "1" },
-    onDesktopLine(line, atMs) {
-      const took = collectionMs(line);
-      if (took !== null) collections.push({ start: atMs - took, end: atMs, ms: took, line });
-    },
     begin() {
-      collections = [];
       samples = [];
       clearInterval(timer);
       let pids = [];
@@ -110,50 +88,21 @@ export function frameProfiler() {
         samples.push({ at, cpu: cpuByGroup(pids) });
       }, SAMPLE_EVERY_MS);
     },
-    // Prints each frame over 50 ms of a desktop run whose page recorded its frames' steps.
-    report({ phases, timeOrigin }) {
+    // Prints the threads' time in each frame over 50 ms of a desktop run (`long`, from
+    // longFrames with its collections), the page's clock starting at `timeOrigin`.
+    report(long, timeOrigin) {
       clearInterval(timer);
-      if (!phases) return;
-      const long = [];
-      for (let i = 1; i < phases.length; i += 1) {
-        const [frame, next] = [phases[i - 1], phases[i]];
-        const gap = next.start - frame.start;
-        if (gap <= LONG_FRAME_MS || frame.layout === null || frame.painted === null) continue;
-        const [from, to] = [timeOrigin + frame.start, timeOrigin + next.start];
-        const steps = {
-          script: frame.raf - frame.start,
-          "style and layout": frame.layout - frame.raf,
-          paint: frame.painted - frame.layout,
-          "between frames": next.start - frame.painted,
-        };
-        const collected = collections.reduce((sum, gc) => sum + overlap(from, to, gc.start, gc.end), 0);
-        const cpu = cpuBetween(from, to);
-        // The step that took most, the collection counted out of the step it fell in.
-        const filled = collected >= Math.max(...Object.values(steps)) / 2 ? "a collection" : Object.entries(steps).sort((a, b) => b[1] - a[1])[0][0];
-        long.push({ at: frame.start, gap, steps, collected, cpu, filled });
-      }
-      const byCause = {};
-      for (const frame of long) byCause[frame.filled] = (byCause[frame.filled] ?? 0) + 1;
-      console.log(
-        `desktop profile: ${long.length} frames over ${LONG_FRAME_MS} ms, ${collections.length} collections ` +
-          `(${collections.reduce((sum, gc) => sum + gc.ms, 0).toFixed(0)} ms); by what filled them: ` +
-          Object.entries(byCause)
-            .map(([cause, n]) => `${cause} ${n}`)
-            .join(", "),
-      );
-      for (const { at, gap, steps, collected, cpu, filled } of long) {
-        const split = Object.entries(steps)
-          .map(([step, took]) => `${step} ${took.toFixed(0)}`)
-          .join(", ");
+      const over = long.filter((frame) => frame.ms > LONG_FRAME_MS);
+      console.log(`desktop profile: ${over.length} frames over ${LONG_FRAME_MS} ms`);
+      for (const frame of over) {
+        const cpu = cpuBetween(timeOrigin + frame.at, timeOrigin + frame.at + frame.ms);
         const threads = cpu
           ? Object.entries(cpu)
               .filter(([, took]) => took >= 1)
               .map(([group, took]) => `${group} ${took.toFixed(0)}`)
               .join(", ")
           : "n/a";
-        console.log(
-          `  at ${at.toFixed(0)} ms: ${gap.toFixed(0)} ms, ${filled}: ${split}; collection ${collected.toFixed(0)}; CPU ms ${threads}`,
-        );
+        console.log(`  ${describeLongFrame(frame)}; CPU ms ${threads}`);
       }
     },
   };

@@ -54,3 +54,11 @@ export function printSideBySide(title, engines, rows) {
 export function mediansByEngine(results, pick) {
   return Object.fromEntries(Object.entries(results).map(([engine, runs]) => [engine, median(runs.map(pick))]));
 }
+
+// The load averages of a set of sessions ({start, end} each, as a session answers them): from the
+// lowest at a start to the highest at an end.
+export function loadRange(loads) {
+  const low = Math.min(...loads.map((load) => load.start));
+  const high = Math.max(...loads.map((load) => load.end));
+  return `${low.toFixed(2)} to ${high.toFixed(2)}`;
+}

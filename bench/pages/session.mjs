@@ -13,7 +13,9 @@ import { dirname, join, resolve } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
+import { describeCores, engineThreadsOfPinnedRun, loadAverage, parseCoreCounts, runOncePerCoreCount } from "./cores.mjs";
 import { countingFontLookups, FONTCONFIG_COUNTER, fontLookupsIn, lookupsDirIn } from "./fontLookups.mjs";
+import { treeMemory } from "./processMemory.mjs";
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const DEVSERVER_MAIN = join(ROOT, "devserver/dist/main.js");
@@ -40,7 +42,8 @@ const ENGINE_CHOICES = { chromium: ["chromium"], desktop: ["desktop"], both: ["c
 // script again inside a throwaway desktop session. `--desktop-env NAME=VALUE` (again for more)
 // starts the desktop window with that variable, for trying the engine's settings;
 // `--desktop-executable PATH` starts another build of the bench executable, for trying a change;
-// `--profile` asks the page benchmarks that can for where their long frames went.
+// `--profile` asks the page benchmarks that can for where their long frames went; `--cores 2,all`
+// runs the whole benchmark once for each count of cores, pinned to that many (cores.mjs).
 export function prepareBenchmark(usage, own = {}) {
   let values;
   try {
@@ -52,6 +55,7 @@ export function prepareBenchmark(usage, own = {}) {
         "desktop-env": { type: "string", multiple: true, default: [] },
         "desktop-executable": { type: "string", default: BENCH_EXECUTABLE },
         profile: { type: "boolean", default: false },
+        cores: { type: "string", default: "all" },
         ...own,
       },
     }));
@@ -61,12 +65,16 @@ export function prepareBenchmark(usage, own = {}) {
   const engines = Object.hasOwn(ENGINE_CHOICES, values.engine) ? ENGINE_CHOICES[values.engine] : undefined;
   const runs = Number(values.runs);
   const desktopEnv = values["desktop-env"].map((setting) => /^([A-Za-z_][A-Za-z0-9_]*)=(.*)$/s.exec(setting));
-  if (engines === undefined || !Number.isInteger(runs) || runs < 1 || desktopEnv.includes(null)) fail(usage, 2);
+  const coreCounts = parseCoreCounts(values.cores);
+  if (engines === undefined || !Number.isInteger(runs) || runs < 1 || desktopEnv.includes(null) || coreCounts === null) {
+    fail(usage, 2);
+  }
   if (!values["no-build"]) {
     const target = engines.includes("desktop") ? "bench-build" : "bench-web";
     const built = spawnSync("make", ["-C", ROOT, "--no-print-directory", target], { stdio: ["ignore", 2, 2] });
     if (built.status !== 0) fail(`make ${target} failed`);
   }
+  runOncePerCoreCount(coreCounts, ["--no-build"]);
   if (engines.includes("desktop") && process.env.TALLOWIN_GUI_SESSION_DIR === undefined) {
     const args = [...process.argv.slice(1), "--no-build"];
     const inSession = spawnSync(GUI_SESSION, [process.execPath, ...args], { stdio: "inherit" });
@@ -78,11 +86,18 @@ export function prepareBenchmark(usage, own = {}) {
   for (const path of needed) {
     if (!existsSync(path)) fail(`not built: ${path} (make bench-build)`, 2);
   }
+  const engineThreads = engineThreadsOfPinnedRun();
+  const sized = Object.entries(engineThreads).map(([name, value]) => `${name}=${value}`);
+  console.log(
+    `on ${describeCores()}, load average ${loadAverage().toFixed(2)}` +
+      (sized.length > 0 && engines.includes("desktop") ? `; the desktop's engine sized for them: ${sized.join(" ")}` : ""),
+  );
   return {
     ...values,
     engines,
     runs,
-    desktopEnv: Object.fromEntries(desktopEnv.map(([, name, value]) => [name, value])),
+    // What --desktop-env names wins over the sizes for the cores.
+    desktopEnv: { ...engineThreads, ...Object.fromEntries(desktopEnv.map(([, name, value]) => [name, value])) },
     desktopExecutable: executable,
   };
 }
@@ -206,7 +221,7 @@ async function figuresOf(origin, engine, onFigure, ended) {
 }
 
 async function chromiumSession(browser, origin, plan, onFigure) {
-  return { figures: await chromiumFigures(browser, origin, plan, onFigure), fontLookups: null };
+  return { figures: await chromiumFigures(browser, origin, plan, onFigure), fontLookups: null, memoryMiB: null };
 }
 
 async function chromiumFigures(browser, origin, plan, onFigure) {
@@ -260,7 +275,9 @@ async function desktopSession(origin, plan, onFigure, { executable, env: extraEn
     const { width, height } = plan.viewport;
     await Promise.race([runTool(WINDOW_SIZE_TOOL, [WINDOW_TITLE, String(width), String(height), "60"]), ended]);
     const figures = await figuresOf(origin, "desktop", onFigure, ended);
-    return { figures, fontLookups: fontLookupsIn(lookups) };
+    // Read as the page has finished, before the window is closed.
+    const { pssMiB } = treeMemory(app.pid);
+    return { figures, fontLookups: fontLookupsIn(lookups), memoryMiB: pssMiB };
   } finally {
     app.kill("SIGTERM");
     await Promise.race([exited, sleep(EXIT_WAIT_MS)]);
@@ -272,7 +289,9 @@ async function desktopSession(origin, plan, onFigure, { executable, env: extraEn
 // The stand-in server (started with `serverArgs` besides the bench exchange and the bench build)
 // and the engines asked for. `session(engine, plan, onFigure)` runs one session of the plan and
 // answers its figures and, for the desktop window, its font lookups (`fontLookupsIn`);
-// `signIn(email)` gives the runner a REST client of its own. The desktop window is
+// `signIn(email)` gives the runner a REST client of its own; a session also answers the load
+// average at its start and end and, for the desktop window, the memory of its whole process tree
+// when the page has finished (processMemory.mjs). The desktop window is
 // `desktopExecutable` with `desktopEnv` added to its environment, and `onDesktopLine(line, atMs)`
 // sees what it writes to standard error, with the wall-clock time it arrived.
 export async function openBench({
@@ -289,6 +308,8 @@ export async function openBench({
       ? await createRequire(join(ROOT, "web/package.json"))("playwright-core").chromium.launch({
           executablePath: "/usr/bin/chromium",
           headless: true,
+          // The page reads its script heap's size to the byte, so a drop between frames shows a collection.
+          args: ["--enable-precise-memory-info"],
         })
       : null;
     if (chromium) opened.push({ stop: () => chromium.close() });
@@ -297,13 +318,15 @@ export async function openBench({
       signIn: (email) => signedIn(server.origin, email),
       async session(engine, plan, onFigure = async () => {}) {
         await call(server.origin, "PUT", "/__bench/plan", { body: plan });
-        return engine === "chromium"
+        const loadAtStart = loadAverage();
+        const result = await (engine === "chromium"
           ? chromiumSession(chromium, server.origin, plan, onFigure)
           : desktopSession(server.origin, plan, onFigure, {
               executable: desktopExecutable,
               env: desktopEnv,
               onLine: onDesktopLine,
-            });
+            }));
+        return { ...result, load: { start: loadAtStart, end: loadAverage() } };
       },
       close: () => closeAll(opened),
     };

@@ -19,7 +19,7 @@
 // with its conversation's newest messages, as the page's script reports it.
 import { spawn } from "node:child_process";
 import { createInterface } from "node:readline";
-import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
@@ -27,6 +27,8 @@ import { setTimeout as sleep } from "node:timers/promises";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 import { countingFontLookups, describeFontLookups, fontLookupsIn, lookupsDirIn } from "../pages/fontLookups.mjs";
+import { describeCores, engineThreadsOfPinnedRun, loadAverage } from "../pages/cores.mjs";
+import { processTree, treeMemory } from "../pages/processMemory.mjs";
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const CHROMIUM = "/usr/bin/chromium";
@@ -182,49 +184,6 @@ async function prepareChromiumProfile(origin) {
   return profile;
 }
 
-function processTable() {
-  const parents = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const afterName = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      parents.set(Number(name), Number(afterName[1]));
-    } catch {
-      // The process ended while the table was read.
-    }
-  }
-  return parents;
-}
-
-function processTree(rootPid) {
-  const children = new Map();
-  for (const [pid, parent] of processTable()) {
-    if (!children.has(parent)) children.set(parent, []);
-    children.get(parent).push(pid);
-  }
-  const tree = [rootPid];
-  for (let i = 0; i < tree.length; i++) tree.push(...(children.get(tree[i]) ?? []));
-  return tree;
-}
-
-function commandName(pid) {
-  try {
-    return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
-  } catch {
-    return "?";
-  }
-}
-
-function pssKiB(pid) {
-  try {
-    const match = /^Pss:\s+(\d+) kB$/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"));
-    return match ? Number(match[1]) : 0;
-  } catch {
-    return 0;
-  }
-}
-
 function alive(pid) {
   try {
     process.kill(pid, 0);
@@ -305,13 +264,6 @@ async function postEverySecond(origin, token, signal) {
   }
 }
 
-// The proportional set size of the whole tree of `child` now, in MiB, and by process.
-function memoryOf(child) {
-  const tree = processTree(child.pid);
-  const byProcess = tree.map((pid) => ({ command: commandName(pid), pssKiB: pssKiB(pid) }));
-  return { tree, byProcess, pssMiB: byProcess.reduce((sum, { pssKiB: kib }) => sum + kib, 0) / 1024 };
-}
-
 async function measure(origin, name, command, args, env, holdMs = MEMORY_AFTER_MS, whileHeld = async () => {}) {
   await serverCall(origin, "DELETE", "/__test/requests");
   const mark = options.paint ? await figureMark(origin) : null;
@@ -329,7 +281,7 @@ async function measure(origin, name, command, args, env, holdMs = MEMORY_AFTER_M
     const memory = [];
     for (const after of holdMs) {
       await sleep(Math.max(0, Date.parse(hit.at) + after - Date.now()));
-      memory.push(memoryOf(child));
+      memory.push(treeMemory(child.pid));
     }
     held.abort();
     await work;
@@ -351,14 +303,20 @@ function tallowinStart(origin) {
   rmSync(TALLOWIN_LOOKUPS, { recursive: true, force: true });
   mkdirSync(TALLOWIN_LOOKUPS, { recursive: true });
   const env = countingFontLookups(
-    { ...process.env, TALLOWIN_SERVER: origin, XDG_DATA_HOME: join(TALLOWIN_HOME, "data"), XDG_CACHE_HOME: join(TALLOWIN_HOME, "cache") },
+    {
+      ...engineThreadsOfPinnedRun(),
+      ...process.env,
+      TALLOWIN_SERVER: origin,
+      XDG_DATA_HOME: join(TALLOWIN_HOME, "data"),
+      XDG_CACHE_HOME: join(TALLOWIN_HOME, "cache"),
+    },
     TALLOWIN_LOOKUPS,
   );
   return ["tallowin", resolve(options.tallowin), [], env];
 }
 
 function floorStart(origin, token) {
-  return ["floor", resolve(options.floor), [origin, token], process.env];
+  return ["floor", resolve(options.floor), [origin, token], { ...engineThreadsOfPinnedRun(), ...process.env }];
 }
 
 function chromiumStart(origin, template, index) {
@@ -395,6 +353,7 @@ try {
   // One start that is not counted, so ours too starts with what a first run leaves behind.
   await measure(server.origin, ...tallowinStart(server.origin));
   const results = [];
+  console.log(`on ${describeCores()}, load average ${loadAverage().toFixed(2)}`);
   console.log("run\tapplication\tfirst request with a session\tPSS 5 s, 30 s later\tprocesses\tsteps (ms)");
   for (let i = 0; i < runs; i++) {
     const order = i % 2 === 0 ? ["tallowin", "chromium"] : ["chromium", "tallowin"];
@@ -416,6 +375,7 @@ try {
       );
     }
   }
+  console.log(`load average at the end ${loadAverage().toFixed(2)}`);
   const of = (name, pick) => median(results.filter((r) => r.name === name).map(pick));
   const timeOf = (name) => of(name, (r) => r.firstRequestMs);
   const memoryAt = (name) => MEMORY_AFTER_MS.map((_, at) => of(name, (r) => r.pssMiB[at]));

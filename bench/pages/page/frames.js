@@ -54,12 +54,13 @@ export function paintedOnChange(test, what, timeoutMs = 10_000) {
   });
 }
 
-// For the profiling mode: when each of the clock's frames reached its steps, in the page's
-// clock. `start` is the frame's own time stamp (its rendering began), `raf` when the clock's
-// callback ran (after the scroll handlers and the callbacks asked for before it), `layout` when
-// a resize observer ran (after style and layout), and `painted` when a message posted then
-// arrived (after the frame's paint on the main thread). A 1 px element that changes width each
-// frame keeps the observer called every frame.
+// When each of the clock's frames reached its steps, in the page's clock. `start` is the frame's
+// own time stamp (its rendering began), `raf` when the clock's callback ran (after the scroll
+// handlers and the callbacks asked for before it), `layout` when a resize observer ran (after
+// style and layout), and `painted` when a message posted then arrived (after the frame's paint on
+// the main thread). A 1 px element that changes width each frame keeps the observer called every
+// frame. `heap` is the script heap's size in bytes where the engine tells it (Chromium, with
+// precise memory information): a drop from one frame to the next is a collection.
 export function recordFramePhases(clock) {
   const frames = [];
   const marker = document.createElement("div");
@@ -76,7 +77,7 @@ export function recordFramePhases(clock) {
     channel.port2.postMessage(null);
   }).observe(marker);
   clock.everyFrame.add((now) => {
-    current = { start: now, raf: performance.now(), layout: null, painted: null };
+    current = { start: now, raf: performance.now(), layout: null, painted: null, heap: performance.memory?.usedJSHeapSize ?? null };
     frames.push(current);
     marker.style.width = frames.length % 2 === 0 ? "1px" : "2px";
   });

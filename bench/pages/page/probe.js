@@ -1,6 +1,7 @@
 // The page benchmarks' script in the page (bench/README.md). The bench build of the web client
 // evaluates it before the application's own modules, in Chromium and in the desktop window
-// alike, so both engines run the very same scenario.
+// alike, so both engines run the very same scenario, with its frame clock and its watches of the
+// live channel and of the message rows' resize observations in place before the first render.
 //
 // A run takes two page loads or more. The first reads the run's plan from the stand-in server,
 // keeps it in the tab's session storage, waits until the window has the plan's size, and loads
@@ -14,6 +15,7 @@ import { messageList } from "../../message-list/scenario.js";
 import { navigation } from "../../navigation/scenario.js";
 import { startupPaint } from "../../startup/scenario.js";
 import { sleep, startFrameClock } from "./frames.js";
+import { watchRowMeasurements } from "./listWork.js";
 import { watchLiveFrames } from "./liveFrames.js";
 import { benchServer } from "./server.js";
 
@@ -25,6 +27,7 @@ const SIZE_TIMEOUT_MS = 30_000;
 const server = benchServer();
 const clock = startFrameClock();
 const liveFrames = watchLiveFrames();
+const rowMeasurements = watchRowMeasurements();
 
 const sizeOf = () => ({ width: innerWidth, height: innerHeight });
 const sized = ({ width, height }) => innerWidth === width && innerHeight === height;
@@ -54,7 +57,7 @@ async function run(plan, state) {
     location.reload();
     return new Promise(() => {});
   };
-  await SCENARIOS[plan.scenario]({ plan, server, clock, liveFrames, state, reload });
+  await SCENARIOS[plan.scenario]({ plan, server, clock, liveFrames, rowMeasurements, state, reload });
   await server.post({ kind: "done" });
 }
 

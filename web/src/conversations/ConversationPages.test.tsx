@@ -13,8 +13,13 @@ import { DmPage } from "./DmPage.tsx";
 // The list itself is tested with its own module; here it shows the rows and the thread action.
 vi.mock("../messages/index.ts", async (original) => ({
   ...(await original<object>()),
-  MessageList: ({ messages, onOpenThread }: { messages: Message[]; onOpenThread: (id: string) => void }) => (
+  MessageList: ({ messages, onOpenThread, onLoadOlder }: { messages: Message[]; onOpenThread: (id: string) => void; onLoadOlder?: () => void }) => (
     <ul aria-label="messages">
+      <li>
+        <button type="button" onClick={onLoadOlder}>
+          older
+        </button>
+      </li>
       {messages.map((row) => (
         <li key={row.id}>
           {row.bodyMd}
@@ -205,6 +210,23 @@ describe("channel body", () => {
     uiStore.getState().setDirectory([{ memberId: MY_MEMBER_ID, name: "Me" }, { memberId: "m_ada", name: "Ada" }]);
     await flushRenders();
     expect(f.api.callsTo("GET", "/members")).toHaveLength(2);
+  });
+
+  it("an unknown author in an older page refetches the members once more; one already asked for does not", async () => {
+    const f = world();
+    f.api.handle("GET", "/conversations/c1/messages", (call) =>
+      call.query.get("beforeSeq") === null
+        ? { messages: [message(3, { memberId: "m_new" }), message(4)], hasMore: true }
+        : { messages: [message(1, { memberId: "m_old" }), message(2, { memberId: "m_new" })], hasMore: false },
+    );
+    show(f, "/c/c1");
+    await screen.findByText("message 3");
+    await waitFor(() => expect(f.api.callsTo("GET", "/members")).toHaveLength(2));
+    fireEvent.click(screen.getByRole("button", { name: "older" }));
+    await screen.findByText("message 1");
+    await waitFor(() => expect(f.api.callsTo("GET", "/members")).toHaveLength(3));
+    await flushRenders();
+    expect(f.api.callsTo("GET", "/members")).toHaveLength(3);
   });
 });
 

@@ -6,7 +6,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { ClientDepsProvider, type Message } from "../state/index.ts";
 import { deferred, FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
-import { settleInAct } from "../state/testing/renderState.ts";
+import { flushRenders, settleInAct } from "../state/testing/renderState.ts";
 import { editDraftStore } from "./editDrafts.ts";
 import { MessageList, type MessageListProps } from "./MessageList.tsx";
 
@@ -137,6 +137,28 @@ describe("MessageList", () => {
     expect(onLoadOlder).not.toHaveBeenCalled();
     rerender({ messages: messages(150, -50), onLoadOlder, hasOlder: true, isLoadingOlder: false });
     expect(onLoadOlder).toHaveBeenCalledTimes(1);
+  });
+
+  it("draws and lays out the rows above the view while the page is idle, twenty beyond those drawn for it", async () => {
+    // Rows laid out in the page are 90 pixels high, not the 60 estimated.
+    const rect = vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
+      return DOMRect.fromRect({ height: this.classList.contains("ml-row") ? 90 : 0 });
+    });
+    try {
+      const { ids, view } = renderList({ messages: messages(200) });
+      const sizer = () => view.container.querySelector<HTMLElement>(".ml-rows")?.style.height;
+      const estimated = 200 * 60 + 8 + 12;
+      // Only rows drawn ahead are sized here: the test DOM makes no resize observations.
+      await waitFor(() => expect(sizer()).toBe(`${estimated + 20 * 30}px`));
+      const drawn = ids();
+      await flushRenders();
+      await flushRenders();
+      expect(ids()).toEqual(drawn);
+      expect(sizer()).toBe(`${estimated + 20 * 30}px`);
+      expect(drawn.length).toBeLessThanOrEqual(VIEW_HEIGHT / 60 + 2 * 12 + 20 + 1);
+    } finally {
+      rect.mockRestore();
+    }
   });
 
   describe("what a row holds outside it", () => {

@@ -11,6 +11,7 @@ import { RowEnvironmentProvider, useRowEnvironment } from "./rowEnvironment.tsx"
 import { tabStopIndex } from "./rowFocus.ts";
 import { useEditingIds } from "./useEditDrafts.ts";
 import { useRowFocus } from "./useRowFocus.ts";
+import { useDrawRowsAhead, useRowsAhead } from "./useRowsAhead.ts";
 import { prepareForPrepend } from "./prependScroll.ts";
 import {
   distanceFromBottom,
@@ -69,8 +70,10 @@ interface RowActions {
 
 /**
  * The virtualised rows, mounted with the first row so that the first render already starts at the
- * newest message. Rows are sized from their resize observations only (never read back right after
- * a write), and the virtualiser positions them itself, so a measurement never re-renders the list.
+ * newest message. Rows are sized from their resize observations (never read back right after a
+ * write in a frame), and the virtualiser positions them itself, so a measurement never re-renders
+ * the list. The rows next in the way the reader scrolls are drawn and sized ahead while the page is
+ * idle (`useDrawRowsAhead`), so a scroll step mostly shows rows that are laid out already.
  */
 function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   const { rows, meMemberId, inThread, onLoadOlder, hasOlder, isLoadingOlder } = props;
@@ -111,14 +114,16 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   // The focused row stays drawn wherever the list scrolls, so the focus is never dropped.
   const keptIndex = useRef<number | null>(null);
   keptIndex.current = focus.focusedIndex;
+  const ahead = useRowsAhead(rows);
+  const { extend: withAhead, scrolled } = ahead;
   const rangeExtractor = useCallback(
     (range: Range) => {
       const drawn = defaultRangeExtractor(range);
-      const shown = holdAbove ? drawn.filter((index) => index >= range.startIndex) : drawn;
+      const shown = holdAbove ? drawn.filter((index) => index >= range.startIndex) : withAhead(drawn, range.count);
       const kept = keptIndex.current;
       return kept === null || kept >= range.count || shown.includes(kept) ? shown : [...shown, kept].sort((a, b) => a - b);
     },
-    [holdAbove],
+    [holdAbove, withAhead],
   );
   // Anchored at the end, the virtualiser keeps a reader at the end there and, when rows come at either
   // edge, the row at the top of the view in place; but each row's first size then costs a pass over
@@ -153,9 +158,12 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     useCachedMeasurements: true,
     directDomUpdates: true,
     directDomUpdatesMode: "position",
+    // The range moved or a scroll began or ended: the rows ahead follow the way it went.
+    onChange: (instance) => scrolled(instance.scrollDirection),
   });
   previous.current = { virtualizer, firstId: rows[0]?.id, lastId: rows[rows.length - 1]?.id, count: rows.length };
   virtualizerRef.current = virtualizer;
+  useDrawRowsAhead(ahead, virtualizer, rows, holdAbove);
 
   // The rows the reader scrolls up into next are rendered while the page is idle.
   const { render } = useRowEnvironment();

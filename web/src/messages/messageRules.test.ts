@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { Message } from "../state/index.ts";
+import type { Message, MessagePage } from "../state/index.ts";
+import { loadedMessages } from "../state/messageEdits.ts";
 import {
   authorName,
   groupReactions,
@@ -50,6 +51,45 @@ describe("grouping", () => {
     expect(rows.map((row) => row.id)).toEqual(["a", "c"]);
     expect(isGroupedWith(rows[0], rows[1] as Message)).toBe(true);
     expect(isGroupedWith(undefined, rows[0] as Message)).toBe(false);
+  });
+});
+
+describe("the rows shown as older pages come in front", () => {
+  const minute = (n: number) => new Date(Date.UTC(2026, 0, 1, 10, n)).toISOString();
+  // Page k holds minutes 10k to 10k+9; `deleted` and `authors` mark rows by minute.
+  const pageOf = (k: number, deleted: readonly number[], authors: Readonly<Record<number, string>>): MessagePage => ({
+    hasMore: k > 0,
+    messages: Array.from({ length: 10 }, (_, i) => {
+      const n = 10 * k + i;
+      return message({ id: `m${n}`, ts: minute(n), memberId: authors[n] ?? "ada", ...(deleted.includes(n) ? { deletedAt: minute(n) } : {}) });
+    }),
+  });
+  // Deleted rows and authors at the seams between pages: the last row of a page, the first of the next.
+  it.each<[string, number[], Record<number, string>]>([
+    ["nothing deleted", [], {}],
+    ["the last row of a page put in front deleted", [29, 19], {}],
+    ["the first row of the page behind it deleted", [30, 20], {}],
+    ["both rows at a seam deleted, a page all deleted", [19, 20, 10, 11, 12, 13, 14, 15, 16, 17, 18], {}],
+    ["another author at either side of a seam", [], { 29: "bob", 20: "bob", 10: "bob" }],
+    ["a deleted row between two rows of one author across a seam", [30], { 29: "bob", 31: "bob" }],
+  ])("%s: the same rows and grouping as the whole list filtered", (_name, deleted, authors) => {
+    const pages = [3, 2, 1, 0].map((k) => pageOf(k, deleted, authors));
+    for (let loaded = 1; loaded <= pages.length; loaded += 1) {
+      const all = loadedMessages({ pages: pages.slice(-loaded) });
+      const rows = visibleMessages(all);
+      const whole = all.filter((row) => !row.deletedAt);
+      expect(rows.map((row) => row.id)).toEqual(whole.map((row) => row.id));
+      expect(rows.map((row, i) => isGroupedWith(rows[i - 1], row))).toEqual(whole.map((row, i) => isGroupedWith(whole[i - 1], row)));
+    }
+  });
+
+  it("looks only at the rows put in front of rows it answered before", () => {
+    const newer = { messages: [message({ id: "b", ts: minute(1) })], hasMore: true };
+    const shown = visibleMessages(loadedMessages({ pages: [newer] }));
+    const all = loadedMessages({ pages: [{ messages: [message({ id: "a", ts: minute(0) })], hasMore: false }, newer] });
+    // Rows it answered before are not looked at again: one marked deleted behind its back stays.
+    (shown[0] as { deletedAt?: string }).deletedAt = minute(2);
+    expect(visibleMessages(all).map((row) => row.id)).toEqual(["a", "b"]);
   });
 });
 

@@ -1,4 +1,4 @@
-import type { Message, Reaction } from "../state/index.ts";
+import { olderInFront, type Message, type Reaction } from "../state/index.ts";
 
 /** The reactions offered on every row's hover bar. */
 export const quickReactions: readonly string[] = ["👍", "🎉", "✅", "👀", "🔥"];
@@ -20,9 +20,25 @@ export interface RowMember {
 
 export type RowDirectory = Readonly<Record<string, RowMember>>;
 
-/** The messages a list shows: every one not deleted. */
+// The rows `visibleMessages` answered, by the messages they came from; weak, so a list no one holds goes.
+const visibleOf = new WeakMap<readonly Message[], Message[]>();
+
+/**
+ * The messages a list shows: every one not deleted. For messages made by putting older ones in
+ * front of a list it answered before (an older page loaded), only those are looked at.
+ */
 export function visibleMessages(messages: readonly Message[]): Message[] {
-  return messages.filter((message) => !message.deletedAt);
+  const known = visibleOf.get(messages);
+  if (known !== undefined) return known;
+  const made = olderInFront(messages);
+  const earlier = made === undefined ? undefined : visibleOf.get(made.base);
+  const notDeleted = (message: Message) => !message.deletedAt;
+  const rows =
+    made !== undefined && earlier !== undefined
+      ? messages.slice(0, made.added).filter(notDeleted).concat(earlier)
+      : messages.filter(notDeleted);
+  visibleOf.set(messages, rows);
+  return rows;
 }
 
 /** Whether a row continues the one above: same author and thread, less than five minutes apart. */

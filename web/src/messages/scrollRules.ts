@@ -7,6 +7,8 @@ export const scrollRules = {
   firstShowFrames: 12,
   /** Rows above the drawn ones whose bodies are rendered ahead, while the page is idle. */
   renderAheadRows: 60,
+  /** Rows beyond the drawn ones, in the way the reader scrolls, drawn and laid out ahead while the page is idle. */
+  drawAheadRows: 20,
   /**
    * Space above the first row and below the last, inside the scroll box; above the first row it
    * holds the row's action bar in a narrow list.

@@ -27,7 +27,7 @@ export {
   type StatusValidation,
 } from "./memberStatus.ts";
 export { mergeNewestPage } from "./mergeNewestPage.ts";
-export { appendMessage } from "./messageEdits.ts";
+export { appendMessage, olderInFront, type OlderInFront } from "./messageEdits.ts";
 export { fetchMessagesPage, messagesKey, messagesQueryOptions, olderPageParam } from "./messagePages.ts";
 export { refreshNewestPage, resyncCaches } from "./newestPage.ts";
 export {

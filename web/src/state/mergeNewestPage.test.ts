@@ -50,6 +50,28 @@ describe("mergeNewestPage", () => {
     expect(merged.pages[0]?.messages.map((row) => row.id)).not.toContain("late");
   });
 
+  it("keeps the cached object of every row the server sent unchanged, and takes the changed ones", () => {
+    const cached = listData(page(messages(1, 50), true), page(messages(51, 100)));
+    const [edited, reacted] = [98, 99];
+    const fresh = page(
+      messages(51, 100).map((row) =>
+        row.seq === edited
+          ? { ...row, bodyMd: "edited", editedAt: "2026-01-02T00:00:00.000Z" }
+          : row.seq === reacted
+            ? { ...row, reactions: [{ emoji: "👍", memberId: "m_ben" }] }
+            : row,
+      ),
+      true,
+    );
+    const merged = mergeNewestPage(cached, fresh, cached).pages[0]?.messages ?? [];
+    const cachedRows = cached.pages.flatMap((p) => p.messages);
+    const changed = new Set([edited, reacted]);
+    for (const [index, row] of merged.entries()) {
+      expect(row).toEqual(index < 50 ? cachedRows[index] : fresh.messages[index - 50]);
+      expect(row === cachedRows[index]).toBe(!changed.has(row.seq));
+    }
+  });
+
   it("is the fresh page when nothing is cached", () => {
     const fresh = page(messages(1, 3), true);
     expect(mergeNewestPage(undefined, fresh, undefined)).toEqual({ pages: [fresh], pageParams: [null] });

@@ -1,3 +1,4 @@
+import { replaceEqualDeep } from "@tanstack/query-core";
 import { flattenMessages } from "./messageEdits.ts";
 import type { Message, MessagePage, MessagesData } from "./types.ts";
 
@@ -26,20 +27,40 @@ function singlePage(page: MessagePage): MessagesData {
 }
 
 /**
+ * The fresh rows, each unchanged one replaced by its cached object, so that its drawn row stays
+ * as it is. Only the cached rows from the newest back to the fresh page's oldest are looked at.
+ */
+function keepUnchanged(freshRows: readonly Message[], cachedRows: readonly Message[]): Message[] {
+  const ids = new Set(freshRows.map((message) => message.id));
+  const cachedById = new Map<string, Message>();
+  for (let index = cachedRows.length - 1; index >= 0 && cachedById.size < ids.size; index -= 1) {
+    const row = cachedRows[index] as Message;
+    if (ids.has(row.id)) cachedById.set(row.id, row);
+    else if (row.seq !== undefined && freshRows[0]?.seq !== undefined && row.seq < freshRows[0].seq) break;
+  }
+  return freshRows.map((row) => {
+    const kept = cachedById.get(row.id);
+    return kept === undefined ? row : replaceEqualDeep(kept, row);
+  });
+}
+
+/**
  * The cached list after a fresh newest page, as one page. `snapshot` is the
  * cached data when the refresh started, `cached` the data now. Optimistic
  * rows and rows that arrived live during the refresh (newer than the fresh
  * page) are carried over; older cached rows are kept when they reach the
  * fresh page without a gap, else dropped to reload on demand. Cached rows
- * inside the fresh page's range that it lacks were deleted meanwhile.
+ * inside the fresh page's range that it lacks were deleted meanwhile. A fresh
+ * row the same as its cached one is the cached one.
  */
 export function mergeNewestPage(
   cached: MessagesData | undefined,
-  fresh: MessagePage,
+  freshPage: MessagePage,
   snapshot: MessagesData | undefined,
 ): MessagesData {
-  if (cached === undefined || cached.pages.length === 0) return singlePage(fresh);
+  if (cached === undefined || cached.pages.length === 0) return singlePage(freshPage);
   const cachedRows = flattenMessages(cached);
+  const fresh = { ...freshPage, messages: keepUnchanged(freshPage.messages, cachedRows) };
   const freshIds = new Set(fresh.messages.map((message) => message.id));
   const snapshotRows = flattenMessages(snapshot);
   const snapshotIds = new Set(snapshotRows.map((message) => message.id));

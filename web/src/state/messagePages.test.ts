@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { appendMessage } from "./messageEdits.ts";
+import { appendMessage, flattenMessages, loadedMessages, olderInFront } from "./messageEdits.ts";
 import { fetchMessagesPage, olderPageParam } from "./messagePages.ts";
 import { FakeApi } from "./testing/fakeApi.ts";
-import { listData, message, page, withoutSeq } from "./testing/fixtures.ts";
-import type { MessagePageParam } from "./types.ts";
+import { listData, message, messages, page, withoutSeq } from "./testing/fixtures.ts";
+import type { MessagePage, MessagePageParam, MessagesData } from "./types.ts";
 
 describe("fetchMessagesPage", () => {
   it.each<[string, string | null, MessagePageParam, string]>([
@@ -43,5 +43,54 @@ describe("appendMessage", () => {
 
   it("makes a single page without cached pages", () => {
     expect(appendMessage(undefined, message(1))).toEqual(listData(page([message(1)])));
+  });
+});
+
+describe("loadedMessages", () => {
+  const newest = page(messages(101, 150));
+  const older = page(messages(51, 100), true);
+  const oldest = page(messages(1, 50), true);
+  const empty = page([], true);
+  const edited = page(messages(51, 100).map((row) => (row.seq === 51 ? { ...row, bodyMd: "edited" } : row)), true);
+  const appended = page(messages(101, 151));
+  // Each case: the pages as the list holds them one after the other, oldest page first.
+  it.each<[string, MessagePage[][]]>([
+    ["an older page, then another, put in front", [[newest], [older, newest], [oldest, older, newest]]],
+    ["two older pages put in front at once", [[newest], [oldest, older, newest]]],
+    ["an older page with no messages in front", [[older, newest], [empty, older, newest], [oldest, empty, older, newest]]],
+    ["a message appended to the newest page after older ones came", [[newest], [older, newest], [older, page(appended.messages)]]],
+    ["a message edited in an older page", [[older, newest], [edited, newest], [oldest, edited, newest]]],
+    ["the pages replaced by a single newest page", [[oldest, older, newest], [appended]]],
+    ["no pages", [[newest], []]],
+  ])("%s: the same rows as the whole list flattened, at every step and every seam", (_name, steps) => {
+    for (const pages of steps) {
+      const data = listData(...pages);
+      expect(loadedMessages(data)).toEqual(flattenMessages(data));
+    }
+  });
+
+  it("reads only the pages put in front and keeps the earlier rows as they were", () => {
+    const reads = { older: 0 };
+    const counted = { hasMore: true } as MessagePage;
+    const rows = messages(51, 100);
+    Object.defineProperty(counted, "messages", {
+      get: () => {
+        reads.older += 1;
+        return rows;
+      },
+    });
+    const before = loadedMessages(listData(counted, newest));
+    expect(reads.older).toBe(1);
+    const after = loadedMessages(listData(oldest, counted, newest));
+    expect(reads.older).toBe(1);
+    expect(after.map((row) => row.seq)).toEqual(messages(1, 150).map((row) => row.seq));
+    expect(olderInFront(after)).toEqual({ base: before, added: 50 });
+    expect(after.slice(50).every((row, index) => row === before[index])).toBe(true);
+  });
+
+  it("answers the same rows for the same pages, and says nothing of rows it made from scratch", () => {
+    const data: MessagesData = listData(older, newest);
+    expect(loadedMessages({ pages: data.pages })).toBe(loadedMessages(data));
+    expect(olderInFront(loadedMessages(listData(edited, page(appended.messages))))).toBeUndefined();
   });
 });

@@ -3,7 +3,7 @@ import { useCallback, useEffect, useMemo } from "react";
 import { useClientDeps } from "./clientDeps.ts";
 import { conversationQueries } from "./conversationQueries.ts";
 import { messageListListener } from "./messageFolding.ts";
-import { flattenMessages } from "./messageEdits.ts";
+import { loadedMessages } from "./messageEdits.ts";
 import { messagesKey } from "./messagePages.ts";
 import { refreshNewestPage } from "./newestPage.ts";
 import { useSharedBusListener } from "./shareBusListener.ts";
@@ -52,7 +52,7 @@ export function useMessages(conversationId: string | undefined, parentId: string
   }, [client, api, bus, conversationId, parentId]);
 
   const { data, hasPreviousPage, isFetchingPreviousPage, fetchPreviousPage, refetch } = query;
-  const messages = useMemo(() => flattenMessages(data), [data]);
+  const messages = useMemo(() => loadedMessages(data), [data]);
   // Several scroll events can arrive before the loading flag is rendered: a page already on
   // its way is not asked for again.
   const loadOlder = useCallback(() => {
