@@ -65,7 +65,7 @@ describe("mergeNewestPage", () => {
     );
     const merged = mergeNewestPage(cached, fresh, cached).pages[0]?.messages ?? [];
     const cachedRows = cached.pages.flatMap((p) => p.messages);
-    const changed = new Set([edited, reacted]);
+    const changed = new Set<number | undefined>([edited, reacted]);
     for (const [index, row] of merged.entries()) {
       expect(row).toEqual(index < 50 ? cachedRows[index] : fresh.messages[index - 50]);
       expect(row === cachedRows[index]).toBe(!changed.has(row.seq));
