@@ -17,6 +17,7 @@ browser_helper="$(dirname "$0")/e2e_sign_out.mjs"
 source "$(dirname "$0")/gui_test_lib.sh"
 source "$(dirname "$0")/e2e_lib.sh"
 export TALLOWIN_NO_OPEN=1 TALLOWIN_NO_NOTIFY=1
+ask_for_reduced_motion
 
 start_keyring
 keyring=$started_pid
