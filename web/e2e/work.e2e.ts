@@ -231,7 +231,7 @@ describe("label changes made quickly", () => {
     const { task } = (await created.json()) as { task: { id: string } };
     const labelsPath = `/api/tasks/${task.id}/labels`;
     await ada.request.put(`${server.origin}${labelsPath}`, { data: { labels: ["docs", "beta", "ops"] } });
-    await goInApp(ada, `/board?task=${task.id}`);
+    await openLive(ada, `/board?task=${task.id}`);
     const chips = ada.locator(".tm-rail .kc-label");
     await ada.getByLabel("Remove label ops").waitFor();
     expect(await chips.allTextContents()).toEqual(["docs", "beta", "ops"]);
