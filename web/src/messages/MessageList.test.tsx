@@ -9,6 +9,7 @@ import { FakeBus } from "../state/testing/fakeBus.ts";
 import { flushRenders, settleInAct } from "../state/testing/renderState.ts";
 import { editDraftStore } from "./editDrafts.ts";
 import { MessageList, type MessageListProps } from "./MessageList.tsx";
+import { scrollRules } from "./scrollRules.ts";
 
 const VIEW_HEIGHT = 600;
 
@@ -147,7 +148,7 @@ describe("MessageList", () => {
     try {
       const { ids, view } = renderList({ messages: messages(200) });
       const sizer = () => view.container.querySelector<HTMLElement>(".ml-rows")?.style.height;
-      const estimated = 200 * 60 + 8 + 12;
+      const estimated = 200 * 60 + scrollRules.paddingTopPx + scrollRules.paddingBottomPx;
       // Only rows drawn ahead are sized here: the test DOM makes no resize observations.
       await waitFor(() => expect(sizer()).toBe(`${estimated + 20 * 30}px`));
       const drawn = ids();
