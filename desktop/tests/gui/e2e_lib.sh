@@ -29,20 +29,6 @@ start_server() {
   server_origin=$(grep -oE "$listening" "$work_dir/devserver.out" | sed 's/^listening on //')
 }
 
-# start_keyring: gnome-keyring unlocked on the session's bus, its login collection made afresh
-# in the session's data directory.
-start_keyring() {
-  printf 'testpassword' > "$work_dir/keyring-password"
-  start keyring bash -c \
-    'exec gnome-keyring-daemon --foreground --unlock --components=secrets < "$1"' \
-    unlock "$work_dir/keyring-password"
-  local deadline=$((SECONDS + 10))
-  until name_has_owner org.freedesktop.secrets; do
-    ((SECONDS < deadline)) || fail "gnome-keyring did not take the Secret Service's name within 10s"
-    sleep 0.1
-  done
-}
-
 # keychain_account: the account under which the shell keeps the session for this server.
 keychain_account() {
   echo "session@$server_origin"
@@ -111,12 +97,6 @@ start_bus_monitor() {
 # start_secret_monitor: notes every call to the Secret Service from now on, with its time.
 start_secret_monitor() {
   start_bus_monitor secret-calls "type='method_call',interface='org.freedesktop.Secret.Service'"
-}
-
-# name_has_owner NAME: whether a connection owns NAME on the session's bus.
-name_has_owner() {
-  timeout 10 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
 }
 
 # secret_read_ms: the time of the first secret read (GetSecrets) the monitor saw, in ms.

@@ -69,3 +69,23 @@ wait_for_exit() {
 count_lines() {
   grep -cF -- "$2" "$work_dir/$1.log" || true
 }
+
+# name_has_owner NAME: whether a connection owns NAME on the session's bus.
+name_has_owner() {
+  timeout 10 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+}
+
+# start_keyring: gnome-keyring unlocked on the session's bus, its login collection made afresh
+# in the session's data directory.
+start_keyring() {
+  printf 'testpassword' > "$work_dir/keyring-password"
+  start keyring bash -c \
+    'exec gnome-keyring-daemon --foreground --unlock --components=secrets < "$1"' \
+    unlock "$work_dir/keyring-password"
+  local deadline=$((SECONDS + 10))
+  until name_has_owner org.freedesktop.secrets; do
+    ((SECONDS < deadline)) || fail "gnome-keyring did not take the Secret Service's name within 10s"
+    sleep 0.1
+  done
+}

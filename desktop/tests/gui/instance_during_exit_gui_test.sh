@@ -12,21 +12,8 @@ source "$(dirname "$0")/gui_test_lib.sh"
 export TALLOWIN_NO_OPEN=1 TALLOWIN_NO_NOTIFY=1
 link=tallowin://c/ws_demo/c_design
 
-secrets_owned() {
-  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null |
-    grep -q true
-}
-printf 'testpassword' > "$work_dir/password"
-start keyring bash -c \
-  'exec gnome-keyring-daemon --foreground --unlock --components=secrets < "$1"' \
-  unlock "$work_dir/password"
+start_keyring
 keyring=$started_pid
-deadline=$((SECONDS + 10))
-until secrets_owned; do
-  ((SECONDS < deadline)) || fail "gnome-keyring did not take the Secret Service's name within 10s"
-  sleep 0.1
-done
 kill -STOP "$keyring"
 
 start first "$tallowin"

@@ -29,21 +29,7 @@ timeout 60 dbus-run-session --config-file="$work_dir/bare-bus.conf" -- \
   "$tests" --gtest_filter='SecretServiceAbsentTest.*' ||
   fail "the tests without a Secret Service failed"
 
-secrets_owned() {
-  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null |
-    grep -q true
-}
-printf 'testpassword' > "$work_dir/password"
-# A background job's standard input is /dev/null unless the job itself redirects it.
-start keyring bash -c \
-  'exec gnome-keyring-daemon --foreground --unlock --components=secrets < "$1"' \
-  unlock "$work_dir/password"
-deadline=$((SECONDS + 10))
-until secrets_owned; do
-  ((SECONDS < deadline)) || fail "gnome-keyring did not take the Secret Service's name within 10s"
-  sleep 0.1
-done
+start_keyring
 # A locked collection would prompt, and nobody answers prompts here: bounded by the timeout.
 timeout 60 "$tests" --gtest_filter='SecretServiceKeychainTest.*' || fail "the keychain tests failed"
 TALLOWIN_TYPE_KEYS=$type_keys KEYRING_PASSWORD=testpassword \

@@ -13,11 +13,6 @@ source "$(dirname "$0")/gui_test_lib.sh"
 account=session@http://127.0.0.1:8787
 data_dir="$work_dir/data"
 
-secrets_owned() {
-  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null |
-    grep -q true
-}
 keychain_put() {
   printf '%s' "$1" | timeout 10 secret-tool store --label="Tallowin session" \
     xdg:schema app.tallowin.desktop.Session service app.tallowin.desktop account "$account"
@@ -26,16 +21,8 @@ keychain_holds() {
   timeout 10 secret-tool lookup service app.tallowin.desktop account "$account" || true
 }
 
-printf 'testpassword' > "$work_dir/password"
-start keyring bash -c \
-  'exec gnome-keyring-daemon --foreground --unlock --components=secrets < "$1"' \
-  unlock "$work_dir/password"
+start_keyring
 keyring=$started_pid
-deadline=$((SECONDS + 10))
-until secrets_owned; do
-  ((SECONDS < deadline)) || fail "gnome-keyring did not take the Secret Service's name within 10s"
-  sleep 0.1
-done
 
 keychain_put token-0
 timeout 60 "$probe" sign-out "$data_dir" "$keyring" resumes 2> "$work_dir/resumes.log" ||
