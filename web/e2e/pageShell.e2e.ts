@@ -170,7 +170,7 @@ describe("nothing cut or covered in a narrow window or in Korean", () => {
     }, selector);
   }
 
-  it("keeps each model tier card inside the window, its row of fields scrolling sideways within it", async () => {
+  it("keeps each model tier card inside the window, its fields wrapping over several lines", async () => {
     const page = await adaOn("/automation", { width: NARROW });
     await page.getByRole("group", { name: "Automation sections" }).getByRole("button", { name: "Models & usage" }).click();
     const provider = page.getByLabel("economy provider");
@@ -178,9 +178,9 @@ describe("nothing cut or covered in a narrow window or in Korean", () => {
     const card = await provider.evaluate((field) => field.closest(".auto-card")!.getBoundingClientRect().toJSON() as DOMRect);
     expect(card.right).toBeLessThanOrEqual(NARROW);
     const save = page.getByTestId("route-economy").getByRole("button", { name: "Save" });
-    await save.scrollIntoViewIfNeeded();
     const button = (await save.boundingBox())!;
     expect(button.x + button.width).toBeLessThanOrEqual(card.right);
+    expect(await provider.evaluate((field) => field.closest(".auto-card")!.scrollWidth)).toBeLessThanOrEqual(Math.ceil(card.width));
     await page.context().close();
   });
 

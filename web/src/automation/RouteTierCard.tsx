@@ -24,7 +24,7 @@ export function RouteTierCard({ tier, route, spectator, saving, onSave }: RouteT
   const fields = draft.value;
   const edit = (key: keyof RouteFields, value: string) => draft.edit((current) => ({ ...current, [key]: value }));
   return (
-    <div className="auto-card route-scroll">
+    <div className="auto-card route-fit">
       <div className="route-card" data-testid={`route-${tier}`}>
         <div className="route-tier">
           <strong>{tierLabel(tier)}</strong>
