@@ -82,7 +82,7 @@ bench-web: devserver
 bench-build: bench-web
 	@test -f build/build.ninja || $(MAKE) --no-print-directory native
 	cmake --build build -j $(JOBS) --target tallowin_bench tallowin_bench_window_size \
-	  tallowin_bench_fontconfig_counter tallowin_bench_composited_painting
+	  tallowin_bench_fontconfig_counter
 
 fuzz: setup
 	cmake --preset fuzz >/dev/null

@@ -132,6 +132,8 @@ describe("the board", () => {
   it("adds a task in place, arriving live for everyone", async () => {
     await bothLive("/board");
     const backlog = () => ben.locator('[data-column="backlog"] .kc-title').allTextContents();
+    // The lane as it stands once the board has drawn its cards, not before they came.
+    await ben.locator(".kcard[data-task-id]").first().waitFor();
     const before = await backlog();
     await ada.locator('[data-column="backlog"] [title="Add task"]').click();
     await ada.getByPlaceholder("Task title…").fill("Record the demo video");
