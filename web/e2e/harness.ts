@@ -2,6 +2,7 @@ import { spawn, type ChildProcess } from "node:child_process";
 import { existsSync, mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import { chromium, type Browser, type Page } from "playwright-core";
+import { forgetServer, recordPage, recordServer } from "./evidence";
 
 const WEB_DIR = resolve(__dirname, "..");
 const DEVSERVER_MAIN = resolve(WEB_DIR, "../devserver/dist/main.js");
@@ -87,7 +88,9 @@ export async function newPage(browser: Browser, options: PageOptions = {}): Prom
       for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
     }, options.storage);
   }
-  return context.newPage();
+  const page = await context.newPage();
+  recordPage(page);
+  return page;
 }
 
 export function shellCalls(page: Page): Promise<FakeShellCall[]> {
@@ -141,7 +144,7 @@ export async function startDevserverWith(flags: readonly string[]): Promise<Devs
   const args = [DEVSERVER_MAIN, "--port", "0", "--static", WEB_DIST, "--test-controls", ...flags];
   const child = spawn(process.execPath, args, { stdio: ["ignore", "pipe", "pipe"] });
   const origin = await listeningOrigin(child);
-  return {
+  const server: Devserver = {
     origin,
     async control<T>(method: string, path: string, body?: unknown): Promise<T> {
       const init: RequestInit = { method };
@@ -154,8 +157,13 @@ export async function startDevserverWith(flags: readonly string[]): Promise<Devs
       if (!response.ok) throw new Error(`${method} /__test${path}: ${response.status} ${text}`);
       return (text === "" ? undefined : JSON.parse(text)) as T;
     },
-    close: () => stopChild(child),
+    close: () => {
+      forgetServer(server);
+      return stopChild(child);
+    },
   };
+  recordServer(server);
+  return server;
 }
 
 /**

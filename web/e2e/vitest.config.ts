@@ -5,6 +5,7 @@ export default defineConfig({
   test: {
     root: __dirname,
     include: ["**/*.e2e.ts"],
+    setupFiles: ["./setup.ts"],
     environment: "node",
     // Limits for a loaded machine: a wait ends as soon as its state holds, so a long limit costs
     // nothing when it does, and a busy machine that takes longer fails no test.
