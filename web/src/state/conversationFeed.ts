@@ -5,6 +5,7 @@ import type { LiveBus } from "./clientDeps.ts";
 import { conversationQueries } from "./conversationQueries.ts";
 import { countNewMessage, zeroUnread } from "./conversationCounters.ts";
 import { cachedMessage } from "./liveMessage.ts";
+import { refetchChanged } from "./liveChange.ts";
 import { clearLocallyUnread, markLocallyUnread } from "./localUnread.ts";
 import { sessionQueries } from "./sessionQueries.ts";
 
@@ -21,12 +22,12 @@ export function conversationListener(client: QueryClient): BusListener {
       const me = client.getQueryData(sessionQueries.me().queryKey);
       countNewMessage(client, event.conversationId, message, me?.memberId ?? null, new Date().toISOString());
     } else if (isLiveEvent(event, "membership.revoked")) {
-      void client.invalidateQueries({ queryKey: listKey });
-      if (event.scope === "workspace") void client.invalidateQueries({ queryKey: sessionQueries.me().queryKey });
+      void refetchChanged(client, listKey);
+      if (event.scope === "workspace") void refetchChanged(client, sessionQueries.me().queryKey);
     } else if (isLiveEvent(event, "conversation.read")) {
       if (event.unread) {
         markLocallyUnread(event.conversationId);
-        void client.invalidateQueries({ queryKey: listKey });
+        void refetchChanged(client, listKey);
       } else {
         clearLocallyUnread(event.conversationId);
         zeroUnread(client, event.conversationId);

@@ -1,6 +1,7 @@
 import type { QueryClient } from "@tanstack/react-query";
 import type { BusListener } from "../live/busEvents.ts";
 import { isLiveEvent } from "../live/events.ts";
+import { foldChange, refetchChanged } from "./liveChange.ts";
 import { withoutId, withPrepended, withReplaced } from "./recordLists.ts";
 import { hasId } from "./serverRecords.ts";
 import { isTaskEvent } from "./taskFeed.ts";
@@ -13,22 +14,22 @@ import { goalQueries } from "./workQueries.ts";
  */
 export function goalListListener(client: QueryClient): BusListener {
   const key = goalQueries.list().queryKey;
-  const refetch = () => void client.invalidateQueries({ queryKey: key });
+  const refetch = () => void refetchChanged(client, key);
   return (event) => {
     if (isLiveEvent(event, "goal.new")) {
       const { goal } = event;
       if (!hasId(goal)) return;
-      client.setQueryData(key, (list) =>
+      foldChange(client, key, (list) =>
         // The planning mode is not known yet: absent counts as the server's default.
         list === undefined ? { goals: [goal], autoPlan: undefined } : { ...list, goals: withPrepended(list.goals, goal) },
       );
     } else if (isLiveEvent(event, "goal.updated")) {
       const { goal } = event;
-      if (hasId(goal)) client.setQueryData(key, (list) => list && { ...list, goals: withReplaced(list.goals, goal) });
+      if (hasId(goal)) foldChange(client, key, (list) => list && { ...list, goals: withReplaced(list.goals, goal) });
       else refetch();
     } else if (isLiveEvent(event, "goal.deleted")) {
       const { goalId } = event;
-      client.setQueryData(key, (list) => list && { ...list, goals: withoutId(list.goals, goalId) });
+      foldChange(client, key, (list) => list && { ...list, goals: withoutId(list.goals, goalId) });
     } else if (isTaskEvent(event)) {
       refetch();
     }

@@ -2,6 +2,7 @@ import type { QueryClient } from "@tanstack/react-query";
 import type { BusListener } from "../live/busEvents.ts";
 import { isLiveEvent } from "../live/events.ts";
 import { analyticsQueries, inboxQueries } from "./inboxQueries.ts";
+import { refetchChanged } from "./liveChange.ts";
 import { isTaskEvent } from "./taskFeed.ts";
 
 /** Refetches the approval requests when one is made or decided. */
@@ -9,7 +10,7 @@ export function approvalsListener(client: QueryClient): BusListener {
   const key = inboxQueries.approvals().queryKey;
   return (event) => {
     if (isLiveEvent(event, "approval.new") || isLiveEvent(event, "approval.decided")) {
-      void client.invalidateQueries({ queryKey: key });
+      void refetchChanged(client, key);
     }
   };
 }
@@ -18,7 +19,7 @@ export function approvalsListener(client: QueryClient): BusListener {
 export function analyticsListener(client: QueryClient): BusListener {
   return (event) => {
     if (isLiveEvent(event, "agent.run.finished") || isTaskEvent(event)) {
-      void client.invalidateQueries({ queryKey: analyticsQueries.allKey });
+      void refetchChanged(client, analyticsQueries.allKey);
     }
   };
 }

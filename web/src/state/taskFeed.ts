@@ -1,6 +1,7 @@
 import type { QueryClient } from "@tanstack/react-query";
 import type { BusEvent, BusListener } from "../live/busEvents.ts";
 import { isLiveEvent } from "../live/events.ts";
+import { foldChange, refetchChanged } from "./liveChange.ts";
 import { withAppended, withoutId, withReplaced } from "./recordLists.ts";
 import { hasId, type TaskDetail } from "./serverRecords.ts";
 import { taskQueries } from "./workQueries.ts";
@@ -17,16 +18,16 @@ export function taskListListener(client: QueryClient): BusListener {
     if (isLiveEvent(event, "task.new")) {
       const { task } = event;
       if (!hasId(task)) return;
-      client.setQueryData(key, (list) =>
+      foldChange(client, key, (list) =>
         list === undefined ? { tasks: [task] } : { ...list, tasks: withAppended(list.tasks, task) },
       );
     } else if (isLiveEvent(event, "task.updated")) {
       const { task } = event;
       if (!hasId(task)) return;
-      client.setQueryData(key, (list) => list && { ...list, tasks: withReplaced(list.tasks, task) });
+      foldChange(client, key, (list) => list && { ...list, tasks: withReplaced(list.tasks, task) });
     } else if (isLiveEvent(event, "task.deleted")) {
       const { taskId } = event;
-      client.setQueryData(key, (list) => list && { ...list, tasks: withoutId(list.tasks, taskId) });
+      foldChange(client, key, (list) => list && { ...list, tasks: withoutId(list.tasks, taskId) });
     }
   };
 }
@@ -50,17 +51,17 @@ export function taskDetailListener(client: QueryClient, taskId: string): BusList
       const { comment } = event;
       if (!hasId(comment)) return;
       // A comment already shown (a replayed event) is not added twice.
-      client.setQueryData(key, (task) => task && withComments(task, (comments) => withAppended(comments, comment)));
+      foldChange(client, key, (task) => task && withComments(task, (comments) => withAppended(comments, comment)));
     } else if (isLiveEvent(event, "task.comment.deleted")) {
       const { commentId } = event;
-      client.setQueryData(key, (task) => task && withComments(task, (comments) => withoutId(comments, commentId)));
+      foldChange(client, key, (task) => task && withComments(task, (comments) => withoutId(comments, commentId)));
     } else if (
       isLiveEvent(event, "task.updated") ||
       isLiveEvent(event, "task.assigned") ||
       isLiveEvent(event, "task.unassigned") ||
       isLiveEvent(event, "task.deleted")
     ) {
-      void client.invalidateQueries({ queryKey: key });
+      void refetchChanged(client, key);
     }
   };
 }
