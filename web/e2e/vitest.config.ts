@@ -14,7 +14,9 @@ export default defineConfig({
     // The same as Playwright's own limit for a locator's wait; the default second is too short for
     // a change that crosses the live channel on a busy machine.
     expect: { poll: { timeout: 30_000 } },
-    // Each file starts its own servers; one file at a time keeps Chromium's load low.
-    fileParallelism: false,
+    // Each file starts its own servers and browser, so files run side by side: two at a time, as a
+    // case spends most of its time waiting on the page or the server and leaves a core idle.
+    maxWorkers: 2,
+    minWorkers: 1,
   },
 });
