@@ -1,6 +1,6 @@
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
-import type { Browser, Page } from "playwright-core";
+import type { Browser, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { clearRequests, closeOpened, launchBrowser, newPage, requestsTo, startDevserver, transitionsDone, type Devserver } from "./harness";
 
@@ -41,6 +41,24 @@ async function openLive(page: Page, path: string): Promise<void> {
   });
   await page.goto(`${server.origin}${path}`);
   await hello;
+}
+
+/** Waits until the lane's scroll position has held for a few animation frames. */
+function laneAtRest(lane: Locator): Promise<void> {
+  return lane.evaluate(
+    (box) =>
+      new Promise<void>((done) => {
+        let last = -1;
+        let held = 0;
+        const look = () => {
+          held = box.scrollTop === last ? held + 1 : 0;
+          last = box.scrollTop;
+          if (held >= 5) done();
+          else requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      }),
+  );
 }
 
 /** Both people on `path`, each with the live channel open. */
@@ -112,14 +130,28 @@ describe("the board", () => {
     await ada.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
     await ada.mouse.down();
     const target = ada.locator('[data-column="blocked"] .kcard', { hasText: /^Deep 36$/ });
+    const middle = { x: view.x + view.width / 2, y: view.y + view.height / 2 };
     const inView = async () => {
       const box = (await target.count()) > 0 ? await target.boundingBox() : null;
       return box !== null && box.y > view.y + 60 && box.y + box.height < view.y + view.height - 60;
     };
-    for (let step = 0; step < 600 && !(await inView()); step += 1) {
-      await ada.mouse.move(view.x + view.width / 2, view.y + view.height - 4 - (step % 2));
+    // Where the card stands against the lane's view, read with the lane still: off its edges the
+    // lane stops scrolling, so a busy machine cannot carry it past the card between look and drop.
+    const standing = async (): Promise<"above" | "in view" | "below"> => {
+      await ada.mouse.move(middle.x, middle.y);
+      await laneAtRest(lane);
+      if (await inView()) return "in view";
+      const box = (await target.count()) > 0 ? await target.boundingBox() : null;
+      if (box !== null) return box.y < middle.y ? "above" : "below";
+      const drawn = (await lane.locator(".kc-title").allTextContents()).map((text) => Number(/^Deep (\d+)$/.exec(text)?.[1] ?? 0));
+      return Math.max(...drawn) < 36 ? "below" : "above";
+    };
+    for (let turn = 0, where = await standing(); turn < 10 && where !== "in view"; turn += 1, where = await standing()) {
+      // Held at the foot (or, once past the card, at the head), the lane scrolls towards it.
+      const [edge, inward] = where === "below" ? [view.y + view.height - 4, -1] : [view.y + 4, 1];
+      for (let step = 0; step < 600 && !(await inView()); step += 1) await ada.mouse.move(middle.x, edge + inward * (step % 2));
     }
-    expect(await inView()).toBe(true);
+    expect(await standing()).toBe("in view");
     const onto = (await target.boundingBox())!;
     await ada.mouse.move(onto.x + onto.width / 2, onto.y + onto.height / 2);
     await ada.mouse.up();
