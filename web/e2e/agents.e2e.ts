@@ -41,7 +41,8 @@ describe("agent dialogs", () => {
     const context = await browser.newContext({ viewport: { width: 1100, height: 860 } });
     await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: source.origin });
     const page = await context.newPage();
-    await page.goto(`${source.origin}/login`);
+    // The first load transforms every source module the page imports: a minute on a busy machine.
+    await page.goto(`${source.origin}/login`, { timeout: 90_000 });
     await page.getByLabel("Email").fill("ada@example.com", { timeout: 60_000 });
     await page.getByLabel("Password").fill(PASSWORD);
     await page.getByRole("button", { name: "Sign in" }).click();

@@ -7,7 +7,8 @@ import { forgetServer, recordPage, recordServer } from "./evidence";
 const WEB_DIR = resolve(__dirname, "..");
 const DEVSERVER_MAIN = resolve(WEB_DIR, "../devserver/dist/main.js");
 const WEB_DIST = resolve(WEB_DIR, "dist");
-const START_TIMEOUT_MS = 15_000;
+// A wait for the server to listen ends as soon as it does; the limit is for a loaded machine.
+const START_TIMEOUT_MS = 60_000;
 
 export type AccountFlag = "--device-login" | "--account-service";
 
