@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
-import { errorText } from "../moderation";
+import { errorText } from "../ui/index.ts";
 import { memberQueries, useClientDeps, useSave } from "../state";
 import { agentHandle } from "./agentHandle";
 import { Dialog } from "./Dialog";

@@ -1,6 +1,6 @@
 import { ArrowRight } from "lucide-react";
 import { useState, type FormEvent } from "react";
-import { errorCode } from "../moderation";
+import { errorCode } from "../ui/index.ts";
 import { useClientDeps, useSave } from "../state";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts";
 import { agentServerOrigin } from "./agentOrigin";

@@ -1,5 +1,5 @@
 import { useState, type FormEvent } from "react";
-import { errorText } from "../moderation";
+import { errorText } from "../ui/index.ts";
 import { useClientDeps, useMe, useSave } from "../state";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts";
 import { ChannelChips, toggled, type ChannelOption } from "./ChannelChips";

@@ -2,13 +2,12 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { goToOutsideAddress } from "../shell/index.ts";
-import { useAgents, useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
+import { useActionIgnoringFailure, useAgents, useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
 import { automationQueries } from "./automationQueries.ts";
 import { EmptyState, FormActions, LabeledField } from "./AutomationShared.tsx";
 import { ConnectorCard } from "./ConnectorCard.tsx";
 import type { AgentChoice, ConnectorAuth, ConnectorKind } from "./connectorRecords.ts";
 import { connectorBody, INITIAL_CONNECTOR_FORM, safeProviderUrl, secretLabel, type ConnectorForm } from "./connectorRules.ts";
-import { useQuietAction } from "./useQuietAction.ts";
 import "./automation.css";
 
 function agentChoices(reply: unknown): AgentChoice[] {
@@ -32,7 +31,8 @@ export function ConnectorsSection({ navigate = goToOutsideAddress }: ConnectorsS
   const agents = agentChoices(useAgents().data);
   const [formOpen, setFormOpen] = useState(false);
   const [form, setForm] = useState<ConnectorForm>(INITIAL_CONNECTOR_FORM);
-  const { pending, run } = useQuietAction();
+  // A refused check, grant or OAuth start changes nothing, so the card as it stands is still right.
+  const { pending, run } = useActionIgnoringFailure();
 
   const refetch = () => client.invalidateQueries({ queryKey: automationQueries.connectors().queryKey });
   const edit = (fields: Partial<ConnectorForm>) => setForm((current) => ({ ...current, ...fields }));

@@ -1,10 +1,9 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
+import { useActionIgnoringFailure, useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
 import { automationQueries, WORKFLOW_POLL_MS } from "./automationQueries.ts";
 import { EmptyState, FormActions, LabeledField, SecretCopyRow } from "./AutomationShared.tsx";
-import { useQuietAction } from "./useQuietAction.ts";
 import { WorkflowCard } from "./WorkflowCard.tsx";
 import { issuedEndpointOf, type IssuedEndpoint, type Workflow } from "./workflowRecords.ts";
 import {
@@ -44,7 +43,8 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
   const [form, setForm] = useState(INITIAL_FORM);
   // The signing secret lives only here: never stored, logged or sent anywhere.
   const [issued, setIssued] = useState<IssuedEndpoint | null>(null);
-  const { pending, run: track } = useQuietAction();
+  // A refused run, endpoint or decision changes nothing, and the poll keeps the list current.
+  const { pending, run: track } = useActionIgnoringFailure();
 
   const refetch = () => client.invalidateQueries({ queryKey: automationQueries.workflows().queryKey });
   const edit = (fields: Partial<WorkflowForm>) => setForm((current) => ({ ...current, ...fields }));

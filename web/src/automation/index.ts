@@ -3,4 +3,3 @@ export { EmptyState, FormActions, LabeledField, SecretCopyRow, UsageStatCard, us
 export { formatSpend, relativeAge, statusToneClass } from "./automationFormat.ts";
 export { safeProviderUrl } from "./connectorRules.ts";
 export { useAutomationConnectors } from "./useAutomationConnectors.ts";
-export { useQuietAction } from "./useQuietAction.ts";

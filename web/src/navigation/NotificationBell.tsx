@@ -9,8 +9,7 @@ import {
   useMarkNotificationsRead,
   useNotifications,
 } from "../state/index.ts";
-import { errorText } from "../moderation/index.ts";
-import { LoadState, relativeTime } from "../ui/index.ts";
+import { errorText, LoadState, relativeTime } from "../ui/index.ts";
 import { bellBadge, groupNotifications, readCallFor, type NotificationGroup } from "./notificationGroups.ts";
 import "./notifications.css";
 

@@ -1,9 +1,9 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Check, Copy } from "lucide-react";
 import { useState, type ReactNode } from "react";
-import { EmptyState, LabeledField, useCopy, useQuietAction } from "../automation/index.ts";
-import { failureText } from "../moderation/index.ts";
-import { useClientDeps, useEditDraft, useIsSpectator, useSave } from "../state/index.ts";
+import { EmptyState, LabeledField, useCopy } from "../automation/index.ts";
+import { failureText } from "../ui/index.ts";
+import { useActionIgnoringFailure, useClientDeps, useEditDraft, useIsSpectator, useSave } from "../state/index.ts";
 import {
   accountLine,
   AUDIT_EXPORT_PATH,
@@ -69,7 +69,7 @@ export function EnterpriseSection({ dialogs = browserDialogs, saveFile = saveBlo
   const [accountName, setAccountName] = useState(INITIAL_ACCOUNT_NAME);
   // The new account's token: shown until the section is left, never stored or sent anywhere.
   const [issuedToken, setIssuedToken] = useState<string | null>(null);
-  const { pending, run } = useQuietAction();
+  const { pending, run } = useActionIgnoringFailure();
 
   const refetch = () => client.invalidateQueries({ queryKey: platformQueries.enterprise().queryKey });
   const governanceSave = useSave({

@@ -1,7 +1,7 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { EmptyState, useQuietAction } from "../automation/index.ts";
-import { failureText } from "../moderation/index.ts";
-import { useClientDeps, useIsSpectator } from "../state/index.ts";
+import { EmptyState } from "../automation/index.ts";
+import { failureText } from "../ui/index.ts";
+import { useActionIgnoringFailure, useClientDeps, useIsSpectator } from "../state/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { browserDialogs, type PlatformDialogs } from "./platformDialogs.ts";
 import { ACTIVE_RUNS_POLL_MS, platformQueries } from "./platformQueries.ts";
@@ -20,7 +20,7 @@ export function RunControlSection({ pollMs = ACTIVE_RUNS_POLL_MS, dialogs = brow
   const { api } = useClientDeps();
   const spectator = useIsSpectator();
   const query = useQuery(platformQueries.activeRuns(api.get, pollMs));
-  const { pending, run: track } = useQuietAction();
+  const { pending, run: track } = useActionIgnoringFailure();
 
   const control = (run: ActiveRun, action: RunAction, label: string) => {
     const request = controlRequest(run, action, dialogs);

@@ -1,5 +1,15 @@
 export { Avatar, avatarInitial, type AvatarProps, type AvatarSize } from "./Avatar";
 export { BrandLockup, type BrandLockupProps } from "./BrandLockup";
+export {
+  errorCode,
+  errorText,
+  failureMessage,
+  failureText,
+  moderationError,
+  saveErrorCode,
+  settingsErrorText,
+  statusErrorText,
+} from "./errorTexts";
 export { fileUrl } from "./fileUrl";
 export { MemberHoverCard, type MemberHoverCardProps } from "./MemberHoverCard";
 export { memberCardStatus, type MemberCardStatus } from "./memberCardStatus";
