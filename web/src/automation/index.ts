@@ -1,5 +1,5 @@
 export { AutomationPage } from "./AutomationPage.tsx";
-export { EmptyState, FormActions, LabeledField, SecretCopyRow, UsageStatCard, useCopy } from "./AutomationShared.tsx";
+export { EmptyState, FormActions, LabeledField, SecretCopyRow, UsageStatCard } from "./AutomationShared.tsx";
 export { formatSpend, relativeAge, statusToneClass } from "./automationFormat.ts";
 export { safeProviderUrl } from "./connectorRules.ts";
 export { useAutomationConnectors } from "./useAutomationConnectors.ts";

@@ -1,8 +1,7 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { Check, Copy } from "lucide-react";
 import { useState, type ReactNode } from "react";
-import { EmptyState, LabeledField, useCopy } from "../automation/index.ts";
-import { failureText } from "../ui/index.ts";
+import { EmptyState, LabeledField } from "../automation/index.ts";
+import { CopyButton, failureText } from "../ui/index.ts";
 import { useActionIgnoringFailure, useClientDeps, useEditDraft, useIsSpectator, useSave } from "../state/index.ts";
 import {
   accountLine,
@@ -38,15 +37,13 @@ function Box({ title, children }: { title: string; children: ReactNode }) {
 
 /** A credential shown once, right after it was issued; it lives only in this component's state. */
 function OnceToken({ token }: { token: string }) {
-  const [copied, copy] = useCopy();
   return (
     <div className="once-token" role="status">
       <span>Copy once:</span>
       <code>{token}</code>
-      <button type="button" className="btn sm" onClick={() => copy(token)}>
-        {copied ? <Check size={14} aria-hidden="true" /> : <Copy size={14} aria-hidden="true" />}
+      <CopyButton text={token} className="btn sm">
         Copy
-      </button>
+      </CopyButton>
     </div>
   );
 }
