@@ -57,6 +57,16 @@ export default defineConfig([
     },
   },
   {
+    files: ["devserver/src/**/*.ts"],
+    plugins: { "import-x": importX },
+    settings: {
+      "import-x/extensions": [".ts"],
+      "import-x/parsers": { "@typescript-eslint/parser": [".ts"] },
+      "import-x/resolver-next": [createTypeScriptImportResolver({ project: `${import.meta.dirname}/../devserver/tsconfig.json` })],
+    },
+    rules: { "import-x/no-cycle": "error" },
+  },
+  {
     files: ["web/e2e/**/*.js"],
     extends: [js.configs.recommended],
     languageOptions: { globals: globals.browser },

@@ -10,8 +10,7 @@ const LAYERS = {
   api: [],
   live: ["api"],
   state: ["api", "live"],
-  // Consent and the language setting: each reads the other's strings and storage.
-  i18n: ["api", "state", "telemetry"],
+  i18n: ["api", "state"],
   telemetry: ["api", "state", "i18n"],
   render: ["api", "state", "i18n"],
   ui: ["api", "state", "i18n"],

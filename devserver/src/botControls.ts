@@ -1,12 +1,12 @@
 import { failure, jsonReply, type Reply } from "./http/reply.js";
-import type { TestControlDeps } from "./testControls.js";
 import { asObject } from "./routes/validate.js";
+import type { Store } from "./store.js";
 
 // {agentId, runState?, spentUsdMonth?, stale?}: what the bot service would report about a linked bot.
-export function setBotState(body: unknown, { services }: TestControlDeps): Reply {
+export function setBotState(body: unknown, store: Store): Reply {
   const fields = asObject(body);
   const agentId = fields?.["agentId"];
-  const bot = typeof agentId === "string" ? services.store.linkedBots.get(agentId) : undefined;
+  const bot = typeof agentId === "string" ? store.linkedBots.get(agentId) : undefined;
   if (!bot) return failure(404, "not_found");
   const runState = fields?.["runState"];
   const spent = fields?.["spentUsdMonth"];

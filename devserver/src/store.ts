@@ -1,4 +1,4 @@
-import type { AgentOversightRecord } from "./agentOversight.js";
+import type { AgentOversightRecord } from "./agentOversightRecords.js";
 import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
 import type { ApprovalDecisionRecord, CompletionRecord, NeedsYouRecord, SkillRecord } from "./oversightRecords.js";
 import { PeopleRecords } from "./peopleRecords.js";

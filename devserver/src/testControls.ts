@@ -43,7 +43,7 @@ function buildControls(): Router<Control> {
       return noContent();
     })
     .add("POST", "/device", decideDeviceLogin)
-    .add("POST", "/bots", setBotState)
+    .add("POST", "/bots", (body, { services }) => setBotState(body, services.store))
     .add("GET", "/device", (_body, { services }) => jsonReply(200, { pending: services.deviceLogins.pendingCodes() }))
     .add("GET", "/telemetry", (_body, { services }) => jsonReply(200, { reports: services.telemetry.list() }))
     .add("DELETE", "/telemetry", (_body, { services }) => {

@@ -1,4 +1,5 @@
-import { agentOversightOf, type AgentRunRecord } from "../agentOversight.js";
+import { agentOversightOf } from "../agentOversight.js";
+import type { AgentRunRecord } from "../agentOversightRecords.js";
 import { isoAt } from "../clock.js";
 import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
 import { newId } from "../ids.js";

@@ -1,7 +1,7 @@
 import { useState } from "react";
+import { Dialog } from "../ui/index.ts";
 import { AttachAgentForm } from "./AttachAgentForm";
 import type { ChannelOption } from "./ChannelChips";
-import { Dialog } from "./Dialog";
 import { InstallAgentForm } from "./InstallAgentForm";
 import "./agentDialogs.css";
 

@@ -1,10 +1,8 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
-import { errorText } from "../moderation";
+import { Button, Dialog, errorText, Field } from "../ui/index.ts";
 import { memberQueries, useClientDeps, useSave } from "../state";
 import { agentHandle } from "./agentHandle";
-import { Dialog } from "./Dialog";
-import { Field } from "./Field";
 import { agentInstallRequest, type AgentInstallRequest } from "./installRequest";
 import { reportAgentAllowed } from "./installRules";
 import {
@@ -135,12 +133,12 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
           </p>
         )}
         <div className="agent-actions">
-          <button type="button" className="agent-btn" disabled={running} onClick={onClose}>
+          <Button disabled={running} onClick={onClose}>
             Cancel
-          </button>
-          <button type="submit" className="agent-btn primary" disabled={!allowed}>
+          </Button>
+          <Button type="submit" tone="primary" disabled={!allowed}>
             {running ? "Installing…" : "Install + link"}
-          </button>
+          </Button>
         </div>
       </form>
     </Dialog>

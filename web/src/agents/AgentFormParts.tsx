@@ -1,5 +1,5 @@
+import { Button, Field } from "../ui/index.ts";
 import { agentHandle } from "./agentHandle";
-import { Field } from "./Field";
 
 /** The agent's name and its handle, the handle kept to the characters a handle may hold. */
 export function NameAndHandle(props: {
@@ -40,15 +40,15 @@ export function AgentFormActions(props: {
         </p>
       )}
       <div className="agent-actions">
-        <button type="button" className="agent-btn" onClick={props.onBack}>
+        <Button onClick={props.onBack}>
           {props.backLabel}
-        </button>
-        <button type="button" className="agent-btn" onClick={props.onClose}>
+        </Button>
+        <Button onClick={props.onClose}>
           Cancel
-        </button>
-        <button type="submit" className="agent-btn primary" disabled={props.disabled}>
+        </Button>
+        <Button type="submit" tone="primary" disabled={props.disabled}>
           {props.submitLabel}
-        </button>
+        </Button>
       </div>
     </>
   );

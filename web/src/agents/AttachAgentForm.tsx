@@ -1,6 +1,6 @@
 import { ArrowRight } from "lucide-react";
 import { useState, type FormEvent } from "react";
-import { errorCode } from "../moderation";
+import { Button, CopyField, Dialog, errorCode, Field } from "../ui/index.ts";
 import { useClientDeps, useSave } from "../state";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts";
 import { agentServerOrigin } from "./agentOrigin";
@@ -15,9 +15,6 @@ import {
   type AttachKind,
 } from "./attachCommands";
 import { ChannelChips, toggled } from "./ChannelChips";
-import { CopyField } from "./CopyField";
-import { Dialog } from "./Dialog";
-import { Field } from "./Field";
 import type { AgentFormProps } from "./InstallAgentForm";
 import { clampHeartbeat, defaultAgentBrief } from "./installRequest";
 import "./agentDialogs.css";
@@ -48,9 +45,9 @@ export function AttachAgentForm({ channels, onClose, onCreated, onBack }: AgentF
           ))}
         </div>
         <div className="agent-actions">
-          <button type="button" className="agent-btn" onClick={onBack}>
+          <Button onClick={onBack}>
             ← Back
-          </button>
+          </Button>
         </div>
       </Dialog>
     );
@@ -107,12 +104,12 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
             </div>
           ))}
           <div className="agent-actions">
-            <button type="button" className="agent-btn" onClick={onClose}>
+            <Button onClick={onClose}>
               Later
-            </button>
-            <button type="button" className="agent-btn primary" onClick={() => onCreated(attached.id)}>
+            </Button>
+            <Button tone="primary" onClick={() => onCreated(attached.id)}>
               Open agent page <ArrowRight size={14} aria-hidden="true" />
-            </button>
+            </Button>
           </div>
         </div>
       </Dialog>

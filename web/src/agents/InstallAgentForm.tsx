@@ -1,10 +1,8 @@
 import { useState, type FormEvent } from "react";
-import { errorText } from "../moderation";
+import { Button, Dialog, errorText, Field } from "../ui/index.ts";
 import { useClientDeps, useMe, useSave } from "../state";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts";
 import { ChannelChips, toggled, type ChannelOption } from "./ChannelChips";
-import { Dialog } from "./Dialog";
-import { Field } from "./Field";
 import { agentInstallRequest, clampHeartbeat, defaultAgentBrief, type AgentInstallRequest, type InstalledAgent } from "./installRequest";
 import {
   changeProvider,
@@ -66,12 +64,12 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
           per-instance Hermes config.
         </p>
         <div className="agent-actions">
-          <button type="button" className="agent-btn" onClick={onClose}>
+          <Button onClick={onClose}>
             Close
-          </button>
-          <button type="button" className="agent-btn primary" onClick={() => onCreated(installed.id)}>
+          </Button>
+          <Button tone="primary" onClick={() => onCreated(installed.id)}>
             Open agent page
-          </button>
+          </Button>
         </div>
       </Dialog>
     );

@@ -1,4 +1,5 @@
 export { absoluteUrl, apiBase, eventsUrl, streamUrl, type PageLocation } from "./addresses";
+export { appPath } from "./appPath";
 export { ApiError, isApiError, isNotFound } from "./apiError";
 export { apiPath, pathSegment } from "./apiPath";
 export { buildSettings, type BuildSettings } from "./buildSettings";

@@ -1,8 +1,6 @@
-import { Check, Copy } from "lucide-react";
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import type { ReactNode } from "react";
+import { CopyButton } from "../ui/index.ts";
 import "./automation.css";
-
-const COPIED_MS = 1200;
 
 /** A label in small upper-case muted letters above its control. */
 export function LabeledField({ label, children }: { label: string; children: ReactNode }) {
@@ -54,35 +52,13 @@ export function UsageStatCard({ icon, label, value }: { icon: ReactNode; label: 
   );
 }
 
-/** Puts a text on the clipboard; `copied` is true for a moment after it succeeded. */
-export function useCopy(): [boolean, (text: string) => void] {
-  const [copied, setCopied] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  useEffect(() => () => clearTimeout(timer.current), []);
-  const copy = (text: string) => {
-    void navigator.clipboard.writeText(text).then(
-      () => {
-        setCopied(true);
-        clearTimeout(timer.current);
-        timer.current = setTimeout(() => setCopied(false), COPIED_MS);
-      },
-      // A refused clipboard leaves the text to select by hand.
-      () => undefined,
-    );
-  };
-  return [copied, copy];
-}
-
 /** A value shown in full in a monospace box, with a copy button. */
 export function SecretCopyRow({ label, value }: { label: string; value: string }) {
-  const [copied, copy] = useCopy();
   return (
     <div className="secret-row">
       <span className="labeled-field-label">{label}</span>
       <code className="secret-row-value">{value}</code>
-      <button type="button" className="btn sm" aria-label={`Copy ${label.toLowerCase()}`} onClick={() => copy(value)}>
-        {copied ? <Check size={14} aria-hidden="true" /> : <Copy size={14} aria-hidden="true" />}
-      </button>
+      <CopyButton text={value} className="btn sm" aria-label={`Copy ${label.toLowerCase()}`} />
     </div>
   );
 }

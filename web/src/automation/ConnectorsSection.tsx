@@ -1,14 +1,13 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { goToOutsideAddress } from "../shell/index.ts";
-import { useAgents, useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
+import { useActionIgnoringFailure, useAgents, useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
 import { automationQueries } from "./automationQueries.ts";
-import { EmptyState, FormActions, LabeledField } from "./AutomationShared.tsx";
+import { FormActions, LabeledField } from "./AutomationShared.tsx";
 import { ConnectorCard } from "./ConnectorCard.tsx";
 import type { AgentChoice, ConnectorAuth, ConnectorKind } from "./connectorRecords.ts";
 import { connectorBody, INITIAL_CONNECTOR_FORM, safeProviderUrl, secretLabel, type ConnectorForm } from "./connectorRules.ts";
-import { useQuietAction } from "./useQuietAction.ts";
+import { RegistrySection, useAddForm } from "./RegistrySection.tsx";
 import "./automation.css";
 
 function agentChoices(reply: unknown): AgentChoice[] {
@@ -30,17 +29,17 @@ export function ConnectorsSection({ navigate = goToOutsideAddress }: ConnectorsS
   const spectator = useIsSpectator();
   const query = useQuery(automationQueries.connectors(api.get));
   const agents = agentChoices(useAgents().data);
-  const [formOpen, setFormOpen] = useState(false);
-  const [form, setForm] = useState<ConnectorForm>(INITIAL_CONNECTOR_FORM);
-  const { pending, run } = useQuietAction();
+  const adding = useAddForm<ConnectorForm>(INITIAL_CONNECTOR_FORM);
+  const { form, edit } = adding;
+  // A refused check, grant or OAuth start changes nothing, so the card as it stands is still right.
+  const { pending, run } = useActionIgnoringFailure();
 
   const refetch = () => client.invalidateQueries({ queryKey: automationQueries.connectors().queryKey });
-  const edit = (fields: Partial<ConnectorForm>) => setForm((current) => ({ ...current, ...fields }));
   // The secret goes from the form straight into the request, never into the save's record.
   const connectorSave = useSave({
     mutationFn: () => api.post("/connectors", connectorBody(form)),
     onSuccess: async () => {
-      setFormOpen(false);
+      adding.setOpen(false);
       edit({ secret: "" });
       await refetch();
     },
@@ -59,22 +58,53 @@ export function ConnectorsSection({ navigate = goToOutsideAddress }: ConnectorsS
   const label = secretLabel(form.authType);
   const connectors = query.data ?? [];
   return (
-    <section className="auto-section" aria-label="Connectors">
-      <div className="auto-section-head">
-        <div>
-          <h2>Connector &amp; MCP registry</h2>
-          <p className="muted">
-            Workspace-scoped integrations with encrypted credentials, OAuth, health checks, and explicit per-agent grants.
-          </p>
+    <RegistrySection
+      label="Connectors"
+      head={
+        <div className="auto-section-head">
+          <div>
+            <h2>Connector &amp; MCP registry</h2>
+            <p className="muted">
+              Workspace-scoped integrations with encrypted credentials, OAuth, health checks, and explicit per-agent grants.
+            </p>
+          </div>
+          {!spectator && (
+            <button type="button" className="btn primary sm" onClick={adding.toggle}>
+              Add connector
+            </button>
+          )}
         </div>
-        {!spectator && (
-          <button type="button" className="btn primary sm" onClick={() => setFormOpen((open) => !open)}>
-            Add connector
-          </button>
-        )}
-      </div>
-
-      {formOpen && (
+      }
+      loading={query.isPending}
+      loadingText="Loading connectors…"
+      emptyText="No connectors installed."
+      items={connectors}
+      listClassName="auto-grid"
+      renderItem={(connector) => (
+        <ConnectorCard
+          key={connector.id}
+          connector={connector}
+          agents={agents}
+          spectator={spectator}
+          checking={pending.has(`check:${connector.id}`)}
+          granting={pending.has(`grant:${connector.id}`)}
+          onCheck={() =>
+            void run(`check:${connector.id}`, async () => {
+              await api.post(apiPath`/connectors/${connector.id}/check`);
+              await refetch();
+            })
+          }
+          onConnect={() => connect(connector.id)}
+          onGrant={(agentId) =>
+            void run(`grant:${connector.id}`, async () => {
+              await api.put(apiPath`/connectors/${connector.id}/grants/${agentId}`, { scopes: ["tools.call"] });
+              await refetch();
+            })
+          }
+        />
+      )}
+    >
+      {adding.open && (
         <form
           className="auto-card auto-form"
           onSubmit={(event) => {
@@ -121,41 +151,9 @@ export function ConnectorsSection({ navigate = goToOutsideAddress }: ConnectorsS
               </LabeledField>
             )}
           </div>
-          <FormActions message={message} submitLabel="Save connector" busy={connectorSave.busy} onCancel={() => setFormOpen(false)} />
+          <FormActions message={message} submitLabel="Save connector" busy={connectorSave.busy} onCancel={() => adding.setOpen(false)} />
         </form>
       )}
-
-      {query.isPending ? (
-        <EmptyState text="Loading connectors…" />
-      ) : connectors.length === 0 ? (
-        <EmptyState text="No connectors installed." />
-      ) : (
-        <div className="auto-grid">
-          {connectors.map((connector) => (
-            <ConnectorCard
-              key={connector.id}
-              connector={connector}
-              agents={agents}
-              spectator={spectator}
-              checking={pending.has(`check:${connector.id}`)}
-              granting={pending.has(`grant:${connector.id}`)}
-              onCheck={() =>
-                void run(`check:${connector.id}`, async () => {
-                  await api.post(apiPath`/connectors/${connector.id}/check`);
-                  await refetch();
-                })
-              }
-              onConnect={() => connect(connector.id)}
-              onGrant={(agentId) =>
-                void run(`grant:${connector.id}`, async () => {
-                  await api.put(apiPath`/connectors/${connector.id}/grants/${agentId}`, { scopes: ["tools.call"] });
-                  await refetch();
-                })
-              }
-            />
-          ))}
-        </div>
-      )}
-    </section>
+    </RegistrySection>
   );
 }

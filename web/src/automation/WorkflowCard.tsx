@@ -1,6 +1,6 @@
-import { Check, Copy, Webhook, Workflow as WorkflowGlyph } from "lucide-react";
+import { Check, Webhook, Workflow as WorkflowGlyph } from "lucide-react";
+import { CopyButton } from "../ui/index.ts";
 import { relativeAge, statusToneClass } from "./automationFormat.ts";
-import { useCopy } from "./AutomationShared.tsx";
 import type { Workflow, WorkflowEndpoint } from "./workflowRecords.ts";
 import { canDecide, shortRunId, visibleRuns } from "./workflowRules.ts";
 import "./automation.css";
@@ -16,15 +16,12 @@ export interface WorkflowCardProps {
 }
 
 function EndpointLine({ endpoint }: { endpoint: WorkflowEndpoint }) {
-  const [copied, copy] = useCopy();
   return (
     <li className="wf-endpoint">
       <Check size={14} className="tone-ok" aria-hidden="true" />
       <span className="wf-endpoint-name">{endpoint.name}</span>
       <code className="wf-endpoint-url">{endpoint.url}</code>
-      <button type="button" className="btn sm" title="Copy endpoint" aria-label="Copy endpoint" onClick={() => copy(endpoint.url)}>
-        {copied ? <Check size={14} aria-hidden="true" /> : <Copy size={14} aria-hidden="true" />}
-      </button>
+      <CopyButton text={endpoint.url} className="btn sm" title="Copy endpoint" aria-label="Copy endpoint" />
     </li>
   );
 }

@@ -1,10 +1,10 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
+import { useActionIgnoringFailure, useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
 import { automationQueries, WORKFLOW_POLL_MS } from "./automationQueries.ts";
-import { EmptyState, FormActions, LabeledField, SecretCopyRow } from "./AutomationShared.tsx";
-import { useQuietAction } from "./useQuietAction.ts";
+import { FormActions, LabeledField, SecretCopyRow } from "./AutomationShared.tsx";
+import { RegistrySection, useAddForm } from "./RegistrySection.tsx";
 import { WorkflowCard } from "./WorkflowCard.tsx";
 import { issuedEndpointOf, type IssuedEndpoint, type Workflow } from "./workflowRecords.ts";
 import {
@@ -40,14 +40,14 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
   const { api } = useClientDeps();
   const spectator = useIsSpectator();
   const query = useQuery(automationQueries.workflows(api.get, pollMs));
-  const [formOpen, setFormOpen] = useState(false);
-  const [form, setForm] = useState(INITIAL_FORM);
+  const adding = useAddForm(INITIAL_FORM);
+  const { form, edit } = adding;
   // The signing secret lives only here: never stored, logged or sent anywhere.
   const [issued, setIssued] = useState<IssuedEndpoint | null>(null);
-  const { pending, run: track } = useQuietAction();
+  // A refused run, endpoint or decision changes nothing, and the poll keeps the list current.
+  const { pending, run: track } = useActionIgnoringFailure();
 
   const refetch = () => client.invalidateQueries({ queryKey: automationQueries.workflows().queryKey });
-  const edit = (fields: Partial<WorkflowForm>) => setForm((current) => ({ ...current, ...fields }));
 
   const creation = useSave({
     mutationFn: async (created: WorkflowForm) => {
@@ -62,7 +62,7 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
       });
     },
     onSuccess: async () => {
-      setFormOpen(false);
+      adding.setOpen(false);
       await refetch();
     },
   });
@@ -93,22 +93,41 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
 
   const workflows = query.data ?? [];
   return (
-    <section className="auto-section" aria-label="Durable workflows">
-      <div className="auto-section-head">
-        <div>
-          <h2>Durable workflows</h2>
-          <p className="muted">
-            Persisted state machines for agent, connector, approval, timer, poll, and terminal steps. Every wake is
-            replayable and every attempt is recorded.
-          </p>
+    <RegistrySection
+      label="Durable workflows"
+      head={
+        <div className="auto-section-head">
+          <div>
+            <h2>Durable workflows</h2>
+            <p className="muted">
+              Persisted state machines for agent, connector, approval, timer, poll, and terminal steps. Every wake is
+              replayable and every attempt is recorded.
+            </p>
+          </div>
+          {!spectator && (
+            <button type="button" className="btn primary sm" onClick={adding.toggle}>
+              New workflow
+            </button>
+          )}
         </div>
-        {!spectator && (
-          <button type="button" className="btn primary sm" onClick={() => setFormOpen((open) => !open)}>
-            New workflow
-          </button>
-        )}
-      </div>
-
+      }
+      loading={query.isPending}
+      loadingText="Loading workflows…"
+      emptyText="No workflows yet. Start with the signed webhook template."
+      items={workflows}
+      renderItem={(workflow) => (
+        <WorkflowCard
+          key={workflow.id}
+          workflow={workflow}
+          spectator={spectator}
+          running={pending.has(`run:${workflow.id}`)}
+          issuing={pending.has(`hook:${workflow.id}`)}
+          onRun={() => run(workflow)}
+          onNewEndpoint={() => newEndpoint(workflow)}
+          onDecide={decide}
+        />
+      )}
+    >
       {issued !== null && (
         <div className="secret-banner" role="status">
           <strong>Copy this signing secret now</strong>
@@ -121,7 +140,7 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
         </div>
       )}
 
-      {formOpen && (
+      {adding.open && (
         <form
           className="auto-card auto-form"
           onSubmit={(event) => {
@@ -163,30 +182,9 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
               onChange={(event) => edit({ definition: event.target.value })}
             />
           </LabeledField>
-          <FormActions message={message} submitLabel="Create workflow" busy={creation.busy} onCancel={() => setFormOpen(false)} />
+          <FormActions message={message} submitLabel="Create workflow" busy={creation.busy} onCancel={() => adding.setOpen(false)} />
         </form>
       )}
-
-      {query.isPending ? (
-        <EmptyState text="Loading workflows…" />
-      ) : workflows.length === 0 ? (
-        <EmptyState text="No workflows yet. Start with the signed webhook template." />
-      ) : (
-        <div className="auto-list">
-          {workflows.map((workflow) => (
-            <WorkflowCard
-              key={workflow.id}
-              workflow={workflow}
-              spectator={spectator}
-              running={pending.has(`run:${workflow.id}`)}
-              issuing={pending.has(`hook:${workflow.id}`)}
-              onRun={() => run(workflow)}
-              onNewEndpoint={() => newEndpoint(workflow)}
-              onDecide={decide}
-            />
-          ))}
-        </div>
-      )}
-    </section>
+    </RegistrySection>
   );
 }

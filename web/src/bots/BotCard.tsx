@@ -2,7 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { Bot } from "lucide-react";
 import { useState } from "react";
 import { localizedError } from "../auth";
-import { errorCode } from "../moderation";
+import { errorCode } from "../ui/index.ts";
 import { translate, type Locale } from "../i18n";
 import { useClientDeps, useEditDraft, useSave } from "../state";
 import { botQueries, saveBotSettings, unlinkBot } from "./botQueries";

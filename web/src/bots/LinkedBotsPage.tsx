@@ -3,7 +3,7 @@ import { Bot } from "lucide-react";
 import { useState } from "react";
 import { useSearchParams } from "react-router";
 import { localizedError } from "../auth";
-import { errorCode } from "../moderation";
+import { errorCode } from "../ui/index.ts";
 import { currentLocale, translate } from "../i18n";
 import { useClientDeps, useIsSpectator, useMe } from "../state";
 import { botQueries } from "./botQueries";

@@ -1,5 +1,5 @@
 import { isApiError } from "../api/index.ts";
-import { errorText } from "../moderation/index.ts";
+import { errorText } from "../ui/index.ts";
 import { clearDraft, loadDraft, type DraftStorageSource } from "./drafts.ts";
 
 /** How a send ended, for the composer to apply. */

@@ -1,9 +1,8 @@
 import { useCallback, type ReactNode } from "react";
 import { Composer, type ComposerPrefill } from "../composer/index.ts";
 import { MessageList, type Attachment } from "../messages/index.ts";
-import { errorText } from "../moderation/index.ts";
 import { uiStore, useAutoMarkRead, useMessages, useSendMessage, useUiStore } from "../state/index.ts";
-import { loadPhase, LoadState } from "../ui/index.ts";
+import { errorText, loadPhase, LoadState } from "../ui/index.ts";
 import { RunPills } from "./RunPills.tsx";
 import { ThreadPane } from "./ThreadPane.tsx";
 import { TypingLine } from "./TypingLine.tsx";

@@ -4,7 +4,7 @@ import { useParams } from "react-router";
 import { isRecord, MalformedReply, textOf } from "../api/index.ts";
 import { localizedError } from "../auth/index.ts";
 import { currentLocale, translate } from "../i18n/index.ts";
-import { errorCode } from "../moderation/index.ts";
+import { errorCode } from "../ui/index.ts";
 import {
   conversationQueries,
   useClientDeps,

@@ -2,9 +2,8 @@ import { X } from "lucide-react";
 import { useCallback } from "react";
 import { Composer, threadDraftScope } from "../composer/index.ts";
 import { MessageList, type Attachment } from "../messages/index.ts";
-import { errorText } from "../moderation/index.ts";
 import { uiStore, useMessages, useMe, useSendMessage, useUiStore, type Message } from "../state/index.ts";
-import { LoadState, usePaneResize } from "../ui/index.ts";
+import { errorText, LoadState, usePaneResize } from "../ui/index.ts";
 import { replyCountText } from "./conversationTexts.ts";
 import "./conversations.css";
 

@@ -1,5 +1,5 @@
 import { apiPath, type Api } from "../api/index.ts";
-import { failureText } from "../moderation/index.ts";
+import { failureText } from "../ui/index.ts";
 import { conversationQueries } from "../state/index.ts";
 import { archiveConfirmText, channelLabel, DELETE_MISMATCH_TEXT, deleteConfirmText, deletePromptText } from "./conversationTexts.ts";
 

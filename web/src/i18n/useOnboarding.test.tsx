@@ -1,10 +1,10 @@
 import { act, cleanup, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { memoryStorage } from "../telemetry/testStorage";
 import { conversation, me, message, page } from "../state/testing/fixtures.ts";
+import { memoryStorage } from "../state/testing/memoryStorage.ts";
 import { sessionQueries } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
-import { onboardingDismissedKey, type DismissalStorage } from "./onboardingDismissal";
+import { onboardingDismissedKey } from "./onboardingDismissal";
 import { useOnboarding } from "./useOnboarding";
 import type { Me } from "../state/index.ts";
 
@@ -17,21 +17,6 @@ interface World {
   tasks?: number;
   conversations?: ReturnType<typeof conversation>[];
   messages?: Record<string, ReturnType<typeof message>[]>;
-}
-
-function dismissalStorage(initial: Record<string, string> = {}, failing = false): DismissalStorage & {
-  items: Map<string, string>;
-} {
-  const base = memoryStorage(initial, failing);
-  return {
-    items: base.items,
-    getItem: (key) => base.getItem(key),
-    setItem: (key, value) => base.setItem(key, value),
-    removeItem: (key) => {
-      if (failing) throw new DOMException("blocked", "SecurityError");
-      base.items.delete(key);
-    },
-  };
 }
 
 function world(setup: World = {}) {
@@ -66,7 +51,7 @@ describe("useOnboarding", () => {
 
   it("reports every step open in an empty workspace without a channel, and becomes ready", async () => {
     const { render } = world();
-    const { result } = render(() => useOnboarding(undefined, dismissalStorage()));
+    const { result } = render(() => useOnboarding(undefined, memoryStorage()));
     await waitFor(() => expect(result.current.ready).toBe(true));
     expect(result.current.steps.map((step) => [step.id, step.done])).toEqual([
       ["agent", false],
@@ -96,7 +81,7 @@ describe("useOnboarding", () => {
       conversations: channels,
       messages: { c1: [message(1, { memberId: "m_nova" })] },
     });
-    const { result } = render(() => useOnboarding(undefined, dismissalStorage()));
+    const { result } = render(() => useOnboarding(undefined, memoryStorage()));
     await waitFor(() => expect(result.current.complete).toBe(true));
     expect(result.current).toMatchObject({
       doneCount: 4,
@@ -115,7 +100,7 @@ describe("useOnboarding", () => {
       conversations: channels,
       messages: { c1: [message(1, { memberId: "m_nova" })], c2: [message(2, { memberId: "m_ada" })] },
     });
-    const { result } = render(() => useOnboarding("c2", dismissalStorage()));
+    const { result } = render(() => useOnboarding("c2", memoryStorage()));
     await waitFor(() => expect(result.current.ready).toBe(true));
     expect(result.current.steps[1]?.done).toBe(false);
     expect(result.current.fresh).toBe(true);
@@ -127,7 +112,7 @@ describe("useOnboarding", () => {
     ["error", "@nova is connected"],
   ])("shows agent status %s as its text", async (status, text) => {
     const { render } = world({ agents: [{ handle: "nova", status }] });
-    const { result } = render(() => useOnboarding(undefined, dismissalStorage()));
+    const { result } = render(() => useOnboarding(undefined, memoryStorage()));
     await waitFor(() => expect(result.current.steps[0]?.status).toBe(text));
   });
 
@@ -138,7 +123,7 @@ describe("useOnboarding", () => {
       conversations: channels,
       messages: { c1: [message(1, { memberId: "h0" })] },
     });
-    const { result } = render(() => useOnboarding(undefined, dismissalStorage()));
+    const { result } = render(() => useOnboarding(undefined, memoryStorage()));
     await waitFor(() => expect(result.current.ready).toBe(true));
     expect(result.current.steps[1]?.done).toBe(false);
   });
@@ -148,7 +133,7 @@ describe("useOnboarding", () => {
     [2, true],
   ])("with %i human(s) the invite step done is %s", async (humans, done) => {
     const { render } = world({ humans });
-    const { result } = render(() => useOnboarding(undefined, dismissalStorage()));
+    const { result } = render(() => useOnboarding(undefined, memoryStorage()));
     await waitFor(() => expect(result.current.ready).toBe(true));
     await waitFor(() => expect(result.current.steps[3]?.done).toBe(done));
   });
@@ -156,7 +141,7 @@ describe("useOnboarding", () => {
   it("uses the account-service texts and the bot invitation in that mode, in Korean", async () => {
     vi.stubGlobal("navigator", { language: "ko-KR" });
     const { render } = world({ mode: "vorsanta" });
-    const { result } = render(() => useOnboarding(undefined, dismissalStorage()));
+    const { result } = render(() => useOnboarding(undefined, memoryStorage()));
     await waitFor(() => expect(result.current.addAgent.href).toBe("/bots?invite=1"));
     expect(result.current.addAgent.label).toBe("내 봇 초대");
     expect(result.current.steps[0]?.title).toBe("내 봇 초대하기");
@@ -164,7 +149,7 @@ describe("useOnboarding", () => {
 
   describe("dismissal", () => {
     it("stores and removes the flag under the workspace's key", async () => {
-      const storage = dismissalStorage();
+      const storage = memoryStorage();
       const { render } = world();
       const { result } = render(() => useOnboarding(undefined, storage));
       await waitFor(() => expect(result.current.ready).toBe(true));
@@ -178,7 +163,7 @@ describe("useOnboarding", () => {
     });
 
     it("reads the flag again when the workspace changes", async () => {
-      const storage = dismissalStorage({ [onboardingDismissedKey("ws_1")]: "1" });
+      const storage = memoryStorage({ [onboardingDismissedKey("ws_1")]: "1" });
       const fixture = world();
       const { result } = fixture.render(() => useOnboarding(undefined, storage));
       await waitFor(() => expect(result.current.dismissed).toBe(true));
@@ -191,13 +176,13 @@ describe("useOnboarding", () => {
 
     it("shows a spectator the checklist as dismissed whatever is stored", async () => {
       const { render } = world({ me: me({ spectator: true }) });
-      const { result } = render(() => useOnboarding(undefined, dismissalStorage()));
+      const { result } = render(() => useOnboarding(undefined, memoryStorage()));
       await waitFor(() => expect(result.current.dismissed).toBe(true));
     });
 
     it("reads storage that throws as not dismissed and ignores writes to it", async () => {
       const { render } = world();
-      const { result } = render(() => useOnboarding(undefined, dismissalStorage({}, true)));
+      const { result } = render(() => useOnboarding(undefined, memoryStorage({}, true)));
       await waitFor(() => expect(result.current.ready).toBe(true));
       expect(result.current.dismissed).toBe(false);
       expect(() => act(() => result.current.dismiss())).not.toThrow();

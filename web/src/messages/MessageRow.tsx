@@ -1,8 +1,8 @@
 import { Pin } from "lucide-react";
 import { memo, useState } from "react";
-import { isHiddenAsBlocked, errorText, failureText, type ReportTarget } from "../moderation/index.ts";
+import { isHiddenAsBlocked, type ReportTarget } from "../moderation/index.ts";
 import { StatusEmoji, useClientDeps, type Message, type StatusFields } from "../state/index.ts";
-import { Avatar, formatMessageTime, MemberHoverCard } from "../ui/index.ts";
+import { Avatar, errorText, failureText, formatMessageTime, MemberHoverCard } from "../ui/index.ts";
 import { AttachmentList } from "./AttachmentList";
 import { attachmentsOf } from "./attachments";
 import { MessageBody } from "./MessageBody.tsx";

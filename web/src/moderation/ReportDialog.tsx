@@ -1,8 +1,7 @@
 import { Flag } from "lucide-react";
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { useClientDeps, useSave } from "../state/index.ts";
-import { Modal } from "../ui/index.ts";
-import { moderationError } from "./errorText";
+import { Modal, moderationError } from "../ui/index.ts";
 import { MAX_REPORT_NOTE, noteLength, reportReasons, sendReport, type Report, type ReportReason, type ReportTarget } from "./reports";
 import "./reportDialog.css";
 

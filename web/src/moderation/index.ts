@@ -10,7 +10,6 @@ export {
   type BlockChange,
   type BlocksReply,
 } from "./blocks";
-export { authErrors, errorCode, errorText, failureText, moderationError } from "./errorText";
 export { canModerateMessages, currentRole, useCanModerateMessages } from "./messageModeration";
 export { ReportDialog, type ReportDialogProps } from "./ReportDialog";
 export {

@@ -2,15 +2,15 @@ import * as Dialog from "@radix-ui/react-dialog";
 import { AtSign, Bell, CheckCheck, Info, MessageCircle, ShieldQuestion, SquareCheck, X, type LucideIcon } from "lucide-react";
 import { useState } from "react";
 import { useNavigate } from "react-router";
+import { appPath } from "../api/index.ts";
 import {
   useMarkAllNotificationsRead,
   useMarkConversationNotificationsRead,
   useMarkNotificationsRead,
   useNotifications,
 } from "../state/index.ts";
-import { errorText } from "../moderation/index.ts";
-import { LoadState, relativeTime } from "../ui/index.ts";
-import { appPath, bellBadge, groupNotifications, readCallFor, type NotificationGroup } from "./notificationGroups.ts";
+import { errorText, LoadState, relativeTime } from "../ui/index.ts";
+import { bellBadge, groupNotifications, readCallFor, type NotificationGroup } from "./notificationGroups.ts";
 import "./notifications.css";
 
 const kindIcons: Readonly<Record<string, LucideIcon>> = {

@@ -1,5 +1,5 @@
 import { Hash, MessageSquare } from "lucide-react";
-import { errorText } from "../moderation/index.ts";
+import { errorText } from "../ui/index.ts";
 import { highlightSnippet } from "./highlightSnippet.ts";
 import type { SearchState } from "./searchController.ts";
 import { SHORTEST_QUERY, type SearchMatch } from "./searchMatch.ts";

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { NotificationRecord } from "../state/index.ts";
-import { appPath, bellBadge, groupNotifications, notificationGroupKey, readCallFor } from "./notificationGroups.ts";
+import { bellBadge, groupNotifications, notificationGroupKey, readCallFor } from "./notificationGroups.ts";
 
 const note = (id: string, fields: Partial<NotificationRecord> = {}): NotificationRecord => ({
   id,
@@ -71,20 +71,5 @@ describe("opening a group", () => {
   ])("$case", ({ list, call }) => {
     const [group] = groupNotifications(list);
     expect(group && readCallFor(group)).toEqual(call);
-  });
-
-  it.each([
-    { link: "/c/c_general", path: "/c/c_general" },
-    { link: "/board?task=t_1#c2", path: "/board?task=t_1#c2" },
-    { link: "https://evil.example/c/1", path: null },
-    { link: "//evil.example", path: null },
-    { link: "/\\evil.example", path: null },
-    { link: "javascript:alert(1)", path: null },
-    { link: "/c/1\n/x", path: null },
-    { link: "c/c_general", path: null },
-    { link: "", path: null },
-    { link: null, path: null },
-  ])("follows $link only as an in-app path", ({ link, path }) => {
-    expect(appPath(link)).toBe(path);
   });
 });

@@ -55,19 +55,6 @@ export function bellBadge(groups: readonly NotificationGroup[]): string {
   return unread > 99 ? "99+" : String(unread);
 }
 
-/**
- * A link the page follows: a path inside the application ("/" and more, not
- * "//" or "/\", which browsers read as another host). Anything else is shown
- * as text only.
- */
-export function appPath(link: unknown): string | null {
-  if (typeof link !== "string" || !link.startsWith("/")) return null;
-  if (link.startsWith("//") || link.startsWith("/\\")) return null;
-  // eslint-disable-next-line no-control-regex -- a link with control characters is refused
-  if (/[\u0000-\u001f\u007f\s\\]/.test(link)) return null;
-  return link;
-}
-
 /** What opening a group does: which read call it makes (if any) and where it goes. */
 export type ReadCall = { kind: "conversation"; conversationId: string } | { kind: "items"; ids: string[] } | null;
 

@@ -1,7 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useNavigate } from "react-router";
 import { apiPath } from "../api/index.ts";
-import { errorText, failureText } from "../moderation/index.ts";
+import { errorText, failureText } from "../ui/index.ts";
 import { conversationQueries, useClientDeps, useSave } from "../state/index.ts";
 
 const MESSAGES_PREFIX = "messages";

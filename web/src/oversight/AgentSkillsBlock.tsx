@@ -1,10 +1,8 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { errorText as errorSentence } from "../moderation/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
-import { Avatar, LoadState } from "../ui/index.ts";
-import { errorText } from "./errorText.ts";
+import { Avatar, errorText, failureMessage, LoadState } from "../ui/index.ts";
 import { SkillCard } from "./SkillCard.tsx";
 import { SkillEditor } from "./SkillEditor.tsx";
 import { skillQueries } from "./skillQueries.ts";
@@ -29,7 +27,7 @@ export function AgentSkillsBlock({ agent }: { agent: HermesAgent }) {
     },
   });
   const equipping = equipSave.busy;
-  const equipLine = equipSave.error !== null ? `Failed: ${errorText(equipSave.error)}` : equipped;
+  const equipLine = equipSave.error !== null ? `Failed: ${failureMessage(equipSave.error)}` : equipped;
   const equip = () => equipSave.run();
 
   return (
@@ -56,7 +54,7 @@ export function AgentSkillsBlock({ agent }: { agent: HermesAgent }) {
         </div>
       </header>
       {equipLine !== null && <p className="skill-equip-line">{equipLine}</p>}
-      <LoadState query={list} describe={errorSentence} className="ana-empty" loadingText="Loading skills…">
+      <LoadState query={list} describe={errorText} className="ana-empty" loadingText="Loading skills…">
         {skills.length === 0 && !adding && (
           <p className="ana-empty">
             No skills yet. Hit <strong>Re-equip</strong> to install the core <code>quenderlyn</code> skill, or{" "}

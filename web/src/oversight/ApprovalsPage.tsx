@@ -2,12 +2,10 @@ import { useQueryClient } from "@tanstack/react-query";
 import { ShieldCheck } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { errorText as errorSentence } from "../moderation/index.ts";
 import { inboxQueries, useAgents, useApprovals, useClientDeps, useIsSpectator, useNow, useSave } from "../state/index.ts";
-import { LoadState } from "../ui/index.ts";
+import { errorText, failureMessage, LoadState } from "../ui/index.ts";
 import { decisionBody, type Decision } from "./approvalRules.ts";
 import { ApprovalCard, type ApprovalDraft } from "./ApprovalCard.tsx";
-import { errorText } from "./errorText.ts";
 import { agentsById, approvalsOf } from "./oversightRecords.ts";
 import "./oversight.css";
 
@@ -62,10 +60,10 @@ export function ApprovalsPage({ confirm }: ApprovalsPageProps) {
       <div className="oversight-body">
         {decision.error !== null && (
           <p className="oversight-error" role="alert">
-            {errorText(decision.error)}
+            {failureMessage(decision.error)}
           </p>
         )}
-        <LoadState query={list} describe={errorSentence} className="oversight-empty">
+        <LoadState query={list} describe={errorText} className="oversight-empty">
           {approvals.length === 0 ? (
             <p className="oversight-empty" data-testid="approvals-empty">
               Nothing to review. Agents will request approval here when they need to do something above their current

@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Folder } from "lucide-react";
 import { useState } from "react";
 import { uiStore, useClientDeps, useMe, useSave } from "../state/index.ts";
-import { errorText } from "./errorText.ts";
+import { failureMessage } from "../ui/index.ts";
 import { FileEntry } from "./FileEntry.tsx";
 import { fileQueries } from "./fileQueries.ts";
 import {
@@ -36,7 +36,7 @@ export function FilesPage({ confirm = (text) => window.confirm(text), alert = (t
     mutationFn: (row: FileRow) => api.post("/files/delete", { key: row.key, source: row.source, id: carrierId(row) }),
     itemOf: fileRowKey,
     onSuccess: () => client.invalidateQueries({ queryKey: fileQueries.list().queryKey }),
-    onError: (failure) => alert(`Delete failed: ${errorText(failure)}`),
+    onError: (failure) => alert(`Delete failed: ${failureMessage(failure)}`),
   });
   const rows = fileRowsOf(files.data);
   const shown = filterFiles(rows, filter);

@@ -1,10 +1,8 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { Inbox } from "lucide-react";
-import { errorText as errorSentence } from "../moderation/index.ts";
 import { platformQueries } from "../platform/index.ts";
 import { inboxQueries, useClientDeps, useIsSpectator, useNeedsYou, useSave } from "../state/index.ts";
-import { LoadState } from "../ui/index.ts";
-import { errorText } from "./errorText.ts";
+import { errorText, failureMessage, LoadState } from "../ui/index.ts";
 import { needsYouCall } from "./needsYouRules.ts";
 import { NeedsYouItem } from "./NeedsYouItem.tsx";
 import { needsYouOf, type NeedsYouEntry } from "./oversightRecords.ts";
@@ -63,10 +61,10 @@ export function NeedsYouPage({ prompt = (text) => window.prompt(text) }: NeedsYo
       <div className="oversight-body">
         {action.error !== null && (
           <p className="oversight-error" role="alert">
-            {errorText(action.error)}
+            {failureMessage(action.error)}
           </p>
         )}
-        <LoadState query={query} describe={errorSentence} className="oversight-empty">
+        <LoadState query={query} describe={errorText} className="oversight-empty">
           {inbox.items.length === 0 ? (
             <p className="oversight-empty" data-testid="needs-you-empty">
               Nothing needs you. Approvals, reviews, failed verification, stalled work, budgets, app releases, and

@@ -3,7 +3,7 @@ import { ChevronDown, ChevronRight } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
-import { errorText } from "./errorText.ts";
+import { failureMessage } from "../ui/index.ts";
 import { skillQueries } from "./skillQueries.ts";
 import { CORE_SKILL, type Skill } from "./skillRules.ts";
 import "./skills.css";
@@ -38,12 +38,12 @@ export function SkillCard({
       await Promise.all([client.invalidateQueries({ queryKey: skillQueries.detail(agentId, skill.name).queryKey }), refreshList()]);
       setDraft(null);
     },
-    onError: (failure) => alert(`Save failed: ${errorText(failure)}`),
+    onError: (failure) => alert(`Save failed: ${failureMessage(failure)}`),
   });
   const removal = useSave({
     mutationFn: () => api.del(path),
     onSuccess: refreshList,
-    onError: (failure) => alert(`Delete failed: ${errorText(failure)}`),
+    onError: (failure) => alert(`Delete failed: ${failureMessage(failure)}`),
   });
   const saving = saveSave.busy;
   const save = () => {

@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
-import { errorText } from "./errorText.ts";
+import { failureMessage } from "../ui/index.ts";
 import { isValidSkillName, NEW_SKILL_TEMPLATE, normalizeSkillName, replaceQuestion } from "./skillRules.ts";
 import "./oversight.css";
 import "./skills.css";
@@ -70,7 +70,7 @@ export function SkillEditor({ agentId, existing, onDone, confirm = (text) => win
         />
         {save.error !== null && (
           <p className="oversight-error" role="alert">
-            {errorText(save.error)}
+            {failureMessage(save.error)}
           </p>
         )}
       </div>

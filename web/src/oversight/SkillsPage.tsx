@@ -1,7 +1,6 @@
 import { BookOpen } from "lucide-react";
-import { errorText as errorSentence } from "../moderation/index.ts";
 import { useAgents } from "../state/index.ts";
-import { LoadState } from "../ui/index.ts";
+import { errorText as errorSentence, LoadState } from "../ui/index.ts";
 import { AgentSkillsBlock } from "./AgentSkillsBlock.tsx";
 import { hermesAgents } from "./skillRules.ts";
 import "./analytics.css";

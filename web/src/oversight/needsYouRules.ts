@@ -1,4 +1,4 @@
-import { apiPath } from "../api/index.ts";
+import { apiPath, appPath } from "../api/index.ts";
 
 /** Rules of the needs-you inbox: labels, the call behind each action, and which links may be followed. */
 
@@ -74,14 +74,10 @@ export type FollowableLink = { kind: "app"; path: string } | { kind: "web"; href
  */
 export function followableLink(link: unknown): FollowableLink | null {
   if (typeof link !== "string") return null;
-  const text = link.trim();
-  if (text.startsWith("/")) {
-    // eslint-disable-next-line no-control-regex -- a link with control characters is refused
-    if (text.startsWith("//") || text.includes("\\") || /[\u0000-\u001f]/.test(text)) return null;
-    return { kind: "app", path: text };
-  }
+  const path = appPath(link);
+  if (path !== null) return { kind: "app", path };
   try {
-    const url = new URL(text);
+    const url = new URL(link);
     return url.protocol === "https:" && url.hostname !== "" ? { kind: "web", href: url.href } : null;
   } catch {
     return null;

@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from "react";
-import { CopyField, Dialog } from "../agents/index.ts";
 import { useClientDeps, useEntryDraft, useSave } from "../state/index.ts";
+import { Button, CopyField, Dialog, Field } from "../ui/index.ts";
 import { failureCode } from "./orgQuery.ts";
 
 /** An invite whose mail failed and whose reply has no link leaves the person nothing to share. */
@@ -47,8 +47,7 @@ export function InviteDialog({ onClose }: { onClose: () => void }) {
       width={480}
     >
       <form className="agent-form" onSubmit={send}>
-        <label className="agent-field">
-          <span className="agent-field-label">Email</span>
+        <Field label="Email">
           <input
             type="email"
             className="agent-input"
@@ -57,7 +56,7 @@ export function InviteDialog({ onClose }: { onClose: () => void }) {
             value={email.value}
             onChange={(event) => email.edit(event.target.value)}
           />
-        </label>
+        </Field>
         {invite.error !== null && (
           <p className="agent-error" role="alert">
             {failureCode(invite.error)}
@@ -74,12 +73,12 @@ export function InviteDialog({ onClose }: { onClose: () => void }) {
           </div>
         )}
         <div className="agent-actions">
-          <button type="button" className="agent-btn" onClick={onClose}>
+          <Button onClick={onClose}>
             Close
-          </button>
-          <button type="submit" className="agent-btn primary" disabled={email.value.trim() === "" || busy}>
+          </Button>
+          <Button type="submit" tone="primary" disabled={email.value.trim() === "" || busy}>
             Send invite
-          </button>
+          </Button>
         </div>
       </form>
     </Dialog>

@@ -1,8 +1,8 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { EmptyState, safeProviderUrl, useQuietAction } from "../automation/index.ts";
-import { useClientDeps, useIsSpectator, useTaskArtifacts, useTasks } from "../state/index.ts";
+import { EmptyState, safeProviderUrl } from "../automation/index.ts";
+import { useActionIgnoringFailure, useClientDeps, useIsSpectator, useTaskArtifacts, useTasks } from "../state/index.ts";
 import { appActions, canCreatePreview, htmlArtifacts, INITIAL_APP_FORM, logLines, type AppAction, type AppForm, type AppPreview } from "./apps.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { APPS_POLL_MS, platformQueries } from "./platformQueries.ts";
@@ -51,9 +51,9 @@ export function AppsSection({ pollMs = APPS_POLL_MS }: AppsSectionProps) {
   const tasks = taskTitles(useTasks().data);
   const [form, setForm] = useState<AppForm>(INITIAL_APP_FORM);
   const artifacts = htmlArtifacts(useTaskArtifacts(form.taskId === "" ? null : form.taskId).data);
-  const { pending, run } = useQuietAction();
+  const { pending, run } = useActionIgnoringFailure();
 
-  // Failures are not shown: the list keeps its last state.
+  // Failures are not shown: a refused action changes nothing, so the list keeps its last state.
   const act = (key: string, work: () => Promise<unknown>) =>
     void run(key, async () => {
       await work();

@@ -2,10 +2,9 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Boxes } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { EmptyState, useQuietAction } from "../automation/index.ts";
-import { errorText, failureText } from "../moderation/index.ts";
-import { useClientDeps, useIsSpectator } from "../state/index.ts";
-import { LoadState } from "../ui/index.ts";
+import { EmptyState } from "../automation/index.ts";
+import { useActionIgnoringFailure, useClientDeps, useIsSpectator } from "../state/index.ts";
+import { errorText, failureText, LoadState } from "../ui/index.ts";
 import { blueprintSizes, canExportBlueprint, INSTANTIATE_QUESTION, instantiatedText, type InstantiatedTeam, type TeamBlueprint } from "./blueprints.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { browserDialogs, type PlatformDialogs } from "./platformDialogs.ts";
@@ -24,7 +23,7 @@ export function BlueprintsSection({ dialogs = browserDialogs }: BlueprintsSectio
   const query = useQuery(platformQueries.blueprints(api.get));
   const [name, setName] = useState("");
   const [description, setDescription] = useState("");
-  const { pending, run } = useQuietAction();
+  const { pending, run } = useActionIgnoringFailure();
   const refetch = () => client.invalidateQueries({ queryKey: platformQueries.blueprints().queryKey });
 
   const attempt = (key: string, action: string, work: () => Promise<void>) =>

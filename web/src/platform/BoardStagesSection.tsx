@@ -1,10 +1,9 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { EmptyState, FormActions, LabeledField } from "../automation/index.ts";
-import { failureText } from "../moderation/index.ts";
+import { FormActions, LabeledField, RegistrySection } from "../automation/index.ts";
 import { useAgents, useClientDeps, useEditDraft, useIsSpectator, useSave } from "../state/index.ts";
-import { Modal } from "../ui/index.ts";
+import { failureText, Modal } from "../ui/index.ts";
 import { boardQueries } from "../work/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { browserDialogs, type PlatformDialogs } from "./platformDialogs.ts";
@@ -167,42 +166,42 @@ export function BoardStagesSection({ dialogs = browserDialogs }: BoardStagesSect
   const stages = stageSettingsOf(query.data);
 
   return (
-    <section className="auto-section" aria-label="Board stages">
-      <PageHeader
-        title="Executable board stages"
-        description="Each stage can enforce entry/exit evidence, assign an agent and skill, carry instructions, require verification, escalate violations, and define the next transition."
-      />
-      {query.isPending ? (
-        <EmptyState text="Loading stages…" />
-      ) : stages.length === 0 ? (
-        <EmptyState text="No board stages." />
-      ) : (
-        <div className="auto-list">
-          {stages.map((stage) => (
-            <article key={stage.stage} className="auto-card stage-card" data-testid="stage-card">
-              <header className="decision-head">
-                <h3>{stage.title}</h3>
-                <span className="tag mono">{stage.stage}</span>
-                <span className="muted stage-next">next: {stage.nextStage ?? "terminal"}</span>
-                {!spectator && (
-                  <button type="button" className="btn sm" onClick={() => setEditing(stage)}>
-                    Configure
-                  </button>
-                )}
-              </header>
-              <p className={stage.instructions === "" ? "muted" : "stage-instructions"}>{stage.instructions || "No stage instructions."}</p>
-              <p className="muted stage-facts">
-                <span>verification: {stage.verification}</span>
-                <span>agent: {agentName(stage.agentId, agents)}</span>
-                <span>skill: {stage.skill ?? "none"}</span>
-              </p>
-            </article>
-          ))}
-        </div>
+    <RegistrySection
+      label="Board stages"
+      head={
+        <PageHeader
+          title="Executable board stages"
+          description="Each stage can enforce entry/exit evidence, assign an agent and skill, carry instructions, require verification, escalate violations, and define the next transition."
+        />
+      }
+      loading={query.isPending}
+      loadingText="Loading stages…"
+      emptyText="No board stages."
+      items={stages}
+      renderItem={(stage) => (
+        <article key={stage.stage} className="auto-card stage-card" data-testid="stage-card">
+          <header className="decision-head">
+            <h3>{stage.title}</h3>
+            <span className="tag mono">{stage.stage}</span>
+            <span className="muted stage-next">next: {stage.nextStage ?? "terminal"}</span>
+            {!spectator && (
+              <button type="button" className="btn sm" onClick={() => setEditing(stage)}>
+                Configure
+              </button>
+            )}
+          </header>
+          <p className={stage.instructions === "" ? "muted" : "stage-instructions"}>{stage.instructions || "No stage instructions."}</p>
+          <p className="muted stage-facts">
+            <span>verification: {stage.verification}</span>
+            <span>agent: {agentName(stage.agentId, agents)}</span>
+            <span>skill: {stage.skill ?? "none"}</span>
+          </p>
+        </article>
       )}
+    >
       {editing !== null && (
         <StageDialog stage={editing} stages={stages} agents={agents} dialogs={dialogs} onClose={() => setEditing(null)} />
       )}
-    </section>
+    </RegistrySection>
   );
 }

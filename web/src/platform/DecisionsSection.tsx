@@ -1,7 +1,7 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { EmptyState, LabeledField } from "../automation/index.ts";
+import { LabeledField, RegistrySection, useAddForm } from "../automation/index.ts";
 import { useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
 import {
   canSaveDecision,
@@ -28,17 +28,16 @@ export function DecisionsSection({ alert = (text) => window.alert(text) }: Decis
   const { api } = useClientDeps();
   const spectator = useIsSpectator();
   const query = useQuery(platformQueries.decisions(api.get));
-  const [formOpen, setFormOpen] = useState(false);
-  const [form, setForm] = useState(INITIAL_DECISION_FORM);
+  const adding = useAddForm<DecisionForm>(INITIAL_DECISION_FORM);
+  const { form, edit } = adding;
   const [target, setTarget] = useState<string | null>(null);
-  const edit = (fields: Partial<DecisionForm>) => setForm((current) => ({ ...current, ...fields }));
   // A failed save leaves the form open as it was.
   const decision = useSave({
     mutationFn: ({ body, correcting }: { body: unknown; correcting: string | null }) =>
       api.post(correcting === null ? "/decisions/observe" : apiPath`/decisions/${correcting}/correct`, body),
     onSuccess: async () => {
-      setFormOpen(false);
-      setForm(INITIAL_DECISION_FORM);
+      adding.setOpen(false);
+      adding.replace(INITIAL_DECISION_FORM);
       setTarget(null);
       await client.invalidateQueries({ queryKey: platformQueries.decisions().queryKey });
     },
@@ -52,33 +51,64 @@ export function DecisionsSection({ alert = (text) => window.alert(text) }: Decis
   };
 
   const correct = (record: DecisionRecord) => {
-    setForm(correctionForm(record));
+    adding.replace(correctionForm(record));
     setTarget(record.id);
-    setFormOpen(true);
+    adding.setOpen(true);
   };
 
   const records = query.data?.decisions ?? [];
   return (
-    <section className="auto-section" aria-label="Decisions">
-      <PageHeader
-        title="Decision and precedent memory"
-        description="An inspectable observer/reflector record of choices, alternatives, policies, exceptions, and steers. Corrections preserve the superseded record and its provenance."
-        action={
-          spectator ? undefined : (
-            <button
-              type="button"
-              className="btn primary sm"
-              onClick={() => {
-                setTarget(null);
-                setFormOpen((open) => !open);
-              }}
-            >
-              Record decision
-            </button>
-          )
-        }
-      />
-      {formOpen && (
+    <RegistrySection
+      label="Decisions"
+      head={
+        <PageHeader
+          title="Decision and precedent memory"
+          description="An inspectable observer/reflector record of choices, alternatives, policies, exceptions, and steers. Corrections preserve the superseded record and its provenance."
+          action={
+            spectator ? undefined : (
+              <button
+                type="button"
+                className="btn primary sm"
+                onClick={() => {
+                  setTarget(null);
+                  adding.toggle();
+                }}
+              >
+                Record decision
+              </button>
+            )
+          }
+        />
+      }
+      loading={query.isPending}
+      loadingText="Loading decisions…"
+      emptyText="No decisions recorded yet."
+      items={records}
+      renderItem={(record) => {
+        const active = record.status === "active";
+        const alternatives = record.alternativesJson;
+        return (
+          <article key={record.id} className={active ? "auto-card decision-card" : "auto-card decision-card superseded"} data-testid="decision-card">
+            <header className="decision-head">
+              <span className="tag">{record.kind}</span>
+              <h3>{record.title}</h3>
+              <span className="muted decision-source">
+                {record.source} · {record.status}
+              </span>
+            </header>
+            <p className="decision-text">{record.decision}</p>
+            {record.rationale !== "" && <p className="muted">Why: {record.rationale}</p>}
+            {alternatives.length > 0 && <p className="muted">Alternatives: {alternatives.join(" · ")}</p>}
+            {active && !spectator && (
+              <button type="button" className="btn sm" onClick={() => correct(record)}>
+                Correct with provenance
+              </button>
+            )}
+          </article>
+        );
+      }}
+    >
+      {adding.open && (
         <form
           className="auto-card auto-form decision-form"
           onSubmit={(event) => {
@@ -137,37 +167,6 @@ export function DecisionsSection({ alert = (text) => window.alert(text) }: Decis
           </div>
         </form>
       )}
-      {query.isPending ? (
-        <EmptyState text="Loading decisions…" />
-      ) : records.length === 0 ? (
-        <EmptyState text="No decisions recorded yet." />
-      ) : (
-        <div className="auto-list">
-          {records.map((record) => {
-            const active = record.status === "active";
-            const alternatives = record.alternativesJson;
-            return (
-              <article key={record.id} className={active ? "auto-card decision-card" : "auto-card decision-card superseded"} data-testid="decision-card">
-                <header className="decision-head">
-                  <span className="tag">{record.kind}</span>
-                  <h3>{record.title}</h3>
-                  <span className="muted decision-source">
-                    {record.source} · {record.status}
-                  </span>
-                </header>
-                <p className="decision-text">{record.decision}</p>
-                {record.rationale !== "" && <p className="muted">Why: {record.rationale}</p>}
-                {alternatives.length > 0 && <p className="muted">Alternatives: {alternatives.join(" · ")}</p>}
-                {active && !spectator && (
-                  <button type="button" className="btn sm" onClick={() => correct(record)}>
-                    Correct with provenance
-                  </button>
-                )}
-              </article>
-            );
-          })}
-        </div>
-      )}
-    </section>
+    </RegistrySection>
   );
 }

@@ -1,9 +1,8 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { Check, Copy } from "lucide-react";
 import { useState, type ReactNode } from "react";
-import { EmptyState, LabeledField, useCopy, useQuietAction } from "../automation/index.ts";
-import { failureText } from "../moderation/index.ts";
-import { useClientDeps, useEditDraft, useIsSpectator, useSave } from "../state/index.ts";
+import { EmptyState, LabeledField } from "../automation/index.ts";
+import { CopyButton, failureText } from "../ui/index.ts";
+import { useActionIgnoringFailure, useClientDeps, useEditDraft, useIsSpectator, useSave } from "../state/index.ts";
 import {
   accountLine,
   AUDIT_EXPORT_PATH,
@@ -38,15 +37,13 @@ function Box({ title, children }: { title: string; children: ReactNode }) {
 
 /** A credential shown once, right after it was issued; it lives only in this component's state. */
 function OnceToken({ token }: { token: string }) {
-  const [copied, copy] = useCopy();
   return (
     <div className="once-token" role="status">
       <span>Copy once:</span>
       <code>{token}</code>
-      <button type="button" className="btn sm" onClick={() => copy(token)}>
-        {copied ? <Check size={14} aria-hidden="true" /> : <Copy size={14} aria-hidden="true" />}
+      <CopyButton text={token} className="btn sm">
         Copy
-      </button>
+      </CopyButton>
     </div>
   );
 }
@@ -69,7 +66,7 @@ export function EnterpriseSection({ dialogs = browserDialogs, saveFile = saveBlo
   const [accountName, setAccountName] = useState(INITIAL_ACCOUNT_NAME);
   // The new account's token: shown until the section is left, never stored or sent anywhere.
   const [issuedToken, setIssuedToken] = useState<string | null>(null);
-  const { pending, run } = useQuietAction();
+  const { pending, run } = useActionIgnoringFailure();
 
   const refetch = () => client.invalidateQueries({ queryKey: platformQueries.enterprise().queryKey });
   const governanceSave = useSave({

@@ -2,10 +2,9 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { GitBranch } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
-import { EmptyState, safeProviderUrl, useAutomationConnectors, useQuietAction } from "../automation/index.ts";
-import { errorText } from "../moderation/index.ts";
-import { useClientDeps, useConversations, useIsSpectator } from "../state/index.ts";
-import { LoadState } from "../ui/index.ts";
+import { EmptyState, safeProviderUrl, useAutomationConnectors } from "../automation/index.ts";
+import { useActionIgnoringFailure, useClientDeps, useConversations, useIsSpectator } from "../state/index.ts";
+import { errorText, LoadState } from "../ui/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { platformQueries } from "./platformQueries.ts";
 import { branchesText, canCreateRoom, INITIAL_PR_ROOM_FORM, prRoomBody, protectionText, type PrRoom, type PrRoomForm } from "./prRooms.ts";
@@ -21,10 +20,10 @@ export function PrRoomsSection() {
   const channels = (useConversations().data ?? []).filter((conversation) => conversation.kind === "channel");
   const [form, setForm] = useState(INITIAL_PR_ROOM_FORM);
   // Each action is busy on its own: a running sync holds back only that room's button.
-  const { pending, run } = useQuietAction();
+  const { pending, run } = useActionIgnoringFailure();
   const edit = (fields: Partial<PrRoomForm>) => setForm((current) => ({ ...current, ...fields }));
 
-  // Failures are not shown: the list keeps its last state.
+  // Failures are not shown: a refused action changes nothing, so the list keeps its last state.
   const act = (key: string, work: () => Promise<unknown>) =>
     void run(key, async () => {
       await work();

@@ -1,7 +1,7 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { EmptyState, useQuietAction } from "../automation/index.ts";
-import { failureText } from "../moderation/index.ts";
-import { useClientDeps, useIsSpectator } from "../state/index.ts";
+import { RegistrySection } from "../automation/index.ts";
+import { failureText } from "../ui/index.ts";
+import { useActionIgnoringFailure, useClientDeps, useIsSpectator } from "../state/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { browserDialogs, type PlatformDialogs } from "./platformDialogs.ts";
 import { ACTIVE_RUNS_POLL_MS, platformQueries } from "./platformQueries.ts";
@@ -20,7 +20,7 @@ export function RunControlSection({ pollMs = ACTIVE_RUNS_POLL_MS, dialogs = brow
   const { api } = useClientDeps();
   const spectator = useIsSpectator();
   const query = useQuery(platformQueries.activeRuns(api.get, pollMs));
-  const { pending, run: track } = useQuietAction();
+  const { pending, run: track } = useActionIgnoringFailure();
 
   const control = (run: ActiveRun, action: RunAction, label: string) => {
     const request = controlRequest(run, action, dialogs);
@@ -37,45 +37,44 @@ export function RunControlSection({ pollMs = ACTIVE_RUNS_POLL_MS, dialogs = brow
 
   const runs = query.data?.runs ?? [];
   return (
-    <section className="auto-section" aria-label="Run control">
-      <PageHeader
-        title="Cancellable and steerable runs"
-        description="Active agent and workflow runs have persisted ownership, cancel, steer, queued follow-up, and timeout-extension controls. Cancellation is checked before any returned action can be applied."
-      />
-      {query.isPending ? (
-        <EmptyState text="Loading runs…" />
-      ) : runs.length === 0 ? (
-        <EmptyState text="No active runs." />
-      ) : (
-        <div className="auto-list">
-          {runs.map((run) => (
-            <article key={`${run.type}:${run.id}`} className="auto-card run-card" data-testid="active-run">
-              <div className="run-main">
-                <span className="tag">{run.type}</span>
-                <div className="run-text">
-                  <h3>{run.name}</h3>
-                  <p className="muted mono run-line">{runLine(run)}</p>
-                </div>
-              </div>
-              {!spectator && (
-                <div className="run-controls">
-                  {RUN_CONTROLS.map(({ action, label }) => (
-                    <button
-                      key={action}
-                      type="button"
-                      className={action === "cancel" ? "btn sm run-cancel" : "btn sm"}
-                      disabled={pending.has(run.id)}
-                      onClick={() => control(run, action, label)}
-                    >
-                      {label}
-                    </button>
-                  ))}
-                </div>
-              )}
-            </article>
-          ))}
-        </div>
+    <RegistrySection
+      label="Run control"
+      head={
+        <PageHeader
+          title="Cancellable and steerable runs"
+          description="Active agent and workflow runs have persisted ownership, cancel, steer, queued follow-up, and timeout-extension controls. Cancellation is checked before any returned action can be applied."
+        />
+      }
+      loading={query.isPending}
+      loadingText="Loading runs…"
+      emptyText="No active runs."
+      items={runs}
+      renderItem={(run) => (
+        <article key={`${run.type}:${run.id}`} className="auto-card run-card" data-testid="active-run">
+          <div className="run-main">
+            <span className="tag">{run.type}</span>
+            <div className="run-text">
+              <h3>{run.name}</h3>
+              <p className="muted mono run-line">{runLine(run)}</p>
+            </div>
+          </div>
+          {!spectator && (
+            <div className="run-controls">
+              {RUN_CONTROLS.map(({ action, label }) => (
+                <button
+                  key={action}
+                  type="button"
+                  className={action === "cancel" ? "btn sm run-cancel" : "btn sm"}
+                  disabled={pending.has(run.id)}
+                  onClick={() => control(run, action, label)}
+                >
+                  {label}
+                </button>
+              ))}
+            </div>
+          )}
+        </article>
       )}
-    </section>
+    />
   );
 }

@@ -1,8 +1,8 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { sessionQueries, useClientDeps, useEditDraft, useSave, type MeUser } from "../state/index.ts";
+import { saveErrorCode, settingsErrorText } from "../ui/index.ts";
 import { PasswordSection } from "./PasswordSection.tsx";
 import { ProfilePhoto } from "./ProfilePhoto.tsx";
-import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
 import { StatusEditor } from "./StatusEditor.tsx";
 import "./settings.css";
 
@@ -52,7 +52,7 @@ export function AccountSection({ user }: { user: MeUser }) {
       </label>
       {save.error !== null && (
         <p className="settings-error" role="alert">
-          {settingsErrorText(errorCodeOf(save.error))}
+          {settingsErrorText(saveErrorCode(save.error))}
         </p>
       )}
       <div className="settings-actions">

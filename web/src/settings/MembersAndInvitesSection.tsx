@@ -3,7 +3,7 @@ import { RotateCw, Trash2, UserMinus } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { memberQueries, useClientDeps, useInvites, useMe, useMembers, useNow, useSave, useWorkspaceMembers } from "../state/index.ts";
-import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
+import { saveErrorCode, settingsErrorText } from "../ui/index.ts";
 import "./settings.css";
 
 interface WorkspaceMember {
@@ -99,7 +99,7 @@ export function MembersAndInvitesSection({ workspaceId }: { workspaceId: string 
       <p className="settings-text">Manage who's in this workspace and their role. Admins can invite, promote, and remove.</p>
       {rowSave.error !== null && (
         <p className="settings-error" role="alert">
-          {settingsErrorText(errorCodeOf(rowSave.error))}
+          {settingsErrorText(saveErrorCode(rowSave.error))}
         </p>
       )}
       {notice !== null && (

@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from "react";
 import { useClientDeps, useSave } from "../state/index.ts";
-import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
+import { saveErrorCode, settingsErrorText } from "../ui/index.ts";
 import "./settings.css";
 
 const MIN_PASSWORD = 8;
@@ -52,7 +52,7 @@ export function PasswordSection() {
       {mismatch && <p className="settings-error">Passwords don't match.</p>}
       {save.error !== null && (
         <p className="settings-error" role="alert">
-          {settingsErrorText(errorCodeOf(save.error))}
+          {settingsErrorText(saveErrorCode(save.error))}
         </p>
       )}
       <div className="settings-actions">

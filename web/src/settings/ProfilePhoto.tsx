@@ -1,9 +1,8 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useRef } from "react";
-import { checkAvatarFile, statusErrorText, useClientDeps, useSave, type MeUser } from "../state/index.ts";
-import { Avatar } from "../ui/index.ts";
+import { checkAvatarFile, useClientDeps, useSave, type MeUser } from "../state/index.ts";
+import { Avatar, saveErrorCode, statusErrorText } from "../ui/index.ts";
 import { applyProfileReply } from "./applyProfileReply.ts";
-import { errorCodeOf } from "./settingsErrorText.ts";
 import "./settings.css";
 
 /** The profile photo with add, change and remove; a file is checked before it is sent. */
@@ -59,7 +58,7 @@ export function ProfilePhoto({ user }: { user: MeUser }) {
         <p className="muted settings-note">PNG, JPEG, WebP or GIF, up to 2 MB.</p>
         {save.error !== null && (
           <p className="settings-error" role="alert">
-            {statusErrorText(errorCodeOf(save.error))}
+            {statusErrorText(saveErrorCode(save.error))}
           </p>
         )}
       </div>

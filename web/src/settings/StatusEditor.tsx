@@ -6,7 +6,6 @@ import {
   localeWeekStart,
   MAX_STATUS_TEXT,
   statusClearsText,
-  statusErrorText,
   statusExpiryPresets,
   statusLabel,
   useClientDeps,
@@ -17,8 +16,8 @@ import {
   type MeUser,
   type StatusFields,
 } from "../state/index.ts";
+import { saveErrorCode, statusErrorText } from "../ui/index.ts";
 import { applyProfileReply } from "./applyProfileReply.ts";
-import { errorCodeOf } from "./settingsErrorText.ts";
 import {
   expiryLabels,
   statusDirty,
@@ -140,7 +139,7 @@ export function StatusEditor({ user }: { user: MeUser }) {
       </div>
       {save.error !== null && (
         <p className="settings-error" role="alert">
-          {statusErrorText(errorCodeOf(save.error))}
+          {statusErrorText(saveErrorCode(save.error))}
         </p>
       )}
       <div className="settings-actions">

@@ -1,8 +1,8 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { apiPath } from "../api/index.ts";
 import { sessionQueries, useClientDeps, useEditDraft, useSave } from "../state/index.ts";
+import { saveErrorCode, settingsErrorText } from "../ui/index.ts";
 import { BUDGET_ERROR, budgetDirty, budgetText, parseBudget } from "./budget.ts";
-import { errorCodeOf, settingsErrorText } from "./settingsErrorText.ts";
 import "./settings.css";
 
 export interface WorkspaceBudgetSectionProps {
@@ -55,7 +55,7 @@ export function WorkspaceBudgetSection({ workspaceId, currentUsd, isAdmin }: Wor
         <div className="settings-actions">
           {save.error !== null && (
             <p className="settings-error" role="alert">
-              {settingsErrorText(errorCodeOf(save.error))}
+              {settingsErrorText(saveErrorCode(save.error))}
             </p>
           )}
           {save.saved && !budget.touched && !dirty && <span className="settings-saved">Saved.</span>}

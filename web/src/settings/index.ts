@@ -5,7 +5,6 @@ export { MembersAndInvitesSection } from "./MembersAndInvitesSection.tsx";
 export { PasswordSection } from "./PasswordSection.tsx";
 export { ProfilePhoto } from "./ProfilePhoto.tsx";
 export { setTheme, useTheme } from "./setTheme.ts";
-export { settingsErrorText } from "./settingsErrorText.ts";
 export { SettingsPage } from "./SettingsPage.tsx";
 export { StatusEditor } from "./StatusEditor.tsx";
 export { ThemePicker } from "./ThemePicker.tsx";

@@ -14,7 +14,7 @@ import {
   type ProviderChoice,
   type ProviderId,
 } from "../agents";
-import { errorText } from "../moderation";
+import { errorText } from "../ui/index.ts";
 import { useClientDeps, useSave } from "../state";
 import { installFirstAgent } from "./signupCalls";
 import { canInstallFirstAgent } from "./signupRules";

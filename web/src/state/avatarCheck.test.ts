@@ -1,6 +1,5 @@
 import { describe, expect, it } from "vitest";
 import { avatarAltText, checkAvatarFile, MAX_AVATAR_BYTES, sniffImageType, validateAvatar } from "./avatarCheck.ts";
-import { statusErrorText } from "./statusErrorText.ts";
 
 const bytes = (...parts: (number[] | string)[]) =>
   new Uint8Array(parts.flatMap((part) => (typeof part === "string" ? [...part].map((c) => c.charCodeAt(0)) : part)));
@@ -64,17 +63,6 @@ describe("checkAvatarFile", () => {
 });
 
 describe("texts", () => {
-  it.each([
-    ["invalid_status", "That status can't be saved — use up to 100 characters of text (no line breaks) and one emoji with no spaces."],
-    ["invalid_status_expiry", "Pick a time in the future, no more than a year ahead."],
-    ["invalid_avatar", "Use a PNG, JPEG, WebP or GIF up to 2 MB."],
-    ["file_too_large", "Use a PNG, JPEG, WebP or GIF up to 2 MB."],
-    ["no_file", "Choose a photo first."],
-    ["http_500", "Couldn't save that. Please try again."],
-  ])("the error %s reads as its sentence", (code, sentence) => {
-    expect(statusErrorText(code)).toBe(sentence);
-  });
-
   it.each([
     ["Ada Lovelace", "Ada Lovelace profile photo"],
     ["", "Member profile photo"],

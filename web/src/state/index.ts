@@ -64,7 +64,6 @@ export {
 export { authConfigQuery, sessionQueries, signupAllowed } from "./sessionQueries.ts";
 export { shareBusListener } from "./shareBusListener.ts";
 export { StatusEmoji, StatusLine, type StatusDisplayProps } from "./StatusDisplay.tsx";
-export { statusErrorText } from "./statusErrorText.ts";
 export {
   expiryFromPreset,
   localeWeekStart,
@@ -96,6 +95,7 @@ export { unknownAuthorIds } from "./unknownAuthors.ts";
 export { useEditDraft, useEntryDraft, type DraftSave, type EditDraft, type EditDraftOptions } from "./useEditDraft.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
 export { useNow } from "./useNow.ts";
+export { useActionIgnoringFailure } from "./useActionIgnoringFailure.ts";
 export { useSave, type Save, type SaveOptions, type SaveOutcome } from "./useSave.ts";
 export { useTaskLabels } from "./useTaskLabels.ts";
 export {

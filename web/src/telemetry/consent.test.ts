@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import { createConsentStore } from "./consent";
 import { recordInstallState } from "./installState";
 import { INSTALL_STATE_KEY, USAGE_STATS_KEY } from "./storageKeys";
-import { memoryStorage } from "./testStorage";
+import { memoryStorage } from "../state/testing/memoryStorage.ts";
 
 describe("createConsentStore", () => {
   it.each([

@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import { createConsentStore } from "./consent";
 import { recordInstallState } from "./installState";
 import { FIRST_RUN_SENT_KEY, INSTALL_STATE_KEY, USAGE_STATS_KEY, type TelemetryStorage } from "./storageKeys";
-import { memoryStorage } from "./testStorage";
+import { memoryStorage } from "../state/testing/memoryStorage.ts";
 import { createUsageStats, type UsageEvent } from "./usageStats";
 
 interface Options {

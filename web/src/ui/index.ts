@@ -1,5 +1,20 @@
 export { Avatar, avatarInitial, type AvatarProps, type AvatarSize } from "./Avatar";
 export { BrandLockup, type BrandLockupProps } from "./BrandLockup";
+export { Button, type ButtonProps } from "./Button";
+export { CopyButton, type CopyButtonProps } from "./CopyButton";
+export { CopyField } from "./CopyField";
+export { Dialog, type DialogProps } from "./Dialog";
+export {
+  errorCode,
+  errorText,
+  failureMessage,
+  failureText,
+  moderationError,
+  saveErrorCode,
+  settingsErrorText,
+  statusErrorText,
+} from "./errorTexts";
+export { Field } from "./Field";
 export { fileUrl } from "./fileUrl";
 export { MemberHoverCard, type MemberHoverCardProps } from "./MemberHoverCard";
 export { memberCardStatus, type MemberCardStatus } from "./memberCardStatus";

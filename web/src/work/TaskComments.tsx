@@ -1,9 +1,8 @@
 import { useRef, useState } from "react";
-import { failureText } from "../moderation/index.ts";
 import { mentionedMemberIds } from "../render/index.ts";
 import { shortcutHint, useKeyPlatform } from "../shell/index.ts";
 import { useEntryDraft, useUiStore } from "../state/index.ts";
-import { Avatar, isImeComposing } from "../ui/index.ts";
+import { Avatar, failureText, isImeComposing } from "../ui/index.ts";
 import { uniqueById } from "./activityText.ts";
 import type { MemberInfo } from "./members.ts";
 import type { TaskComment as Comment } from "./task.ts";

@@ -1,8 +1,7 @@
 import { Upload } from "lucide-react";
 import { useEffect, useRef, useState, type DragEvent } from "react";
-import { errorCode, errorText, failureText } from "../moderation/index.ts";
 import { uiStore, useDeleteTaskArtifact, useMe, useTaskArtifacts, useUploadTaskArtifact } from "../state/index.ts";
-import { LoadState } from "../ui/index.ts";
+import { errorCode, errorText, failureText, LoadState } from "../ui/index.ts";
 import { artifactsOf, TaskArtifact } from "./TaskArtifact.tsx";
 import "./board.css";
 import "./taskModal.css";

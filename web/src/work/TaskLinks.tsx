@@ -1,7 +1,6 @@
 import { X } from "lucide-react";
-import { failureText } from "../moderation/index.ts";
 import { useEntryDraft } from "../state/index.ts";
-import { isImeComposing } from "../ui/index.ts";
+import { failureText, isImeComposing } from "../ui/index.ts";
 import { AgentText } from "./AgentText.tsx";
 import type { TaskLink } from "./task.ts";
 import type { TaskActions } from "./useTaskActions.ts";

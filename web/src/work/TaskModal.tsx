@@ -1,9 +1,8 @@
 import { useQuery } from "@tanstack/react-query";
 import { Maximize2, Minimize2, X } from "lucide-react";
 import { useState } from "react";
-import { errorText, failureText } from "../moderation/index.ts";
 import { useClientDeps, useIsSpectator, useMe, useMembers, useTask } from "../state/index.ts";
-import { LoadFailure, LoadState, Modal } from "../ui/index.ts";
+import { errorText, failureText, LoadFailure, LoadState, Modal } from "../ui/index.ts";
 import { boardQueries } from "./boardQueries.ts";
 import { memberList, memberMap } from "./members.ts";
 import type { TaskDetail } from "./task.ts";

@@ -1,8 +1,7 @@
 import { X } from "lucide-react";
 import type { ReactNode } from "react";
-import { failureText } from "../moderation/index.ts";
 import { useEntryDraft } from "../state/index.ts";
-import { isImeComposing } from "../ui/index.ts";
+import { failureText, isImeComposing } from "../ui/index.ts";
 import { AssigneeField } from "./AssigneeField.tsx";
 import { createdText, dueAtForDay, dueDay, dueLongText } from "./dueDates.ts";
 import type { MemberInfo } from "./members.ts";

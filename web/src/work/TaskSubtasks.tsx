@@ -1,6 +1,5 @@
-import { failureText } from "../moderation/index.ts";
 import { useEntryDraft } from "../state/index.ts";
-import { isImeComposing } from "../ui/index.ts";
+import { failureText, isImeComposing } from "../ui/index.ts";
 import { AgentText } from "./AgentText.tsx";
 import type { Task } from "./task.ts";
 import { subtaskTally } from "./taskEdits.ts";

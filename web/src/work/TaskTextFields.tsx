@@ -1,6 +1,5 @@
-import { failureText } from "../moderation/index.ts";
 import { useEditDraft, type SaveOutcome } from "../state/index.ts";
-import { isImeComposing } from "../ui/index.ts";
+import { failureText, isImeComposing } from "../ui/index.ts";
 import type { Task } from "./task.ts";
 import { descriptionToSend, titleToSend } from "./taskEdits.ts";
 import { AgentText } from "./AgentText.tsx";

@@ -1,5 +1,5 @@
 import { isApiError } from "../api/index.ts";
-import { errorText } from "../moderation/index.ts";
+import { errorText } from "../ui/index.ts";
 
 /** A goal or project of GET "/goals". */
 export interface Goal {

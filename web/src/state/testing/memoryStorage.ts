@@ -1,7 +1,8 @@
-import type { TelemetryStorage } from "./storageKeys";
+/** The part of the browser's Storage the page's stores use. */
+type KeyValueStorage = Pick<Storage, "getItem" | "setItem" | "removeItem" | "length">;
 
 /** An in-memory storage for tests; `failing` makes every call throw. */
-export function memoryStorage(initial: Record<string, string> = {}, failing = false): TelemetryStorage & {
+export function memoryStorage(initial: Record<string, string> = {}, failing = false): KeyValueStorage & {
   readonly items: Map<string, string>;
 } {
   const items = new Map(Object.entries(initial));
@@ -21,6 +22,10 @@ export function memoryStorage(initial: Record<string, string> = {}, failing = fa
     setItem(key, value) {
       guard();
       items.set(key, value);
+    },
+    removeItem(key) {
+      guard();
+      items.delete(key);
     },
   };
 }

@@ -1,5 +1,9 @@
+import { MAX_STATUS_TEXT } from "../state/index.ts";
+
+// The sentences shown for failed calls, one table per family of screens, and the codes they key on.
+
 /** Sentences for the server's error codes, shown by forms across the client. */
-export const authErrors: Readonly<Record<string, string>> = {
+const authErrors: Readonly<Record<string, string>> = {
   email_in_use: "That email is already registered. Try signing in instead.",
   handle_in_use: "That handle is taken. Pick another.",
   workspace_handle_in_use: "That workspace handle is taken.",
@@ -66,4 +70,51 @@ export function errorText(error: unknown): string {
 /** The sentence for a failed report, block or report-queue call. */
 export function moderationError(error: unknown): string {
   return lookup(moderationErrors, errorCode(error)) ?? TRY_AGAIN;
+}
+
+/** The message of a failed call as it stands, for a page's error banner. */
+export function failureMessage(failure: unknown): string {
+  if (failure instanceof Error && failure.message !== "") return failure.message;
+  return String(failure);
+}
+
+const settingsErrors: Readonly<Record<string, string>> = {
+  last_admin: "You can't remove or demote the last admin.",
+  admin_only: "Only admins can do that.",
+  member_not_found: "That member isn't in this workspace.",
+  already_accepted: "That invite was already accepted.",
+  invite_expired: "That invite has expired.",
+  not_found: "Not found.",
+  email_in_use: "That email is already taken.",
+  handle_in_use: "That handle is already taken.",
+  invalid_handle: "Handles are 2–40 letters, numbers, dots, dashes.",
+  wrong_password: "Current password is incorrect.",
+  resend_too_soon: "That invite was just sent — wait a minute before sending it again.",
+};
+
+/** The settings sentence of a server code; the code itself when there is none. */
+export function settingsErrorText(code: string): string {
+  return lookup(settingsErrors, code) ?? code;
+}
+
+/** The code of a failed save; "save_failed" when the failure carries none. */
+export function saveErrorCode(error: unknown): string {
+  return error instanceof Error && error.message !== "" ? error.message : "save_failed";
+}
+
+/** The sentence shown for a status or profile-photo error code. */
+export function statusErrorText(code: string): string {
+  switch (code) {
+    case "invalid_status":
+      return `That status can't be saved — use up to ${MAX_STATUS_TEXT} characters of text (no line breaks) and one emoji with no spaces.`;
+    case "invalid_status_expiry":
+      return "Pick a time in the future, no more than a year ahead.";
+    case "invalid_avatar":
+    case "file_too_large":
+      return "Use a PNG, JPEG, WebP or GIF up to 2 MB.";
+    case "no_file":
+      return "Choose a photo first.";
+    default:
+      return "Couldn't save that. Please try again.";
+  }
 }

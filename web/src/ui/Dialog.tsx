@@ -1,6 +1,6 @@
 import { X } from "lucide-react";
 import type { CSSProperties, ReactNode } from "react";
-import { Modal } from "../ui";
+import { Modal } from "./Modal";
 
 export interface DialogProps {
   title: string;
@@ -11,7 +11,7 @@ export interface DialogProps {
   width?: number;
 }
 
-/** The agent dialogs' frame: a head with title, subtitle and close button over a scrolling body. */
+/** A dialog's frame: a head with title, subtitle and close button over a scrolling body. */
 export function Dialog({ title, subtitle, onClose, children, width = 520 }: DialogProps) {
   return (
     <Modal

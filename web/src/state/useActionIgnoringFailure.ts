@@ -1,16 +1,16 @@
-import { useSave } from "../state/index.ts";
+import { useSave } from "./useSave.ts";
 
-interface QuietRun {
+interface KeyedWork {
   key: string;
   work: () => Promise<unknown>;
 }
 
 /**
  * Runs one-off actions keyed by what they act on, each at most once at a time; `pending` tells which
- * run now. A failure is swallowed: the caller's list simply stays as it was.
+ * run now. A failure is dropped without a word: a caller that must say so catches it in `work`.
  */
-export function useQuietAction() {
-  const save = useSave({ mutationFn: ({ work }: QuietRun) => work(), itemOf: ({ key }) => key });
+export function useActionIgnoringFailure() {
+  const save = useSave({ mutationFn: ({ work }: KeyedWork) => work(), itemOf: ({ key }) => key });
   return {
     pending: { has: save.busyWith },
     run: async (key: string, work: () => Promise<unknown>): Promise<void> => {
