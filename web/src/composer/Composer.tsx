@@ -2,7 +2,7 @@ import { Paperclip, SendHorizontal, Smile } from "lucide-react";
 import { useCallback, useEffect, useMemo, useRef, useState, type ChangeEvent, type KeyboardEvent } from "react";
 import type { Attachment } from "../messages/index.ts";
 import { insertMention, mentionQueryAt, type MentionQuery } from "../render/index.ts";
-import { useClientDeps, useIsSpectator, useUiStore } from "../state/index.ts";
+import { useClientDeps, useIsSpectator, useLatest, useUiStore } from "../state/index.ts";
 import { KeyHint, PendingAttachments, SendErrorLine, SpectatorNotice, UploadErrorLine } from "./ComposerNotes.tsx";
 import { composerKeyAction, stepSuggestion } from "./composerKeys.ts";
 import { syncDraft, type DraftMemory } from "./draftSync.ts";
@@ -74,13 +74,9 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   const box = useRef<HTMLTextAreaElement>(null);
   const emojiButton = useRef<HTMLButtonElement>(null);
   const inFlight = useRef(false);
-  const scopeRef = useRef(scope);
-  // eslint-disable-next-line react-hooks/refs -- the scope of the latest render, for a send that ends after it changed
-  scopeRef.current = scope;
-  // What the box holds now, for a send that ends after more was typed or attached.
-  const content = useRef({ text, attachments });
-  // eslint-disable-next-line react-hooks/refs -- the latest render's content, read only when a send ends
-  content.current = { text, attachments };
+  // The scope and what the box holds now, for a send or upload that ends after they changed.
+  const scopeRef = useLatest(scope);
+  const content = useLatest({ text, attachments });
   // A send that ends after the composer went away (the user left the page) counts as sent elsewhere.
   const mounted = useRef(true);
   useEffect(() => {
