@@ -1,5 +1,5 @@
 import { Paperclip, SendHorizontal, Smile } from "lucide-react";
-import { useCallback, useEffect, useMemo, useRef, useState, type ChangeEvent, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState, type ChangeEvent, type KeyboardEvent } from "react";
 import type { Attachment } from "../messages/index.ts";
 import { insertMention, mentionQueryAt, type MentionQuery } from "../render/index.ts";
 import { useClientDeps, useIsSpectator, useLatest, useUiStore } from "../state/index.ts";
@@ -133,13 +133,14 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   // Only a nonce that comes after the box mounted fills in (the same text may come again with a
   // fresh one): a box mounted again keeps the draft it loads.
   const prefillSeen = useRef(prefill?.nonce);
-  useEffect(() => {
+  const fillIn = useEffectEvent(() => {
     if (prefill === undefined || prefill.nonce === prefillSeen.current) return;
     prefillSeen.current = prefill.nonce;
-    // eslint-disable-next-line react-hooks/set-state-in-effect -- a suggested text arrives as a prop and goes in at the caret once
     if (prefill.text !== "") applyEdit(insertSuggested(selection(), prefill.text));
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new nonce fills in, with the box as it is then
-  }, [prefill?.nonce]);
+  });
+  const prefillNonce = prefill?.nonce;
+  // eslint-disable-next-line react-hooks/set-state-in-effect -- a suggested text arrives as a prop and goes in at the caret once
+  useEffect(() => fillIn(), [prefillNonce]);
 
   const pick = (suggestion: MentionSuggestion) => {
     if (query === null) return;
