@@ -1,10 +1,11 @@
 import { Paperclip, SendHorizontal, Smile } from "lucide-react";
-import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState, type ChangeEvent, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useEffectEvent, useMemo, useReducer, useRef, useState, type ChangeEvent, type KeyboardEvent } from "react";
 import type { Attachment } from "../messages/index.ts";
 import { insertMention, mentionQueryAt, type MentionQuery } from "../render/index.ts";
 import { useClientDeps, useIsSpectator, useLatest, useUiStore } from "../state/index.ts";
 import { KeyHint, PendingAttachments, SendErrorLine, SpectatorNotice, UploadErrorLine } from "./ComposerNotes.tsx";
 import { composerKeyAction, stepSuggestion } from "./composerKeys.ts";
+import { COMPOSER_START, nextComposer, notSentText, uploadErrorShown } from "./composerState.ts";
 import { syncDraft, type DraftMemory } from "./draftSync.ts";
 import {
   insertLink,
@@ -26,7 +27,6 @@ import {
   runSend,
   sendFailureText,
   uploadErrorOf,
-  type UploadError,
 } from "./sendFlow.ts";
 import "./composer.css";
 
@@ -63,11 +63,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   const directory = useUiStore((state) => state.directory);
   const [text, setText] = useState("");
   const [attachments, setAttachments] = useState<Attachment[]>([]);
-  const [uploadError, setUploadError] = useState<UploadError>("");
-  const [uploading, setUploading] = useState(false);
-  const [sending, setSending] = useState(false);
-  // The sentence saying the last send failed; it stays until the next send or edit.
-  const [notSent, setNotSent] = useState<string | null>(null);
+  const [state, dispatch] = useReducer(nextComposer, COMPOSER_START);
   const [query, setQuery] = useState<MentionQuery | null>(null);
   const [active, setActive] = useState(0);
   const [emojiOpen, setEmojiOpen] = useState(false);
@@ -92,9 +88,9 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
     draftMemory.current = result.memory;
     if (result.kind === "switched") {
       setText(result.text);
+      dispatch({ type: "edited", text: result.text });
       setAttachments([]);
       setQuery(null);
-      setNotSent(null);
     }
   }, [scope, text]);
 
@@ -113,7 +109,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
 
   const changeText = (next: string, caret: number) => {
     setText(next);
-    setNotSent(null);
+    dispatch({ type: "edited", text: next });
     onTyping?.();
     const nextQuery = mentionQueryAt(next, caret);
     if (nextQuery?.q !== query?.q) setActive(0);
@@ -167,8 +163,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   const send = async () => {
     if (!canSend(text, inFlight.current)) return;
     const sent = { text, attachments };
-    setSending(true);
-    setNotSent(null);
+    dispatch({ type: "send" });
     const outcome = await runSend({
       inFlight,
       ...sent,
@@ -176,14 +171,18 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
       currentScope: () => (mounted.current ? scopeRef.current : null),
       onSend,
     });
-    setSending(false);
     if (outcome.kind === "sent-elsewhere") clearSentDraft(outcome.scope, sent.text);
     // Told only where it was written: after a move to another conversation the draft there says enough.
     if (outcome.kind === "failed" && mounted.current && scopeRef.current === scope) {
-      setNotSent(sendFailureText(outcome.error));
+      dispatch({ type: "notSent", reason: sendFailureText(outcome.error) });
+      return;
     }
-    if (outcome.kind !== "sent") return;
+    if (outcome.kind !== "sent") {
+      dispatch({ type: "sent", text: content.current.text });
+      return;
+    }
     const next = boxAfterSend(sent, content.current);
+    dispatch({ type: "sent", text: next.text });
     if (next.text !== content.current.text) {
       setText(next.text);
       setQuery(null);
@@ -233,15 +232,14 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
     const file = input.files?.[0];
     if (file === undefined) return;
     const startedIn = scopeRef.current;
-    setUploadError("");
-    setUploading(true);
+    dispatch({ type: "upload" });
     try {
       const attachment = await api.upload<Attachment>(UPLOAD_PATH, file);
       if (scopeRef.current === startedIn) setAttachments((current) => [...current, attachment]);
+      dispatch({ type: "uploaded" });
     } catch (error) {
-      setUploadError(uploadErrorOf(error));
+      dispatch({ type: "uploadFailed", error: uploadErrorOf(error) });
     } finally {
-      setUploading(false);
       input.value = "";
     }
   };
@@ -252,7 +250,8 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
     setEmojiOpen(false);
   };
 
-  const sendable = canSend(text, sending);
+  const sendable = canSend(text, state.send.phase === "sending");
+  const uploading = state.upload.phase === "uploading";
   return (
     <div className="composer-wrap">
       <div className="composer">
@@ -274,8 +273,8 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
           aria-controls={suggesting ? MENTION_MENU_ID : undefined}
           aria-activedescendant={suggesting ? mentionOptionId(active) : undefined}
         />
-        <SendErrorLine text={notSent} />
-        <UploadErrorLine error={uploadError} />
+        <SendErrorLine text={notSentText(state)} />
+        <UploadErrorLine error={uploadErrorShown(state)} />
         <PendingAttachments
           attachments={attachments}
           onRemove={(key) => setAttachments((current) => current.filter((attachment) => attachment.key !== key))}
