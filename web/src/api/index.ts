@@ -6,6 +6,7 @@ export { buildSettings, type BuildSettings } from "./buildSettings";
 export { fileToken, withFileToken, type FileTokenOptions } from "./fileToken";
 export { FileTokenRefresher, type FileTokenEnv } from "./fileTokenRefresher";
 export { serverOrigin, setServerOrigin } from "./origin";
+export { pageLocalStorage, pageNavigator } from "./pageGlobals";
 export { isRecord, listOf, MalformedReply, textOf } from "./replyFields";
 export { apiFetch, apiJson, type RequestOptions } from "./request";
 export { sessionMode, type SessionMode } from "./session";

@@ -1,6 +1,7 @@
+import { pageLocalStorage } from "./pageGlobals";
 import { sessionMode } from "./session";
 import type { TokenStore } from "./tokenStoreType";
-import { pageLocalStorage, pageTokenStore } from "./webTokenStore";
+import { pageTokenStore } from "./webTokenStore";
 
 export type { TokenStore };
 

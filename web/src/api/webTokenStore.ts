@@ -6,16 +6,6 @@ export const SESSION_STORAGE_KEY = "tallowin.session";
 /** The part of the browser's Storage that the token store uses. */
 export type KeyValueStorage = Pick<Storage, "getItem" | "setItem" | "removeItem">;
 
-/** The page's local storage, or null where it does not exist or may not be touched. */
-export function pageLocalStorage(): KeyValueStorage | null {
-  try {
-    // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- undefined outside a browser, as in the rules' tests under Node
-    return globalThis.localStorage ?? null;
-  } catch {
-    return null;
-  }
-}
-
 /**
  * A token store over browser storage. Storage that throws never fails a call:
  * the store then answers from its memory copy until a later write succeeds.

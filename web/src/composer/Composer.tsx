@@ -1,10 +1,11 @@
 import { Paperclip, SendHorizontal, Smile } from "lucide-react";
-import { useCallback, useEffect, useMemo, useRef, useState, type ChangeEvent, type KeyboardEvent } from "react";
+import { useCallback, useEffect, useEffectEvent, useMemo, useReducer, useRef, useState, type ChangeEvent, type KeyboardEvent } from "react";
 import type { Attachment } from "../messages/index.ts";
 import { insertMention, mentionQueryAt, type MentionQuery } from "../render/index.ts";
-import { useClientDeps, useIsSpectator, useUiStore } from "../state/index.ts";
+import { useClientDeps, useIsSpectator, useLatest, useUiStore } from "../state/index.ts";
 import { KeyHint, PendingAttachments, SendErrorLine, SpectatorNotice, UploadErrorLine } from "./ComposerNotes.tsx";
 import { composerKeyAction, stepSuggestion } from "./composerKeys.ts";
+import { COMPOSER_START, nextComposer, notSentText, uploadErrorShown } from "./composerState.ts";
 import { syncDraft, type DraftMemory } from "./draftSync.ts";
 import {
   insertLink,
@@ -26,7 +27,6 @@ import {
   runSend,
   sendFailureText,
   uploadErrorOf,
-  type UploadError,
 } from "./sendFlow.ts";
 import "./composer.css";
 
@@ -63,24 +63,16 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   const directory = useUiStore((state) => state.directory);
   const [text, setText] = useState("");
   const [attachments, setAttachments] = useState<Attachment[]>([]);
-  const [uploadError, setUploadError] = useState<UploadError>("");
-  const [uploading, setUploading] = useState(false);
-  const [sending, setSending] = useState(false);
-  // The sentence saying the last send failed; it stays until the next send or edit.
-  const [notSent, setNotSent] = useState<string | null>(null);
+  const [state, dispatch] = useReducer(nextComposer, COMPOSER_START);
   const [query, setQuery] = useState<MentionQuery | null>(null);
   const [active, setActive] = useState(0);
   const [emojiOpen, setEmojiOpen] = useState(false);
   const box = useRef<HTMLTextAreaElement>(null);
   const emojiButton = useRef<HTMLButtonElement>(null);
   const inFlight = useRef(false);
-  const scopeRef = useRef(scope);
-  // eslint-disable-next-line react-hooks/refs -- the scope of the latest render, for a send that ends after it changed
-  scopeRef.current = scope;
-  // What the box holds now, for a send that ends after more was typed or attached.
-  const content = useRef({ text, attachments });
-  // eslint-disable-next-line react-hooks/refs -- the latest render's content, read only when a send ends
-  content.current = { text, attachments };
+  // The scope and what the box holds now, for a send or upload that ends after they changed.
+  const scopeRef = useLatest(scope);
+  const content = useLatest({ text, attachments });
   // A send that ends after the composer went away (the user left the page) counts as sent elsewhere.
   const mounted = useRef(true);
   useEffect(() => {
@@ -96,9 +88,9 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
     draftMemory.current = result.memory;
     if (result.kind === "switched") {
       setText(result.text);
+      dispatch({ type: "edited", text: result.text });
       setAttachments([]);
       setQuery(null);
-      setNotSent(null);
     }
   }, [scope, text]);
 
@@ -117,7 +109,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
 
   const changeText = (next: string, caret: number) => {
     setText(next);
-    setNotSent(null);
+    dispatch({ type: "edited", text: next });
     onTyping?.();
     const nextQuery = mentionQueryAt(next, caret);
     if (nextQuery?.q !== query?.q) setActive(0);
@@ -137,13 +129,14 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   // Only a nonce that comes after the box mounted fills in (the same text may come again with a
   // fresh one): a box mounted again keeps the draft it loads.
   const prefillSeen = useRef(prefill?.nonce);
-  useEffect(() => {
+  const fillIn = useEffectEvent(() => {
     if (prefill === undefined || prefill.nonce === prefillSeen.current) return;
     prefillSeen.current = prefill.nonce;
-    // eslint-disable-next-line react-hooks/set-state-in-effect -- a suggested text arrives as a prop and goes in at the caret once
     if (prefill.text !== "") applyEdit(insertSuggested(selection(), prefill.text));
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- only a new nonce fills in, with the box as it is then
-  }, [prefill?.nonce]);
+  });
+  const prefillNonce = prefill?.nonce;
+  // eslint-disable-next-line react-hooks/set-state-in-effect -- a suggested text arrives as a prop and goes in at the caret once
+  useEffect(() => fillIn(), [prefillNonce]);
 
   const pick = (suggestion: MentionSuggestion) => {
     if (query === null) return;
@@ -170,8 +163,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   const send = async () => {
     if (!canSend(text, inFlight.current)) return;
     const sent = { text, attachments };
-    setSending(true);
-    setNotSent(null);
+    dispatch({ type: "send" });
     const outcome = await runSend({
       inFlight,
       ...sent,
@@ -179,14 +171,18 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
       currentScope: () => (mounted.current ? scopeRef.current : null),
       onSend,
     });
-    setSending(false);
     if (outcome.kind === "sent-elsewhere") clearSentDraft(outcome.scope, sent.text);
     // Told only where it was written: after a move to another conversation the draft there says enough.
     if (outcome.kind === "failed" && mounted.current && scopeRef.current === scope) {
-      setNotSent(sendFailureText(outcome.error));
+      dispatch({ type: "notSent", reason: sendFailureText(outcome.error) });
+      return;
     }
-    if (outcome.kind !== "sent") return;
+    if (outcome.kind !== "sent") {
+      dispatch({ type: "sent", text: content.current.text });
+      return;
+    }
     const next = boxAfterSend(sent, content.current);
+    dispatch({ type: "sent", text: next.text });
     if (next.text !== content.current.text) {
       setText(next.text);
       setQuery(null);
@@ -236,15 +232,14 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
     const file = input.files?.[0];
     if (file === undefined) return;
     const startedIn = scopeRef.current;
-    setUploadError("");
-    setUploading(true);
+    dispatch({ type: "upload" });
     try {
       const attachment = await api.upload<Attachment>(UPLOAD_PATH, file);
       if (scopeRef.current === startedIn) setAttachments((current) => [...current, attachment]);
+      dispatch({ type: "uploaded" });
     } catch (error) {
-      setUploadError(uploadErrorOf(error));
+      dispatch({ type: "uploadFailed", error: uploadErrorOf(error) });
     } finally {
-      setUploading(false);
       input.value = "";
     }
   };
@@ -255,7 +250,8 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
     setEmojiOpen(false);
   };
 
-  const sendable = canSend(text, sending);
+  const sendable = canSend(text, state.send.phase === "sending");
+  const uploading = state.upload.phase === "uploading";
   return (
     <div className="composer-wrap">
       <div className="composer">
@@ -277,8 +273,8 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
           aria-controls={suggesting ? MENTION_MENU_ID : undefined}
           aria-activedescendant={suggesting ? mentionOptionId(active) : undefined}
         />
-        <SendErrorLine text={notSent} />
-        <UploadErrorLine error={uploadError} />
+        <SendErrorLine text={notSentText(state)} />
+        <UploadErrorLine error={uploadErrorShown(state)} />
         <PendingAttachments
           attachments={attachments}
           onRemove={(key) => setAttachments((current) => current.filter((attachment) => attachment.key !== key))}

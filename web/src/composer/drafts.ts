@@ -1,3 +1,5 @@
+import { pageLocalStorage } from "../api/index.ts";
+
 /** Stored drafts begin with this prefix, followed by their scope. */
 export const DRAFT_KEY_PREFIX = "qd:draft:";
 
@@ -13,8 +15,7 @@ export type DraftStorage = Pick<Storage, "getItem" | "setItem" | "removeItem" | 
 /** Where drafts are kept: a storage, or null where there is none. Touching it may throw. */
 export type DraftStorageSource<S = DraftStorage> = () => S | null;
 
-// eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- undefined outside a browser, as in the rules' tests under Node
-const pageStorage: DraftStorageSource = () => globalThis.localStorage ?? null;
+const pageStorage: DraftStorageSource = pageLocalStorage;
 
 /** The draft scope of a thread: "thread:" and its root message id. */
 export function threadDraftScope(rootId: string): string {

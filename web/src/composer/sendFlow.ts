@@ -69,11 +69,14 @@ export function sendFailureText(error: unknown): string {
   return `Message not sent. ${errorText(error)}`;
 }
 
-export type UploadError = "" | "upload_failed" | "storage_quota_exceeded";
+/** Why an upload was refused. */
+export type UploadFailure = "upload_failed" | "storage_quota_exceeded";
+
+export type UploadError = "" | UploadFailure;
 
 export const STORAGE_QUOTA_EXCEEDED = "storage_quota_exceeded";
 
 /** The upload error a failure shows. */
-export function uploadErrorOf(error: unknown): UploadError {
+export function uploadErrorOf(error: unknown): UploadFailure {
   return isApiError(error) && error.message === STORAGE_QUOTA_EXCEEDED ? STORAGE_QUOTA_EXCEEDED : "upload_failed";
 }

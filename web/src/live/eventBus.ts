@@ -16,6 +16,18 @@ import {
   transmit,
   type BusSocket,
 } from "./busSocket.ts";
+import {
+  socketUnderway,
+  nextConnection,
+  openedAtOf,
+  openSocketOf,
+  reconnectingSince,
+  socketOf,
+  STOPPED,
+  transportOf,
+  type ConnectionEvent,
+  type ConnectionState,
+} from "./connectionState.ts";
 import { isLiveEvent, type LiveEventMap } from "./events.ts";
 import type { SessionBus, SessionIds } from "./followSession.ts";
 import { decodeIncomingFrame } from "./incomingFrame.ts";
@@ -32,30 +44,21 @@ import { TransportPolicy, type TransportKind } from "./transportPolicy.ts";
 export class EventBus implements SessionBus {
   /** The session the connection was started for (see followSession); cleared by `disconnect`. */
   session: SessionIds | null = null;
-  private ws: BusSocket | null = null;
+  private state: ConnectionState<BusSocket> = STOPPED;
   private readonly listeners = new Set<BusListener>();
-  private connected = false;
-  private closed = false;
   private readonly reconnectTimer: TimerSlot;
   private readonly watchdog: TimerSlot;
   private attempt = 0;
-  private openedAt: number | null = null;
-  private disconnectedAt: number | null = null;
-  private helloSeen = false;
-  private opening = false;
   private generation = 0;
   private readonly subscribedConvs = new Set<string>();
   private readonly rt = new ResumeTracker();
   private gapMs = 0;
   private readonly policy: TransportPolicy;
-  private socketKind: TransportKind = "ws";
-  private socketGotHello = false;
   private announced: TransportKind = "ws";
   private helloSubs = new Set<string>();
   private readonly refreshTimer: TimerSlot;
   private removeWakeUp: (() => void) | null = null;
   private readonly deps: BusDeps;
-  private refused = false;
 
   constructor(deps: BusDeps = defaultBusDeps) {
     this.deps = deps;
@@ -67,23 +70,21 @@ export class EventBus implements SessionBus {
 
   /** The server refused the session (close 4401, or 401 for a ticket); nothing reconnects until `reconnect`. */
   get sessionRefused(): boolean {
-    return this.refused;
+    return this.state.phase === "refused";
   }
 
   /** The refused session turned out valid (the user refetched fine): reconnect after the usual back-off. */
   reconnect(): void {
-    if (!this.refused || this.closed) return;
-    this.refused = false;
+    if (this.state.phase !== "refused") return;
+    this.move({ type: "reconnect" });
     this.scheduleReconnect();
   }
 
   /** Starts the connection, or keeps the one that exists or is being set up. */
   connect(): void {
-    this.closed = false;
-    this.refused = false;
     this.reconnectTimer.cancel();
     this.removeWakeUp ??= this.deps.onOnline(() => this.wakeUp());
-    if (this.ws !== null || this.opening) return;
+    if (socketUnderway(this.state)) return;
     this.generation += 1;
     const generation = this.generation;
     const kind = this.policy.next(this.deps.now());
@@ -98,26 +99,22 @@ export class EventBus implements SessionBus {
       this.open(kind, address);
       return;
     }
-    this.opening = true;
+    this.move({ type: "resolve" });
     address.then(
       (resolved) => {
-        if (generation !== this.generation) return;
-        this.opening = false;
-        this.open(kind, resolved);
+        if (generation === this.generation) this.open(kind, resolved);
       },
       (error: unknown) => {
-        if (generation !== this.generation) return;
-        this.opening = false;
-        this.onAddressFailure(error);
+        if (generation === this.generation) this.onAddressFailure(error);
       },
     );
   }
 
   /** Stops everything and forgets subscriptions and the resume state. */
   disconnect(): void {
-    this.closed = true;
+    const socket = socketOf(this.state);
+    this.move({ type: "disconnect" });
     this.generation += 1;
-    this.opening = false;
     this.reconnectTimer.cancel();
     this.watchdog.cancel();
     this.refreshTimer.cancel();
@@ -129,29 +126,24 @@ export class EventBus implements SessionBus {
     this.policy.reset();
     this.announced = "ws";
     this.attempt = 0;
-    this.openedAt = null;
-    this.disconnectedAt = null;
-    this.helloSeen = false;
-    this.refused = false;
     this.session = null;
-    const socket = this.ws;
-    this.ws = null;
     if (socket !== null) discardSocket(socket);
-    this.connected = false;
   }
 
   /** Sends `message` as JSON text; a subscribe is also remembered for every later connection. */
   send(message: OutgoingMessage): void {
+    const open = openSocketOf(this.state);
     if (!isSubscribeMessage(message)) {
-      if (this.connected && this.ws !== null) transmit(this.ws, message);
+      if (open !== null) transmit(open, message);
       return;
     }
     const id = message.conversationId;
     this.subscribedConvs.add(id);
-    if (this.ws !== null && this.socketKind === "sse") {
-      if (this.socketGotHello && !this.helloSubs.has(id)) this.scheduleStreamRefresh();
-    } else if (this.connected && this.ws !== null) {
-      transmit(this.ws, message);
+    const { state } = this;
+    if (transportOf(state) === "sse") {
+      if (state.phase === "live" && !this.helloSubs.has(id)) this.scheduleStreamRefresh(state.socket);
+    } else if (open !== null) {
+      transmit(open, message);
     }
   }
 
@@ -163,11 +155,16 @@ export class EventBus implements SessionBus {
     };
   }
 
+  private move(event: ConnectionEvent<BusSocket>): void {
+    this.state = nextConnection(this.state, event);
+  }
+
   private onAddressFailure(error: unknown): void {
     if (isApiError(error) && error.status === 401) {
       this.refuseSession();
       return;
     }
+    this.move({ type: "failed" });
     this.scheduleReconnect();
   }
 
@@ -181,9 +178,7 @@ export class EventBus implements SessionBus {
       this.onAddressFailure(error);
       return;
     }
-    this.ws = socket;
-    this.socketKind = kind;
-    this.socketGotHello = false;
+    this.move({ type: "socket", socket, kind });
     this.armWatchdog(socket);
     socket.onopen = () => this.onOpen(socket);
     socket.onmessage = (event) => this.onMessage(socket, event.data);
@@ -192,66 +187,62 @@ export class EventBus implements SessionBus {
   }
 
   private onOpen(socket: BusSocket): void {
-    if (socket !== this.ws) return;
-    this.connected = true;
-    this.openedAt = this.deps.now();
+    if (socket !== socketOf(this.state)) return;
+    this.move({ type: "opened", at: this.deps.now() });
     this.armWatchdog(socket);
-    if (this.socketKind !== "ws") return;
+    if (transportOf(this.state) !== "ws") return;
     for (const conversationId of this.subscribedConvs) transmit(socket, { type: "subscribe", conversationId });
   }
 
   private onMessage(socket: BusSocket, data: unknown): void {
-    if (socket !== this.ws) return;
+    if (socket !== socketOf(this.state)) return;
     this.armWatchdog(socket);
     const frame = decodeIncomingFrame(data);
     if (frame === null) return;
     const hello = isLiveEvent(frame, "hello") ? frame : null;
-    const disconnectedAt = this.disconnectedAt;
-    const reconnected = this.helloSeen && disconnectedAt !== null;
-    if (hello !== null && reconnected) this.gapMs = this.deps.now() - disconnectedAt;
+    const droppedAt = reconnectingSince(this.state);
+    const reconnected = droppedAt !== null;
+    if (hello !== null && reconnected) this.gapMs = this.deps.now() - droppedAt;
     const decision = this.rt.onFrame(frame, reconnected);
     if (decision.deliver) this.emit(frame);
     // A listener may have disconnected the bus while the frame was delivered.
-    if (socket !== this.ws) return;
+    if (socket !== socketOf(this.state)) return;
     if (hello !== null) this.afterHello(hello);
     if (decision.resynced) this.emit({ type: "bus.resynced", gapMs: this.gapMs });
     if (decision.resumed) this.emit({ type: "bus.resumed", replayed: decision.resumed.replayed });
   }
 
   private afterHello(hello: LiveEventMap["hello"]): void {
-    this.helloSeen = true;
-    this.disconnectedAt = null;
-    this.socketGotHello = true;
+    this.move({ type: "hello" });
     this.policy.onSuccess();
     const listed: unknown = hello.subscribedConversations;
     this.helloSubs = new Set(Array.isArray(listed) ? listed.filter((id) => typeof id === "string") : []);
-    if (this.socketKind !== this.announced) {
-      this.announced = this.socketKind;
-      this.emit({ type: "bus.transport", transport: this.socketKind });
+    const kind = transportOf(this.state) ?? this.announced;
+    if (kind !== this.announced) {
+      this.announced = kind;
+      this.emit({ type: "bus.transport", transport: kind });
     }
   }
 
   private handleClose(socket: BusSocket, code: number): void {
-    if (socket !== this.ws) return;
+    const { state } = this;
+    if (socket !== socketOf(state)) return;
     this.watchdog.cancel();
-    this.connected = false;
-    this.ws = null;
     const now = this.deps.now();
-    if (!this.socketGotHello && code !== CLOSE_UNAUTHORIZED) this.policy.onFailure(now);
-    if (this.openedAt !== null && now - this.openedAt >= STABLE_CONNECTION_MS) this.attempt = 0;
-    this.openedAt = null;
-    this.disconnectedAt = now;
+    if (state.phase !== "live" && code !== CLOSE_UNAUTHORIZED) this.policy.onFailure(now);
+    const openedAt = openedAtOf(state);
+    if (openedAt !== null && now - openedAt >= STABLE_CONNECTION_MS) this.attempt = 0;
+    this.move({ type: "dropped", at: now });
     if (code === CLOSE_UNAUTHORIZED) this.refuseSession();
     else this.scheduleReconnect();
   }
 
   private refuseSession(): void {
-    this.refused = true;
+    this.move({ type: "refused" });
     this.emit({ type: "bus.unauthorized" });
   }
 
   private scheduleReconnect(): void {
-    if (this.closed) return;
     this.setReconnect(backoffDelay(this.attempt, this.deps.random));
     this.attempt += 1;
   }
@@ -262,31 +253,27 @@ export class EventBus implements SessionBus {
 
   /** Back online or visible again: a pending reconnect need not wait out its back-off. */
   private wakeUp(): void {
-    if (this.closed || this.ws !== null || this.opening || !this.reconnectTimer.pending) return;
+    if (this.state.phase !== "waiting") return;
     this.setReconnect(Math.floor(this.deps.random() * ONLINE_JITTER_MS));
   }
 
   private armWatchdog(socket: BusSocket): void {
     this.watchdog.set(() => {
-      if (socket !== this.ws) return;
+      if (socket !== socketOf(this.state)) return;
       discardSocket(socket, CLOSE_SILENT);
       this.handleClose(socket, CLOSE_SILENT);
     }, WATCHDOG_MS);
   }
 
   /** A stream carries its subscriptions from the hello on; new ones need a fresh stream. */
-  private scheduleStreamRefresh(): void {
-    const stream = this.ws;
-    if (stream === null || this.refreshTimer.pending) return;
+  private scheduleStreamRefresh(stream: BusSocket): void {
+    if (this.refreshTimer.pending) return;
     this.refreshTimer.set(() => {
-      if (stream !== this.ws) return;
+      if (stream !== socketOf(this.state)) return;
       if ([...this.subscribedConvs].every((id) => this.helloSubs.has(id))) return;
       this.watchdog.cancel();
       discardSocket(stream);
-      this.ws = null;
-      this.connected = false;
-      this.openedAt = null;
-      this.disconnectedAt = this.deps.now();
+      this.move({ type: "dropped", at: this.deps.now() });
       this.connect();
     }, STREAM_REFRESH_MS);
   }

@@ -1,18 +1,17 @@
-import { defaultRangeExtractor, useVirtualizer, type Range, type Virtualizer } from "@tanstack/react-virtual";
-import { memo, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { defaultRangeExtractor, type Range } from "@tanstack/react-virtual";
+import { memo, useCallback, useEffect, useEffectEvent, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { ReportDialog, type ReportTarget } from "../moderation/index.ts";
 import { useIsSpectator, useMarkUnreadFrom, useClientDeps, useTogglePin, type Message } from "../state/index.ts";
-import { observedSize } from "../ui/index.ts";
 import { toggleReaction } from "./messageCalls.ts";
 import { isGroupedWith, isOwnMessage, visibleMessages } from "./messageRules.ts";
 import { MessageRow } from "./MessageRow.tsx";
 import { renderAhead } from "./renderAhead.ts";
 import { RowEnvironmentProvider, useRowEnvironment } from "./rowEnvironment.tsx";
 import { tabStopIndex } from "./rowFocus.ts";
+import { useRowsVirtualizer, type RowsVirtualizer } from "./rowsVirtualizer.ts";
 import { useEditingIds } from "./useEditDrafts.ts";
 import { useRowFocus } from "./useRowFocus.ts";
 import { useDrawRowsAhead, useRowsAhead } from "./useRowsAhead.ts";
-import { prepareForPrepend } from "./prependScroll.ts";
 import {
   distanceFromBottom,
   scrollAfterRowsChange,
@@ -51,8 +50,6 @@ export function MessageList(props: MessageListProps) {
   );
 }
 
-const estimatedRowHeight = () => scrollRules.estimatedRowHeight;
-
 /** Calls `painted` in the frame after the next one, once the next one has been painted. Answers a cancel. */
 function afterNextPaint(painted: () => void): () => void {
   let id = requestAnimationFrame(() => (id = requestAnimationFrame(painted)));
@@ -82,7 +79,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   const { mutate: togglePin } = useTogglePin();
   const { mutate: markUnread } = useMarkUnreadFrom();
   const scrollRef = useRef<HTMLDivElement>(null);
-  const virtualizerRef = useRef<Virtualizer<HTMLDivElement, Element> | null>(null);
+  const virtualizerRef = useRef<RowsVirtualizer | null>(null);
   const focus = useRowFocus(rows, scrollRef, virtualizerRef);
   const editingIds = useEditingIds(inThread);
   // The report dialog belongs to the list, not its row, so it stays open when the row scrolls away.
@@ -92,17 +89,6 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   const firstShowFrame = useRef(0);
   useEffect(() => () => cancelAnimationFrame(firstShowFrame.current), []);
 
-  // Older rows about to be put in front are anchored where the element is now.
-  const previous = useRef<{
-    virtualizer: Virtualizer<HTMLDivElement, Element>;
-    firstId: string | undefined;
-    lastId: string | undefined;
-    count: number;
-  } | null>(null);
-  if (previous.current !== null && scrollRef.current !== null && previous.current.firstId !== rows[0]?.id) {
-    const { virtualizer: last } = previous.current;
-    prepareForPrepend(last, scrollRef.current, (last as unknown as { _holdOffset: number })._holdOffset);
-  }
   // The frame that first shows the rows, or puts older ones in front, draws no rows above the view:
   // those follow once it has been painted, so no one frame does both.
   const firstId = rows[0]?.id ?? null;
@@ -111,58 +97,29 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   useEffect(() => {
     if (holdAbove) return afterNextPaint(() => setDrawnAboveFor(firstId));
   }, [holdAbove, firstId]);
-  // The focused row stays drawn wherever the list scrolls, so the focus is never dropped.
-  const keptIndex = useRef<number | null>(null);
-  keptIndex.current = focus.focusedIndex;
   const ahead = useRowsAhead(rows);
   const { extend: withAhead, scrolled } = ahead;
-  const rangeExtractor = useCallback(
+  const drawnIndexes = useCallback(
     (range: Range) => {
       const drawn = defaultRangeExtractor(range);
-      const shown = holdAbove ? drawn.filter((index) => index >= range.startIndex) : withAhead(drawn, range.count);
-      const kept = keptIndex.current;
-      return kept === null || kept >= range.count || shown.includes(kept) ? shown : [...shown, kept].sort((a, b) => a - b);
+      return holdAbove ? drawn.filter((index) => index >= range.startIndex) : withAhead(drawn, range.count);
     },
     [holdAbove, withAhead],
   );
-  // Anchored at the end, the virtualiser keeps a reader at the end there and, when rows come at either
-  // edge, the row at the top of the view in place; but each row's first size then costs a pass over
-  // every row below it. So the list is anchored there only while the reader is near the end or rows
-  // come at an edge.
   const [nearEnd, setNearEnd] = useState(true);
-  const edgesMove =
-    previous.current === null ||
-    previous.current.count !== rows.length ||
-    previous.current.firstId !== rows[0]?.id ||
-    previous.current.lastId !== rows[rows.length - 1]?.id;
-  // The same functions while the rows are the same: a new one makes the virtualiser place every row anew.
-  const rowKey = useCallback((index: number) => rows[index]?.id ?? index, [rows]);
-  // eslint-disable-next-line react-hooks/incompatible-library -- the page is not compiled to memoise, so the virtualiser's fresh functions are expected
-  const virtualizer = useVirtualizer({
-    count: rows.length,
-    getScrollElement: () => scrollRef.current,
-    estimateSize: estimatedRowHeight,
-    overscan: scrollRules.overscan,
-    rangeExtractor,
-    paddingStart: scrollRules.paddingTopPx,
-    paddingEnd: scrollRules.paddingBottomPx,
-    // Scrolling to the last row shows the space below it too.
-    scrollPaddingEnd: scrollRules.paddingBottomPx,
-    getItemKey: rowKey,
-    // The list opens at its newest row: the first range is the one at the bottom.
-    initialOffset: Number.MAX_SAFE_INTEGER,
-    anchorTo: nearEnd || edgesMove ? "end" : "start",
-    measureElement: observedSize,
-    // A row is sized by its first resize observation only: the size it mounts with is not a
-    // measurement, so that first observation can move the view for a row that begins above it.
-    useCachedMeasurements: true,
-    directDomUpdates: true,
-    directDomUpdatesMode: "position",
-    // The range moved or a scroll began or ended: the rows ahead follow the way it went.
-    onChange: (instance) => scrolled(instance.scrollDirection),
+  const scrollElement = useCallback(() => scrollRef.current, []);
+  const { virtualizer, containerRef } = useRowsVirtualizer({
+    rows,
+    scrollElement,
+    drawnIndexes,
+    keptIndex: focus.focusedIndex,
+    nearEnd,
+    scrolled,
   });
-  previous.current = { virtualizer, firstId: rows[0]?.id, lastId: rows[rows.length - 1]?.id, count: rows.length };
-  virtualizerRef.current = virtualizer;
+  // For the handlers that scroll a row into view.
+  useLayoutEffect(() => {
+    virtualizerRef.current = virtualizer;
+  });
   useDrawRowsAhead(ahead, virtualizer, rows, holdAbove);
 
   // The rows the reader scrolls up into next are rendered while the page is idle.
@@ -176,7 +133,8 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     );
   }, [virtualizer, rows, render]);
 
-  useLayoutEffect(() => {
+  // Runs for a change of the rows only, which the scroll rule compares with the rows it noted.
+  const rowsChanged = useEffectEvent(() => {
     const box = scrollRef.current;
     const now: RowsSnapshot = { count: rows.length, firstId: rows[0]?.id ?? null };
     const last = rows[rows.length - 1];
@@ -210,8 +168,8 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
       case "none":
         break;
     }
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- runs for a change of the rows only, which the scroll rule compares with the rows it noted
-  }, [rows]);
+  });
+  useLayoutEffect(() => rowsChanged(), [rows]);
 
   const askForOlderIfNearTop = (box: HTMLDivElement) => {
     const load = shouldLoadOlder({
@@ -231,10 +189,10 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
     askForOlderIfNearTop(box);
   };
   // A reader already at the top when a page has come makes no scroll event to ask for the next.
-  useEffect(() => {
+  const pageCame = useEffectEvent(() => {
     if (scrollRef.current !== null && !isLoadingOlder) askForOlderIfNearTop(scrollRef.current);
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- asks again when a page has come, not for each render's new function
-  }, [isLoadingOlder, hasOlder]);
+  });
+  useEffect(() => pageCame(), [isLoadingOlder, hasOlder]);
 
   const actions = useMemo<RowActions>(
     () => ({
@@ -257,7 +215,7 @@ function VirtualRows(props: MessageListProps & { rows: readonly Message[] }) {
   return (
     <>
       <div className="ml-scroll" ref={scrollRef} onScroll={onScroll} data-testid="message-list">
-        <div className="ml-rows" role="list" aria-label="Messages" ref={virtualizer.containerRef} {...focus.listProps}>
+        <div className="ml-rows" role="list" aria-label="Messages" ref={containerRef} {...focus.listProps}>
           {items.map((item) => {
             const msg = rows[item.index];
             if (msg === undefined) return null;

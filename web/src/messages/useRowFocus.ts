@@ -1,6 +1,6 @@
 import type { Virtualizer } from "@tanstack/react-virtual";
 import { useMemo, useRef, useState, type FocusEvent, type KeyboardEvent, type MouseEvent, type RefObject } from "react";
-import type { Message } from "../state/index.ts";
+import { useLatest, type Message } from "../state/index.ts";
 import { activeRow, noRowPointer, rowKeyTarget, withRowPointer, type RowPointerChange } from "./rowFocus.ts";
 
 const ROW = ".ml-row";
@@ -44,9 +44,7 @@ export function useRowFocus(
   const [activeId, setActiveId] = useState<string | null>(null);
   const [focusedId, setFocusedId] = useState<string | null>(null);
   const [currentId, setCurrentId] = useState<string | null>(null);
-  const rowsNow = useRef(rows);
-  // eslint-disable-next-line react-hooks/refs -- the rows of the latest render, for the handlers of keys and clicks
-  rowsNow.current = rows;
+  const rowsNow = useLatest(rows);
 
   const indexOf = (id: string | null) => indexIn(rowsNow.current, id);
   const focusedIndex = useMemo(() => indexIn(rows, focusedId), [rows, focusedId]);

@@ -10,7 +10,7 @@ afterEach(cleanup);
 
 const runs = [{ type: "agent", id: "run_1", name: "Scout: research", status: "running", currentStateId: "reading" }];
 
-function setUp(dialogs = fakeDialogs(), { spectator = false, list = runs } = {}) {
+function setUp(dialogs = fakeDialogs(), { spectator = false, list = runs }: { spectator?: boolean; list?: unknown[] } = {}) {
   const view = renderScreen(<RunControlSection pollMs={60_000} dialogs={dialogs} />, { spectator });
   view.api.handle("GET", "/active-runs", () => ({ runs: list }));
   view.mount();
@@ -46,6 +46,12 @@ describe("the run control tab", () => {
     fireEvent.click((await controlsOf()).getByRole("button", { name: "Steer" }));
     await waitFor(() => expect(dialogs.alert).toHaveBeenCalledWith("Steer failed: run_not_active"));
     expect(view.api.callsTo("POST", "/agent-runs/run_1/control")[0]?.body).toEqual({ action: "steer", text: "Focus on pricing" });
+  });
+
+  it("draws the runs it can read and leaves out entries that are not runs", async () => {
+    setUp(fakeDialogs(), { list: [null, "run_2", { type: "agent", name: "No id" }, ...runs] });
+    const cards = await screen.findAllByTestId("active-run");
+    expect(cards.map((card) => within(card).getByRole("heading").textContent)).toEqual(["Scout: research"]);
   });
 
   it("says when nothing runs, and shows a spectator no controls", async () => {

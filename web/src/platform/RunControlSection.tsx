@@ -35,7 +35,7 @@ export function RunControlSection({ pollMs = ACTIVE_RUNS_POLL_MS, dialogs = brow
     });
   };
 
-  const runs = query.data?.runs ?? [];
+  const runs = query.data ?? [];
   return (
     <RegistrySection
       label="Run control"

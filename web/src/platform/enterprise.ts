@@ -17,11 +17,14 @@ export interface EnterpriseOverview {
   sso: { issuer: string; domains: string[]; defaultRole: string; enabled: boolean } | null;
 }
 
+/** The governance of a workspace that has set none: no retention limit, the operator's residency. */
+const UNSET_WORKSPACE: EnterpriseOverview["workspace"] = { retentionDays: null, dataResidency: "operator" };
+
 /**
  * The reply of GET "/enterprise". The section is drawn for the viewer's
  * access, so a reply without it is unreadable (the section's load error).
- * A list left out holds nothing, and single sign-on left out is not
- * configured.
+ * A list left out holds nothing, single sign-on left out is not
+ * configured, and governance left out is none set.
  */
 export function enterpriseOverviewOf(reply: unknown): EnterpriseOverview {
   const access = isRecord(reply) ? reply["access"] : undefined;
@@ -32,6 +35,7 @@ export function enterpriseOverviewOf(reply: unknown): EnterpriseOverview {
     builtInRoles: listOf(reply["builtInRoles"]),
     roles: listOf(reply["roles"]),
     serviceAccounts: listOf(reply["serviceAccounts"]),
+    workspace: isRecord(reply["workspace"]) ? (reply["workspace"] as unknown as EnterpriseOverview["workspace"]) : UNSET_WORKSPACE,
     sso: isRecord(reply["sso"]) ? (reply["sso"] as unknown as EnterpriseOverview["sso"]) : null,
   };
 }
@@ -79,7 +83,6 @@ export interface GovernanceForm {
   dataResidency: string;
 }
 
-export const INITIAL_GOVERNANCE: GovernanceForm = { retentionDays: "", dataResidency: "operator" };
 
 export function governanceForm(workspace: EnterpriseOverview["workspace"]): GovernanceForm {
   return { retentionDays: workspace.retentionDays === null ? "" : String(workspace.retentionDays), dataResidency: workspace.dataResidency };

@@ -6,7 +6,7 @@ import type { TeamBlueprint } from "./blueprints.ts";
 import type { DecisionRecord } from "./decisionRules.ts";
 import { enterpriseOverviewOf } from "./enterprise.ts";
 import type { PrRoom } from "./prRooms.ts";
-import type { ActiveRun } from "./runControl.ts";
+import { activeRunsOf } from "./runControl.ts";
 
 export const APPS_POLL_MS = 5000;
 export const ACTIVE_RUNS_POLL_MS = 2000;
@@ -41,7 +41,7 @@ export const platformQueries = {
   activeRuns: (get: RestGet = api.get, pollMs: number = ACTIVE_RUNS_POLL_MS) =>
     queryOptions({
       queryKey: ["platform", "active-runs"] as const,
-      queryFn: () => get<{ runs?: ActiveRun[] }>("/active-runs"),
+      queryFn: async () => activeRunsOf(await get("/active-runs")),
       refetchInterval: pollMs,
     }),
 

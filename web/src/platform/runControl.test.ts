@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { CANCEL_QUESTION, controlRequest, runLine, type ActiveRun, type RunAction } from "./runControl.ts";
+import { activeRunsOf, CANCEL_QUESTION, controlRequest, runLine, type ActiveRun, type RunAction } from "./runControl.ts";
 
 const workflowRun: ActiveRun = { type: "workflow", id: "wfrun/1", name: "Intake", status: "waiting", waitKind: "human", currentStateId: "review" };
 const agentRun: ActiveRun = { type: "agent", id: "run_1", name: "Scout", status: "running" };
@@ -36,7 +36,7 @@ describe("run controls", () => {
   });
 
   it("sends nothing for a run of an unknown type", () => {
-    expect(controlRequest({ ...agentRun, type: "../x" as ActiveRun["type"] }, "claim", ask(null))).toBeNull();
+    expect(controlRequest({ ...agentRun, type: "../x" }, "claim", ask(null))).toBeNull();
   });
 
   it.each([
@@ -44,4 +44,24 @@ describe("run controls", () => {
     [agentRun, "running"],
     [{ ...agentRun, waitKind: null, currentStateId: "reading" }, "running · reading"],
   ])("describes %o as %s", (run, line) => expect(runLine(run)).toBe(line));
+});
+
+describe("the active runs of a reply", () => {
+  it.each<[string, unknown, ActiveRun[]]>([
+    ["a reply that is not a record", null, []],
+    ["a reply without a list", {}, []],
+    ["a list that is not a list", { runs: { 0: agentRun } }, []],
+    ["entries that are not records", { runs: [null, "run_1", 7, [agentRun]] }, []],
+    ["a run without an id, or with an empty one", { runs: [{ type: "agent", name: "Scout" }, { ...agentRun, id: "" }] }, []],
+    ["a run without a kind", { runs: [{ id: "run_1", name: "Scout" }] }, []],
+    ["a run of a kind the page does not know", { runs: [{ ...agentRun, type: "batch" }] }, [{ ...agentRun, type: "batch", waitKind: null, currentStateId: null }]],
+    [
+      "texts of the wrong kind",
+      { runs: [{ type: "workflow", id: "wfrun/1", name: 3, status: null, waitKind: 1, currentStateId: {} }] },
+      [{ type: "workflow", id: "wfrun/1", name: "", status: "", waitKind: null, currentStateId: null }],
+    ],
+    ["whole runs, in order", { runs: [workflowRun, agentRun] }, [workflowRun, { ...agentRun, waitKind: null, currentStateId: null }]],
+  ])("%s", (_case, reply, runs) => {
+    expect(activeRunsOf(reply)).toEqual(runs);
+  });
 });

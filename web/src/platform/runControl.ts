@@ -1,13 +1,47 @@
-import { apiPath } from "../api/index.ts";
+import { apiPath, isRecord, listOf, textOf } from "../api/index.ts";
+
+/** The kinds of run the controls know. */
+export type RunKind = "agent" | "workflow";
 
 /** An agent or workflow run that is still going, from GET "/active-runs". */
 export interface ActiveRun {
-  type: "agent" | "workflow";
+  /** The server's word for the kind of run: a kind the page does not know is shown but not controlled. */
+  type: string;
   id: string;
   name: string;
   status: string;
   waitKind?: string | null;
   currentStateId?: string | null;
+}
+
+function isRunKind(type: string): type is RunKind {
+  return type === "agent" || type === "workflow";
+}
+
+function optionalText(value: unknown): string | null {
+  return typeof value === "string" ? value : null;
+}
+
+/**
+ * The runs of a GET "/active-runs" reply. An entry that is not a record, or lacks its kind or id,
+ * cannot be told apart or controlled and is left out; a list left out holds nothing.
+ */
+export function activeRunsOf(reply: unknown): ActiveRun[] {
+  return listOf(isRecord(reply) ? reply["runs"] : undefined).flatMap((entry): ActiveRun[] => {
+    if (!isRecord(entry)) return [];
+    const { type, id } = entry;
+    if (typeof type !== "string" || typeof id !== "string" || id === "") return [];
+    return [
+      {
+        type,
+        id,
+        name: textOf(entry["name"]),
+        status: textOf(entry["status"]),
+        waitKind: optionalText(entry["waitKind"]),
+        currentStateId: optionalText(entry["currentStateId"]),
+      },
+    ];
+  });
 }
 
 export type RunAction = "claim" | "steer" | "follow_up" | "extend" | "cancel";
@@ -47,8 +81,7 @@ export interface RunQuestions {
  * dismissed or empty answer sends nothing), a confirmation for cancelling. Null sends nothing.
  */
 export function controlRequest(run: ActiveRun, action: RunAction, ask: RunQuestions): { path: string; body: Record<string, unknown> } | null {
-  // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- the server's list may carry a kind of run this page does not know
-  if (run.type !== "agent" && run.type !== "workflow") return null;
+  if (!isRunKind(run.type)) return null;
   const path = run.type === "agent" ? apiPath`/agent-runs/${run.id}/control` : apiPath`/workflow-runs/${run.id}/control`;
   const question = RUN_PROMPTS[action];
   if (question !== undefined) {

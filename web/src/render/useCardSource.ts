@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useEffectEvent, useState } from "react";
 import { apiBase, sessionMode, tokenStore } from "../api";
 import { imageCardLimits } from "./imageCards.ts";
 import { fetchProxiedImage, imageProxyUrl } from "./imageProxy.ts";
@@ -21,6 +21,8 @@ function objectUrlCache(): ObjectUrlCache {
 export function useCardSource(address: string, onFailed: () => void): string {
   const cookieMode = sessionMode() === "cookie";
   const [fetched, setFetched] = useState("");
+  // A new `onFailed` must not start another load.
+  const failed = useEffectEvent(onFailed);
 
   useEffect(() => {
     if (cookieMode) return undefined;
@@ -32,12 +34,11 @@ export function useCardSource(address: string, onFailed: () => void): string {
       .then((result) => {
         if (!current) return;
         if (result.ok) setFetched(result.url);
-        else onFailed();
+        else failed();
       });
     return () => {
       current = false;
     };
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- `onFailed` only sets the card's state; a new one must not start another load
   }, [address, cookieMode]);
 
   return cookieMode ? imageProxyUrl(apiBase(), address) : fetched;

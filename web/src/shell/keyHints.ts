@@ -1,3 +1,4 @@
+import { pageNavigator } from "../api/index.ts";
 import { useShellStore } from "./useShellStore.ts";
 
 /** Whose keyboard the page's shortcut hints speak of: ⌘ on macOS, Control everywhere else. */
@@ -32,8 +33,7 @@ interface NavigatorPlatform {
 }
 
 /** What the browser says it runs on; "" when it does not say. */
-export function browserPlatform(nav: NavigatorPlatform | undefined = globalThis.navigator): string {
-  // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- the default is undefined outside a browser, as in the rules' tests under Node
+export function browserPlatform(nav: NavigatorPlatform | null | undefined = pageNavigator()): string {
   return nav?.userAgentData?.platform || nav?.platform || "";
 }
 

@@ -1,5 +1,5 @@
 import { useQueryClient, type QueryClient, type QueryKey } from "@tanstack/react-query";
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { flushSync } from "react-dom";
 import { useLocation, useNavigate, type NavigateFunction } from "react-router";
 import type { StoreApi } from "zustand/vanilla";
@@ -11,6 +11,7 @@ import { useClientDeps } from "../state/clientDeps.ts";
 import { conversationQueries } from "../state/conversationQueries.ts";
 import type { Conversation, Me } from "../state/types.ts";
 import { uiStore, type UiState } from "../state/uiStore.ts";
+import { useLatest } from "../state/useLatest.ts";
 import { badgeCount, createBadgeSender } from "./badge.ts";
 import { tryInvoke, type ShellBridge } from "./bridge.ts";
 import { shellBridge } from "./bridgeHolder.ts";
@@ -57,7 +58,7 @@ function documentHasFocus(): boolean {
   return typeof document !== "undefined" && document.hasFocus();
 }
 
-function linkRouter(latest: { current: Latest }, shell: StoreApi<ShellState>): DeepLinkRouter {
+function linkRouter(latest: { readonly current: Latest }, shell: StoreApi<ShellState>): DeepLinkRouter {
   return new DeepLinkRouter({
     isSignedIn: () => latest.current.me != null,
     workspaceId: () => latest.current.me?.workspaceId ?? null,
@@ -104,11 +105,7 @@ export function useShellIntegration(me: Me | null | undefined, options: ShellInt
   const navigate = useNavigate();
   const { pathname } = useLocation();
   const current: Latest = { me, pathname, navigate, hasFocus: options.hasFocus ?? documentHasFocus, api, queryClient };
-  const latest = useRef(current);
-  useLayoutEffect(() => {
-    latest.current = current;
-  });
-  // eslint-disable-next-line react-hooks/refs -- the router keeps the ref and reads it only when a link arrives
+  const latest = useLatest(current);
   const [router] = useState(() => linkRouter(latest, shell));
   const signedIn = me != null;
 
@@ -142,7 +139,7 @@ export function useShellIntegration(me: Me | null | undefined, options: ShellInt
       const { title, body, link, tag } = decision;
       void tryInvoke(bridge, "notify_show", { title, body, link, tag });
     });
-  }, [bridge, bus, ui]);
+  }, [bridge, bus, ui, latest]);
 
   useEffect(() => {
     if (!bridge) return;

@@ -93,6 +93,7 @@ export { createUiStore, uiStore, type DirectoryMember, type UiState } from "./ui
 export { useUiStore } from "./useUiStore.ts";
 export { unknownAuthorIds } from "./unknownAuthors.ts";
 export { useEditDraft, useEntryDraft, type DraftSave, type EditDraft, type EditDraftOptions } from "./useEditDraft.ts";
+export { useLatest } from "./useLatest.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
 export { useNow } from "./useNow.ts";
 export { useActionIgnoringFailure } from "./useActionIgnoringFailure.ts";

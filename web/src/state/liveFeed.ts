@@ -1,8 +1,9 @@
 import { hashKey, useQueryClient, type QueryClient, type QueryKey } from "@tanstack/react-query";
-import { useEffect } from "react";
 import type { BusListener } from "../live/busEvents.ts";
 import { useClientDeps } from "./clientDeps.ts";
-import { shareBusListener } from "./shareBusListener.ts";
+import { useSharedBusListener } from "./shareBusListener.ts";
+
+const NOTHING_TO_REMOVE = () => {};
 
 /**
  * Holds, while mounted, the one live listener that keeps the cache entry
@@ -13,9 +14,5 @@ export function useCacheFeed(key: QueryKey, listener: ((client: QueryClient) => 
   const client = useQueryClient();
   const { bus } = useClientDeps();
   const name = listener === null ? null : hashKey(key);
-  useEffect(() => {
-    if (name === null || listener === null) return undefined;
-    return shareBusListener(client, bus, name, () => bus.on(listener(client)));
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- `listener` is left out on purpose: the key stands for everything it captures
-  }, [client, bus, name]);
+  useSharedBusListener(client, bus, name, () => (listener === null ? NOTHING_TO_REMOVE : bus.on(listener(client))));
 }

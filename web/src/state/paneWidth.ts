@@ -1,4 +1,4 @@
-import type { KeyValueStorage } from "../api/index.ts";
+import { pageLocalStorage, type KeyValueStorage } from "../api/index.ts";
 
 export const DETAILS_WIDTH_KEY = "qd:detailsW";
 export const THREAD_WIDTH_KEY = "qd:threadW";
@@ -10,9 +10,8 @@ export const MAX_PANE_WIDTH = 720;
 /** Where pane widths are kept: a storage, or null where there is none. */
 export type PaneStorage = () => KeyValueStorage | null;
 
-/** The page's local storage; touching it may throw, which callers treat as no storage. */
-// eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- undefined outside a browser, as in the rules' tests under Node
-export const pageStorage: PaneStorage = () => globalThis.localStorage ?? null;
+/** The page's local storage. */
+export const pageStorage: PaneStorage = pageLocalStorage;
 
 function clampPaneWidth(px: number): number {
   return Math.min(MAX_PANE_WIDTH, Math.max(MIN_PANE_WIDTH, px));

@@ -1,5 +1,5 @@
 import type { QueryClient } from "@tanstack/react-query";
-import { useEffect } from "react";
+import { useEffect, useEffectEvent } from "react";
 import type { LiveBus } from "./clientDeps.ts";
 
 interface SharedListener {
@@ -67,9 +67,10 @@ export function useSharedBusListener(
   name: string | null,
   register: () => () => void,
 ): void {
+  // Only a new name registers again: the name stands for everything `register` captures.
+  const registerNow = useEffectEvent(register);
   useEffect(() => {
     if (name === null) return undefined;
-    return shareBusListener(client, bus, name, register);
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- `register` is left out on purpose: the name stands for everything it captures
+    return shareBusListener(client, bus, name, () => registerNow());
   }, [client, bus, name]);
 }

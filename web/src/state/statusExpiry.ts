@@ -1,3 +1,4 @@
+import { pageNavigator } from "../api/index.ts";
 import type { MemberStatus } from "./memberStatus.ts";
 
 /** The editor's "Clear after" choices, in order. */
@@ -51,8 +52,7 @@ interface LocaleWithWeekInfo extends Intl.Locale {
  */
 export function localeWeekStart(languageTag?: string): number {
   try {
-    // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- undefined outside a browser, as in the rules' tests under Node
-    const tag = languageTag ?? (globalThis.navigator?.language || "en-US");
+    const tag = languageTag ?? (pageNavigator()?.language || "en-US");
     const locale = new Intl.Locale(tag) as LocaleWithWeekInfo;
     const firstDay = (locale.getWeekInfo?.() ?? locale.weekInfo)?.firstDay;
     return typeof firstDay === "number" && Number.isInteger(firstDay) ? ((firstDay % 7) + 7) % 7 : 0;

@@ -1,4 +1,4 @@
-import { apiBase, buildSettings, SHELL_GLOBAL } from "../api";
+import { apiBase, buildSettings, pageNavigator, SHELL_GLOBAL } from "../api";
 import { beaconPost, type TelemetryPost } from "./post";
 
 /** What both page-wide senders share, read from the running page. */
@@ -20,8 +20,7 @@ export function telemetryEndpoint(path: "/telemetry/crash" | "/telemetry/feature
 
 function platformName(): string {
   try {
-    // eslint-disable-next-line @typescript-eslint/no-unnecessary-condition -- undefined outside a browser, as in the rules' tests under Node
-    return globalThis.navigator?.platform ?? "";
+    return pageNavigator()?.platform ?? "";
   } catch {
     return "";
   }

@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
 import { apiPath } from "../api/index.ts";
-import { taskQueries, useClientDeps, useIsSpectator, useMe, useMembers, useNow, useSave, useTasks, type TaskList } from "../state/index.ts";
+import { taskQueries, useClientDeps, useIsSpectator, useLatest, useMe, useMembers, useNow, useSave, useTasks, type TaskList } from "../state/index.ts";
 import { chunkComponent, failureText, lazyChunk } from "../ui/index.ts";
 import { BoardCard } from "./BoardCard.tsx";
 import { BoardColumnView } from "./BoardColumnView.tsx";
@@ -130,11 +130,9 @@ export function BoardView() {
   };
 
   // The cards get steady handlers that call the latest ones, so a change redraws only its own card.
-  const latest = useRef({ openTask, move });
-  // eslint-disable-next-line react-hooks/refs -- the latest handlers, called by the steady ones below
-  latest.current = { openTask, move };
-  const onOpen = useCallback((taskId: string) => latest.current.openTask(taskId), []);
-  const onDropOn = useCallback((target: Task, columnId: string) => void latest.current.move(columnId, target.id), []);
+  const latest = useLatest({ openTask, move });
+  const onOpen = useCallback((taskId: string) => latest.current.openTask(taskId), [latest]);
+  const onDropOn = useCallback((target: Task, columnId: string) => void latest.current.move(columnId, target.id), [latest]);
   const onDragEnd = useCallback(() => {
     setDraggedId(null);
     setOverColumn(null);
