@@ -9,7 +9,7 @@ import {
   startSourceServer,
   type Devserver,
   type SourceServer,
-} from "./harness";
+} from "./harness.ts";
 
 const PASSWORD = "demo-password";
 const CHANNELS = [

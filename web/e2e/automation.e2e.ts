@@ -1,6 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { closeOpened, launchBrowser, newPage, screenshotPath, startDevserver, transitionsDone, type Devserver } from "./harness";
+import { closeOpened, launchBrowser, newPage, screenshotPath, startDevserver, transitionsDone, type Devserver } from "./harness.ts";
 
 const PASSWORD = "demo-password";
 

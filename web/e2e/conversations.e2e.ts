@@ -11,7 +11,7 @@ import {
   startDevserver,
   transitionsDone,
   type Devserver,
-} from "./harness";
+} from "./harness.ts";
 
 const PASSWORD = "demo-password";
 const SHOTS = resolve(__dirname, "../../build/screenshots/conversations");

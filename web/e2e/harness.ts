@@ -2,7 +2,7 @@ import { spawn, type ChildProcess } from "node:child_process";
 import { existsSync, mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import { chromium, type Browser, type Page } from "playwright-core";
-import { forgetServer, recordPage, recordServer } from "./evidence";
+import { forgetServer, recordPage, recordServer } from "./evidence.ts";
 
 const WEB_DIR = resolve(__dirname, "..");
 const DEVSERVER_MAIN = resolve(WEB_DIR, "../devserver/dist/main.js");

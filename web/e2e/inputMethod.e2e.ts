@@ -1,6 +1,6 @@
 import type { Browser, CDPSession, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { clearRequests, closeOpened, launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
+import { clearRequests, closeOpened, launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness.ts";
 
 const PASSWORD = "demo-password";
 const WORD = "배포";

@@ -2,7 +2,7 @@ import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { closeOpened, launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness";
+import { closeOpened, launchBrowser, newPage, requestsTo, startDevserver, type Devserver } from "./harness.ts";
 
 const SHOTS = resolve(__dirname, "../../build/screenshots/oversight");
 const PASSWORD = "demo-password";

@@ -12,7 +12,7 @@ import {
   transitionsDone,
   type Devserver,
   type LoggedRequest,
-} from "./harness";
+} from "./harness.ts";
 
 const PASSWORD = "demo-password";
 const WIDE = { width: 1440, height: 900 };

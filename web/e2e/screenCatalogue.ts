@@ -1,5 +1,5 @@
 import type { APIRequestContext, Locator, Page } from "playwright-core";
-import { emitShellEvent } from "./harness";
+import { emitShellEvent } from "./harness.ts";
 
 /** How the stand-in server keeps its accounts for a screen. */
 export type AccountModel = "local" | "device-login" | "account-service";

@@ -10,7 +10,7 @@ import {
   startDevserver,
   type AccountFlag,
   type Devserver,
-} from "./harness";
+} from "./harness.ts";
 
 const PASSWORD = "demo-password";
 

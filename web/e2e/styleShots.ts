@@ -11,8 +11,8 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 
 import { join, resolve } from "node:path";
 import type { Browser, BrowserContext, Locator, Page } from "playwright-core";
 import { chromium, request } from "playwright-core";
-import { comparePixels, decodePng, encodePng } from "./pngPixels";
-import { screens, type AccountModel, type Screen } from "./screenCatalogue";
+import { comparePixels, decodePng, encodePng } from "./pngPixels.ts";
+import { screens, type AccountModel, type Screen } from "./screenCatalogue.ts";
 
 const WEB_DIST = resolve(__dirname, "../dist");
 const FAKE_SHELL = resolve(__dirname, "fakeShell.browser.js");

@@ -2,7 +2,7 @@ import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { clearRequests, closeOpened, launchBrowser, newPage, requestsTo, startDevserver, transitionsDone, type Devserver } from "./harness";
+import { clearRequests, closeOpened, launchBrowser, newPage, requestsTo, startDevserver, transitionsDone, type Devserver } from "./harness.ts";
 
 const SHOTS = resolve(__dirname, "../../build/screenshots/work");
 const PASSWORD = "demo-password";

@@ -1,11 +1,11 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { ApiError } from "../api";
+import { ApiError } from "../api/index.ts";
 import { me } from "../state/testing/fixtures.ts";
 import { sessionQueries } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
-import { AddAgentDialog } from "./AddAgentDialog";
-import { AddReportAgentDialog } from "./AddReportAgentDialog";
+import { AddAgentDialog } from "./AddAgentDialog.tsx";
+import { AddReportAgentDialog } from "./AddReportAgentDialog.tsx";
 
 const CHANNELS = [
   { id: "c_general", name: "general" },

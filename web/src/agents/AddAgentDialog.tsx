@@ -1,8 +1,8 @@
 import { useState } from "react";
 import { Dialog } from "../ui/index.ts";
-import { AttachAgentForm } from "./AttachAgentForm";
-import type { ChannelOption } from "./ChannelChips";
-import { InstallAgentForm } from "./InstallAgentForm";
+import { AttachAgentForm } from "./AttachAgentForm.tsx";
+import type { ChannelOption } from "./ChannelChips.tsx";
+import { InstallAgentForm } from "./InstallAgentForm.tsx";
 import "./agentDialogs.css";
 
 export interface AddAgentDialogProps {

@@ -1,10 +1,10 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { Button, Dialog, errorText, Field } from "../ui/index.ts";
-import { memberQueries, useClientDeps, useSave } from "../state";
-import { agentHandle } from "./agentHandle";
-import { agentInstallRequest, type AgentInstallRequest } from "./installRequest";
-import { reportAgentAllowed } from "./installRules";
+import { memberQueries, useClientDeps, useSave } from "../state/index.ts";
+import { agentHandle } from "./agentHandle.ts";
+import { agentInstallRequest, type AgentInstallRequest } from "./installRequest.ts";
+import { reportAgentAllowed } from "./installRules.ts";
 import {
   changeRuntime,
   FREEAPI_PROVIDER,
@@ -13,8 +13,8 @@ import {
   presetsForRuntime,
   type InstallRuntime,
   type ProviderId,
-} from "./providerPresets";
-import { RuntimePicker } from "./RuntimePicker";
+} from "./providerPresets.ts";
+import { RuntimePicker } from "./RuntimePicker.tsx";
 
 export interface OrgManager {
   readonly memberId: string;

@@ -1,5 +1,5 @@
 import { Button, Field } from "../ui/index.ts";
-import { agentHandle } from "./agentHandle";
+import { agentHandle } from "./agentHandle.ts";
 
 /** The agent's name and its handle, the handle kept to the characters a handle may hold. */
 export function NameAndHandle(props: {

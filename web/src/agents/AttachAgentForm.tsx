@@ -1,9 +1,9 @@
 import { ArrowRight } from "lucide-react";
 import { useState, type FormEvent } from "react";
 import { Button, CopyField, Dialog, errorCode, Field } from "../ui/index.ts";
-import { useClientDeps, useSave } from "../state";
-import { AgentFormActions, NameAndHandle } from "./AgentFormParts";
-import { agentServerOrigin } from "./agentOrigin";
+import { useClientDeps, useSave } from "../state/index.ts";
+import { AgentFormActions, NameAndHandle } from "./AgentFormParts.tsx";
+import { agentServerOrigin } from "./agentOrigin.ts";
 import {
   agentAttachRequest,
   agentRuntimes,
@@ -13,10 +13,10 @@ import {
   type AttachAdapter,
   type AttachedAgent,
   type AttachKind,
-} from "./attachCommands";
-import { ChannelChips, toggled } from "./ChannelChips";
-import type { AgentFormProps } from "./InstallAgentForm";
-import { clampHeartbeat, defaultAgentBrief } from "./installRequest";
+} from "./attachCommands.ts";
+import { ChannelChips, toggled } from "./ChannelChips.tsx";
+import type { AgentFormProps } from "./InstallAgentForm.tsx";
+import { clampHeartbeat, defaultAgentBrief } from "./installRequest.ts";
 import "./agentDialogs.css";
 
 const HEARTBEAT = { min: 5, max: 3600, start: 60 } as const;

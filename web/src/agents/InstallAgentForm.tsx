@@ -1,9 +1,9 @@
 import { useState, type FormEvent } from "react";
 import { Button, Dialog, errorText, Field } from "../ui/index.ts";
-import { useClientDeps, useMe, useSave } from "../state";
-import { AgentFormActions, NameAndHandle } from "./AgentFormParts";
-import { ChannelChips, toggled, type ChannelOption } from "./ChannelChips";
-import { agentInstallRequest, clampHeartbeat, defaultAgentBrief, type AgentInstallRequest, type InstalledAgent } from "./installRequest";
+import { useClientDeps, useMe, useSave } from "../state/index.ts";
+import { AgentFormActions, NameAndHandle } from "./AgentFormParts.tsx";
+import { ChannelChips, toggled, type ChannelOption } from "./ChannelChips.tsx";
+import { agentInstallRequest, clampHeartbeat, defaultAgentBrief, type AgentInstallRequest, type InstalledAgent } from "./installRequest.ts";
 import {
   changeProvider,
   changeRuntime,
@@ -15,8 +15,8 @@ import {
   type InstallRuntime,
   type ProviderChoice,
   type ProviderId,
-} from "./providerPresets";
-import { RuntimePicker } from "./RuntimePicker";
+} from "./providerPresets.ts";
+import { RuntimePicker } from "./RuntimePicker.tsx";
 import "./agentDialogs.css";
 
 export interface AgentFormProps {

@@ -1,5 +1,5 @@
 import { Check } from "lucide-react";
-import type { InstallRuntime } from "./providerPresets";
+import type { InstallRuntime } from "./providerPresets.ts";
 import "./agentDialogs.css";
 
 const OPTIONS: readonly { id: InstallRuntime; label: string; hint: string }[] = [

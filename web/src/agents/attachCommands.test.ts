@@ -7,7 +7,7 @@ import {
   socketAddress,
   startRuntimeCommand,
   type AttachInput,
-} from "./attachCommands";
+} from "./attachCommands.ts";
 
 const AGENT = { id: "ag_1", handle: "ceo", botToken: "tok_abc-123" };
 const ORIGIN = "https://chat.example.com";

@@ -1,4 +1,4 @@
-import { isRecord, MalformedReply } from "../api";
+import { isRecord, MalformedReply } from "../api/index.ts";
 
 /** The adapters an attached agent connects through. */
 export type AttachAdapter = "socket" | "webhook";

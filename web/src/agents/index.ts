@@ -1,4 +1,4 @@
-export { agentHandle } from "./agentHandle";
+export { agentHandle } from "./agentHandle.ts";
 export {
   agentAttachRequest,
   agentRuntimes,
@@ -8,7 +8,7 @@ export {
   type AttachAdapter,
   type AttachedAgent,
   type AttachKind,
-} from "./attachCommands";
+} from "./attachCommands.ts";
 export {
   agentInstallRequest,
   defaultAgentBrief,
@@ -16,7 +16,7 @@ export {
   type AgentInstallInput,
   type AgentInstallRequest,
   type InstalledAgent,
-} from "./installRequest";
+} from "./installRequest.ts";
 export {
   changeProvider,
   changeRuntime,
@@ -34,12 +34,12 @@ export {
   type ProviderChoice,
   type ProviderId,
   type ProviderPreset,
-} from "./providerPresets";
-export { AddAgentDialog, type AddAgentDialogProps } from "./AddAgentDialog";
-export { AddReportAgentDialog, type OrgManager } from "./AddReportAgentDialog";
-export { AttachAgentForm } from "./AttachAgentForm";
-export type { ChannelOption } from "./ChannelChips";
-export { InstallAgentForm, type AgentFormProps } from "./InstallAgentForm";
-export { AgentPage } from "./AgentPage";
-export type { AgentDetail } from "./agentPolicyRecords";
-export { policyChange, policyChangeLines, type PolicyDraft } from "./agentPolicyRules";
+} from "./providerPresets.ts";
+export { AddAgentDialog, type AddAgentDialogProps } from "./AddAgentDialog.tsx";
+export { AddReportAgentDialog, type OrgManager } from "./AddReportAgentDialog.tsx";
+export { AttachAgentForm } from "./AttachAgentForm.tsx";
+export type { ChannelOption } from "./ChannelChips.tsx";
+export { InstallAgentForm, type AgentFormProps } from "./InstallAgentForm.tsx";
+export { AgentPage } from "./AgentPage.tsx";
+export type { AgentDetail } from "./agentPolicyRecords.ts";
+export { policyChange, policyChangeLines, type PolicyDraft } from "./agentPolicyRules.ts";

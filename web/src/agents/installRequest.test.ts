@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { agentInstallRequest, clampHeartbeat, defaultAgentBrief, type AgentInstallInput } from "./installRequest";
+import { agentInstallRequest, clampHeartbeat, defaultAgentBrief, type AgentInstallInput } from "./installRequest.ts";
 
 const START: AgentInstallInput = {
   runtime: "hermes",

@@ -1,4 +1,4 @@
-import { FREEAPI_PROVIDER, type InstallRuntime, type ProviderId } from "./providerPresets";
+import { FREEAPI_PROVIDER, type InstallRuntime, type ProviderId } from "./providerPresets.ts";
 
 export const defaultAgentBrief =
   "Answers questions in the channels they are in, picks up work from the board, and shares what changed.";

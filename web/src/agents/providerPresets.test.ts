@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { agentHandle } from "./agentHandle";
+import { agentHandle } from "./agentHandle.ts";
 import {
   changeProvider,
   changeRuntime,
@@ -7,7 +7,7 @@ import {
   presetsForRuntime,
   signupProviderPresets,
   type ProviderId,
-} from "./providerPresets";
+} from "./providerPresets.ts";
 
 describe("provider presets", () => {
   it.each([

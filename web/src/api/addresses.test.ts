@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { absoluteUrl, apiBase, eventsUrl, streamUrl, type AddressEnv } from "./addresses";
-import { serverOrigin, setServerOrigin } from "./origin";
+import { absoluteUrl, apiBase, eventsUrl, streamUrl, type AddressEnv } from "./addresses.ts";
+import { serverOrigin, setServerOrigin } from "./origin.ts";
 
 const unset = { apiBase: undefined, eventsUrl: undefined };
 const httpsPage: AddressEnv = { page: { protocol: "https:", host: "h" }, settings: unset };

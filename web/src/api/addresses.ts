@@ -1,5 +1,5 @@
-import { buildSettings, type BuildSettings } from "./buildSettings";
-import { serverOrigin } from "./origin";
+import { buildSettings, type BuildSettings } from "./buildSettings.ts";
+import { serverOrigin } from "./origin.ts";
 
 /** The parts of the page's own location that addresses depend on. */
 export interface PageLocation {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { apiPath, pathSegment } from "./apiPath";
+import { apiPath, pathSegment } from "./apiPath.ts";
 
 describe("apiPath", () => {
   it.each([

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { withFileToken } from "./fileToken";
+import { withFileToken } from "./fileToken.ts";
 
 const onServer = (url: string) => `https://host${url}`;
 

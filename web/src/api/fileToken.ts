@@ -1,6 +1,6 @@
-import { FileTokenRefresher } from "./fileTokenRefresher";
-import type { SessionMode } from "./session";
-import { api } from "./verbs";
+import { FileTokenRefresher } from "./fileTokenRefresher.ts";
+import type { SessionMode } from "./session.ts";
+import { api } from "./verbs.ts";
 
 /** The page's one file-token refresher; started and stopped by the shell integration. */
 export const fileToken = new FileTokenRefresher({

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { FileTokenRefresher } from "./fileTokenRefresher";
+import { FileTokenRefresher } from "./fileTokenRefresher.ts";
 
 type Reply = () => Promise<unknown>;
 

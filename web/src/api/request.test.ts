@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { ApiError, isApiError } from "./apiError";
-import { createRequester } from "./request";
-import { createApi } from "./verbs";
-import { createWebTokenStore } from "./webTokenStore";
+import { ApiError, isApiError } from "./apiError.ts";
+import { createRequester } from "./request.ts";
+import { createApi } from "./verbs.ts";
+import { createWebTokenStore } from "./webTokenStore.ts";
 
 interface SentRequest {
   readonly url: string;

@@ -1,7 +1,7 @@
-import { apiBase } from "./addresses";
-import { ApiError } from "./apiError";
-import { notifySessionCleared } from "./sessionCleared";
-import { tokenStore, type TokenStore } from "./tokenStore";
+import { apiBase } from "./addresses.ts";
+import { ApiError } from "./apiError.ts";
+import { notifySessionCleared } from "./sessionCleared.ts";
+import { tokenStore, type TokenStore } from "./tokenStore.ts";
 
 export interface RequestOptions {
   readonly method?: string;

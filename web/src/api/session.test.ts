@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { SHELL_GLOBAL } from "./shellGlobal";
-import { sessionMode } from "./session";
+import { SHELL_GLOBAL } from "./shellGlobal.ts";
+import { sessionMode } from "./session.ts";
 
 const insideShell = { [SHELL_GLOBAL]: { invoke: () => undefined } };
 const browser = {};

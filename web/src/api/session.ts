@@ -1,5 +1,5 @@
-import { SHELL_GLOBAL } from "./shellGlobal";
-import { buildSettings } from "./buildSettings";
+import { SHELL_GLOBAL } from "./shellGlobal.ts";
+import { buildSettings } from "./buildSettings.ts";
 
 /** "token": a bearer token from the token store; "cookie": the server's session cookie. */
 export type SessionMode = "token" | "cookie";

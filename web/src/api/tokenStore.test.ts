@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { SESSION_STORAGE_KEY } from "./webTokenStore";
+import { SESSION_STORAGE_KEY } from "./webTokenStore.ts";
 
 afterEach(() => {
   vi.unstubAllEnvs();
@@ -12,7 +12,7 @@ afterEach(() => {
 async function pageStoreWithMode(mode: string) {
   vi.stubEnv("VITE_SESSION_MODE", mode);
   vi.resetModules();
-  return (await import("./tokenStore")).tokenStore;
+  return (await import("./tokenStore.ts")).tokenStore;
 }
 
 describe("the page's first token store", () => {

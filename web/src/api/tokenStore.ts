@@ -1,7 +1,7 @@
-import { pageLocalStorage } from "./pageGlobals";
-import { sessionMode } from "./session";
-import type { TokenStore } from "./tokenStoreType";
-import { pageTokenStore } from "./webTokenStore";
+import { pageLocalStorage } from "./pageGlobals.ts";
+import { sessionMode } from "./session.ts";
+import type { TokenStore } from "./tokenStoreType.ts";
+import { pageTokenStore } from "./webTokenStore.ts";
 
 export type { TokenStore };
 

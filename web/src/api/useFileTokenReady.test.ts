@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { FileTokenRefresher } from "./fileTokenRefresher";
-import { useFileTokenReady } from "./useFileTokenReady";
+import { FileTokenRefresher } from "./fileTokenRefresher.ts";
+import { useFileTokenReady } from "./useFileTokenReady.ts";
 
 afterEach(cleanup);
 

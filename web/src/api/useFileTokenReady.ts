@@ -1,7 +1,7 @@
 import { useCallback, useSyncExternalStore } from "react";
-import { fileToken } from "./fileToken";
-import type { FileTokenRefresher } from "./fileTokenRefresher";
-import { sessionMode, type SessionMode } from "./session";
+import { fileToken } from "./fileToken.ts";
+import type { FileTokenRefresher } from "./fileTokenRefresher.ts";
+import { sessionMode, type SessionMode } from "./session.ts";
 
 export interface FileTokenReadyEnv {
   readonly refresher: FileTokenRefresher;

@@ -1,4 +1,4 @@
-import { apiFetch, apiJson, type Requester, type RequestOptions } from "./request";
+import { apiFetch, apiJson, type Requester, type RequestOptions } from "./request.ts";
 
 /** The REST helper every screen uses. `T` describes the server's reply; a 204 gives undefined. */
 export interface Api {

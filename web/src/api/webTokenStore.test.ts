@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { createRequester } from "./request";
-import { setTokenStore, tokenStore } from "./tokenStore";
-import { createWebTokenStore, pageTokenStore, SESSION_STORAGE_KEY, type KeyValueStorage } from "./webTokenStore";
+import { createRequester } from "./request.ts";
+import { setTokenStore, tokenStore } from "./tokenStore.ts";
+import { createWebTokenStore, pageTokenStore, SESSION_STORAGE_KEY, type KeyValueStorage } from "./webTokenStore.ts";
 
 function memoryStorage(): KeyValueStorage & { readonly items: Map<string, string>; failing: boolean } {
   const items = new Map<string, string>();

@@ -1,5 +1,5 @@
-import type { SessionMode } from "./session";
-import type { TokenStore } from "./tokenStoreType";
+import type { SessionMode } from "./session.ts";
+import type { TokenStore } from "./tokenStoreType.ts";
 
 export const SESSION_STORAGE_KEY = "tallowin.session";
 

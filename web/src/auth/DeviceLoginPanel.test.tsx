@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { stateFixture } from "../state/testing/renderState.ts";
-import { DeviceLoginPanel } from "./DeviceLoginPanel";
+import { DeviceLoginPanel } from "./DeviceLoginPanel.tsx";
 import { offerLoginProof } from "../shell/loginProof.ts";
 
 afterEach(cleanup);

@@ -1,20 +1,20 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
-import { sessionMode, tokenStore } from "../api";
-import { currentLocale, translate, type Locale } from "../i18n";
+import { sessionMode, tokenStore } from "../api/index.ts";
+import { currentLocale, translate, type Locale } from "../i18n/index.ts";
 import { shellBridge } from "../shell/bridgeHolder.ts";
 import { openServerAddress } from "../shell/externalLinks.ts";
 import { isInShell } from "../shell/loadShellBridge.ts";
 import { setLoginProofHandler } from "../shell/loginProof.ts";
 import { useClientDeps } from "../state/clientDeps.ts";
 import { sessionQueries } from "../state/sessionQueries.ts";
-import { reportCrash, trackFeature, UsageStatsToggle } from "../telemetry";
-import { abortableSleep } from "./abortableSleep";
-import { pollDeviceLogin, startDeviceLogin } from "./deviceLoginCalls";
-import { DeviceLoginFlow, type DeviceLoginView } from "./deviceLoginFlow";
-import { localizedError } from "./localizedError";
-import { storeSessionToken } from "./sessionToken";
-import { EmailMark, GitHubMark, GoogleMark } from "./ProviderMarks";
+import { reportCrash, trackFeature, UsageStatsToggle } from "../telemetry/index.ts";
+import { abortableSleep } from "./abortableSleep.ts";
+import { pollDeviceLogin, startDeviceLogin } from "./deviceLoginCalls.ts";
+import { DeviceLoginFlow, type DeviceLoginView } from "./deviceLoginFlow.ts";
+import { localizedError } from "./localizedError.ts";
+import { storeSessionToken } from "./sessionToken.ts";
+import { EmailMark, GitHubMark, GoogleMark } from "./ProviderMarks.tsx";
 
 export interface DeviceLoginPanelProps {
   /** Called once after an approved login, with the workspace of the reply or null. */

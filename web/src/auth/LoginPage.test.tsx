@@ -1,11 +1,11 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
-import { ApiError, tokenStore } from "../api";
+import { ApiError, tokenStore } from "../api/index.ts";
 import { sessionQueries } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
-import { LoginPage } from "./LoginPage";
+import { LoginPage } from "./LoginPage.tsx";
 
 afterEach(() => {
   cleanup();

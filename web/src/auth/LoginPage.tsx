@@ -1,16 +1,16 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { Link, useNavigate } from "react-router";
-import { sessionMode, tokenStore } from "../api";
-import { currentLocale, translate, type Locale } from "../i18n";
+import { sessionMode, tokenStore } from "../api/index.ts";
+import { currentLocale, translate, type Locale } from "../i18n/index.ts";
 import { useClientDeps } from "../state/clientDeps.ts";
 import { useRegistrationOpen } from "../state/sessionHooks.ts";
 import { sessionQueries } from "../state/sessionQueries.ts";
 import { useSave } from "../state/useSave.ts";
-import { BrandLockup, errorText } from "../ui";
-import { DeviceLoginPanel } from "./DeviceLoginPanel";
-import { loginMode } from "./loginMode";
-import { signInWithPassword } from "./passwordLogin";
+import { BrandLockup, errorText } from "../ui/index.ts";
+import { DeviceLoginPanel } from "./DeviceLoginPanel.tsx";
+import { loginMode } from "./loginMode.ts";
+import { signInWithPassword } from "./passwordLogin.ts";
 
 /** The sign-in screen: password, device login or both, as the server's account model says. */
 export function LoginPage() {

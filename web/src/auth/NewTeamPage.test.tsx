@@ -1,9 +1,9 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
-import { ApiError } from "../api";
+import { ApiError } from "../api/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
-import { NewTeamPage } from "./NewTeamPage";
+import { NewTeamPage } from "./NewTeamPage.tsx";
 
 afterEach(cleanup);
 

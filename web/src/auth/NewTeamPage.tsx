@@ -1,14 +1,14 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { useNavigate } from "react-router";
-import { currentLocale, translate } from "../i18n";
+import { currentLocale, translate } from "../i18n/index.ts";
 import { useClientDeps } from "../state/clientDeps.ts";
 import { conversationQueries } from "../state/conversationQueries.ts";
 import { sessionQueries } from "../state/sessionQueries.ts";
 import { useSave } from "../state/useSave.ts";
-import { BrandLockup } from "../ui";
-import { localizedError } from "./localizedError";
-import { createTeam } from "./newTeam";
+import { BrandLockup } from "../ui/index.ts";
+import { localizedError } from "./localizedError.ts";
+import { createTeam } from "./newTeam.ts";
 
 const MAX_TEAM_NAME = 100;
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { addProviderParam, addReturnParam } from "./approvalAddress";
-import { loginMode } from "./loginMode";
-import { ApiError } from "../api";
+import { addProviderParam, addReturnParam } from "./approvalAddress.ts";
+import { loginMode } from "./loginMode.ts";
+import { ApiError } from "../api/index.ts";
 
 describe("approval address parameters", () => {
   it.each([

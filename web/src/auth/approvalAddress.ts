@@ -1,4 +1,4 @@
-import type { LoginProvider } from "../telemetry";
+import type { LoginProvider } from "../telemetry/index.ts";
 
 /** The identity provider a device login was started with; none means e-mail. */
 export type Provider = Exclude<LoginProvider, "email">;

@@ -1,10 +1,10 @@
 import { describe, expect, it, vi } from "vitest";
-import { ApiError } from "../api";
-import { abortableSleep } from "./abortableSleep";
-import { MAX_POLL_INTERVAL_MS, runDeviceLogin, type DeviceLoginDeps, type DeviceLoginPoll, type DeviceLoginStart } from "./deviceLogin";
-import { pollDeviceLogin } from "./deviceLoginCalls";
+import { ApiError } from "../api/index.ts";
+import { abortableSleep } from "./abortableSleep.ts";
+import { MAX_POLL_INTERVAL_MS, runDeviceLogin, type DeviceLoginDeps, type DeviceLoginPoll, type DeviceLoginStart } from "./deviceLogin.ts";
+import { pollDeviceLogin } from "./deviceLoginCalls.ts";
 import { offerLoginProof, setLoginProofHandler } from "../shell/loginProof.ts";
-import { createProofBox } from "./proofBox";
+import { createProofBox } from "./proofBox.ts";
 
 const START: DeviceLoginStart = {
   deviceCode: "dev-1",

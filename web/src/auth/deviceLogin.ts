@@ -1,5 +1,5 @@
-import { isApiError } from "../api";
-import type { Sleep } from "./abortableSleep";
+import { isApiError } from "../api/index.ts";
+import type { Sleep } from "./abortableSleep.ts";
 
 /** The server's answer to starting a device login. */
 export interface DeviceLoginStart {

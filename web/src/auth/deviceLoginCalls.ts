@@ -1,5 +1,5 @@
-import { api, sessionMode, type Api, type SessionMode } from "../api";
-import type { DeviceLoginPoll, DeviceLoginStart } from "./deviceLogin";
+import { api, sessionMode, type Api, type SessionMode } from "../api/index.ts";
+import type { DeviceLoginPoll, DeviceLoginStart } from "./deviceLogin.ts";
 
 type Post = Api["post"];
 

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { ApiError } from "../api";
-import { abortableSleep } from "./abortableSleep";
-import type { DeviceLoginPoll, DeviceLoginStart } from "./deviceLogin";
-import { DeviceLoginFlow, type DeviceLoginFlowDeps } from "./deviceLoginFlow";
+import { ApiError } from "../api/index.ts";
+import { abortableSleep } from "./abortableSleep.ts";
+import type { DeviceLoginPoll, DeviceLoginStart } from "./deviceLogin.ts";
+import { DeviceLoginFlow, type DeviceLoginFlowDeps } from "./deviceLoginFlow.ts";
 
 const START: DeviceLoginStart = {
   deviceCode: "dev-1",

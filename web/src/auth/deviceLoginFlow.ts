@@ -1,9 +1,9 @@
-import type { LoginProvider, UsageFeature, UsageMetadata } from "../telemetry";
-import type { Sleep } from "./abortableSleep";
+import type { LoginProvider, UsageFeature, UsageMetadata } from "../telemetry/index.ts";
+import type { Sleep } from "./abortableSleep.ts";
 import { isServerAddressToOpen } from "../shell/externalLinks.ts";
-import { addProviderParam, addReturnParam, type Provider } from "./approvalAddress";
-import { runDeviceLogin, type DeviceLoginPoll, type DeviceLoginResult, type DeviceLoginStart } from "./deviceLogin";
-import { createProofBox, type ProofBox } from "./proofBox";
+import { addProviderParam, addReturnParam, type Provider } from "./approvalAddress.ts";
+import { runDeviceLogin, type DeviceLoginPoll, type DeviceLoginResult, type DeviceLoginStart } from "./deviceLogin.ts";
+import { createProofBox, type ProofBox } from "./proofBox.ts";
 
 export type DeviceLoginView =
   | { readonly step: "idle"; readonly copied: false }

@@ -1,5 +1,5 @@
-export { abortableSleep, abortError, type Sleep } from "./abortableSleep";
-export { addProviderParam, addReturnParam, type Provider } from "./approvalAddress";
+export { abortableSleep, abortError, type Sleep } from "./abortableSleep.ts";
+export { addProviderParam, addReturnParam, type Provider } from "./approvalAddress.ts";
 export {
   MAX_BILLING_FAILURES,
   MIN_POLL_INTERVAL_MS,
@@ -11,12 +11,12 @@ export {
   type DeviceLoginPoll,
   type DeviceLoginResult,
   type DeviceLoginStart,
-} from "./deviceLogin";
-export { pollDeviceLogin, startDeviceLogin } from "./deviceLoginCalls";
-export { DeviceLoginPanel, type DeviceLoginPanelProps } from "./DeviceLoginPanel";
-export { localizedError } from "./localizedError";
-export { LoginPage } from "./LoginPage";
-export { loginMode, type AuthConfigState, type LoginMode } from "./loginMode";
-export { NewTeamPage } from "./NewTeamPage";
-export { createProofBox, type ProofBox } from "./proofBox";
-export { keepSessionToken, sessionTokenOf, storeSessionToken } from "./sessionToken";
+} from "./deviceLogin.ts";
+export { pollDeviceLogin, startDeviceLogin } from "./deviceLoginCalls.ts";
+export { DeviceLoginPanel, type DeviceLoginPanelProps } from "./DeviceLoginPanel.tsx";
+export { localizedError } from "./localizedError.ts";
+export { LoginPage } from "./LoginPage.tsx";
+export { loginMode, type AuthConfigState, type LoginMode } from "./loginMode.ts";
+export { NewTeamPage } from "./NewTeamPage.tsx";
+export { createProofBox, type ProofBox } from "./proofBox.ts";
+export { keepSessionToken, sessionTokenOf, storeSessionToken } from "./sessionToken.ts";

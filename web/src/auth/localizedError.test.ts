@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { localizedError } from "./localizedError";
+import { localizedError } from "./localizedError.ts";
 
 describe("localizedError", () => {
   it.each([

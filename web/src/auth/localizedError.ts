@@ -1,4 +1,4 @@
-import { translate, translations, type Locale } from "../i18n";
+import { translate, translations, type Locale } from "../i18n/index.ts";
 
 /** The sentence for a server error code on the account-service screens; "error.generic" when there is none. */
 export function localizedError(code: string, locale: Locale): string {

@@ -1,4 +1,4 @@
-import { isApiError } from "../api";
+import { isApiError } from "../api/index.ts";
 import { ACCOUNT_SERVICE_MODE } from "../state/sessionQueries.ts";
 import type { AuthConfig } from "../state/types.ts";
 

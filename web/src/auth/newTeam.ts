@@ -1,4 +1,4 @@
-import { api, type Api } from "../api";
+import { api, type Api } from "../api/index.ts";
 
 export type CreateTeamResult = { readonly ok: true } | { readonly ok: false; readonly error: unknown };
 

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
-import { ApiError, createWebTokenStore, type Api } from "../api";
-import { signInWithPassword, type PasswordLoginDeps } from "./passwordLogin";
+import { ApiError, createWebTokenStore, type Api } from "../api/index.ts";
+import { signInWithPassword, type PasswordLoginDeps } from "./passwordLogin.ts";
 
 const CREDENTIALS = { email: "ada@example.com", password: "pw" };
 

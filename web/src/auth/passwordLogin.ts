@@ -1,5 +1,5 @@
-import { api, sessionMode, tokenStore, type Api, type SessionMode, type TokenStore } from "../api";
-import { keepSessionToken } from "./sessionToken";
+import { api, sessionMode, tokenStore, type Api, type SessionMode, type TokenStore } from "../api/index.ts";
+import { keepSessionToken } from "./sessionToken.ts";
 
 export interface PasswordCredentials {
   readonly email: string;

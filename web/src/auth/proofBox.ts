@@ -1,4 +1,4 @@
-import { abortError, type Sleep } from "./abortableSleep";
+import { abortError, type Sleep } from "./abortableSleep.ts";
 
 /**
  * Holds the sign-in proof of one device login. An offered proof wakes the

@@ -1,4 +1,4 @@
-import type { SessionMode, TokenStore } from "../api";
+import type { SessionMode, TokenStore } from "../api/index.ts";
 
 /** The non-empty `sessionToken` of a sign-in reply, else null. */
 export function sessionTokenOf(reply: unknown): string | null {

@@ -1,15 +1,15 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { Bot } from "lucide-react";
 import { useState } from "react";
-import { localizedError } from "../auth";
+import { localizedError } from "../auth/index.ts";
 import { errorCode } from "../ui/index.ts";
-import { translate, type Locale } from "../i18n";
-import { useClientDeps, useEditDraft, useSave } from "../state";
-import { botQueries, saveBotSettings, unlinkBot } from "./botQueries";
-import { budgetFieldText, budgetPatch, budgetText, listenModeText, parseBudget, type LinkedBot, type ListenMode } from "./botRules";
-import { BotSettingsForm } from "./BotSettingsForm";
-import { BotStateChip } from "./BotStateChip";
-import { SpendBar } from "./SpendBar";
+import { translate, type Locale } from "../i18n/index.ts";
+import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
+import { botQueries, saveBotSettings, unlinkBot } from "./botQueries.ts";
+import { budgetFieldText, budgetPatch, budgetText, listenModeText, parseBudget, type LinkedBot, type ListenMode } from "./botRules.ts";
+import { BotSettingsForm } from "./BotSettingsForm.tsx";
+import { BotStateChip } from "./BotStateChip.tsx";
+import { SpendBar } from "./SpendBar.tsx";
 import "./bots.css";
 
 export interface BotCardProps {

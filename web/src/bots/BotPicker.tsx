@@ -1,14 +1,14 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { Bot } from "lucide-react";
 import { useState } from "react";
-import { localizedError } from "../auth";
-import { translate, type Locale } from "../i18n";
-import { useClientDeps, useSave } from "../state";
-import { errorCode, Modal } from "../ui";
-import { botQueries, linkBot } from "./botQueries";
-import { budgetPatch, flattenBotSources, parseBudget, type ListenMode, type PickerRow } from "./botRules";
-import { BotSettingsForm } from "./BotSettingsForm";
-import { BotStateChip } from "./BotStateChip";
+import { localizedError } from "../auth/index.ts";
+import { translate, type Locale } from "../i18n/index.ts";
+import { useClientDeps, useSave } from "../state/index.ts";
+import { errorCode, Modal } from "../ui/index.ts";
+import { botQueries, linkBot } from "./botQueries.ts";
+import { budgetPatch, flattenBotSources, parseBudget, type ListenMode, type PickerRow } from "./botRules.ts";
+import { BotSettingsForm } from "./BotSettingsForm.tsx";
+import { BotStateChip } from "./BotStateChip.tsx";
 import "./bots.css";
 
 const sameRow = (a: PickerRow | null, b: PickerRow) => a?.botWorkspaceId === b.botWorkspaceId && a.botId === b.botId;

@@ -1,5 +1,5 @@
-import { translate, type Locale } from "../i18n";
-import { listenModes, listenModeText, listenWarning, parseBudget, type ListenMode } from "./botRules";
+import { translate, type Locale } from "../i18n/index.ts";
+import { listenModes, listenModeText, listenWarning, parseBudget, type ListenMode } from "./botRules.ts";
 import "./bots.css";
 
 export interface BotSettingsFormProps {

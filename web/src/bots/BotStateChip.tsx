@@ -1,5 +1,5 @@
-import type { Locale } from "../i18n";
-import { runStateChip } from "./botRules";
+import type { Locale } from "../i18n/index.ts";
+import { runStateChip } from "./botRules.ts";
 import "./bots.css";
 
 export function BotStateChip({ state, locale }: { state: string; locale: Locale }) {

@@ -1,12 +1,12 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { ApiError } from "../api";
+import { ApiError } from "../api/index.ts";
 import { me } from "../state/testing/fixtures.ts";
 import { sessionQueries } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
-import type { BotSource, LinkedBot } from "./botRules";
-import { LinkedBotsPage } from "./LinkedBotsPage";
+import type { BotSource, LinkedBot } from "./botRules.ts";
+import { LinkedBotsPage } from "./LinkedBotsPage.tsx";
 
 afterEach(() => {
   cleanup();

@@ -2,14 +2,14 @@ import { useQuery } from "@tanstack/react-query";
 import { Bot } from "lucide-react";
 import { useState } from "react";
 import { useSearchParams } from "react-router";
-import { localizedError } from "../auth";
+import { localizedError } from "../auth/index.ts";
 import { errorCode } from "../ui/index.ts";
-import { currentLocale, translate } from "../i18n";
-import { useClientDeps, useIsSpectator, useMe } from "../state";
-import { botQueries } from "./botQueries";
-import { hasColdBots } from "./botRules";
-import { BotCard } from "./BotCard";
-import { BotPicker } from "./BotPicker";
+import { currentLocale, translate } from "../i18n/index.ts";
+import { useClientDeps, useIsSpectator, useMe } from "../state/index.ts";
+import { botQueries } from "./botQueries.ts";
+import { hasColdBots } from "./botRules.ts";
+import { BotCard } from "./BotCard.tsx";
+import { BotPicker } from "./BotPicker.tsx";
 import "./bots.css";
 
 /** The bots linked into the current team, and the way to link one's own. */

@@ -1,5 +1,5 @@
-import type { Locale } from "../i18n";
-import { spendBarPercent, spendLevel } from "./botRules";
+import type { Locale } from "../i18n/index.ts";
+import { spendBarPercent, spendLevel } from "./botRules.ts";
 import "./bots.css";
 
 /** The month's estimated spend, with a bar against the budget when there is one. */

@@ -1,6 +1,6 @@
 import { queryOptions } from "@tanstack/react-query";
-import { api, apiPath, type Api } from "../api";
-import { linkedBotsOf, type BotSource, type ListenMode } from "./botRules";
+import { api, apiPath, type Api } from "../api/index.ts";
+import { linkedBotsOf, type BotSource, type ListenMode } from "./botRules.ts";
 
 /** The linked bots' queries: one key per list. */
 export const botQueries = {

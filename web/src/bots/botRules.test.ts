@@ -11,7 +11,7 @@ import {
   spendLevel,
   type BudgetInput,
   type LinkedBot,
-} from "./botRules";
+} from "./botRules.ts";
 
 describe("parseBudget", () => {
   it.each<[string, BudgetInput]>([

@@ -1,5 +1,5 @@
-import { isRecord, MalformedReply } from "../api";
-import { translate, type Locale } from "../i18n";
+import { isRecord, MalformedReply } from "../api/index.ts";
+import { translate, type Locale } from "../i18n/index.ts";
 
 export const listenModes = ["mention", "thread", "all"] as const;
 export type ListenMode = (typeof listenModes)[number];

@@ -1,6 +1,6 @@
-export { BotCard, type BotCardProps } from "./BotCard";
-export { BotPicker } from "./BotPicker";
-export { botQueries } from "./botQueries";
+export { BotCard, type BotCardProps } from "./BotCard.tsx";
+export { BotPicker } from "./BotPicker.tsx";
+export { botQueries } from "./botQueries.ts";
 export {
   budgetPatch,
   budgetText,
@@ -18,8 +18,8 @@ export {
   type ListenMode,
   type PickerRow,
   type RunState,
-} from "./botRules";
-export { BotSettingsForm, type BotSettingsFormProps } from "./BotSettingsForm";
-export { BotStateChip } from "./BotStateChip";
-export { LinkedBotsPage } from "./LinkedBotsPage";
-export { SpendBar } from "./SpendBar";
+} from "./botRules.ts";
+export { BotSettingsForm, type BotSettingsFormProps } from "./BotSettingsForm.tsx";
+export { BotStateChip } from "./BotStateChip.tsx";
+export { LinkedBotsPage } from "./LinkedBotsPage.tsx";
+export { SpendBar } from "./SpendBar.tsx";

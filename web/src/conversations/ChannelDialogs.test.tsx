@@ -5,9 +5,9 @@ import { ApiError } from "../api/index.ts";
 import type { MembersReply, Pin } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { flushRenders, settleInAct, stateFixture } from "../state/testing/renderState.ts";
-import { ChannelMembersDialog } from "./ChannelMembersDialog";
-import { ChannelSettingsDialog } from "./ChannelSettingsDialog";
-import { PinsPanel } from "./PinsPanel";
+import { ChannelMembersDialog } from "./ChannelMembersDialog.tsx";
+import { ChannelSettingsDialog } from "./ChannelSettingsDialog.tsx";
+import { PinsPanel } from "./PinsPanel.tsx";
 
 afterEach(() => {
   cleanup();

@@ -2,8 +2,8 @@ import { useQueryClient } from "@tanstack/react-query";
 import { UserMinus, X } from "lucide-react";
 import { useClientDeps, useMembers, useSave } from "../state/index.ts";
 import { Avatar, Modal } from "../ui/index.ts";
-import { addableAgentRows, channelMemberRows, type ChannelMemberRow } from "./channelMemberRows";
-import { addChannelAgent, failureMessage, removeChannelMember } from "./dialogCalls";
+import { addableAgentRows, channelMemberRows, type ChannelMemberRow } from "./channelMemberRows.ts";
+import { addChannelAgent, failureMessage, removeChannelMember } from "./dialogCalls.ts";
 import "./channelDialogs.css";
 
 export interface ChannelMembersDialogProps {

@@ -2,7 +2,7 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useId, type FormEvent } from "react";
 import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
 import { Modal } from "../ui/index.ts";
-import { failureMessage, saveChannelSettings } from "./dialogCalls";
+import { failureMessage, saveChannelSettings } from "./dialogCalls.ts";
 import "./channelDialogs.css";
 
 export interface ChannelSettingsDialogProps {

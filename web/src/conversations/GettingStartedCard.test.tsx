@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { MemoryRouter } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { OnboardingStep } from "../i18n/index.ts";
-import { GettingStartedCard, type GettingStartedState } from "./GettingStartedCard";
+import { GettingStartedCard, type GettingStartedState } from "./GettingStartedCard.tsx";
 
 afterEach(cleanup);
 

@@ -1,7 +1,7 @@
 import { X } from "lucide-react";
 import type { DirectoryMember, Pin } from "../state/index.ts";
 import { Modal } from "../ui/index.ts";
-import { pinByline, pinPlainText } from "./pinText";
+import { pinByline, pinPlainText } from "./pinText.ts";
 import "./channelDialogs.css";
 
 export interface PinsPanelProps {

@@ -1,7 +1,7 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { uiStore } from "../state/index.ts";
-import { RunPills } from "./RunPills";
+import { RunPills } from "./RunPills.tsx";
 
 const START = Date.UTC(2026, 0, 1);
 

@@ -1,5 +1,5 @@
 import { useNow, useUiStore } from "../state/index.ts";
-import { RUN_PILL_REFRESH_MS, runsShownUntil, shownFailures, shownRuns } from "./runPills";
+import { RUN_PILL_REFRESH_MS, runsShownUntil, shownFailures, shownRuns } from "./runPills.ts";
 import "./runPills.css";
 
 export interface RunPillsProps {

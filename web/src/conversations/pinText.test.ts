@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { DirectoryMember } from "../state/index.ts";
-import { pinByline, pinPlainText } from "./pinText";
+import { pinByline, pinPlainText } from "./pinText.ts";
 
 describe("pinPlainText", () => {
   it.each([

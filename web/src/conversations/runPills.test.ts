@@ -8,7 +8,7 @@ import {
   runPhaseLabels,
   shownFailures,
   shownRuns,
-} from "./runPills";
+} from "./runPills.ts";
 
 describe("runPhaseLabels", () => {
   it.each([

@@ -1,5 +1,5 @@
-export type { TranslationKey } from "./en";
-export { currentLocale, localeOf, translate, translations, type Locale } from "./translate";
-export { onboardingDismissedKey } from "./onboardingDismissal";
-export type { OnboardingAgent, OnboardingStep, OnboardingStepId } from "./onboardingSteps";
-export { useOnboarding, type OnboardingState } from "./useOnboarding";
+export type { TranslationKey } from "./en.ts";
+export { currentLocale, localeOf, translate, translations, type Locale } from "./translate.ts";
+export { onboardingDismissedKey } from "./onboardingDismissal.ts";
+export type { OnboardingAgent, OnboardingStep, OnboardingStepId } from "./onboardingSteps.ts";
+export { useOnboarding, type OnboardingState } from "./useOnboarding.ts";

@@ -1,4 +1,4 @@
-import type { TranslationKey } from "./en";
+import type { TranslationKey } from "./en.ts";
 
 // Korean texts; typed against the English keys so a missing text fails the build.
 export const ko: Readonly<Record<TranslationKey, string>> = {

@@ -1,5 +1,5 @@
 import type { Message } from "../state/index.ts";
-import { translate, type Locale } from "./translate";
+import { translate, type Locale } from "./translate.ts";
 
 export type OnboardingStepId = "agent" | "hello" | "task" | "invite";
 

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { currentLocale, localeOf, translate, translations } from "./translate";
-import { onboardingDismissedKey } from "./onboardingDismissal";
+import { currentLocale, localeOf, translate, translations } from "./translate.ts";
+import { onboardingDismissedKey } from "./onboardingDismissal.ts";
 
 describe("localeOf", () => {
   it.each([

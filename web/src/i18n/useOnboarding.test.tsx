@@ -4,8 +4,8 @@ import { conversation, me, message, page } from "../state/testing/fixtures.ts";
 import { memoryStorage } from "../state/testing/memoryStorage.ts";
 import { sessionQueries } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
-import { onboardingDismissedKey } from "./onboardingDismissal";
-import { useOnboarding } from "./useOnboarding";
+import { onboardingDismissedKey } from "./onboardingDismissal.ts";
+import { useOnboarding } from "./useOnboarding.ts";
 import type { Me } from "../state/index.ts";
 
 interface World {

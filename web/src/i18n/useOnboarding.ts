@@ -15,7 +15,7 @@ import {
   readDismissed,
   writeDismissed,
   type DismissalStorage,
-} from "./onboardingDismissal";
+} from "./onboardingDismissal.ts";
 import {
   agentHasSpoken,
   agentList,
@@ -23,8 +23,8 @@ import {
   onboardingSteps,
   type OnboardingAgent,
   type OnboardingStep,
-} from "./onboardingSteps";
-import { currentLocale, translate } from "./translate";
+} from "./onboardingSteps.ts";
+import { currentLocale, translate } from "./translate.ts";
 
 export interface OnboardingState {
   /** None of the lists the checklist reads is still loading. */

@@ -1,7 +1,7 @@
 import { uiStore } from "../state/index.ts";
 import { fileUrl } from "../ui/index.ts";
-import { fileKind, fileKindStyles, formatBytes, isPicture, type Attachment } from "./attachments";
-import { fileKindIcons } from "./fileKindIcons";
+import { fileKind, fileKindStyles, formatBytes, isPicture, type Attachment } from "./attachments.ts";
+import { fileKindIcons } from "./fileKindIcons.ts";
 import "./attachments.css";
 
 export interface AttachmentFileProps {

@@ -2,8 +2,8 @@ import { Download } from "lucide-react";
 import { useMemo, type ReactNode } from "react";
 import { renderMarkdown, sanitizeWithDefaults } from "../render/index.ts";
 import { fileUrl } from "../ui/index.ts";
-import { viewerKind, type Attachment } from "./attachments";
-import { useFetchedText, type FetchedText, type FetchFile } from "./useFetchedText";
+import { viewerKind, type Attachment } from "./attachments.ts";
+import { useFetchedText, type FetchedText, type FetchFile } from "./useFetchedText.ts";
 import "./fileViewer.css";
 
 export interface FilePreviewProps {

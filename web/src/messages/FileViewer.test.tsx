@@ -3,9 +3,9 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { uiStore } from "../state/index.ts";
 import { settleInAct } from "../state/testing/renderState.ts";
-import { AttachmentList } from "./AttachmentList";
-import type { Attachment } from "./attachments";
-import { FileViewer } from "./FileViewer";
+import { AttachmentList } from "./AttachmentList.tsx";
+import type { Attachment } from "./attachments.ts";
+import { FileViewer } from "./FileViewer.tsx";
 
 afterEach(() => {
   act(() => uiStore.getState().closeViewer());

@@ -2,9 +2,9 @@ import { ChevronLeft, ChevronRight } from "lucide-react";
 import { useEffect, useMemo } from "react";
 import { uiStore, useUiStore } from "../state/index.ts";
 import { fileUrl, Modal } from "../ui/index.ts";
-import { asAttachment, attachmentsOf, siblingPlace, viewerMeta, type Attachment } from "./attachments";
-import { FilePreview } from "./FilePreview";
-import { focusUsesArrows, returnFocusFromFrame, siblingStep } from "./viewerKeys";
+import { asAttachment, attachmentsOf, siblingPlace, viewerMeta, type Attachment } from "./attachments.ts";
+import { FilePreview } from "./FilePreview.tsx";
+import { focusUsesArrows, returnFocusFromFrame, siblingStep } from "./viewerKeys.ts";
 import "./fileViewer.css";
 
 const show = (file: Attachment, siblings: readonly Attachment[]) => uiStore.getState().openViewer(file, siblings);

@@ -7,7 +7,7 @@ import {
   viewerKind,
   viewerMeta,
   type Attachment,
-} from "./attachments";
+} from "./attachments.ts";
 
 describe("fileKind and viewerKind", () => {
   it.each([

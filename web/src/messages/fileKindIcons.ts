@@ -9,7 +9,7 @@ import {
   FileVideo,
   type LucideIcon,
 } from "lucide-react";
-import type { FileKind } from "./attachments";
+import type { FileKind } from "./attachments.ts";
 
 /** The icon each file kind shows in its badge. */
 export const fileKindIcons: Readonly<Record<FileKind, LucideIcon>> = {

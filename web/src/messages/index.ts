@@ -1,4 +1,4 @@
-export { AttachmentFile, AttachmentList, type AttachmentFileProps, type AttachmentListProps } from "./AttachmentList";
+export { AttachmentFile, AttachmentList, type AttachmentFileProps, type AttachmentListProps } from "./AttachmentList.tsx";
 export {
   asAttachment,
   attachmentsOf,
@@ -9,11 +9,11 @@ export {
   type Attachment,
   type FileKind,
   type ViewerKind,
-} from "./attachments";
-export { fileKindIcons } from "./fileKindIcons";
-export { FilePreview, type FilePreviewProps } from "./FilePreview";
-export { FileViewer } from "./FileViewer";
-export { useFetchedText, type FetchedText } from "./useFetchedText";
+} from "./attachments.ts";
+export { fileKindIcons } from "./fileKindIcons.ts";
+export { FilePreview, type FilePreviewProps } from "./FilePreview.tsx";
+export { FileViewer } from "./FileViewer.tsx";
+export { useFetchedText, type FetchedText } from "./useFetchedText.ts";
 export { MessageList, type MessageListProps } from "./MessageList.tsx";
 export { MessageRow, type MessageRowProps } from "./MessageRow.tsx";
 export { isGroupedWith, quickReactions } from "./messageRules.ts";

@@ -3,8 +3,8 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { settleInAct, stateFixture } from "../state/testing/renderState.ts";
-import { ReportDialog } from "./ReportDialog";
-import type { ReportTarget } from "./reports";
+import { ReportDialog } from "./ReportDialog.tsx";
+import type { ReportTarget } from "./reports.ts";
 
 afterEach(cleanup);
 

@@ -2,7 +2,7 @@ import { Flag } from "lucide-react";
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { useClientDeps, useSave } from "../state/index.ts";
 import { Modal, moderationError } from "../ui/index.ts";
-import { MAX_REPORT_NOTE, noteLength, reportReasons, sendReport, type Report, type ReportReason, type ReportTarget } from "./reports";
+import { MAX_REPORT_NOTE, noteLength, reportReasons, sendReport, type Report, type ReportReason, type ReportTarget } from "./reports.ts";
 import "./reportDialog.css";
 
 export interface ReportDialogProps {

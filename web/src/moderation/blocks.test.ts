@@ -6,7 +6,7 @@ import { ApiError } from "../api/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { me } from "../state/testing/fixtures.ts";
 import { settleInAct, stateFixture } from "../state/testing/renderState.ts";
-import { blocksQuery, useBlockedIds, useBlocks, useModerationAvailable, useSetBlocked, type BlocksReply } from "./blocks";
+import { blocksQuery, useBlockedIds, useBlocks, useModerationAvailable, useSetBlocked, type BlocksReply } from "./blocks.ts";
 
 afterEach(cleanup);
 

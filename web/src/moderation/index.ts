@@ -9,9 +9,9 @@ export {
   type Block,
   type BlockChange,
   type BlocksReply,
-} from "./blocks";
-export { canModerateMessages, currentRole, useCanModerateMessages } from "./messageModeration";
-export { ReportDialog, type ReportDialogProps } from "./ReportDialog";
+} from "./blocks.ts";
+export { canModerateMessages, currentRole, useCanModerateMessages } from "./messageModeration.ts";
+export { ReportDialog, type ReportDialogProps } from "./ReportDialog.tsx";
 export {
   listReports,
   MAX_REPORT_NOTE,
@@ -27,4 +27,4 @@ export {
   type ReportAction,
   type ReportReason,
   type ReportTarget,
-} from "./reports";
+} from "./reports.ts";

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { Me } from "../state/index.ts";
-import { isHiddenAsBlocked, withBlockChange } from "./blocks";
-import { canModerateMessages, currentRole } from "./messageModeration";
-import { noteLength, reportReasonLabel, reportResolutionLabel } from "./reports";
+import { isHiddenAsBlocked, withBlockChange } from "./blocks.ts";
+import { canModerateMessages, currentRole } from "./messageModeration.ts";
+import { noteLength, reportReasonLabel, reportResolutionLabel } from "./reports.ts";
 
 describe("report labels", () => {
   it.each([

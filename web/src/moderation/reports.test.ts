@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { FakeApi } from "../state/testing/fakeApi.ts";
-import { listReports, resolveReport, sendReport } from "./reports";
+import { listReports, resolveReport, sendReport } from "./reports.ts";
 
 describe("moderation calls", () => {
   it("lists reports of a status, fifty at most", async () => {

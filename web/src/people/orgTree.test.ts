@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { groupOrg, managerCandidates, orgMetaLine, type OrgNodeRecord } from "./orgTree";
+import { groupOrg, managerCandidates, orgMetaLine, type OrgNodeRecord } from "./orgTree.ts";
 
 function node(memberId: string, reportsTo: string | null, kind: "user" | "agent" = "user", name = memberId): OrgNodeRecord {
   return { memberId, name, handle: memberId, kind, reportsTo };

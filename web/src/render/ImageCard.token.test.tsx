@@ -2,8 +2,8 @@ import { cleanup, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ImageCardBlock } from "./ImageCard.tsx";
 
-vi.mock("../api", async (original) => ({
-  ...(await original<typeof import("../api")>()),
+vi.mock("../api/index.ts", async (original) => ({
+  ...(await original<typeof import("../api/index.ts")>()),
   sessionMode: () => "token",
   tokenStore: { get: () => "secret", set: () => undefined, clear: () => undefined },
 }));

@@ -1,5 +1,5 @@
 import { useEffect, useEffectEvent, useState } from "react";
-import { apiBase, sessionMode, tokenStore } from "../api";
+import { apiBase, sessionMode, tokenStore } from "../api/index.ts";
 import { imageCardLimits } from "./imageCards.ts";
 import { fetchProxiedImage, imageProxyUrl } from "./imageProxy.ts";
 import { createObjectUrlCache, type ObjectUrlCache } from "./objectUrlCache.ts";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { budgetDirty, budgetText, parseBudget } from "./budget";
+import { budgetDirty, budgetText, parseBudget } from "./budget.ts";
 
 describe("parseBudget", () => {
   it.each([

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { statusDirty, statusDraftOf, statusDraftRebased, statusLength } from "./statusDraft";
+import { statusDirty, statusDraftOf, statusDraftRebased, statusLength } from "./statusDraft.ts";
 
 const NOW = new Date("2026-03-02T10:00:00Z");
 

@@ -13,11 +13,11 @@ import {
   type InstallRuntime,
   type ProviderChoice,
   type ProviderId,
-} from "../agents";
+} from "../agents/index.ts";
 import { errorText } from "../ui/index.ts";
-import { useClientDeps, useSave } from "../state";
-import { installFirstAgent } from "./signupCalls";
-import { canInstallFirstAgent } from "./signupRules";
+import { useClientDeps, useSave } from "../state/index.ts";
+import { installFirstAgent } from "./signupCalls.ts";
+import { canInstallFirstAgent } from "./signupRules.ts";
 import "./signup.css";
 
 const RUNTIME_OPTIONS: readonly { id: InstallRuntime; label: string; hint: string }[] = [

@@ -1,10 +1,10 @@
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
-import { ApiError } from "../api";
+import { ApiError } from "../api/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { settleInAct, stateFixture } from "../state/testing/renderState.ts";
-import { InvitePage } from "./InvitePage";
+import { InvitePage } from "./InvitePage.tsx";
 
 afterEach(() => {
   cleanup();

@@ -1,15 +1,15 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { Link, useNavigate, useParams } from "react-router";
-import { sessionMode, tokenStore } from "../api";
-import { DeviceLoginPanel, loginMode } from "../auth";
-import { currentLocale, translate } from "../i18n";
-import { sessionQueries, useClientDeps, useSave } from "../state";
-import { BrandLockup, errorText } from "../ui";
-import { invitePanel, type AccountModelState, type InvitePreview } from "./invitePanel";
-import { signOutForInvite } from "./inviteSignOut";
-import { acceptInvite, acceptInviteAsSelf, inviteQuery } from "./signupCalls";
-import { accountHandle } from "./signupRules";
+import { sessionMode, tokenStore } from "../api/index.ts";
+import { DeviceLoginPanel, loginMode } from "../auth/index.ts";
+import { currentLocale, translate } from "../i18n/index.ts";
+import { sessionQueries, useClientDeps, useSave } from "../state/index.ts";
+import { BrandLockup, errorText } from "../ui/index.ts";
+import { invitePanel, type AccountModelState, type InvitePreview } from "./invitePanel.ts";
+import { signOutForInvite } from "./inviteSignOut.ts";
+import { acceptInvite, acceptInviteAsSelf, inviteQuery } from "./signupCalls.ts";
+import { accountHandle } from "./signupRules.ts";
 import "./signup.css";
 
 function accountModel(mode: ReturnType<typeof loginMode>): AccountModelState {

@@ -1,10 +1,10 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { MemoryRouter, Route, Routes } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
-import { ApiError, tokenStore } from "../api";
-import { defaultAgentBrief } from "../agents";
+import { ApiError, tokenStore } from "../api/index.ts";
+import { defaultAgentBrief } from "../agents/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
-import { SignupWizard } from "./SignupWizard";
+import { SignupWizard } from "./SignupWizard.tsx";
 
 afterEach(() => {
   cleanup();

@@ -1,12 +1,12 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useState, type FormEvent } from "react";
 import { Link, Navigate, useNavigate } from "react-router";
-import { sessionMode, tokenStore } from "../api";
-import { useAccountServiceMode, useClientDeps, useSave } from "../state";
-import { BrandLockup, errorText } from "../ui";
-import { FirstAgentStep } from "./FirstAgentStep";
-import { signUp } from "./signupCalls";
-import { accountHandle, canCreateAccount, type AccountFields } from "./signupRules";
+import { sessionMode, tokenStore } from "../api/index.ts";
+import { useAccountServiceMode, useClientDeps, useSave } from "../state/index.ts";
+import { BrandLockup, errorText } from "../ui/index.ts";
+import { FirstAgentStep } from "./FirstAgentStep.tsx";
+import { signUp } from "./signupCalls.ts";
+import { accountHandle, canCreateAccount, type AccountFields } from "./signupRules.ts";
 import "./signup.css";
 
 type Step = 0 | 1 | 2;

@@ -1,3 +1,3 @@
-export { InvitePage } from "./InvitePage";
-export { invitePanel, type InvitePanel, type InvitePreview } from "./invitePanel";
-export { SignupWizard } from "./SignupWizard";
+export { InvitePage } from "./InvitePage.tsx";
+export { invitePanel, type InvitePanel, type InvitePreview } from "./invitePanel.ts";
+export { SignupWizard } from "./SignupWizard.tsx";

@@ -1,6 +1,6 @@
-import type { Api } from "../api";
+import type { Api } from "../api/index.ts";
 import { clearAllDrafts } from "../composer/index.ts";
-import type { CallResult } from "./signupCalls";
+import type { CallResult } from "./signupCalls.ts";
 
 export interface InviteSignOutDeps {
   readonly post: Api["post"];

@@ -1,10 +1,10 @@
 import { queryOptions } from "@tanstack/react-query";
-import { apiPath, type Api, type SessionMode, type TokenStore } from "../api";
-import { agentInstallRequest, defaultAgentBrief, type AgentInstallInput, type InstalledAgent } from "../agents";
-import { keepSessionToken } from "../auth";
-import type { Conversation } from "../state";
-import { invitePreviewOf, type InvitePreview, type InvitePreviewReply } from "./invitePanel";
-import { channelIdsOf } from "./signupRules";
+import { apiPath, type Api, type SessionMode, type TokenStore } from "../api/index.ts";
+import { agentInstallRequest, defaultAgentBrief, type AgentInstallInput, type InstalledAgent } from "../agents/index.ts";
+import { keepSessionToken } from "../auth/index.ts";
+import type { Conversation } from "../state/index.ts";
+import { invitePreviewOf, type InvitePreview, type InvitePreviewReply } from "./invitePanel.ts";
+import { channelIdsOf } from "./signupRules.ts";
 
 export type CallResult<T = undefined> = { readonly ok: true; readonly value: T } | { readonly ok: false; readonly error: unknown };
 

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { invitePanel, type AccountModelState, type InvitePreview } from "./invitePanel";
-import { accountHandle, canCreateAccount, canInstallFirstAgent, channelIdsOf, type FirstAgentFields } from "./signupRules";
+import { invitePanel, type AccountModelState, type InvitePreview } from "./invitePanel.ts";
+import { accountHandle, canCreateAccount, canInstallFirstAgent, channelIdsOf, type FirstAgentFields } from "./signupRules.ts";
 
 const ACCOUNT = { name: "Ada", handle: "ada", email: "ada@example.com", password: "12345678" };
 

@@ -1,4 +1,4 @@
-import { FREEAPI_PROVIDER, type ProviderId } from "../agents";
+import { FREEAPI_PROVIDER, type ProviderId } from "../agents/index.ts";
 
 export const MIN_PASSWORD_LENGTH = 8;
 export const MIN_AGENT_HANDLE_LENGTH = 2;

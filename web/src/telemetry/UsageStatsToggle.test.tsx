@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { consentStore, setUsageConsent } from "./pageTelemetry";
-import { UsageStatsToggle } from "./UsageStatsToggle";
+import { consentStore, setUsageConsent } from "./pageTelemetry.ts";
+import { UsageStatsToggle } from "./UsageStatsToggle.tsx";
 
 afterEach(() => {
   cleanup();

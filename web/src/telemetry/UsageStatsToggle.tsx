@@ -1,5 +1,5 @@
-import { currentLocale, translate, type Locale } from "../i18n";
-import { useUsageConsent } from "./useUsageConsent";
+import { currentLocale, translate, type Locale } from "../i18n/index.ts";
+import { useUsageConsent } from "./useUsageConsent.ts";
 import "./usageStats.css";
 
 interface UsageStatsToggleProps {

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
-import { createConsentStore } from "./consent";
-import { recordInstallState } from "./installState";
-import { INSTALL_STATE_KEY, USAGE_STATS_KEY } from "./storageKeys";
+import { createConsentStore } from "./consent.ts";
+import { recordInstallState } from "./installState.ts";
+import { INSTALL_STATE_KEY, USAGE_STATS_KEY } from "./storageKeys.ts";
 import { memoryStorage } from "../state/testing/memoryStorage.ts";
 
 describe("createConsentStore", () => {

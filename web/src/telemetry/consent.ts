@@ -1,4 +1,4 @@
-import { USAGE_STATS_KEY, type TelemetryStorage } from "./storageKeys";
+import { USAGE_STATS_KEY, type TelemetryStorage } from "./storageKeys.ts";
 
 export interface ConsentStore {
   readonly get: () => boolean;

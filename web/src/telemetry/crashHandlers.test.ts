@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
-import { installCrashHandlers } from "./crashHandlers";
-import type { CrashReporter } from "./crashReporter";
+import { installCrashHandlers } from "./crashHandlers.ts";
+import type { CrashReporter } from "./crashReporter.ts";
 
 function fakeReporter() {
   const report = vi.fn<CrashReporter["report"]>(() => true);

@@ -1,4 +1,4 @@
-import type { CrashReporter } from "./crashReporter";
+import type { CrashReporter } from "./crashReporter.ts";
 
 export type CrashEventSource = Pick<EventTarget, "addEventListener" | "removeEventListener">;
 

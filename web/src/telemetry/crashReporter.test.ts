@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { createCrashReporter, type CrashErrorType, type CrashReport } from "./crashReporter";
+import { createCrashReporter, type CrashErrorType, type CrashReport } from "./crashReporter.ts";
 
 function setup(overrides: { pathname?: () => string; post?: (a: string, b: string) => void } = {}) {
   let base = "/api";

@@ -1,6 +1,6 @@
-import { reportablePagePath } from "./pagePath";
-import type { TelemetryPost } from "./post";
-import { acceptedVersion, cut, textOrEmpty } from "./text";
+import { reportablePagePath } from "./pagePath.ts";
+import type { TelemetryPost } from "./post.ts";
+import { acceptedVersion, cut, textOrEmpty } from "./text.ts";
 
 export type CrashErrorType = "error" | "unhandledrejection" | "error-boundary";
 

@@ -1,5 +1,5 @@
-export { createConsentStore, type ConsentStore } from "./consent";
-export { installCrashHandlers, type CrashEventSource } from "./crashHandlers";
+export { createConsentStore, type ConsentStore } from "./consent.ts";
+export { installCrashHandlers, type CrashEventSource } from "./crashHandlers.ts";
 export {
   createCrashReporter,
   MAX_CRASH_REPORTS,
@@ -7,8 +7,8 @@ export {
   type CrashReport,
   type CrashReporter,
   type CrashReporterEnv,
-} from "./crashReporter";
-export { recordInstallState } from "./installState";
+} from "./crashReporter.ts";
+export { recordInstallState } from "./installState.ts";
 export {
   consentStore,
   crashReporter,
@@ -18,11 +18,11 @@ export {
   setUsageConsent,
   trackFeature,
   usageStats,
-} from "./pageTelemetry";
-export { beaconPost, type BeaconPostEnv, type TelemetryPost } from "./post";
-export { FIRST_RUN_SENT_KEY, INSTALL_STATE_KEY, pageStorage, USAGE_STATS_KEY, type TelemetryStorage } from "./storageKeys";
-export { UsageStatsToggle } from "./UsageStatsToggle";
-export { useUsageConsent } from "./useUsageConsent";
+} from "./pageTelemetry.ts";
+export { beaconPost, type BeaconPostEnv, type TelemetryPost } from "./post.ts";
+export { FIRST_RUN_SENT_KEY, INSTALL_STATE_KEY, pageStorage, USAGE_STATS_KEY, type TelemetryStorage } from "./storageKeys.ts";
+export { UsageStatsToggle } from "./UsageStatsToggle.tsx";
+export { useUsageConsent } from "./useUsageConsent.ts";
 export {
   createUsageStats,
   MAX_USAGE_EVENTS,
@@ -32,4 +32,4 @@ export {
   type UsageMetadata,
   type UsageStats,
   type UsageStatsEnv,
-} from "./usageStats";
+} from "./usageStats.ts";

@@ -1,4 +1,4 @@
-import { INSTALL_STATE_KEY, type TelemetryStorage } from "./storageKeys";
+import { INSTALL_STATE_KEY, type TelemetryStorage } from "./storageKeys.ts";
 
 /**
  * Writes once whether this installation started with empty storage ("fresh")

@@ -1,5 +1,5 @@
-import { apiBase, buildSettings, pageNavigator, SHELL_GLOBAL } from "../api";
-import { beaconPost, type TelemetryPost } from "./post";
+import { apiBase, buildSettings, pageNavigator, SHELL_GLOBAL } from "../api/index.ts";
+import { beaconPost, type TelemetryPost } from "./post.ts";
 
 /** What both page-wide senders share, read from the running page. */
 export interface PageTelemetryEnv {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { reportablePagePath } from "./pagePath";
+import { reportablePagePath } from "./pagePath.ts";
 
 describe("reportablePagePath", () => {
   it.each([

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { SHELL_GLOBAL } from "../api";
-import { FIRST_RUN_SENT_KEY, INSTALL_STATE_KEY, USAGE_STATS_KEY } from "./storageKeys";
+import { SHELL_GLOBAL } from "../api/index.ts";
+import { FIRST_RUN_SENT_KEY, INSTALL_STATE_KEY, USAGE_STATS_KEY } from "./storageKeys.ts";
 
 // Typed as the client calls it: a text address and a JSON text body.
 const fetch = vi.fn<(address: string, init?: RequestInit) => Promise<Response>>(() => Promise.resolve(new Response(null, { status: 204 })));
@@ -10,8 +10,8 @@ const fetch = vi.fn<(address: string, init?: RequestInit) => Promise<Response>>(
 /** A fresh page load: new module singletons over the same local storage. */
 async function loadPage() {
   vi.resetModules();
-  const telemetry = await import("./index");
-  const origin = await import("../api/origin");
+  const telemetry = await import("./index.ts");
+  const origin = await import("../api/origin.ts");
   return { ...telemetry, setServerOrigin: origin.setServerOrigin };
 }
 

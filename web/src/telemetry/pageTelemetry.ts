@@ -1,9 +1,9 @@
-import { createConsentStore, type ConsentStore } from "./consent";
-import { installCrashHandlers } from "./crashHandlers";
-import { createCrashReporter, type CrashErrorType, type CrashReporter } from "./crashReporter";
-import { hasWindow, pageTelemetryEnv, telemetryEndpoint } from "./pageEnv";
-import { pageStorage } from "./storageKeys";
-import { createUsageStats, type UsageFeature, type UsageMetadata, type UsageStats } from "./usageStats";
+import { createConsentStore, type ConsentStore } from "./consent.ts";
+import { installCrashHandlers } from "./crashHandlers.ts";
+import { createCrashReporter, type CrashErrorType, type CrashReporter } from "./crashReporter.ts";
+import { hasWindow, pageTelemetryEnv, telemetryEndpoint } from "./pageEnv.ts";
+import { pageStorage } from "./storageKeys.ts";
+import { createUsageStats, type UsageFeature, type UsageMetadata, type UsageStats } from "./usageStats.ts";
 
 let pageReporter: CrashReporter | null = null;
 let pageUsageStats: UsageStats | null = null;

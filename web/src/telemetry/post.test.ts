@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { beaconPost } from "./post";
+import { beaconPost } from "./post.ts";
 
 describe("beaconPost", () => {
   it("posts text without credentials and without an authorization header", () => {

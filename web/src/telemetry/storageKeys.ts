@@ -1,4 +1,4 @@
-import { pageLocalStorage } from "../api";
+import { pageLocalStorage } from "../api/index.ts";
 
 export const USAGE_STATS_KEY = "tallowin.usageStats";
 export const INSTALL_STATE_KEY = "tallowin.installState";

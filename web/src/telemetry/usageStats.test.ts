@@ -1,9 +1,9 @@
 import { describe, expect, it, vi } from "vitest";
-import { createConsentStore } from "./consent";
-import { recordInstallState } from "./installState";
-import { FIRST_RUN_SENT_KEY, INSTALL_STATE_KEY, USAGE_STATS_KEY, type TelemetryStorage } from "./storageKeys";
+import { createConsentStore } from "./consent.ts";
+import { recordInstallState } from "./installState.ts";
+import { FIRST_RUN_SENT_KEY, INSTALL_STATE_KEY, USAGE_STATS_KEY, type TelemetryStorage } from "./storageKeys.ts";
 import { memoryStorage } from "../state/testing/memoryStorage.ts";
-import { createUsageStats, type UsageEvent } from "./usageStats";
+import { createUsageStats, type UsageEvent } from "./usageStats.ts";
 
 interface Options {
   readonly consent?: boolean;

@@ -1,6 +1,6 @@
-import type { TelemetryPost } from "./post";
-import { FIRST_RUN_SENT_KEY, INSTALL_STATE_KEY, type TelemetryStorage } from "./storageKeys";
-import { acceptedVersion, cut } from "./text";
+import type { TelemetryPost } from "./post.ts";
+import { FIRST_RUN_SENT_KEY, INSTALL_STATE_KEY, type TelemetryStorage } from "./storageKeys.ts";
+import { acceptedVersion, cut } from "./text.ts";
 
 export type LoginProvider = "google" | "github" | "email";
 

@@ -1,5 +1,5 @@
 import { useSyncExternalStore } from "react";
-import { consentStore, setUsageConsent } from "./pageTelemetry";
+import { consentStore, setUsageConsent } from "./pageTelemetry.ts";
 
 /** The usage-statistics consent and its setter, for the consent checkbox. */
 export function useUsageConsent(): readonly [boolean, (consented: boolean) => void] {

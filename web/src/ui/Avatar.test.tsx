@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import { Avatar, avatarInitial, presenceClass } from "./Avatar";
+import { Avatar, avatarInitial, presenceClass } from "./Avatar.tsx";
 
 afterEach(cleanup);
 

@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { avatarAltText } from "../state/index.ts";
-import { fileUrl } from "./fileUrl";
+import { fileUrl } from "./fileUrl.ts";
 
 export type AvatarSize = "sm" | "md" | "lg" | "xl";
 

@@ -1,4 +1,4 @@
-import { CopyButton } from "./CopyButton";
+import { CopyButton } from "./CopyButton.tsx";
 
 /** A text to copy: its label, the text in monospace, and a copy button that ticks after a copy. */
 export function CopyField({ label, text }: { label: string; text: string }) {

@@ -1,6 +1,6 @@
 import { X } from "lucide-react";
 import type { CSSProperties, ReactNode } from "react";
-import { Modal } from "./Modal";
+import { Modal } from "./Modal.tsx";
 
 export interface DialogProps {
   title: string;

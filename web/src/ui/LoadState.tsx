@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { loadPhase, type LoadingQuery } from "./loadPhase";
+import { loadPhase, type LoadingQuery } from "./loadPhase.ts";
 
 /** What the piece reads of a server query (a react-query result fits). */
 export interface LoadStateQuery extends LoadingQuery {

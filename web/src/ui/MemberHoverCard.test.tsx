@@ -1,8 +1,8 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { uiStore } from "../state/index.ts";
-import { memberCardStatus } from "./memberCardStatus";
-import { MemberHoverCard } from "./MemberHoverCard";
+import { memberCardStatus } from "./memberCardStatus.ts";
+import { MemberHoverCard } from "./MemberHoverCard.tsx";
 
 describe("memberCardStatus", () => {
   it.each([

@@ -1,8 +1,8 @@
 import * as HoverCard from "@radix-ui/react-hover-card";
 import type { ReactNode } from "react";
 import { activeStatus, StatusLine, useUiStore, type DirectoryMember, type StatusFields } from "../state/index.ts";
-import { Avatar } from "./Avatar";
-import { memberCardStatus } from "./memberCardStatus";
+import { Avatar } from "./Avatar.tsx";
+import { memberCardStatus } from "./memberCardStatus.ts";
 
 /** The directory fields the card reads besides name and handle. */
 interface CardMember extends DirectoryMember, StatusFields {

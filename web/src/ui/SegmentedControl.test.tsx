@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, expect, it, vi } from "vitest";
-import { SegmentedControl } from "./SegmentedControl";
+import { SegmentedControl } from "./SegmentedControl.tsx";
 
 afterEach(cleanup);
 

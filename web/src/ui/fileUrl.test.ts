@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { fileUrl } from "./fileUrl";
+import { fileUrl } from "./fileUrl.ts";
 
 const absolute = (path: string) => `https://chat.example${path}`;
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { isImeComposing } from "./imeComposition";
+import { isImeComposing } from "./imeComposition.ts";
 
 describe("isImeComposing", () => {
   it.each([

@@ -1,9 +1,9 @@
-export { Avatar, avatarInitial, type AvatarProps, type AvatarSize } from "./Avatar";
-export { BrandLockup, type BrandLockupProps } from "./BrandLockup";
-export { Button, type ButtonProps } from "./Button";
-export { CopyButton, type CopyButtonProps } from "./CopyButton";
-export { CopyField } from "./CopyField";
-export { Dialog, type DialogProps } from "./Dialog";
+export { Avatar, avatarInitial, type AvatarProps, type AvatarSize } from "./Avatar.tsx";
+export { BrandLockup, type BrandLockupProps } from "./BrandLockup.tsx";
+export { Button, type ButtonProps } from "./Button.tsx";
+export { CopyButton, type CopyButtonProps } from "./CopyButton.tsx";
+export { CopyField } from "./CopyField.tsx";
+export { Dialog, type DialogProps } from "./Dialog.tsx";
 export {
   errorCode,
   errorText,
@@ -13,19 +13,19 @@ export {
   saveErrorCode,
   settingsErrorText,
   statusErrorText,
-} from "./errorTexts";
-export { Field } from "./Field";
-export { fileUrl } from "./fileUrl";
-export { MemberHoverCard, type MemberHoverCardProps } from "./MemberHoverCard";
-export { memberCardStatus, type MemberCardStatus } from "./memberCardStatus";
-export { Modal, type ModalProps } from "./Modal";
-export { OverflowMenu, type OverflowMenuItem, type OverflowMenuProps } from "./OverflowMenu";
-export { formatMessageTime, relativeTime } from "./timeTexts";
-export { Tooltip, type TooltipProps } from "./Tooltip";
-export { usePaneResize } from "./usePaneResize";
-export { SegmentedControl, type SegmentedControlProps, type SegmentedOption } from "./SegmentedControl";
-export { observedSize, type SizedRows } from "./observedSize";
-export { chunkComponent, lazyChunk, type LazyChunk } from "./chunkComponent";
-export { isImeComposing } from "./imeComposition";
-export { LoadFailure, LoadState, type LoadStateProps, type LoadStateQuery } from "./LoadState";
-export { loadPhase, type LoadPhase } from "./loadPhase";
+} from "./errorTexts.ts";
+export { Field } from "./Field.tsx";
+export { fileUrl } from "./fileUrl.ts";
+export { MemberHoverCard, type MemberHoverCardProps } from "./MemberHoverCard.tsx";
+export { memberCardStatus, type MemberCardStatus } from "./memberCardStatus.ts";
+export { Modal, type ModalProps } from "./Modal.tsx";
+export { OverflowMenu, type OverflowMenuItem, type OverflowMenuProps } from "./OverflowMenu.tsx";
+export { formatMessageTime, relativeTime } from "./timeTexts.ts";
+export { Tooltip, type TooltipProps } from "./Tooltip.tsx";
+export { usePaneResize } from "./usePaneResize.ts";
+export { SegmentedControl, type SegmentedControlProps, type SegmentedOption } from "./SegmentedControl.tsx";
+export { observedSize, type SizedRows } from "./observedSize.ts";
+export { chunkComponent, lazyChunk, type LazyChunk } from "./chunkComponent.tsx";
+export { isImeComposing } from "./imeComposition.ts";
+export { LoadFailure, LoadState, type LoadStateProps, type LoadStateQuery } from "./LoadState.tsx";
+export { loadPhase, type LoadPhase } from "./loadPhase.ts";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { loadPhase } from "./loadPhase";
+import { loadPhase } from "./loadPhase.ts";
 
 describe("loadPhase", () => {
   it.each([

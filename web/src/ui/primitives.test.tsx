@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { BrandLockup } from "./BrandLockup";
-import { Modal } from "./Modal";
-import { OverflowMenu } from "./OverflowMenu";
-import { Tooltip } from "./Tooltip";
+import { BrandLockup } from "./BrandLockup.tsx";
+import { Modal } from "./Modal.tsx";
+import { OverflowMenu } from "./OverflowMenu.tsx";
+import { Tooltip } from "./Tooltip.tsx";
 
 class NoResizeObserver {
   observe(): void {}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { formatMessageTime, relativeTime } from "./timeTexts";
+import { formatMessageTime, relativeTime } from "./timeTexts.ts";
 
 const local = (year: number, month: number, day: number, hour = 12, minute = 0) =>
   new Date(year, month - 1, day, hour, minute);

@@ -3,7 +3,7 @@ import { act, cleanup, renderHook } from "@testing-library/react";
 import type { MouseEvent as ReactMouseEvent } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { createUiStore } from "../state/index.ts";
-import { usePaneResize } from "./usePaneResize";
+import { usePaneResize } from "./usePaneResize.ts";
 
 function paneFixture(width: number) {
   const store = createUiStore({ now: () => 0, storage: () => null });
