@@ -67,6 +67,7 @@ export async function readUploadedFile(
   if (!raw.ok) return raw;
   let form: FormData;
   try {
+    // eslint-disable-next-line @typescript-eslint/no-deprecated -- the body is read whole under a size limit first, the case this parser is fit for
     form = await new Response(raw.value, { headers: { "content-type": contentType } }).formData();
   } catch {
     return err(failure(400, "invalid_multipart"));

@@ -1,5 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useState, type FormEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import { Button, Dialog, errorText, Field } from "../ui/index.ts";
 import { memberQueries, useClientDeps, useSave } from "../state/index.ts";
 import { agentHandle } from "./agentHandle.ts";
@@ -56,7 +56,7 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
   const freeapi = provider === FREEAPI_PROVIDER;
   const allowed = reportAgentAllowed({ name, handle, apiKey }, running);
 
-  const submit = async (event: FormEvent) => {
+  const submit = async (event: SubmitEvent) => {
     event.preventDefault();
     if (!allowed) return;
     const request = agentInstallRequest({

@@ -1,5 +1,5 @@
 import { ArrowRight } from "lucide-react";
-import { useState, type FormEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import { Button, CopyField, Dialog, errorCode, Field } from "../ui/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts.tsx";
@@ -116,7 +116,7 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
     );
   }
 
-  const submit = async (event: FormEvent) => {
+  const submit = async (event: SubmitEvent) => {
     event.preventDefault();
     if (running || name === "" || handle === "") return;
     const body = agentAttachRequest({

@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import { Button, Dialog, errorText, Field } from "../ui/index.ts";
 import { useClientDeps, useMe, useSave } from "../state/index.ts";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts.tsx";
@@ -75,7 +75,7 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
     );
   }
 
-  const submit = async (event: FormEvent) => {
+  const submit = async (event: SubmitEvent) => {
     event.preventDefault();
     if (running || name === "" || handle === "" || apiKey === "") return;
     const request = agentInstallRequest({

@@ -82,7 +82,7 @@ export interface MainEnv {
 const pageEnv: MainEnv = {
   global: globalThis,
   bootOptions: pageBootOptions,
-  prefetchSession: () => void queryClient.prefetchQuery(sessionQueries.me()),
+  prefetchSession: () => void queryClient.query(sessionQueries.me()).catch(() => undefined),
   loadRenderer: async () => (await import("./renderPage.tsx")).renderPage,
 };
 

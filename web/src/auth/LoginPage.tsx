@@ -1,5 +1,5 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { useState, type FormEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import { Link, useNavigate } from "react-router";
 import { sessionMode, tokenStore } from "../api/index.ts";
 import { currentLocale, translate, type Locale } from "../i18n/index.ts";
@@ -93,7 +93,7 @@ function PasswordForm() {
     },
   });
 
-  const submit = (event: FormEvent) => {
+  const submit = (event: SubmitEvent) => {
     event.preventDefault();
     void signIn.run();
   };

@@ -1,5 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useState, type FormEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import { useNavigate } from "react-router";
 import { currentLocale, translate } from "../i18n/index.ts";
 import { useClientDeps } from "../state/clientDeps.ts";
@@ -35,7 +35,7 @@ export function NewTeamPage() {
   });
   const busy = create.busy;
 
-  const submit = (event: FormEvent) => {
+  const submit = (event: SubmitEvent) => {
     event.preventDefault();
     if (name.trim() !== "") void create.run(name);
   };

@@ -200,6 +200,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
         metaKey: event.metaKey,
         altKey: event.altKey,
         isComposing: event.nativeEvent.isComposing,
+        // eslint-disable-next-line @typescript-eslint/no-deprecated -- WebKitGTK marks the Enter that commits a syllable only by its key code
         keyCode: event.keyCode,
       },
       suggesting,

@@ -1,5 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useId, type FormEvent } from "react";
+import { useId, type SubmitEvent } from "react";
 import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
 import { Modal } from "../ui/index.ts";
 import { failureMessage, saveChannelSettings } from "./dialogCalls.ts";
@@ -25,7 +25,7 @@ export function ChannelSettingsDialog({ conversationId, initialName, initialTopi
   const saving = save.busy;
   const nameId = useId();
 
-  const submit = (event: FormEvent) => {
+  const submit = (event: SubmitEvent) => {
     event.preventDefault();
     if (name.trim() !== "") void settings.submit();
   };

@@ -1,5 +1,5 @@
 import { Flag } from "lucide-react";
-import { useEffect, useRef, useState, type FormEvent } from "react";
+import { useEffect, useRef, useState, type SubmitEvent } from "react";
 import { useClientDeps, useSave } from "../state/index.ts";
 import { Modal, moderationError } from "../ui/index.ts";
 import { MAX_REPORT_NOTE, noteLength, reportReasons, sendReport, type Report, type ReportReason, type ReportTarget } from "./reports.ts";
@@ -27,7 +27,7 @@ export function ReportDialog({ target, onClose }: ReportDialogProps) {
   const length = noteLength(trimmedNote);
   const canSend = reason !== null && length <= MAX_REPORT_NOTE && phase === "editing";
 
-  const submit = (event: FormEvent) => {
+  const submit = (event: SubmitEvent) => {
     event.preventDefault();
     if (canSend) void report.run({ reason, note: trimmedNote });
   };

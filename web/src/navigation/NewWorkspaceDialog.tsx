@@ -1,5 +1,5 @@
 import { X } from "lucide-react";
-import { useState, type FormEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import { Modal } from "../ui/index.ts";
 import { useCreateWorkspace } from "./workspaceCalls.ts";
 import "./sidebar.css";
@@ -11,7 +11,7 @@ export function NewWorkspaceDialog({ onClose }: { onClose: () => void }) {
   const close = () => {
     if (!busy) onClose();
   };
-  const submit = async (event: FormEvent) => {
+  const submit = async (event: SubmitEvent) => {
     event.preventDefault();
     if (busy || name.trim() === "") return;
     if (await create(name.trim())) onClose();

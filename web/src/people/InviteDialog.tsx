@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import { useClientDeps, useEntryDraft, useSave } from "../state/index.ts";
 import { Button, CopyField, Dialog, Field } from "../ui/index.ts";
 import { failureCode } from "./orgQuery.ts";
@@ -34,7 +34,7 @@ export function InviteDialog({ onClose }: { onClose: () => void }) {
   const email = useEntryDraft({ run: (typed: string) => invite.run(typed.trim()) });
   const busy = invite.busy;
 
-  const send = (event: FormEvent) => {
+  const send = (event: SubmitEvent) => {
     event.preventDefault();
     if (email.value.trim() !== "") void email.submit();
   };

@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import { useClientDeps, useSave } from "../state/index.ts";
 import { saveErrorCode, settingsErrorText } from "../ui/index.ts";
 import "./settings.css";
@@ -23,7 +23,7 @@ export function PasswordSection() {
   const mismatch = next !== "" && confirm !== "" && next !== confirm;
   const ready = current !== "" && next.length >= MIN_PASSWORD && confirm === next && !save.busy;
 
-  const submit = (event: FormEvent) => {
+  const submit = (event: SubmitEvent) => {
     event.preventDefault();
     if (ready) void save.run();
   };

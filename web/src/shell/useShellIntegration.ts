@@ -66,7 +66,7 @@ function linkRouter(latest: { readonly current: Latest }, shell: StoreApi<ShellS
     findConversation: (id) => cachedConversations(latest.current.queryClient).find((c) => c.id === id) ?? null,
     refreshConversations: () => {
       const { queryClient, api } = latest.current;
-      return queryClient.fetchQuery({ ...conversationQueries.list(api.get), staleTime: 0 });
+      return queryClient.query({ ...conversationQueries.list(api.get), staleTime: 0 });
     },
     // Committed before anything else renders, so a redirect that was about to run cannot undo it.
     navigate: (path) => flushSync(() => void latest.current.navigate(path)),

@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import {
   agentHandle,
   changeProvider,
@@ -52,7 +52,7 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
   const freeapi = choice.provider === FREEAPI_PROVIDER;
   const allowed = canInstallFirstAgent({ name, handle, provider: choice.provider, apiKey, apiBaseUrl }, busy);
 
-  const submit = (event: FormEvent) => {
+  const submit = (event: SubmitEvent) => {
     event.preventDefault();
     if (allowed) void install.run();
   };

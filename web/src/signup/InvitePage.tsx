@@ -1,5 +1,5 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { useState, type FormEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import { Link, useNavigate, useParams } from "react-router";
 import { sessionMode, tokenStore } from "../api/index.ts";
 import { DeviceLoginPanel, loginMode } from "../auth/index.ts";
@@ -195,7 +195,7 @@ function JoinForm({ token, emailHint, onError }: { token: string; emailHint: str
   });
   const busy = join.busy;
 
-  const submit = (event: FormEvent) => {
+  const submit = (event: SubmitEvent) => {
     event.preventDefault();
     void join.run();
   };

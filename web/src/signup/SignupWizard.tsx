@@ -1,5 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useState, type FormEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import { Link, Navigate, useNavigate } from "react-router";
 import { sessionMode, tokenStore } from "../api/index.ts";
 import { useAccountServiceMode, useClientDeps, useSave } from "../state/index.ts";
@@ -46,7 +46,7 @@ export function SignupWizard() {
 }
 
 function WorkspaceStep({ name, setName, onNext }: { name: string; setName: (name: string) => void; onNext: () => void }) {
-  const submit = (event: FormEvent) => {
+  const submit = (event: SubmitEvent) => {
     event.preventDefault();
     if (name !== "") onNext();
   };
@@ -95,7 +95,7 @@ function AccountStep({
   const set = (key: keyof AccountFields) => (value: string) => setFields((current) => ({ ...current, [key]: value }));
   const allowed = canCreateAccount(fields, busy);
 
-  const submit = (event: FormEvent) => {
+  const submit = (event: SubmitEvent) => {
     event.preventDefault();
     if (allowed) void create.run();
   };

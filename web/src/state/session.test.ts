@@ -57,7 +57,7 @@ describe("the signed-in user asked for by the page's boot, before the routes ren
     const fixture = stateFixture();
     const reply = deferred<ReturnType<typeof me>>();
     fixture.api.handle("GET", "/me", () => reply.promise);
-    const asked = fixture.client.prefetchQuery(sessionQueries.me(fixture.api.get));
+    const asked = fixture.client.query(sessionQueries.me(fixture.api.get)).catch(() => undefined);
     if (answeredFirst) {
       reply.resolve(me());
       await asked;

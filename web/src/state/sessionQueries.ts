@@ -53,7 +53,7 @@ export const sessionQueries = {
         const [reply, config] = await Promise.all([
           get<{ open?: unknown }>("/auth/registration-open"),
           // A failing auth config counts as none.
-          client.fetchQuery(authConfigQuery(get)).catch(() => null),
+          client.query(authConfigQuery(get)).catch(() => null),
         ]);
         return { open: signupAllowed(reply.open, config?.mode) };
       },

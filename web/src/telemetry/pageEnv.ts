@@ -20,6 +20,7 @@ export function telemetryEndpoint(path: "/telemetry/crash" | "/telemetry/feature
 
 function platformName(): string {
   try {
+    // eslint-disable-next-line @typescript-eslint/no-deprecated -- the only name of the system WebKit gives
     return pageNavigator()?.platform ?? "";
   } catch {
     return "";
