@@ -28,8 +28,8 @@ export function decodePng(file: Uint8Array): Pixels {
     if (type === "IHDR") {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      const [depth, colour, , , interlace] = [body[8], body[9], body[10], body[11], body[12]];
-      if (depth !== 8 || interlace !== 0 || colour === undefined || CHANNELS[colour] === undefined) {
+      const [depth, colour, interlace] = [body.readUInt8(8), body.readUInt8(9), body.readUInt8(12)];
+      if (depth !== 8 || interlace !== 0 || CHANNELS[colour] === undefined) {
         throw new Error(`unsupported PNG: depth ${depth}, colour type ${colour}, interlace ${interlace}`);
       }
       colourType = colour;
@@ -62,7 +62,7 @@ export function decodePng(file: Uint8Array): Pixels {
 function unfilter(raw: Buffer, stride: number, height: number, bytesPerPixel: number): Uint8Array {
   const out = new Uint8Array(stride * height);
   for (let row = 0; row < height; row++) {
-    const filter = raw[row * (stride + 1)];
+    const filter = raw.readUInt8(row * (stride + 1));
     const line = row * (stride + 1) + 1;
     const here = row * stride;
     const above = here - stride;

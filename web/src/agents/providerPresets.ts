@@ -73,7 +73,8 @@ export const installProviderPresets: readonly ProviderPreset[] = signupProviderP
       return { ...preset, hint: "API key from platform.openai.com" };
     case "custom:freeapi":
       return { ...preset, hint: `OpenAI-compatible proxy (${FREEAPI_REPOSITORY})` };
-    default:
+    case "nous":
+    case "openrouter":
       return { ...preset, keyPlaceholder: "paste your key" };
   }
 });

@@ -156,7 +156,7 @@ export class DeviceLoginFlow {
         );
         this.show({ step: "ended", message: this.deps.texts.error(result.code), copied: false });
         return;
-      default:
+      case "cancelled":
         this.show({ step: "idle", copied: false });
     }
   }

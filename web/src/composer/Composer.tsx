@@ -223,7 +223,10 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
       case "send":
         void send();
         return;
-      default:
+      case "bold":
+      case "code":
+      case "italic":
+      case "link":
         format(action);
     }
   };

@@ -29,12 +29,21 @@ export function actionTone(action: string): ActionTone {
   return "neutral";
 }
 
+/** The kinds of item whose actions send a request; the actions of any other kind send nothing. */
+type ActionableKind = "approval" | "app_publish" | "workflow_wait" | "connector_error";
+
+const ACTIONABLE_KINDS: ReadonlySet<string> = new Set<ActionableKind>(["approval", "app_publish", "workflow_wait", "connector_error"]);
+
+function isActionableKind(kind: string): kind is ActionableKind {
+  return ACTIONABLE_KINDS.has(kind);
+}
+
 /**
  * The request an action sends, or null when the pair sends nothing. `answer` is the prompted
  * note (approvals) or steering text (workflow waits).
  */
 export function needsYouCall(kind: string, targetId: string, action: string, answer: string): NeedsYouCall | null {
-  if (targetId === "") return null;
+  if (targetId === "" || !isActionableKind(kind)) return null;
   switch (kind) {
     case "approval": {
       const note = answer.trim() === "" ? {} : { note: answer };
@@ -61,8 +70,6 @@ export function needsYouCall(kind: string, targetId: string, action: string, ans
       return null;
     case "connector_error":
       return action === "recheck" ? { path: apiPath`/connectors/${targetId}/check`, body: {} } : null;
-    default:
-      return null;
   }
 }
 
