@@ -364,8 +364,8 @@ describe("older pages", () => {
     await expect.poll(loads).toBeGreaterThan(before);
     await page.locator(".ml-loading-older").waitFor({ state: "detached" });
     await scrollAtRest(list);
-    const same = list.locator(`.msg[data-message-id="${oldestId}"]`);
-    const sameRow = list.locator(".ml-row", { has: page.locator(`.msg[data-message-id="${oldestId}"]`) });
+    const same = list.locator(`.msg[data-message-id="${String(oldestId)}"]`);
+    const sameRow = list.locator(".ml-row", { has: page.locator(`.msg[data-message-id="${String(oldestId)}"]`) });
     expect(Number(await sameRow.getAttribute("data-index"))).toBeGreaterThan(0);
     expect(Math.abs(((await same.boundingBox())?.y ?? Number.NaN) - (top + 100))).toBeLessThanOrEqual(2);
     await closeAll(page);
@@ -388,7 +388,7 @@ describe("older pages", () => {
     await send(ben, "A word from Ben while Ada reads back");
     await rowWith(ada, "A word from Ben while Ada reads back").waitFor({ state: "attached" });
     await scrollAtRest(list);
-    expect((await list.locator(`.msg[data-message-id="${heldId}"]`).boundingBox())?.y).toBe(heldTop);
+    expect((await list.locator(`.msg[data-message-id="${String(heldId)}"]`).boundingBox())?.y).toBe(heldTop);
     expect(await fromBottom()).toBeGreaterThan(250);
 
     await send(ada, "A reply of Ada herself");

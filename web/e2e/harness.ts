@@ -45,7 +45,7 @@ function listeningOrigin(child: ChildProcess): Promise<string> {
     });
     child.once("exit", (code) => {
       clearTimeout(timer);
-      reject(new Error(`devserver exited with ${code}: ${seen}`));
+      reject(new Error(`devserver exited with ${String(code)}: ${seen}`));
     });
   });
 }

@@ -220,7 +220,7 @@ async function captureAll(dir: string, only: ReadonlySet<string> | null, jobs: n
         );
         console.log(`shot ${label}`);
       } catch (error) {
-        const failure = `${label}: ${error instanceof Error ? error.message.split("\n")[0] : String(error)}`;
+        const failure = `${label}: ${error instanceof Error ? String(error.message.split("\n")[0]) : String(error)}`;
         failures.push(failure);
         console.error(`FAILED ${failure}`);
       }

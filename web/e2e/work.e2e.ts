@@ -156,7 +156,7 @@ describe("the board", () => {
     await ada.mouse.move(onto.x + onto.width / 2, onto.y + onto.height / 2);
     await ada.mouse.up();
 
-    await expect.poll(async () => (await requestsTo(server, "PATCH", `/api/tasks/${dragged}`)).map((request) => request.body)).toEqual([
+    await expect.poll(async () => (await requestsTo(server, "PATCH", `/api/tasks/${String(dragged)}`)).map((request) => request.body)).toEqual([
       { status: "blocked", position: 35.5 },
     ]);
   });

@@ -118,7 +118,7 @@ describe("message actions", () => {
         const older = await page(server, ada, "c_long", query);
         seen.unshift(...older.messages.map((m) => m.seq));
         if (!older.hasMore) break;
-        query = `limit=50&beforeSeq=${older.messages[0]?.seq}`;
+        query = `limit=50&beforeSeq=${String(older.messages[0]?.seq)}`;
       }
       assert.deepEqual(seen, Array.from({ length: 120 }, (_, index) => index + 1));
       const around = await page(server, ada, "c_long", "limit=50&beforeSeq=51");

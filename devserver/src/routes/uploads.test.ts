@@ -92,7 +92,7 @@ describe("file fixtures and the image proxy", () => {
         assert.equal(sandboxed, file.contentType === "text/html", file.name);
       }
       const pdf = files.find((f) => f.contentType === "application/pdf");
-      const pdfText = await (await fetch(`${server.origin}${pdf?.url}`, { headers: bearer(ada) })).text();
+      const pdfText = await (await fetch(`${server.origin}${String(pdf?.url)}`, { headers: bearer(ada) })).text();
       assert.match(pdfText, /^%PDF-1\.4\n[\s\S]*startxref\n[0-9]+\n%%EOF\n$/);
     }));
 

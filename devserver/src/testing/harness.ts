@@ -93,7 +93,7 @@ export class TestSocket {
       const wrapped = new TestSocket(socket);
       socket.once("open", () => resolve(wrapped));
       socket.once("unexpected-response", (_request, response) =>
-        reject(new Error(`upgrade refused: ${response.statusCode}`)),
+        reject(new Error(`upgrade refused: ${String(response.statusCode)}`)),
       );
       socket.once("error", reject);
     });

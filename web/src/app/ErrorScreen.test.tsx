@@ -34,7 +34,7 @@ describe("ErrorScreen", () => {
     expect(report).toHaveBeenCalledTimes(1);
     const [type, name, message, stack] = report.mock.calls[0] as [string, string, string, string];
     expect([type, name, message]).toEqual(["error-boundary", "TypeError", "x is undefined"]);
-    expect(stack.startsWith(`${error.stack}\ncomponent stack:`)).toBe(true);
+    expect(stack.startsWith(`${String(error.stack)}\ncomponent stack:`)).toBe(true);
     expect(stack).toContain("Boom");
 
     fireEvent.click(screen.getByRole("button", { name: translate("en", "errors.boundary.reload") }));

@@ -138,7 +138,7 @@ describe("FileViewer", () => {
       const media = document.querySelector<HTMLElement>(selector)!;
       media.focus();
       arrowsOn(media);
-      expect(meta()).toBe(`${shown.contentType} · 2 of 3`);
+      expect(meta()).toBe(`${String(shown.contentType)} · 2 of 3`);
       fireEvent.keyDown(document.querySelector(".fv-btn")!, { key: "ArrowRight" });
       expect(meta()).toBe("image/png · 3 of 3");
     });

@@ -94,8 +94,8 @@ export function groupReactions(reactions: readonly Reaction[]): ReactionGroup[] 
 /** Names as "A", "A and B" or "A, B, and C". */
 export function joinNames(names: readonly string[]): string {
   if (names.length <= 1) return names[0] ?? "";
-  if (names.length === 2) return `${names[0]} and ${names[1]}`;
-  return `${names.slice(0, -1).join(", ")}, and ${names[names.length - 1]}`;
+  if (names.length === 2) return names.join(" and ");
+  return `${names.slice(0, -1).join(", ")}, and ${names.at(-1) ?? ""}`;
 }
 
 /** The short time of a message; nothing when the server gave no usable time. */

@@ -29,7 +29,7 @@ export function stackFamilies(stack: string): string[] {
   let part = "";
   let quote: string | null = null;
   for (let i = 0; i < stack.length; i += 1) {
-    const char = stack[i];
+    const char = stack.charAt(i);
     if (quote !== null && char === "\\") {
       part += char + (stack[i + 1] ?? "");
       i += 1;

@@ -30,7 +30,7 @@ describe("the page shell", () => {
   });
 
   it("links every icon the page offers, in order", () => {
-    const links = [...html.matchAll(/<link rel="([^"]+)" href="([^"]+)"/g)].map((m) => `${m[1]} ${m[2]}`);
+    const links = [...html.matchAll(/<link rel="([^"]+)" href="([^"]+)"/g)].map((m) => m.slice(1).join(" "));
     expect(links).toEqual([
       "icon /favicon.ico",
       "icon /favicon.svg",

@@ -60,14 +60,18 @@ function leastRem(value: string, sizes: Sizes): number | null {
 
 /** A function's arguments, split at the commas outside nested parentheses. */
 function splitArguments(text: string): string[] {
-  const parts = [""];
+  const parts: string[] = [];
+  let part = "";
   let depth = 0;
   for (const c of text) {
     if (c === "(") depth++;
     if (c === ")") depth--;
-    if (c === "," && depth === 0) parts.push("");
-    else parts[parts.length - 1] += c;
+    if (c === "," && depth === 0) {
+      parts.push(part);
+      part = "";
+    } else part += c;
   }
+  parts.push(part);
   return parts;
 }
 

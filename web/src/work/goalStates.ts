@@ -76,7 +76,7 @@ export function goalMeta(goal: Goal, parent: Goal | undefined, view: GoalView): 
   if (goal.status === "parked") parts.push("· no task movement for two weeks — the team has stopped working on it");
   if (view.total > 0) parts.push(`· ${view.done}/${view.total} tasks done`);
   if (view.autoPlanning) parts.push("· auto-planning…");
-  return { text: parts.join(" "), failure: view.planFailed ? `· couldn't plan (${goal.lastPlanError})` : null };
+  return { text: parts.join(" "), failure: view.planFailed ? `· couldn't plan (${goal.lastPlanError ?? ""})` : null };
 }
 
 /** The sentence for a failed plan request: the planner's own for its codes, else the general one. */
