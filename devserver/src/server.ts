@@ -159,11 +159,13 @@ async function route(request: IncomingMessage, response: ServerResponse, deps: R
   if (pathname === "/api" || pathname.startsWith("/api/")) return handleApi(request, response, url, deps.api);
   if (pathname === "/__test" || pathname.startsWith("/__test/")) {
     if (deps.testControls) return deps.testControls(request, response, url);
-    return writeReply(response, failure(404, "not_found"));
+    writeReply(response, failure(404, "not_found"));
+    return;
   }
   if (pathname === "/__bench" || pathname.startsWith("/__bench/")) {
     if (deps.bench) return deps.bench(request, response, url);
-    return writeReply(response, failure(404, "not_found"));
+    writeReply(response, failure(404, "not_found"));
+    return;
   }
   if (deps.site) return deps.site.serve(request, response, url);
   writeReply(response, failure(404, "not_found"));

@@ -47,27 +47,39 @@ export async function handleApi(request: IncomingMessage, response: ServerRespon
   };
 
   if (method === "OPTIONS") {
-    if (!originAllowed) return finish(failure(403, "forbidden_origin"));
-    return finish(
+    if (!originAllowed) {
+      finish(failure(403, "forbidden_origin"));
+      return;
+    }
+    finish(
       noContent({
         "access-control-allow-methods": CORS_METHODS,
         "access-control-allow-headers": CORS_HEADERS,
         "access-control-max-age": "600",
       }),
     );
+    return;
   }
   if (origin !== undefined && !originAllowed && !SAFE_METHODS.has(method)) {
-    return finish(failure(403, "forbidden_origin"));
+    finish(failure(403, "forbidden_origin"));
+    return;
   }
 
   const fault = deps.faults.take(method, url.pathname);
   if (fault?.delayMs) await sleep(fault.delayMs);
-  if (fault?.status !== undefined) return finish(faultReply(fault), true);
+  if (fault?.status !== undefined) {
+    finish(faultReply(fault), true);
+    return;
+  }
 
   const match = deps.router.match(method, url.pathname.slice("/api".length));
-  if (match.kind === "not_found") return finish(failure(404, "not_found"));
+  if (match.kind === "not_found") {
+    finish(failure(404, "not_found"));
+    return;
+  }
   if (match.kind === "method_not_allowed") {
-    return finish({ ...failure(405, "method_not_allowed"), headers: { allow: match.allow.join(", ") } });
+    finish({ ...failure(405, "method_not_allowed"), headers: { allow: match.allow.join(", ") } });
+    return;
   }
 
   let jsonBody: ReturnType<RequestContext["json"]> | undefined;
@@ -93,19 +105,32 @@ export async function handleApi(request: IncomingMessage, response: ServerRespon
     upload: () => readUploadedFile(request, deps.services.uploadLimitBytes),
   };
   const { route } = match;
-  if (route.access === "public") return finish(await route.handle(context));
+  if (route.access === "public") {
+    finish(await route.handle(context));
+    return;
+  }
 
   if (route.access === "file") credential = presentedCredential(request, url, true);
   const session = sessionFor(deps.services.auth, credential);
-  if (!session.ok) return finish(failure(401, session.error));
+  if (!session.ok) {
+    finish(failure(401, session.error));
+    return;
+  }
   if (route.access === "account") {
     const user = deps.services.store.users.get(session.value.userId);
-    if (!user) return finish(failure(401, "invalid_token"));
-    return finish(await route.handle(context, { session: session.value, user }));
+    if (!user) {
+      finish(failure(401, "invalid_token"));
+      return;
+    }
+    finish(await route.handle(context, { session: session.value, user }));
+    return;
   }
   const viewer = resolveViewer(deps.services.store, session.value);
-  if (!viewer) return finish(failure(403, "no_workspace"));
-  return finish(await route.handle(context, viewer));
+  if (!viewer) {
+    finish(failure(403, "no_workspace"));
+    return;
+  }
+  finish(await route.handle(context, viewer));
 }
 
 function faultReply(fault: FaultRule): Reply {
