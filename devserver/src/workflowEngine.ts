@@ -49,7 +49,7 @@ function optionalText(value: unknown): value is string | undefined {
 }
 
 /** Checks a definition sent by a client: a start state that exists and well-formed states. */
-export function parseDefinition(value: unknown): Result<WorkflowDefinition, string> {
+export function parseDefinition(value: unknown): Result<WorkflowDefinition> {
   if (typeof value !== "object" || value === null) return { ok: false, error: "invalid_definition" };
   const { start, states } = value as { start?: unknown; states?: unknown };
   if (typeof start !== "string" || !Array.isArray(states) || states.length === 0) return { ok: false, error: "invalid_definition" };
@@ -126,7 +126,7 @@ export function resumeRun(
   run: WorkflowRunRecord,
   approved: boolean,
   now: number,
-): Result<WorkflowRunRecord, string> {
+): Result<WorkflowRunRecord> {
   if (run.status !== "waiting" || run.waitKind !== "human") return { ok: false, error: "not_waiting" };
   const state = definition.states.find((entry) => entry.id === run.currentStateId);
   run.currentStateId = approved ? (state?.onSuccess ?? state?.next) : (state?.onFailure ?? state?.next);

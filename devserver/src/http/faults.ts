@@ -35,7 +35,7 @@ export class FaultRules {
 
 const MAX_DELAY_MS = 120_000;
 
-export function parseFaultRule(input: unknown): Result<FaultRule, string> {
+export function parseFaultRule(input: unknown): Result<FaultRule> {
   if (typeof input !== "object" || input === null) return err("body must be an object");
   const { path, method, status, error, delayMs, times } = input as Record<string, unknown>;
   if (typeof path !== "string" || !path.startsWith("/")) return err("path must be a path such as /api/me");

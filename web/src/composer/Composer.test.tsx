@@ -83,7 +83,7 @@ describe("drafts", () => {
 
 describe("sending", () => {
   it("Enter sends the trimmed text once, even pressed twice, then clears the box and the draft", async () => {
-    const gate = deferred<void>();
+    const gate = deferred<undefined>();
     const onSend = vi.fn(() => gate.promise);
     setup({ onSend });
     type("  hello  ");
@@ -92,7 +92,7 @@ describe("sending", () => {
     expect(onSend).toHaveBeenCalledTimes(1);
     expect(onSend).toHaveBeenCalledWith("hello", []);
     expect(screen.getByRole("button", { name: /Send/ }).className).toBe("send dim");
-    await settleInAct(() => gate.resolve());
+    await settleInAct(() => gate.resolve(undefined));
     await flushRenders();
     expect(box().value).toBe("");
     expect(loadDraft("c1")).toBeNull();
@@ -140,7 +140,7 @@ describe("sending", () => {
   });
 
   it("a send that fails after the user moved to another conversation says nothing there", async () => {
-    const gate = deferred<void>();
+    const gate = deferred<undefined>();
     const { rerender } = setup({ onSend: () => gate.promise });
     type("sent from c1");
     press("Enter");
@@ -153,21 +153,21 @@ describe("sending", () => {
   });
 
   it("a conversation left during the send loses only its own draft", async () => {
-    const gate = deferred<void>();
+    const gate = deferred<undefined>();
     const { rerender } = setup({ onSend: () => gate.promise });
     saveDraft("c2", "waiting in c2");
     type("sent from c1");
     press("Enter");
     rerender({ conversationId: "c2", onSend: () => gate.promise });
     await flushRenders();
-    await settleInAct(() => gate.resolve());
+    await settleInAct(() => gate.resolve(undefined));
     await flushRenders();
     expect(box().value).toBe("waiting in c2");
     expect(loadDraft("c1")).toBeNull();
   });
 
   it("text typed and files attached during the send stay with their draft; only what was sent leaves", async () => {
-    const gate = deferred<void>();
+    const gate = deferred<undefined>();
     const { f } = setup({ onSend: () => gate.promise });
     const attachment = (key: string) => ({ key, name: `${key}.txt`, size: 1, contentType: "text/plain", url: `/files/${key}` });
     f.api.handle("POST", "/uploads", () => attachment("sent"));
@@ -179,7 +179,7 @@ describe("sending", () => {
     f.api.handle("POST", "/uploads", () => attachment("later"));
     fireEvent.change(screen.getByLabelText("Attach files"), { target: { files: [new File(["x"], "later.txt")] } });
     await flushRenders();
-    await settleInAct(() => gate.resolve());
+    await settleInAct(() => gate.resolve(undefined));
     await flushRenders();
     expect(box().value).toBe("second, typed while the first was sending");
     expect(loadDraft("c1")?.body).toBe("second, typed while the first was sending");
@@ -188,25 +188,25 @@ describe("sending", () => {
   });
 
   it("a conversation left during the send keeps its draft when more was typed after Enter", async () => {
-    const gate = deferred<void>();
+    const gate = deferred<undefined>();
     const { rerender } = setup({ onSend: () => gate.promise });
     type("sent from c1");
     press("Enter");
     type("sent from c1, and more");
     rerender({ conversationId: "c2", onSend: () => gate.promise });
     await flushRenders();
-    await settleInAct(() => gate.resolve());
+    await settleInAct(() => gate.resolve(undefined));
     await flushRenders();
     expect(loadDraft("c1")?.body).toBe("sent from c1, and more");
   });
 
   it("a send that ends after the composer went away clears its draft", async () => {
-    const gate = deferred<void>();
+    const gate = deferred<undefined>();
     setup({ onSend: () => gate.promise });
     type("sent, then the page closed");
     press("Enter");
     cleanup();
-    await settleInAct(() => gate.resolve());
+    await settleInAct(() => gate.resolve(undefined));
     expect(loadDraft("c1")).toBeNull();
   });
 });

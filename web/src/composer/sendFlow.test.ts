@@ -40,7 +40,7 @@ describe("runSend", () => {
   });
 
   it("Enter twice before the first send ends sends once", async () => {
-    const gate = deferred<void>();
+    const gate = deferred<undefined>();
     const inFlight = { current: false };
     let calls = 0;
     const onSend = () => {
@@ -50,7 +50,7 @@ describe("runSend", () => {
     const first = runSend(request({ inFlight, onSend }).req);
     const second = runSend(request({ inFlight, onSend }).req);
     expect(await second).toEqual({ kind: "skipped" });
-    gate.resolve();
+    gate.resolve(undefined);
     expect(await first).toEqual({ kind: "sent" });
     expect(calls).toBe(1);
   });

@@ -42,6 +42,7 @@ export class ResumeTracker {
 
   onHello(hello: LiveEventMap["hello"], reconnected: boolean): ResumeDecision {
     const rt = hello.rt;
+    // eslint-disable-next-line @typescript-eslint/no-unnecessary-boolean-literal-compare -- a JSON hello is not checked on arrival: only `true` itself turns resuming on
     if (rt?.v === 1 && rt.resume === true) {
       // The server will replay from our cursor, or tell us to resync.
       if (reconnected && this.last !== null) return { deliver: true, resynced: false };

@@ -6,7 +6,7 @@ export const fileQueries = {
   list: (get: Api["get"] = api.get) =>
     queryOptions({
       queryKey: ["files"] as const,
-      queryFn: () => get<unknown>("/files"),
+      queryFn: () => get("/files"),
       refetchOnWindowFocus: true,
     }),
 };

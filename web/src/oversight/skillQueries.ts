@@ -6,7 +6,7 @@ export const skillQueries = {
   list: (agentId: string, get: Api["get"] = api.get) =>
     queryOptions({
       queryKey: ["agent-skills", agentId] as const,
-      queryFn: () => get<unknown>(apiPath`/agents/${agentId}/skills`),
+      queryFn: () => get(apiPath`/agents/${agentId}/skills`),
     }),
   detail: (agentId: string, name: string, get: Api["get"] = api.get, enabled = true) =>
     queryOptions({

@@ -113,7 +113,7 @@ export function DecisionsSection({ alert = (text) => window.alert(text) }: Decis
           className="auto-card auto-form decision-form"
           onSubmit={(event) => {
             event.preventDefault();
-            void save();
+            save();
           }}
         >
           <LabeledField label="Kind">

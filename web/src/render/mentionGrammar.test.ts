@@ -71,7 +71,7 @@ describe("mention grammar", () => {
     expect(bracket(`@${"𝟘".repeat(40)}`)).toBe(`[${"𝟘".repeat(40)}|${"0".repeat(40)}]`);
     expect(extractMentions(`@${astral}`)).toEqual(["a".repeat(40)]);
     expect(extractMentions(`@${astral}𝒜`)).toEqual([]);
-    expect(extractMentions(`@x${"\u{1F600}"}`)).toEqual([]);
+    expect(extractMentions("@x\u{1F600}")).toEqual([]);
     expect(extractMentions(`@${"𐐀".repeat(20)}`)).toEqual(["𐐨".repeat(20)]);
   });
 

@@ -55,8 +55,7 @@ export function withRunBegun(
 
 export function withoutRun(runs: AgentRuns, runId: string): AgentRuns {
   if (!(runId in runs)) return runs;
-  const rest = { ...runs };
-  delete rest[runId];
+  const { [runId]: _removed, ...rest } = runs;
   return rest;
 }
 

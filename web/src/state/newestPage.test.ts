@@ -85,7 +85,7 @@ describe("resyncCaches", () => {
     fixture.api.handle("POST", "/conversations/c1/messages", () => sent.promise);
     const view = fixture.render(() => ({ list: useMessages("c1"), send: useSendMessage("c1") }));
     await waitFor(() => expect(view.result.current.list.messages).toHaveLength(50));
-    act(() => void view.result.current.send.mutate({ bodyMd: "pending" }));
+    act(() => view.result.current.send.mutate({ bodyMd: "pending" }));
     await waitFor(() => expect(view.result.current.list.messages).toHaveLength(51));
 
     fixture.serveNewest(() => page(messages(42, 91), true));

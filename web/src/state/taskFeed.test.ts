@@ -13,7 +13,7 @@ afterEach(cleanup);
 
 const task = (id: string, title = id) => ({ id, title });
 
-async function mounted<T extends { isSuccess: boolean }>(view: { result: { current: T } }) {
+async function mounted<V extends { result: { current: { isSuccess: boolean } } }>(view: V): Promise<V> {
   await waitFor(() => expect(view.result.current.isSuccess).toBe(true));
   return view;
 }

@@ -7,7 +7,7 @@ export const boardQueries = {
   stages: (get: RestGet = api.get) =>
     queryOptions({
       queryKey: ["platform", "stages"] as const,
-      queryFn: () => get<unknown>("/board-stages"),
+      queryFn: () => get("/board-stages"),
       staleTime: 30_000,
     }),
 };
