@@ -17,7 +17,7 @@ function showInvites(
   writeText: (text: string) => Promise<void>,
   { invite = INVITE, time }: { invite?: typeof INVITE; time?: ManualClock } = {},
 ) {
-  vi.stubGlobal("navigator", { ...navigator, clipboard: { writeText } });
+  vi.stubGlobal("navigator", { clipboard: { writeText } });
   const f = stateFixture(undefined, time === undefined ? {} : { clock: time.clock });
   f.api
     .handle("GET", "/me", () => me())
