@@ -1,6 +1,6 @@
-import { isoAt } from "./clock.js";
-import type { AgentOversightRecord, AgentRunRecord } from "./agentOversightRecords.js";
-import type { Store } from "./store.js";
+import { isoAt } from "./clock.ts";
+import type { AgentOversightRecord, AgentRunRecord } from "./agentOversightRecords.ts";
+import type { Store } from "./store.ts";
 
 const DEFAULT_HEARTBEAT_SEC = 180;
 const MINUTE = 60 * 1000;

@@ -1,9 +1,9 @@
-import type { Clock } from "./clock.js";
-import { newId } from "./ids.js";
-import type { LiveChannel } from "./live/channel.js";
-import { postMessage } from "./messaging.js";
-import type { ConversationRecord, MemberRecord, MessageRecord } from "./records.js";
-import type { Store } from "./store.js";
+import type { Clock } from "./clock.ts";
+import { newId } from "./ids.ts";
+import type { LiveChannel } from "./live/channel.ts";
+import { postMessage } from "./messaging.ts";
+import type { ConversationRecord, MemberRecord, MessageRecord } from "./records.ts";
+import type { Store } from "./store.ts";
 
 export interface AgentRunSettings {
   // How long a run takes from "agent.run.started" to "agent.run.finished".

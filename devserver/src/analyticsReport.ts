@@ -1,6 +1,6 @@
-import { agentOversightOf } from "./agentOversight.js";
-import { isoAt } from "./clock.js";
-import type { Store } from "./store.js";
+import { agentOversightOf } from "./agentOversight.ts";
+import { isoAt } from "./clock.ts";
+import type { Store } from "./store.ts";
 
 const DAY_MS = 24 * 60 * 60 * 1000;
 // The stand-in's cost estimate: dollars per second of agent run time.

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { defaultLifetimes } from "./auth.js";
-import { DEMO_PASSWORD } from "./seed.js";
+import { defaultLifetimes } from "./auth.ts";
+import { DEMO_PASSWORD } from "./seed.ts";
 import {
   bearer,
   call,
@@ -12,7 +12,7 @@ import {
   ticketFor,
   upgradeRefusal,
   withServer,
-} from "./testing/harness.js";
+} from "./testing/harness.ts";
 
 describe("password sign-in", () => {
   it("in token mode answers a session token that works as a bearer token, and sets no cookie", () =>

@@ -1,6 +1,6 @@
-import type { Clock } from "./clock.js";
-import { digestSecret, newSecret } from "./ids.js";
-import { err, ok, type Result } from "./result.js";
+import type { Clock } from "./clock.ts";
+import { digestSecret, newSecret } from "./ids.ts";
+import { err, ok, type Result } from "./result.ts";
 
 export type SessionMode = "token" | "cookie";
 

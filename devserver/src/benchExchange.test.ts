@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { parseCommandLine } from "./cli.js";
-import { APP_ORIGIN } from "./http/origins.js";
-import { call, jsonInit, withServer } from "./testing/harness.js";
+import { parseCommandLine } from "./cli.ts";
+import { APP_ORIGIN } from "./http/origins.ts";
+import { call, jsonInit, withServer } from "./testing/harness.ts";
 
 const fromTheApp = { origin: APP_ORIGIN };
 

@@ -1,9 +1,9 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
-import { readJsonBody, readTextJsonBody } from "./http/body.js";
-import type { OriginPolicy } from "./http/origins.js";
-import { failure, jsonReply, noContent, writeReply, type Headers, type Reply } from "./http/reply.js";
-import { Router } from "./http/router.js";
-import { asObject } from "./routes/validate.js";
+import { readJsonBody, readTextJsonBody } from "./http/body.ts";
+import type { OriginPolicy } from "./http/origins.ts";
+import { failure, jsonReply, noContent, writeReply, type Headers, type Reply } from "./http/reply.ts";
+import { Router } from "./http/router.ts";
+import { asObject } from "./routes/validate.ts";
 
 // The longest a reader of the figures is kept waiting for the next one.
 export const MAX_FIGURES_WAIT_MS = 30_000;

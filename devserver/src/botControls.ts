@@ -1,6 +1,6 @@
-import { failure, jsonReply, type Reply } from "./http/reply.js";
-import { asObject } from "./routes/validate.js";
-import type { Store } from "./store.js";
+import { failure, jsonReply, type Reply } from "./http/reply.ts";
+import { asObject } from "./routes/validate.ts";
+import type { Store } from "./store.ts";
 
 // {agentId, runState?, spentUsdMonth?, stale?}: what the bot service would report about a linked bot.
 export function setBotState(body: unknown, store: Store): Reply {

@@ -1,7 +1,7 @@
 import { parseArgs } from "node:util";
-import { err, ok, type Result } from "./result.js";
-import { MAX_LONG_CONVERSATION } from "./seedLongConversation.js";
-import { LOOPBACK_HOST, type ServerOptions } from "./server.js";
+import { err, ok, type Result } from "./result.ts";
+import { MAX_LONG_CONVERSATION } from "./seedLongConversation.ts";
+import { LOOPBACK_HOST, type ServerOptions } from "./server.ts";
 
 export const USAGE =
   "usage: node dist/main.js --port PORT [--host 127.0.0.1] [--test-controls] [--bench] [--static DIR] [--account-service | --device-login] [--registration-open] [--long-conversation N]";

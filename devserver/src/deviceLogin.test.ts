@@ -1,9 +1,9 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { parseCommandLine } from "./cli.js";
-import type { RunningServer, ServerOptions } from "./server.js";
-import { DEMO_PASSWORD } from "./seed.js";
-import { bearer, call, jsonInit, withServer } from "./testing/harness.js";
+import { parseCommandLine } from "./cli.ts";
+import type { RunningServer, ServerOptions } from "./server.ts";
+import { DEMO_PASSWORD } from "./seed.ts";
+import { bearer, call, jsonInit, withServer } from "./testing/harness.ts";
 
 const ACCOUNT_SERVICE: Partial<ServerOptions> = {
   testControls: true,

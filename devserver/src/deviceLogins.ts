@@ -1,6 +1,6 @@
 import { randomInt } from "node:crypto";
-import type { Clock } from "./clock.js";
-import { digestSecret, newSecret } from "./ids.js";
+import type { Clock } from "./clock.ts";
+import { digestSecret, newSecret } from "./ids.ts";
 
 export interface DeviceTiming {
   expiresInMs: number;

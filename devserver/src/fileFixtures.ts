@@ -1,6 +1,6 @@
 import { readFileSync } from "node:fs";
-import { filePath } from "./routes/files.js";
-import type { Attachment, StoredFile } from "./records.js";
+import { filePath } from "./routes/files.ts";
+import type { Attachment, StoredFile } from "./records.ts";
 
 // Files of every preview kind for the seeded conversations, and the pictures the image proxy
 // answers with. Binary media come from devserver/fixtures/; text formats are written here.

@@ -1,8 +1,8 @@
-import { newId } from "./ids.js";
-import type { LiveChannel } from "./live/channel.js";
-import type { GoalRecord } from "./records.js";
-import type { Store } from "./store.js";
-import { endPosition, newTask, presentTask, recordActivity, tasksOf } from "./taskModel.js";
+import { newId } from "./ids.ts";
+import type { LiveChannel } from "./live/channel.ts";
+import type { GoalRecord } from "./records.ts";
+import type { Store } from "./store.ts";
+import { endPosition, newTask, presentTask, recordActivity, tasksOf } from "./taskModel.ts";
 
 export type PlanOutcome =
   | { ok: true; taskCount: number; rootCount: number }

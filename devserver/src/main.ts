@@ -1,6 +1,6 @@
-import { parseCommandLine, USAGE } from "./cli.js";
-import { demoPeople } from "./seed.js";
-import { startServer } from "./server.js";
+import { parseCommandLine, USAGE } from "./cli.ts";
+import { demoPeople } from "./seed.ts";
+import { startServer } from "./server.ts";
 
 const options = parseCommandLine(process.argv.slice(2));
 if (!options.ok) {

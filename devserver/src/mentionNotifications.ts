@@ -1,9 +1,9 @@
-import type { Clock } from "./clock.js";
-import { isoAt } from "./clock.js";
-import { newId } from "./ids.js";
-import type { LiveChannel } from "./live/channel.js";
-import type { ConversationRecord, MessageRecord, NotificationRecord } from "./records.js";
-import type { Store } from "./store.js";
+import type { Clock } from "./clock.ts";
+import { isoAt } from "./clock.ts";
+import { newId } from "./ids.ts";
+import type { LiveChannel } from "./live/channel.ts";
+import type { ConversationRecord, MessageRecord, NotificationRecord } from "./records.ts";
+import type { Store } from "./store.ts";
 
 const MAX_BODY = 200;
 

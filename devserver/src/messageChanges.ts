@@ -1,11 +1,11 @@
-import type { Clock } from "./clock.js";
-import { isoAt } from "./clock.js";
-import type { LiveChannel } from "./live/channel.js";
-import { mentionedMembers } from "./messaging.js";
-import type { ConversationRecord, MessageRecord } from "./records.js";
-import { err, ok, type Result } from "./result.js";
-import type { Store } from "./store.js";
-import type { Viewer } from "./viewer.js";
+import type { Clock } from "./clock.ts";
+import { isoAt } from "./clock.ts";
+import type { LiveChannel } from "./live/channel.ts";
+import { mentionedMembers } from "./messaging.ts";
+import type { ConversationRecord, MessageRecord } from "./records.ts";
+import { err, ok, type Result } from "./result.ts";
+import type { Store } from "./store.ts";
+import type { Viewer } from "./viewer.ts";
 
 interface Deps {
   store: Store;

@@ -1,5 +1,5 @@
-import type { Store } from "./store.js";
-import type { Viewer } from "./viewer.js";
+import type { Store } from "./store.ts";
+import type { Viewer } from "./viewer.ts";
 
 export const SEARCH_LIMITS = { defaultLimit: 12, maxLimit: 50, minQuery: 2, maxQuery: 200 } as const;
 

@@ -1,12 +1,12 @@
-import type { Clock } from "./clock.js";
-import { isoAt } from "./clock.js";
-import { newId } from "./ids.js";
-import { notifyMentions } from "./mentionNotifications.js";
-import type { LiveChannel } from "./live/channel.js";
-import type { Attachment, ConversationRecord, MessageRecord } from "./records.js";
-import { err, ok, type Result } from "./result.js";
-import type { Store } from "./store.js";
-import type { Viewer } from "./viewer.js";
+import type { Clock } from "./clock.ts";
+import { isoAt } from "./clock.ts";
+import { newId } from "./ids.ts";
+import { notifyMentions } from "./mentionNotifications.ts";
+import type { LiveChannel } from "./live/channel.ts";
+import type { Attachment, ConversationRecord, MessageRecord } from "./records.ts";
+import { err, ok, type Result } from "./result.ts";
+import type { Store } from "./store.ts";
+import type { Viewer } from "./viewer.ts";
 
 export const MAX_BODY_LENGTH = 40_000;
 export const MAX_ATTACHMENTS = 10;

@@ -1,4 +1,4 @@
-import type { WorkflowDefinition } from "./workflowEngine.js";
+import type { WorkflowDefinition } from "./workflowEngine.ts";
 
 // A team packaged as an immutable version: what it holds, never any credential.
 export interface BlueprintDefinition {

@@ -1,15 +1,15 @@
-import type { Clock } from "./clock.js";
-import { isoAt } from "./clock.js";
-import { mentionedMembers } from "./messaging.js";
-import { hashPassword } from "./passwords.js";
-import type { AgentRecord, ConversationRecord, MemberRecord } from "./records.js";
-import { filePath } from "./routes/files.js";
-import type { Store } from "./store.js";
-import { seedSecondWorkspace } from "./seedNavigation.js";
-import { seedLaunchChannel } from "./seedConversations.js";
-import { seedOversight } from "./seedOversight.js";
-import { seedPlatform } from "./seedPlatform.js";
-import { seedWork } from "./seedWork.js";
+import type { Clock } from "./clock.ts";
+import { isoAt } from "./clock.ts";
+import { mentionedMembers } from "./messaging.ts";
+import { hashPassword } from "./passwords.ts";
+import type { AgentRecord, ConversationRecord, MemberRecord } from "./records.ts";
+import { filePath } from "./routes/files.ts";
+import type { Store } from "./store.ts";
+import { seedSecondWorkspace } from "./seedNavigation.ts";
+import { seedLaunchChannel } from "./seedConversations.ts";
+import { seedOversight } from "./seedOversight.ts";
+import { seedPlatform } from "./seedPlatform.ts";
+import { seedWork } from "./seedWork.ts";
 
 // The demo workspace. Every person signs in with DEMO_PASSWORD (a local stand-in only).
 export const DEMO_PASSWORD = "demo-password";

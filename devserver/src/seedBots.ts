@@ -1,6 +1,6 @@
-import type { LinkedBotRecord } from "./botRecords.js";
-import type { Store } from "./store.js";
-import { DEMO_WORKSPACE_ID } from "./seed.js";
+import type { LinkedBotRecord } from "./botRecords.ts";
+import type { Store } from "./store.ts";
+import { DEMO_WORKSPACE_ID } from "./seed.ts";
 
 // Ada's and Ben's bot workspaces; Ada's Pip and Ben's Rook are linked into the demo team.
 export function seedBots(store: Store): void {

@@ -1,9 +1,9 @@
-import type { Clock } from "./clock.js";
-import { isoAt } from "./clock.js";
-import { attachmentOf, fileFixtures, storedFixture } from "./fileFixtures.js";
-import { mentionedMembers } from "./messaging.js";
-import type { Attachment, Reaction } from "./records.js";
-import type { Store } from "./store.js";
+import type { Clock } from "./clock.ts";
+import { isoAt } from "./clock.ts";
+import { attachmentOf, fileFixtures, storedFixture } from "./fileFixtures.ts";
+import { mentionedMembers } from "./messaging.ts";
+import type { Attachment, Reaction } from "./records.ts";
+import type { Store } from "./store.ts";
 
 const MINUTE = 60 * 1000;
 

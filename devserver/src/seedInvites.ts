@@ -1,7 +1,7 @@
-import type { Clock } from "./clock.js";
-import { digestSecret } from "./ids.js";
-import type { Store } from "./store.js";
-import { DEMO_WORKSPACE_ID } from "./seed.js";
+import type { Clock } from "./clock.ts";
+import { digestSecret } from "./ids.ts";
+import type { Store } from "./store.ts";
+import { DEMO_WORKSPACE_ID } from "./seed.ts";
 
 const DAY = 24 * 60 * 60 * 1000;
 export const SIDE_WORKSPACE_ID = "ws_side";

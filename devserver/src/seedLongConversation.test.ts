@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { parseCommandLine } from "./cli.js";
-import { bearer, call, jsonInit, signInWithToken, withServer } from "./testing/harness.js";
+import { parseCommandLine } from "./cli.ts";
+import { bearer, call, jsonInit, signInWithToken, withServer } from "./testing/harness.ts";
 
 describe("long conversation", () => {
   it("is seeded by a test control, replacing an earlier one, with bounded counts", () =>

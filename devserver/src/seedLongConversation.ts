@@ -1,11 +1,11 @@
-import type { Clock } from "./clock.js";
-import { isoAt } from "./clock.js";
-import { attachmentOf } from "./fileFixtures.js";
-import { mentionedMembers } from "./messaging.js";
-import type { Attachment } from "./records.js";
-import { DEMO_WORKSPACE_ID } from "./seed.js";
-import { IMAGE_CARDS_BODY } from "./seedConversations.js";
-import type { Store } from "./store.js";
+import type { Clock } from "./clock.ts";
+import { isoAt } from "./clock.ts";
+import { attachmentOf } from "./fileFixtures.ts";
+import { mentionedMembers } from "./messaging.ts";
+import type { Attachment } from "./records.ts";
+import { DEMO_WORKSPACE_ID } from "./seed.ts";
+import { IMAGE_CARDS_BODY } from "./seedConversations.ts";
+import type { Store } from "./store.ts";
 
 export const LONG_CONVERSATION_ID = "c_long";
 export const MAX_LONG_CONVERSATION = 100_000;

@@ -1,5 +1,5 @@
-import { isoAt } from "./clock.js";
-import type { Store } from "./store.js";
+import { isoAt } from "./clock.ts";
+import type { Store } from "./store.ts";
 
 export const SECOND_WORKSPACE_ID = "ws_lab";
 

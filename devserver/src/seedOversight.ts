@@ -1,8 +1,8 @@
-import { seedAgentOversight } from "./agentOversight.js";
-import { seedCompletions } from "./analyticsReport.js";
-import { isoAt } from "./clock.js";
-import type { NeedsYouRecord } from "./oversightRecords.js";
-import type { Store } from "./store.js";
+import { seedAgentOversight } from "./agentOversight.ts";
+import { seedCompletions } from "./analyticsReport.ts";
+import { isoAt } from "./clock.ts";
+import type { NeedsYouRecord } from "./oversightRecords.ts";
+import type { Store } from "./store.ts";
 
 const MINUTE = 60 * 1000;
 const HOUR = 60 * MINUTE;

@@ -1,4 +1,4 @@
-import type { Store } from "./store.js";
+import type { Store } from "./store.ts";
 
 // Who reports to whom in the demo team, and the people's titles.
 export function seedPeople(store: Store, now: number): void {

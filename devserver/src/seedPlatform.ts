@@ -1,6 +1,6 @@
-import { isoAt } from "./clock.js";
-import { filePath } from "./routes/files.js";
-import type { Store } from "./store.js";
+import { isoAt } from "./clock.ts";
+import { filePath } from "./routes/files.ts";
+import type { Store } from "./store.ts";
 
 const MINUTE = 60 * 1000;
 

@@ -1,5 +1,5 @@
-import { isoAt } from "./clock.js";
-import type { Store } from "./store.js";
+import { isoAt } from "./clock.ts";
+import type { Store } from "./store.ts";
 
 const MINUTE = 60 * 1000;
 

@@ -1,4 +1,4 @@
-import type { Store } from "./store.js";
+import type { Store } from "./store.ts";
 
 export const DEFAULT_STORAGE_QUOTA_BYTES = 50 * 1024 * 1024;
 

@@ -1,11 +1,11 @@
-import type { AgentOversightRecord } from "./agentOversightRecords.js";
-import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.js";
-import type { ApprovalDecisionRecord, CompletionRecord, NeedsYouRecord, SkillRecord } from "./oversightRecords.js";
-import { PeopleRecords } from "./peopleRecords.js";
-import type { WorkflowRecord } from "./workflowEngine.js";
-import { emptyAutomationState } from "./connectorRecords.js";
-import type { AppRecord, DecisionRecord, PrRoomRecord } from "./platformRecords.js";
-import { emptyPlatformAdmin } from "./platformAdmin.js";
+import type { AgentOversightRecord } from "./agentOversightRecords.ts";
+import type { BotWorkspaceRecord, LinkedBotRecord } from "./botRecords.ts";
+import type { ApprovalDecisionRecord, CompletionRecord, NeedsYouRecord, SkillRecord } from "./oversightRecords.ts";
+import { PeopleRecords } from "./peopleRecords.ts";
+import type { WorkflowRecord } from "./workflowEngine.ts";
+import { emptyAutomationState } from "./connectorRecords.ts";
+import type { AppRecord, DecisionRecord, PrRoomRecord } from "./platformRecords.ts";
+import { emptyPlatformAdmin } from "./platformAdmin.ts";
 import type {
   AgentRecord,
   ApprovalRecord,
@@ -23,7 +23,7 @@ import type {
   TaskRecord,
   UserRecord,
   Workspace,
-} from "./records.js";
+} from "./records.ts";
 
 // All server data, in memory. One instance per running server; nothing survives a restart.
 export class Store {

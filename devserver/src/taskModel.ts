@@ -1,8 +1,8 @@
-import { isoAt } from "./clock.js";
-import { newId } from "./ids.js";
-import type { LiveChannel } from "./live/channel.js";
-import type { TaskRecord } from "./records.js";
-import type { Store } from "./store.js";
+import { isoAt } from "./clock.ts";
+import { newId } from "./ids.ts";
+import type { LiveChannel } from "./live/channel.ts";
+import type { TaskRecord } from "./records.ts";
+import type { Store } from "./store.ts";
 
 export const BUILT_IN_STATUSES = ["backlog", "in_progress", "blocked", "review", "done"];
 

@@ -1,6 +1,6 @@
-import { newId } from "./ids.js";
-import type { Workspace } from "./records.js";
-import type { Store } from "./store.js";
+import { newId } from "./ids.ts";
+import type { Workspace } from "./records.ts";
+import type { Store } from "./store.ts";
 
 // A new team with its creator as admin and a "general" channel; it becomes the creator's
 // current workspace.

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { DEMO_PASSWORD } from "./seed.js";
+import { DEMO_PASSWORD } from "./seed.ts";
 import {
   bearer,
   call,
@@ -11,7 +11,7 @@ import {
   text,
   ticketFor,
   withServer,
-} from "./testing/harness.js";
+} from "./testing/harness.ts";
 
 describe("test controls", () => {
   it("do not exist without --test-controls", () =>

@@ -1,20 +1,20 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
-import { readJsonBody } from "./http/body.js";
-import { parseFaultRule, type FaultRules } from "./http/faults.js";
-import type { OriginPolicy } from "./http/origins.js";
-import { failure, jsonReply, noContent, writeReply, type Reply } from "./http/reply.js";
-import type { RequestLog } from "./http/requestLog.js";
-import { Router } from "./http/router.js";
-import type { Audience, LiveEvent } from "./live/eventLog.js";
-import type { DecideOutcome } from "./deviceLogins.js";
-import { newId } from "./ids.js";
-import type { UserRecord } from "./records.js";
-import type { Services } from "./routes/context.js";
-import type { Store } from "./store.js";
-import { asObject } from "./routes/validate.js";
-import { DEMO_WORKSPACE_ID } from "./seed.js";
-import { LONG_CONVERSATION_ID, MAX_LONG_CONVERSATION, seedLongConversation } from "./seedLongConversation.js";
-import { setBotState } from "./botControls.js";
+import { readJsonBody } from "./http/body.ts";
+import { parseFaultRule, type FaultRules } from "./http/faults.ts";
+import type { OriginPolicy } from "./http/origins.ts";
+import { failure, jsonReply, noContent, writeReply, type Reply } from "./http/reply.ts";
+import type { RequestLog } from "./http/requestLog.ts";
+import { Router } from "./http/router.ts";
+import type { Audience, LiveEvent } from "./live/eventLog.ts";
+import type { DecideOutcome } from "./deviceLogins.ts";
+import { newId } from "./ids.ts";
+import type { UserRecord } from "./records.ts";
+import type { Services } from "./routes/context.ts";
+import type { Store } from "./store.ts";
+import { asObject } from "./routes/validate.ts";
+import { DEMO_WORKSPACE_ID } from "./seed.ts";
+import { LONG_CONVERSATION_ID, MAX_LONG_CONVERSATION, seedLongConversation } from "./seedLongConversation.ts";
+import { setBotState } from "./botControls.ts";
 
 export interface TestControlDeps {
   services: Services;

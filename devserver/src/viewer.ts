@@ -1,6 +1,6 @@
-import type { Session } from "./auth.js";
-import type { MemberRecord, UserRecord, Workspace } from "./records.js";
-import type { Store } from "./store.js";
+import type { Session } from "./auth.ts";
+import type { MemberRecord, UserRecord, Workspace } from "./records.ts";
+import type { Store } from "./store.ts";
 
 // The signed-in person behind a request: their session, account and seat in their workspace.
 export interface Viewer {

@@ -1,4 +1,4 @@
-import type { Result } from "./result.js";
+import type { Result } from "./result.ts";
 
 // A durable workflow's definition and its runs, advanced by the state machine below.
 export interface WorkflowState {

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { request } from "node:http";
 import { describe, it } from "node:test";
-import { bearer, call, jsonInit, signInWithToken, withServer } from "../testing/harness.js";
+import { bearer, call, jsonInit, signInWithToken, withServer } from "../testing/harness.ts";
 
 const APP = "tallowin-app://localhost";
 

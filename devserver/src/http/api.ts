@@ -1,13 +1,13 @@
 import type { IncomingMessage, ServerResponse } from "node:http";
 import { setTimeout as sleep } from "node:timers/promises";
-import type { ApiRouter, RequestContext, Services } from "../routes/context.js";
-import { resolveViewer } from "../viewer.js";
-import { readJsonBody, readTextJsonBody, readUploadedFile } from "./body.js";
-import { presentedCredential, sessionFor } from "./credentials.js";
-import type { FaultRules, FaultRule } from "./faults.js";
-import type { OriginPolicy } from "./origins.js";
-import { failure, noContent, writeReply, type Headers, type Reply } from "./reply.js";
-import { redact, redactedPath, redactedQuery, type RequestLog } from "./requestLog.js";
+import type { ApiRouter, RequestContext, Services } from "../routes/context.ts";
+import { resolveViewer } from "../viewer.ts";
+import { readJsonBody, readTextJsonBody, readUploadedFile } from "./body.ts";
+import { presentedCredential, sessionFor } from "./credentials.ts";
+import type { FaultRules, FaultRule } from "./faults.ts";
+import type { OriginPolicy } from "./origins.ts";
+import { failure, noContent, writeReply, type Headers, type Reply } from "./reply.ts";
+import { redact, redactedPath, redactedQuery, type RequestLog } from "./requestLog.ts";
 
 const SAFE_METHODS = new Set(["GET", "HEAD"]);
 const CORS_METHODS = "GET, HEAD, POST, PUT, PATCH, DELETE";

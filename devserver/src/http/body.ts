@@ -1,6 +1,6 @@
 import type { IncomingMessage } from "node:http";
-import { err, ok, type Result } from "../result.js";
-import { failure, type Reply } from "./reply.js";
+import { err, ok, type Result } from "../result.ts";
+import { failure, type Reply } from "./reply.ts";
 
 export const JSON_LIMIT_BYTES = 1024 * 1024;
 

@@ -1,7 +1,7 @@
 import type { IncomingMessage } from "node:http";
-import type { AuthService, Session } from "../auth.js";
-import { err, type Result } from "../result.js";
-import { readCookie, SESSION_COOKIE } from "./cookies.js";
+import type { AuthService, Session } from "../auth.ts";
+import { err, type Result } from "../result.ts";
+import { readCookie, SESSION_COOKIE } from "./cookies.ts";
 
 export type CredentialKind = "bearer" | "cookie" | "file-token" | "none";
 

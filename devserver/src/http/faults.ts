@@ -1,4 +1,4 @@
-import { err, ok, type Result } from "../result.js";
+import { err, ok, type Result } from "../result.ts";
 
 // An injected failure: requests to `path` (and `method`, when given) wait `delayMs`, then answer
 // `status` with `error` as the code (no body when `error` is absent), or go on normally when no

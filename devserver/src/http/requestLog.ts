@@ -1,4 +1,4 @@
-import type { CredentialKind } from "./credentials.js";
+import type { CredentialKind } from "./credentials.ts";
 
 export interface LoggedRequest {
   at: string;

@@ -4,8 +4,8 @@ import { request } from "node:http";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, describe, it } from "node:test";
-import { startServer } from "../server.js";
-import { call, withServer } from "../testing/harness.js";
+import { startServer } from "../server.ts";
+import { call, withServer } from "../testing/harness.ts";
 
 // Sends the path exactly as written (fetch would normalise the dot segments away).
 function rawGet(port: number, rawPath: string): Promise<string> {

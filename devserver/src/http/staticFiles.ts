@@ -1,8 +1,8 @@
 import { readFile, realpath, stat } from "node:fs/promises";
 import type { IncomingMessage, ServerResponse } from "node:http";
 import path from "node:path";
-import { err, ok, type Result } from "../result.js";
-import { failure, writeReply } from "./reply.js";
+import { err, ok, type Result } from "../result.ts";
+import { failure, writeReply } from "./reply.ts";
 
 const CONTENT_TYPES: Record<string, string> = {
   ".html": "text/html; charset=utf-8",

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import type { RunningServer } from "../server.js";
+import type { RunningServer } from "../server.ts";
 import {
   bearer,
   call,
@@ -17,7 +17,7 @@ import {
   varint,
   withServer,
   type DecodedFrame,
-} from "../testing/harness.js";
+} from "../testing/harness.ts";
 
 async function connect(server: RunningServer, token: string, extraQuery = ""): Promise<TestSocket> {
   return TestSocket.open(

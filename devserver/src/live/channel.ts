@@ -1,14 +1,14 @@
 import type { IncomingMessage } from "node:http";
 import type { Duplex } from "node:stream";
 import { WebSocket, WebSocketServer, type RawData } from "ws";
-import type { AuthService, Session } from "../auth.js";
-import type { Clock } from "../clock.js";
-import type { OriginPolicy } from "../http/origins.js";
-import type { Store } from "../store.js";
-import { resolveViewer, type Viewer } from "../viewer.js";
-import { EventLog, type Audience, type LiveEvent, type LogEntry } from "./eventLog.js";
-import { encodeBinaryFrame, encodeTextFrame } from "./frames.js";
-import { readUpgrade, rejectUpgrade, type FrameFormat } from "./upgrade.js";
+import type { AuthService, Session } from "../auth.ts";
+import type { Clock } from "../clock.ts";
+import type { OriginPolicy } from "../http/origins.ts";
+import type { Store } from "../store.ts";
+import { resolveViewer, type Viewer } from "../viewer.ts";
+import { EventLog, type Audience, type LiveEvent, type LogEntry } from "./eventLog.ts";
+import { encodeBinaryFrame, encodeTextFrame } from "./frames.ts";
+import { readUpgrade, rejectUpgrade, type FrameFormat } from "./upgrade.ts";
 
 export const CLOSE_SESSION_ENDED = 4401;
 const CLOSE_NO_WORKSPACE = 1008;

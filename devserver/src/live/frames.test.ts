@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { decodeTestFrame, sub, text, texts, varint } from "../testing/harness.js";
-import { encodeBinaryFrame, encodeTextFrame } from "./frames.js";
+import { decodeTestFrame, sub, text, texts, varint } from "../testing/harness.ts";
+import { encodeBinaryFrame, encodeTextFrame } from "./frames.ts";
 
 const message = {
   id: "msg_1",

@@ -1,5 +1,5 @@
 import { BinaryWriter, WireType } from "@bufbuild/protobuf/wire";
-import type { LiveEvent } from "./eventLog.js";
+import type { LiveEvent } from "./eventLog.ts";
 import {
   bodySpecs,
   CURSOR_FIELD,
@@ -10,7 +10,7 @@ import {
   presenceCodes,
   resumeInfoFields,
   type FieldSpec,
-} from "./frameSchema.js";
+} from "./frameSchema.ts";
 
 type WriteOp = (writer: BinaryWriter) => void;
 

@@ -1,9 +1,9 @@
 import type { IncomingMessage } from "node:http";
 import type { Duplex } from "node:stream";
-import type { AuthService, Session } from "../auth.js";
-import { readCookie, SESSION_COOKIE } from "../http/cookies.js";
-import type { OriginPolicy } from "../http/origins.js";
-import { err, ok, type Result } from "../result.js";
+import type { AuthService, Session } from "../auth.ts";
+import { readCookie, SESSION_COOKIE } from "../http/cookies.ts";
+import type { OriginPolicy } from "../http/origins.ts";
+import { err, ok, type Result } from "../result.ts";
 
 export type FrameFormat = "binary" | "json";
 

@@ -1,12 +1,12 @@
-import { agentOversightOf } from "../agentOversight.js";
-import type { AgentRunRecord } from "../agentOversightRecords.js";
-import { isoAt } from "../clock.js";
-import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
-import { newId } from "../ids.js";
-import type { AgentRecord } from "../records.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject, type Fields } from "./validate.js";
+import { agentOversightOf } from "../agentOversight.ts";
+import type { AgentRunRecord } from "../agentOversightRecords.ts";
+import { isoAt } from "../clock.ts";
+import { failure, jsonReply, noContent, type Reply } from "../http/reply.ts";
+import { newId } from "../ids.ts";
+import type { AgentRecord } from "../records.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject, type Fields } from "./validate.ts";
 
 const MAX_CHAIN_PAUSE = 10_000;
 const MIN_HEARTBEAT_SEC = 5;

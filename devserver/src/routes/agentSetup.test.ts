@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { bearer, call, jsonInit, signInWithToken, withServer } from "../testing/harness.js";
+import { bearer, call, jsonInit, signInWithToken, withServer } from "../testing/harness.ts";
 
 const INSTALL = {
   name: "CEO",

@@ -1,11 +1,11 @@
-import { BEARER } from "../http/credentials.js";
-import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
-import { digestSecret, newId, newSecret } from "../ids.js";
-import type { AgentRecord } from "../records.js";
-import type { Store } from "../store.js";
-import type { Viewer } from "../viewer.js";
-import { publicRoute, viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject, isText, type Fields } from "./validate.js";
+import { BEARER } from "../http/credentials.ts";
+import { failure, jsonReply, noContent, type Reply } from "../http/reply.ts";
+import { digestSecret, newId, newSecret } from "../ids.ts";
+import type { AgentRecord } from "../records.ts";
+import type { Store } from "../store.ts";
+import type { Viewer } from "../viewer.ts";
+import { publicRoute, viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject, isText, type Fields } from "./validate.ts";
 
 const HANDLE = /^[a-z0-9._-]{2,40}$/;
 const PROVIDERS = new Set(["anthropic", "openrouter", "openai-codex", "nous", "custom:freeapi"]);

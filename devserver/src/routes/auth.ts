@@ -1,13 +1,13 @@
-import { authConfig, offersDeviceLogin } from "../accountModel.js";
-import type { SessionMode } from "../auth.js";
-import { clearedSessionCookie, sessionCookie } from "../http/cookies.js";
-import { presentedCredential } from "../http/credentials.js";
-import { failure, jsonReply, noContent } from "../http/reply.js";
-import { verifyPassword } from "../passwords.js";
-import { resolveViewer } from "../viewer.js";
-import { accountRoute, publicRoute, viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { presentUser } from "./present.js";
-import { asObject, isText } from "./validate.js";
+import { authConfig, offersDeviceLogin } from "../accountModel.ts";
+import type { SessionMode } from "../auth.ts";
+import { clearedSessionCookie, sessionCookie } from "../http/cookies.ts";
+import { presentedCredential } from "../http/credentials.ts";
+import { failure, jsonReply, noContent } from "../http/reply.ts";
+import { verifyPassword } from "../passwords.ts";
+import { resolveViewer } from "../viewer.ts";
+import { accountRoute, publicRoute, viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { presentUser } from "./present.ts";
+import { asObject, isText } from "./validate.ts";
 
 const SESSION_COOKIE_MAX_AGE_SEC = 7 * 24 * 60 * 60;
 

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import type { RunningServer } from "../server.js";
-import { bearer, call, jsonInit, signInWithToken, withServer } from "../testing/harness.js";
+import type { RunningServer } from "../server.ts";
+import { bearer, call, jsonInit, signInWithToken, withServer } from "../testing/harness.ts";
 
 interface Run {
   id: string;

@@ -1,11 +1,11 @@
-import { failure, jsonReply, type Reply } from "../http/reply.js";
-import { digestSecret, newId, newSecret } from "../ids.js";
-import { isoAt } from "../clock.js";
-import { advanceRun, parseDefinition, resumeRun, type WorkflowRecord, type WorkflowRunRecord } from "../workflowEngine.js";
-import type { Viewer } from "../viewer.js";
-import { addConnectorRoutes } from "./connectors.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject, isText } from "./validate.js";
+import { failure, jsonReply, type Reply } from "../http/reply.ts";
+import { digestSecret, newId, newSecret } from "../ids.ts";
+import { isoAt } from "../clock.ts";
+import { advanceRun, parseDefinition, resumeRun, type WorkflowRecord, type WorkflowRunRecord } from "../workflowEngine.ts";
+import type { Viewer } from "../viewer.ts";
+import { addConnectorRoutes } from "./connectors.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject, isText } from "./validate.ts";
 
 const TRIGGERS = ["manual", "webhook"];
 const RUNS_KEPT = 20;

@@ -1,7 +1,7 @@
-import { isoAt } from "../clock.js";
-import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
-import { newId } from "../ids.js";
-import type { TaskRecord } from "../records.js";
+import { isoAt } from "../clock.ts";
+import { failure, jsonReply, noContent, type Reply } from "../http/reply.ts";
+import { newId } from "../ids.ts";
+import type { TaskRecord } from "../records.ts";
 import {
   BUILT_IN_STATUSES,
   endPosition,
@@ -11,10 +11,10 @@ import {
   recordActivity,
   refreshCounters,
   tasksOf,
-} from "../taskModel.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject, isText, type Fields } from "./validate.js";
+} from "../taskModel.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject, isText, type Fields } from "./validate.ts";
 
 const MAX_TITLE = 500;
 const MAX_BODY = 40_000;

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import type { RunningServer, ServerOptions } from "../server.js";
-import { bearer, call, jsonInit, withServer } from "../testing/harness.js";
+import type { RunningServer, ServerOptions } from "../server.ts";
+import { bearer, call, jsonInit, withServer } from "../testing/harness.ts";
 
 const ACCOUNT_SERVICE: Partial<ServerOptions> = { testControls: true, accounts: { model: "account-service", deviceLogin: false } };
 

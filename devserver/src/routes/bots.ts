@@ -1,11 +1,11 @@
-import { BOT_BUDGET_CEILING_USD, DEFAULT_BOT_BUDGET_USD, LISTEN_MODES, type LinkedBotRecord, type ListenMode } from "../botRecords.js";
-import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
-import { newId } from "../ids.js";
-import type { Store } from "../store.js";
-import type { Viewer } from "../viewer.js";
-import { resolveViewer } from "../viewer.js";
-import { accountRoute, viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject, type Fields } from "./validate.js";
+import { BOT_BUDGET_CEILING_USD, DEFAULT_BOT_BUDGET_USD, LISTEN_MODES, type LinkedBotRecord, type ListenMode } from "../botRecords.ts";
+import { failure, jsonReply, noContent, type Reply } from "../http/reply.ts";
+import { newId } from "../ids.ts";
+import type { Store } from "../store.ts";
+import type { Viewer } from "../viewer.ts";
+import { resolveViewer } from "../viewer.ts";
+import { accountRoute, viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject, type Fields } from "./validate.ts";
 
 // Linked bots of the account-service model: people link bots they own into a team, each with a
 // listen mode and a monthly budget.

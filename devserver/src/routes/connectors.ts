@@ -1,10 +1,10 @@
-import { isoAt } from "../clock.js";
-import { MODEL_TIERS, type ConnectorRecord, type ModelRouteRecord } from "../connectorRecords.js";
-import { failure, jsonReply, type Reply } from "../http/reply.js";
-import { digestSecret, newId, newSecret } from "../ids.js";
-import type { Viewer } from "../viewer.js";
-import { publicRoute, viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject, isText } from "./validate.js";
+import { isoAt } from "../clock.ts";
+import { MODEL_TIERS, type ConnectorRecord, type ModelRouteRecord } from "../connectorRecords.ts";
+import { failure, jsonReply, type Reply } from "../http/reply.ts";
+import { digestSecret, newId, newSecret } from "../ids.ts";
+import type { Viewer } from "../viewer.ts";
+import { publicRoute, viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject, isText } from "./validate.ts";
 
 const KINDS = ["http", "mcp"];
 const AUTH_TYPES = ["none", "bearer", "header", "oauth2"];

@@ -1,20 +1,20 @@
 import type { IncomingMessage } from "node:http";
-import type { AccountSettings } from "../accountModel.js";
-import type { AgentRuns } from "../agentRuns.js";
-import type { AuthService, Session } from "../auth.js";
-import type { Clock } from "../clock.js";
-import type { DeviceLogins } from "../deviceLogins.js";
-import type { UploadedFile } from "../http/body.js";
-import type { Reply } from "../http/reply.js";
-import type { Router } from "../http/router.js";
-import type { LiveChannel } from "../live/channel.js";
-import type { PasswordHash } from "../passwords.js";
-import type { Result } from "../result.js";
-import type { UserRecord } from "../records.js";
-import type { StorageQuota } from "../storageQuota.js";
-import type { Store } from "../store.js";
-import type { TelemetryLog } from "../telemetryLog.js";
-import type { Viewer } from "../viewer.js";
+import type { AccountSettings } from "../accountModel.ts";
+import type { AgentRuns } from "../agentRuns.ts";
+import type { AuthService, Session } from "../auth.ts";
+import type { Clock } from "../clock.ts";
+import type { DeviceLogins } from "../deviceLogins.ts";
+import type { UploadedFile } from "../http/body.ts";
+import type { Reply } from "../http/reply.ts";
+import type { Router } from "../http/router.ts";
+import type { LiveChannel } from "../live/channel.ts";
+import type { PasswordHash } from "../passwords.ts";
+import type { Result } from "../result.ts";
+import type { UserRecord } from "../records.ts";
+import type { StorageQuota } from "../storageQuota.ts";
+import type { Store } from "../store.ts";
+import type { TelemetryLog } from "../telemetryLog.ts";
+import type { Viewer } from "../viewer.ts";
 
 export interface Services {
   store: Store;

@@ -1,13 +1,13 @@
-import { failure, jsonReply, noContent } from "../http/reply.js";
-import { newId } from "../ids.js";
-import { isModerator } from "../messageChanges.js";
-import type { ConversationRecord } from "../records.js";
-import type { Store } from "../store.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { withConversation } from "./conversations.js";
-import { presentConversation, presentConversationDetail } from "./present.js";
-import { asObject, isText, type Fields } from "./validate.js";
+import { failure, jsonReply, noContent } from "../http/reply.ts";
+import { newId } from "../ids.ts";
+import { isModerator } from "../messageChanges.ts";
+import type { ConversationRecord } from "../records.ts";
+import type { Store } from "../store.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { withConversation } from "./conversations.ts";
+import { presentConversation, presentConversationDetail } from "./present.ts";
+import { asObject, isText, type Fields } from "./validate.ts";
 
 const MAX_NAME_CODE_POINTS = 80;
 const MAX_TOPIC_CODE_POINTS = 250;

@@ -1,9 +1,9 @@
-import { isoAt } from "../clock.js";
-import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
-import type { ConversationRecord, MessageRecord } from "../records.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { presentConversation, presentConversationDetail, presentMessage } from "./present.js";
+import { isoAt } from "../clock.ts";
+import { failure, jsonReply, noContent, type Reply } from "../http/reply.ts";
+import type { ConversationRecord, MessageRecord } from "../records.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { presentConversation, presentConversationDetail, presentMessage } from "./present.ts";
 
 const DEFAULT_PAGE = 50;
 const MAX_PAGE = 200;

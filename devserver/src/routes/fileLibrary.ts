@@ -1,9 +1,9 @@
-import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
-import type { Attachment, MemberRecord } from "../records.js";
-import type { Store } from "../store.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject, isText } from "./validate.js";
+import { failure, jsonReply, noContent, type Reply } from "../http/reply.ts";
+import type { Attachment, MemberRecord } from "../records.ts";
+import type { Store } from "../store.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject, isText } from "./validate.ts";
 
 // The workspace's file library: every file attached to a message the viewer can see or to a
 // task comment, and deleting one (its author or an admin).

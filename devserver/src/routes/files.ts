@@ -1,5 +1,5 @@
-import { failure, type Headers } from "../http/reply.js";
-import { fileRoute, type ApiRouter } from "./context.js";
+import { failure, type Headers } from "../http/reply.ts";
+import { fileRoute, type ApiRouter } from "./context.ts";
 
 // Types a browser would run script in; served sandboxed so an uploaded page cannot act as the app.
 const ACTIVE_TYPES = /^(text\/html|application\/xhtml\+xml|image\/svg\+xml|text\/xml|application\/xml|[^/]+\/[^;]*\+xml)/i;

@@ -1,11 +1,11 @@
-import { failure, jsonReply, type Reply } from "../http/reply.js";
-import { newId } from "../ids.js";
-import { planGoal, presentGoal, publishGoal } from "../goalPlanning.js";
-import type { GoalRecord } from "../records.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { pageOf } from "./paging.js";
-import { asObject, isText } from "./validate.js";
+import { failure, jsonReply, type Reply } from "../http/reply.ts";
+import { newId } from "../ids.ts";
+import { planGoal, presentGoal, publishGoal } from "../goalPlanning.ts";
+import type { GoalRecord } from "../records.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { pageOf } from "./paging.ts";
+import { asObject, isText } from "./validate.ts";
 
 const GOAL_STATES = ["open", "planning", "in_progress", "parked", "done", "archived"];
 

@@ -1,7 +1,7 @@
-import { proxiedImages } from "../fileFixtures.js";
-import { failure } from "../http/reply.js";
-import { viewerRoute, type ApiRouter } from "./context.js";
-import { userFileHeaders } from "./files.js";
+import { proxiedImages } from "../fileFixtures.ts";
+import { failure } from "../http/reply.ts";
+import { viewerRoute, type ApiRouter } from "./context.ts";
+import { userFileHeaders } from "./files.ts";
 
 // The image proxy of the image cards. This stand-in never goes outside: it answers the few
 // addresses of its fixtures and 404 for every other one.

@@ -1,6 +1,6 @@
-import { failure, jsonReply } from "../http/reply.js";
-import { analyticsReport } from "../analyticsReport.js";
-import { viewerRoute, type ApiRouter } from "./context.js";
+import { failure, jsonReply } from "../http/reply.ts";
+import { analyticsReport } from "../analyticsReport.ts";
+import { viewerRoute, type ApiRouter } from "./context.ts";
 
 const MAX_DAYS = 365;
 

@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import type { RunningServer } from "../server.js";
-import { bearer, call, jsonInit, signInWithToken, withServer } from "../testing/harness.js";
-import { nextOfType, openJsonEvents } from "../testing/liveEvents.js";
+import type { RunningServer } from "../server.ts";
+import { bearer, call, jsonInit, signInWithToken, withServer } from "../testing/harness.ts";
+import { nextOfType, openJsonEvents } from "../testing/liveEvents.ts";
 
 interface PagedMessage {
   id: string;

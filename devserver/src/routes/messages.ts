@@ -1,13 +1,13 @@
-import { isoAt } from "../clock.js";
-import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
-import { deleteMessage, editMessage, isEmoji, mayDelete, toggleReaction } from "../messageChanges.js";
-import { MAX_BODY_LENGTH, postMessage } from "../messaging.js";
-import type { ConversationRecord, MessageRecord } from "../records.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { withConversation } from "./conversations.js";
-import { presentMessage } from "./present.js";
-import { asObject, isText } from "./validate.js";
+import { isoAt } from "../clock.ts";
+import { failure, jsonReply, noContent, type Reply } from "../http/reply.ts";
+import { deleteMessage, editMessage, isEmoji, mayDelete, toggleReaction } from "../messageChanges.ts";
+import { MAX_BODY_LENGTH, postMessage } from "../messaging.ts";
+import type { ConversationRecord, MessageRecord } from "../records.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { withConversation } from "./conversations.ts";
+import { presentMessage } from "./present.ts";
+import { asObject, isText } from "./validate.ts";
 
 export function addMessageRoutes(router: ApiRouter): void {
   router

@@ -1,6 +1,6 @@
-import { failure, jsonReply, noContent } from "../http/reply.js";
-import { searchMessages, SEARCH_LIMITS } from "../messageSearch.js";
-import { accountRoute, viewerRoute, type ApiRouter } from "./context.js";
+import { failure, jsonReply, noContent } from "../http/reply.ts";
+import { searchMessages, SEARCH_LIMITS } from "../messageSearch.ts";
+import { accountRoute, viewerRoute, type ApiRouter } from "./context.ts";
 
 export function addNavigationRoutes(router: ApiRouter): void {
   router

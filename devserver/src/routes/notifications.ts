@@ -1,9 +1,9 @@
-import { isoAt } from "../clock.js";
-import { failure, jsonReply, noContent } from "../http/reply.js";
-import type { NotificationRecord } from "../records.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject, isText } from "./validate.js";
+import { isoAt } from "../clock.ts";
+import { failure, jsonReply, noContent } from "../http/reply.ts";
+import type { NotificationRecord } from "../records.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject, isText } from "./validate.ts";
 
 const MAX_LIMIT = 100;
 

@@ -1,10 +1,10 @@
-import { isoAt } from "../clock.js";
-import { failure, jsonReply, type Reply } from "../http/reply.js";
-import type { ApprovalRecord } from "../records.js";
-import type { Store } from "../store.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject, isText } from "./validate.js";
+import { isoAt } from "../clock.ts";
+import { failure, jsonReply, type Reply } from "../http/reply.ts";
+import type { ApprovalRecord } from "../records.ts";
+import type { Store } from "../store.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject, isText } from "./validate.ts";
 
 const MAX_NOTE = 2000;
 const MAX_SECRETS = 10;

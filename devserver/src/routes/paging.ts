@@ -1,4 +1,4 @@
-import { err, ok, type Result } from "../result.js";
+import { err, ok, type Result } from "../result.ts";
 
 export const PAGE_SIZE = 50;
 

@@ -1,9 +1,9 @@
-import { agentOversightFields, recentRunsOf } from "../agentOversight.js";
-import { failure, jsonReply } from "../http/reply.js";
-import type { Store } from "../store.js";
-import { resolveViewer, type Viewer } from "../viewer.js";
-import { accountRoute, viewerRoute, type ApiRouter } from "./context.js";
-import { presentAgent, presentAgentMember, presentHuman, presentUser } from "./present.js";
+import { agentOversightFields, recentRunsOf } from "../agentOversight.ts";
+import { failure, jsonReply } from "../http/reply.ts";
+import type { Store } from "../store.ts";
+import { resolveViewer, type Viewer } from "../viewer.ts";
+import { accountRoute, viewerRoute, type ApiRouter } from "./context.ts";
+import { presentAgent, presentAgentMember, presentHuman, presentUser } from "./present.ts";
 
 export function addPeopleRoutes(router: ApiRouter): void {
   router

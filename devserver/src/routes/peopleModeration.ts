@@ -1,10 +1,10 @@
-import { failure, jsonReply } from "../http/reply.js";
-import { newId } from "../ids.js";
-import type { ReportRecord } from "../peopleRecords.js";
-import type { Store } from "../store.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject } from "./validate.js";
+import { failure, jsonReply } from "../http/reply.ts";
+import { newId } from "../ids.ts";
+import type { ReportRecord } from "../peopleRecords.ts";
+import type { Store } from "../store.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject } from "./validate.ts";
 
 const REASONS = ["spam", "harassment", "inappropriate", "other"];
 const ACTIONS = ["remove_message", "handled", "dismiss"];

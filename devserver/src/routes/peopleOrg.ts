@@ -1,10 +1,10 @@
-import { failure, jsonReply } from "../http/reply.js";
-import { digestSecret, newId, newSecret } from "../ids.js";
-import type { MemberRecord } from "../records.js";
-import type { Store } from "../store.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter } from "./context.js";
-import { asObject, isText } from "./validate.js";
+import { failure, jsonReply } from "../http/reply.ts";
+import { digestSecret, newId, newSecret } from "../ids.ts";
+import type { MemberRecord } from "../records.ts";
+import type { Store } from "../store.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter } from "./context.ts";
+import { asObject, isText } from "./validate.ts";
 
 const INVITE_DAYS = 7;
 const DAY = 24 * 60 * 60 * 1000;

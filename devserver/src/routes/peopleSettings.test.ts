@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import type { RunningServer } from "../server.js";
-import { bearer, call, jsonInit, withServer } from "../testing/harness.js";
+import type { RunningServer } from "../server.ts";
+import { bearer, call, jsonInit, withServer } from "../testing/harness.ts";
 
 async function signIn(server: RunningServer, email: string, password = "demo-password") {
   return call(server, "/api/auth/login", jsonInit("POST", { email, password, session: "token" }));

@@ -1,13 +1,13 @@
-import { failure, jsonReply } from "../http/reply.js";
-import { digestSecret, newId, newSecret } from "../ids.js";
-import { hashPassword, verifyPassword } from "../passwords.js";
-import type { UserRecord } from "../records.js";
-import type { Store } from "../store.js";
-import type { Viewer } from "../viewer.js";
-import { filePath } from "./files.js";
-import { accountRoute, viewerRoute, type ApiRouter } from "./context.js";
-import { presentUser } from "./present.js";
-import { asObject, type Fields } from "./validate.js";
+import { failure, jsonReply } from "../http/reply.ts";
+import { digestSecret, newId, newSecret } from "../ids.ts";
+import { hashPassword, verifyPassword } from "../passwords.ts";
+import type { UserRecord } from "../records.ts";
+import type { Store } from "../store.ts";
+import type { Viewer } from "../viewer.ts";
+import { filePath } from "./files.ts";
+import { accountRoute, viewerRoute, type ApiRouter } from "./context.ts";
+import { presentUser } from "./present.ts";
+import { asObject, type Fields } from "./validate.ts";
 
 const MIN_PASSWORD = 8;
 const MAX_PASSWORD = 1024;

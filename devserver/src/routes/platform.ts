@@ -1,14 +1,14 @@
-import { failure, jsonReply, type Reply } from "../http/reply.js";
-import { newId } from "../ids.js";
-import type { DecisionRecord, PrRoomRecord } from "../platformRecords.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { addPlatformAppRoutes } from "./platformApps.js";
-import { addPlatformBlueprintRoutes } from "./platformBlueprints.js";
-import { addPlatformEnterpriseRoutes } from "./platformEnterprise.js";
-import { addPlatformRunRoutes } from "./platformRuns.js";
-import { addPlatformStageRoutes } from "./platformStages.js";
-import { asObject, isText } from "./validate.js";
+import { failure, jsonReply, type Reply } from "../http/reply.ts";
+import { newId } from "../ids.ts";
+import type { DecisionRecord, PrRoomRecord } from "../platformRecords.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { addPlatformAppRoutes } from "./platformApps.ts";
+import { addPlatformBlueprintRoutes } from "./platformBlueprints.ts";
+import { addPlatformEnterpriseRoutes } from "./platformEnterprise.ts";
+import { addPlatformRunRoutes } from "./platformRuns.ts";
+import { addPlatformStageRoutes } from "./platformStages.ts";
+import { asObject, isText } from "./validate.ts";
 
 const KINDS = ["decision", "precedent", "policy", "exception", "steer"];
 const SOURCES = ["observer", "human"];

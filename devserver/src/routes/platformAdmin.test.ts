@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { csvCell } from "../platformAdmin.js";
-import type { RunningServer } from "../server.js";
-import { bearer, call, jsonInit, signInWithCookie, signInWithToken, withServer } from "../testing/harness.js";
+import { csvCell } from "../platformAdmin.ts";
+import type { RunningServer } from "../server.ts";
+import { bearer, call, jsonInit, signInWithCookie, signInWithToken, withServer } from "../testing/harness.ts";
 
 function client(server: RunningServer, token: string) {
   return (method: string, path: string, body?: unknown) =>

@@ -1,12 +1,12 @@
-import { isoAt } from "../clock.js";
-import { failure, jsonReply, type Reply } from "../http/reply.js";
-import { newId, newSecret } from "../ids.js";
-import type { AppRecord } from "../platformRecords.js";
-import type { Store } from "../store.js";
-import type { Viewer } from "../viewer.js";
-import { publicRoute, viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { userFileHeaders } from "./files.js";
-import { asObject, isText } from "./validate.js";
+import { isoAt } from "../clock.ts";
+import { failure, jsonReply, type Reply } from "../http/reply.ts";
+import { newId, newSecret } from "../ids.ts";
+import type { AppRecord } from "../platformRecords.ts";
+import type { Store } from "../store.ts";
+import type { Viewer } from "../viewer.ts";
+import { publicRoute, viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { userFileHeaders } from "./files.ts";
+import { asObject, isText } from "./validate.ts";
 
 const MAX_NAME = 120;
 const REVIEW_DECISIONS = ["approve", "reject"];

@@ -1,13 +1,13 @@
-import { isoAt } from "../clock.js";
-import { failure, jsonReply, type Reply } from "../http/reply.js";
-import { newId } from "../ids.js";
-import type { SkillRecord } from "../oversightRecords.js";
-import type { BlueprintDefinition, BlueprintRecord } from "../platformAdmin.js";
-import type { Store } from "../store.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { audit } from "./platformEnterprise.js";
-import { asObject } from "./validate.js";
+import { isoAt } from "../clock.ts";
+import { failure, jsonReply, type Reply } from "../http/reply.ts";
+import { newId } from "../ids.ts";
+import type { SkillRecord } from "../oversightRecords.ts";
+import type { BlueprintDefinition, BlueprintRecord } from "../platformAdmin.ts";
+import type { Store } from "../store.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { audit } from "./platformEnterprise.ts";
+import { asObject } from "./validate.ts";
 
 const MAX_NAME = 120;
 const MAX_DESCRIPTION = 2000;

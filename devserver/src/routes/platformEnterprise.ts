@@ -1,10 +1,10 @@
-import { isoAt } from "../clock.js";
-import { failure, jsonReply, type Reply } from "../http/reply.js";
-import { digestSecret, newId, newSecret } from "../ids.js";
-import { auditCsv, BUILT_IN_ROLES, enterpriseOf, mayDo, permissionsOf } from "../platformAdmin.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject, type Fields } from "./validate.js";
+import { isoAt } from "../clock.ts";
+import { failure, jsonReply, type Reply } from "../http/reply.ts";
+import { digestSecret, newId, newSecret } from "../ids.ts";
+import { auditCsv, BUILT_IN_ROLES, enterpriseOf, mayDo, permissionsOf } from "../platformAdmin.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject, type Fields } from "./validate.ts";
 
 const ROLE_KEY = /^[a-z][a-z0-9_.-]{0,39}$/;
 const PERMISSION = /^(\*|[a-z][a-z0-9_]*(\.[a-z0-9_*]+)*)$/;

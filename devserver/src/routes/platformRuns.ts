@@ -1,11 +1,11 @@
-import { failure, jsonReply, type Reply } from "../http/reply.js";
-import type { RunControlRecord } from "../platformAdmin.js";
-import type { Store } from "../store.js";
-import type { Viewer } from "../viewer.js";
-import type { WorkflowRunRecord } from "../workflowEngine.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { audit } from "./platformEnterprise.js";
-import { asObject } from "./validate.js";
+import { failure, jsonReply, type Reply } from "../http/reply.ts";
+import type { RunControlRecord } from "../platformAdmin.ts";
+import type { Store } from "../store.ts";
+import type { Viewer } from "../viewer.ts";
+import type { WorkflowRunRecord } from "../workflowEngine.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { audit } from "./platformEnterprise.ts";
+import { asObject } from "./validate.ts";
 
 const ACTIONS = ["claim", "steer", "follow_up", "extend", "cancel"];
 const ACTIVE_WORKFLOW = ["running", "waiting"];

@@ -1,9 +1,9 @@
-import { failure, jsonReply, type Reply } from "../http/reply.js";
-import type { BoardStageRecord } from "../records.js";
-import type { Viewer } from "../viewer.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { audit } from "./platformEnterprise.js";
-import { asObject, isText, type Fields } from "./validate.js";
+import { failure, jsonReply, type Reply } from "../http/reply.ts";
+import type { BoardStageRecord } from "../records.ts";
+import type { Viewer } from "../viewer.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { audit } from "./platformEnterprise.ts";
+import { asObject, isText, type Fields } from "./validate.ts";
 
 const VERIFICATIONS = ["none", "artifact", "judge", "human"];
 const MAX_TITLE = 60;

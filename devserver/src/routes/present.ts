@@ -1,5 +1,5 @@
-import type { AgentRecord, ConversationRecord, MemberRecord, MessageRecord, UserRecord } from "../records.js";
-import type { Store } from "../store.js";
+import type { AgentRecord, ConversationRecord, MemberRecord, MessageRecord, UserRecord } from "../records.ts";
+import type { Store } from "../store.ts";
 
 // JSON forms of the records, as the client reads them. Secrets (password hashes) never appear.
 

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { demoInvites } from "../seedInvites.js";
-import { bearer, call, jsonInit, signInWithToken, withServer } from "../testing/harness.js";
+import { demoInvites } from "../seedInvites.ts";
+import { bearer, call, jsonInit, signInWithToken, withServer } from "../testing/harness.ts";
 
 const NEW_ACCOUNT = {
   email: "grace@acme.test",

@@ -1,14 +1,14 @@
-import type { SessionMode } from "../auth.js";
-import { presentedCredential, sessionFor } from "../http/credentials.js";
-import { failure, jsonReply, type Reply } from "../http/reply.js";
-import { digestSecret, newId } from "../ids.js";
-import { hashPassword } from "../passwords.js";
-import type { InviteRecord, UserRecord } from "../records.js";
-import type { Store } from "../store.js";
-import { createTeam, workspaceHandle } from "../teams.js";
-import { signedIn } from "./auth.js";
-import { accountRoute, publicRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject, isText, type Fields } from "./validate.js";
+import type { SessionMode } from "../auth.ts";
+import { presentedCredential, sessionFor } from "../http/credentials.ts";
+import { failure, jsonReply, type Reply } from "../http/reply.ts";
+import { digestSecret, newId } from "../ids.ts";
+import { hashPassword } from "../passwords.ts";
+import type { InviteRecord, UserRecord } from "../records.ts";
+import type { Store } from "../store.ts";
+import { createTeam, workspaceHandle } from "../teams.ts";
+import { signedIn } from "./auth.ts";
+import { accountRoute, publicRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject, isText, type Fields } from "./validate.ts";
 
 const MIN_PASSWORD = 8;
 const HANDLE = /^[a-z0-9._-]{1,40}$/;

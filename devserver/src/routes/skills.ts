@@ -1,10 +1,10 @@
-import { isoAt } from "../clock.js";
-import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
-import type { SkillRecord } from "../oversightRecords.js";
-import type { AgentRecord } from "../records.js";
-import type { Store } from "../store.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject, isText } from "./validate.js";
+import { isoAt } from "../clock.ts";
+import { failure, jsonReply, noContent, type Reply } from "../http/reply.ts";
+import type { SkillRecord } from "../oversightRecords.ts";
+import type { AgentRecord } from "../records.ts";
+import type { Store } from "../store.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject, isText } from "./validate.ts";
 
 const CORE_SKILL = "quenderlyn";
 const SKILL_NAME = /^[a-z0-9][a-z0-9._-]{0,63}$/;

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
-import { call, withServer } from "../testing/harness.js";
+import { call, withServer } from "../testing/harness.ts";
 
 const APP = "tallowin-app://localhost";
 

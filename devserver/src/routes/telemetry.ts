@@ -1,7 +1,7 @@
-import { failure, noContent } from "../http/reply.js";
-import type { TelemetryKind } from "../telemetryLog.js";
-import { publicRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { asObject } from "./validate.js";
+import { failure, noContent } from "../http/reply.ts";
+import type { TelemetryKind } from "../telemetryLog.ts";
+import { publicRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { asObject } from "./validate.ts";
 
 export function addTelemetryRoutes(router: ApiRouter): void {
   router

@@ -1,7 +1,7 @@
-import { failure, jsonReply } from "../http/reply.js";
-import { newId } from "../ids.js";
-import { viewerRoute, type ApiRouter } from "./context.js";
-import { filePath } from "./files.js";
+import { failure, jsonReply } from "../http/reply.ts";
+import { newId } from "../ids.ts";
+import { viewerRoute, type ApiRouter } from "./context.ts";
+import { filePath } from "./files.ts";
 
 const MAX_NAME_CODE_POINTS = 200;
 

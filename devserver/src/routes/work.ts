@@ -1,12 +1,12 @@
-import { isoAt } from "../clock.js";
-import { newId } from "../ids.js";
-import { failure, jsonReply, noContent, type Reply } from "../http/reply.js";
-import type { TaskRecord } from "../records.js";
-import { presentTask, publishChanged, tasksOf } from "../taskModel.js";
-import { viewerRoute, type ApiRouter, type RequestContext } from "./context.js";
-import { filePath } from "./files.js";
-import { pageOf } from "./paging.js";
-import type { Viewer } from "../viewer.js";
+import { isoAt } from "../clock.ts";
+import { newId } from "../ids.ts";
+import { failure, jsonReply, noContent, type Reply } from "../http/reply.ts";
+import type { TaskRecord } from "../records.ts";
+import { presentTask, publishChanged, tasksOf } from "../taskModel.ts";
+import { viewerRoute, type ApiRouter, type RequestContext } from "./context.ts";
+import { filePath } from "./files.ts";
+import { pageOf } from "./paging.ts";
+import type { Viewer } from "../viewer.ts";
 
 const TASK_PAGE_SIZE = 500;
 

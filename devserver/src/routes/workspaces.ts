@@ -1,7 +1,7 @@
-import { failure, jsonReply } from "../http/reply.js";
-import { createTeam } from "../teams.js";
-import { accountRoute, type ApiRouter } from "./context.js";
-import { asObject } from "./validate.js";
+import { failure, jsonReply } from "../http/reply.ts";
+import { createTeam } from "../teams.ts";
+import { accountRoute, type ApiRouter } from "./context.ts";
+import { asObject } from "./validate.ts";
 
 const MAX_WORKSPACE_NAME = 100;
 

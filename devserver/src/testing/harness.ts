@@ -1,7 +1,7 @@
 import { BinaryReader, WireType } from "@bufbuild/protobuf/wire";
 import { WebSocket } from "ws";
-import { DEMO_PASSWORD } from "../seed.js";
-import { startServer, type RunningServer, type ServerOptions } from "../server.js";
+import { DEMO_PASSWORD } from "../seed.ts";
+import { startServer, type RunningServer, type ServerOptions } from "../server.ts";
 
 // Helpers for tests that run a real server on 127.0.0.1 (port 0) and talk to it over sockets.
 

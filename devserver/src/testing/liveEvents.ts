@@ -1,5 +1,5 @@
-import type { RunningServer } from "../server.js";
-import { eventsUrl, TestSocket, ticketFor } from "./harness.js";
+import type { RunningServer } from "../server.ts";
+import { eventsUrl, TestSocket, ticketFor } from "./harness.ts";
 
 export interface JsonEvent {
   type: string;
