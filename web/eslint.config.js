@@ -21,7 +21,9 @@ const importSettings = {
   "import-x/resolver-next": [
     createTypeScriptImportResolver({
       noWarnOnMultipleProjects: true,
-      project: ["tsconfig.app.json", "tsconfig.node.json", "e2e/tsconfig.json"].map((name) => `${import.meta.dirname}/${name}`),
+      project: ["tsconfig.app.json", "tsconfig.node.json", "e2e/tsconfig.json", "../devserver/tsconfig.json"].map(
+        (name) => `${import.meta.dirname}/${name}`,
+      ),
     }),
   ],
 };
@@ -108,7 +110,7 @@ export default defineConfig([
   {
     // A module is named by its own file, extension and all (a folder by its index file), as the
     // compiler resolves it; never by the name it is built to.
-    files: ["web/**/*.{ts,tsx}"],
+    files: ["web/**/*.{ts,tsx}", "devserver/src/**/*.ts"],
     plugins: { "import-x": importX },
     settings: importSettings,
     rules: {
