@@ -186,7 +186,7 @@ describe("files and skills", () => {
     await block.getByRole("button", { name: "Create" }).click();
     expect(await question).toBe('A skill named "releasenotes" already exists for this agent. Replace it with this one?');
     await block.getByTestId("skill-editor").waitFor();
-    const puts = await requestsTo(server, "PUT", `/api/agents/${(await block.getAttribute("data-agent-id")) ?? ""}/skills/releasenotes`);
+    const puts = await requestsTo(server, "PUT", `/api/agents/${String(await block.getAttribute("data-agent-id"))}/skills/releasenotes`);
     expect(puts).toHaveLength(2);
     await shot(ada, "skills");
     await block.getByTestId("skill-editor").getByRole("button", { name: "Cancel" }).click();
