@@ -49,7 +49,9 @@ function nextSend(state: SendState, event: ComposerEvent): SendState {
       return state.phase === "sending" ? byText(event.text) : state;
     case "notSent":
       return state.phase === "sending" ? { phase: "failed", reason: event.reason } : state;
-    default:
+    case "upload":
+    case "uploaded":
+    case "uploadFailed":
       return state;
   }
 }
@@ -62,7 +64,10 @@ function nextUpload(state: UploadState, event: ComposerEvent): UploadState {
       return state.phase === "uploading" ? { phase: "idle" } : state;
     case "uploadFailed":
       return state.phase === "uploading" ? { phase: "failed", error: event.error } : state;
-    default:
+    case "edited":
+    case "send":
+    case "sent":
+    case "notSent":
       return state;
   }
 }
