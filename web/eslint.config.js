@@ -49,10 +49,7 @@ export default defineConfig([
       "@typescript-eslint/no-unnecessary-condition": "error",
       // A void call as the body of an arrow function, or returned from a function that returns
       // nothing, is the codebase's way to write a handler and an early exit.
-      "@typescript-eslint/no-confusing-void-expression": [
-        "error",
-        { ignoreArrowShorthand: true, ignoreVoidReturningFunctions: true },
-      ],
+      "@typescript-eslint/no-confusing-void-expression": ["error", { ignoreArrowShorthand: true, ignoreVoidReturningFunctions: true }],
       // Numbers read plainly in text; the rule still stops undefined, null and objects there.
       "@typescript-eslint/restrict-template-expressions": [
         "error",

@@ -40,7 +40,14 @@ const screenZones = screens.flatMap((screen) => {
     { target: `./${screen}`, from: [`./${TOP}`, "./main.tsx"], message: "A screen does not import the application frame." },
     ...(siblings.length === 0
       ? []
-      : [{ target: `./${screen}`, from: siblings, except: ["./index.ts"], message: "Another screen is imported through its index.ts only." }]),
+      : [
+          {
+            target: `./${screen}`,
+            from: siblings,
+            except: ["./index.ts"],
+            message: "Another screen is imported through its index.ts only.",
+          },
+        ]),
   ];
 });
 

@@ -203,14 +203,7 @@ function iconType(name: string): string {
 // server serves it at the root of its origin, so every URL is root-relative.
 export default defineConfig(({ mode }) => ({
   base: "/",
-  plugins: [
-    react(),
-    tailwindcss(),
-    brandIcons(),
-    fontSheetFirst(),
-    firstScreenLimits(),
-    ...(mode === "bench" ? [benchProbe()] : []),
-  ],
+  plugins: [react(), tailwindcss(), brandIcons(), fontSheetFirst(), firstScreenLimits(), ...(mode === "bench" ? [benchProbe()] : [])],
   server: { port: 5183, strictPort: true },
   build: {
     outDir: mode === "bench" ? "dist-bench" : "dist",
@@ -218,7 +211,9 @@ export default defineConfig(({ mode }) => ({
     emptyOutDir: true,
     sourcemap: false,
     // A screen loaded later need not preload what the page shell has loaded already.
-    modulePreload: { resolveDependencies: (_file, deps, { hostType }) => (hostType === "js" ? deps.filter((dep) => !loadedByPageShell(dep)) : deps) },
+    modulePreload: {
+      resolveDependencies: (_file, deps, { hostType }) => (hostType === "js" ? deps.filter((dep) => !loadedByPageShell(dep)) : deps),
+    },
     rollupOptions: {
       output: { manualChunks: vendorChunk },
       // A component wrapped at the top of a module (`memo(…)`) leaves the module free of load-time

@@ -8,7 +8,15 @@ const MINUTE = 60 * 1000;
 export function agentOversightOf(store: Store, agentId: string): AgentOversightRecord {
   let record = store.agentOversight.get(agentId);
   if (!record) {
-    record = { paused: false, pauseReason: "", scopes: [], heartbeatIntervalSec: DEFAULT_HEARTBEAT_SEC, budgetUsdMonth: null, configJson: {}, runs: [] };
+    record = {
+      paused: false,
+      pauseReason: "",
+      scopes: [],
+      heartbeatIntervalSec: DEFAULT_HEARTBEAT_SEC,
+      budgetUsdMonth: null,
+      configJson: {},
+      runs: [],
+    };
     store.agentOversight.set(agentId, record);
   }
   return record;

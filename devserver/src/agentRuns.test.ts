@@ -53,7 +53,10 @@ describe("agent runs", () => {
       await post(server, ada, "c_release", "@quill draft the notes");
       await nextOfType(events, "agent.run.started");
       const types = await typesWithin(events, 300);
-      assert.deepEqual(types.filter((type) => type !== "ping"), ["agent.run.finished"]);
+      assert.deepEqual(
+        types.filter((type) => type !== "ping"),
+        ["agent.run.finished"],
+      );
       events.close();
     }));
 
@@ -66,7 +69,10 @@ describe("agent runs", () => {
       await post(server, ada, id, "hello");
       assert.equal((await nextOfType(events, "agent.run.started"))["trigger"], "dm");
       const types = await typesWithin(events, 200);
-      assert.deepEqual(types.filter((type) => type !== "ping"), ["agent.run.finished"]);
+      assert.deepEqual(
+        types.filter((type) => type !== "ping"),
+        ["agent.run.finished"],
+      );
       events.close();
     }));
 });

@@ -63,13 +63,7 @@ export class AgentRuns {
     return agents.filter((agent) => message.mentions.includes(agent.memberId)).map((agent) => ({ agent, trigger: "mention" }));
   }
 
-  private start(
-    workspaceId: string,
-    conversation: ConversationRecord,
-    message: MessageRecord,
-    agent: MemberRecord,
-    trigger: string,
-  ): void {
+  private start(workspaceId: string, conversation: ConversationRecord, message: MessageRecord, agent: MemberRecord, trigger: string): void {
     const { store, live } = this.deps;
     const record = agent.agentId === null ? undefined : store.agents.get(agent.agentId);
     if (!record) return;
@@ -77,11 +71,7 @@ export class AgentRuns {
     const runId = newId("run");
     const names = { agentId: record.id, agentName: record.name, agentHandle: record.handle };
     const audience = { kind: "conversation", conversationId: conversation.id } as const;
-    live.publish(
-      workspaceId,
-      { type: "agent.run.started", conversationId: conversation.id, ...names, runId, trigger },
-      audience,
-    );
+    live.publish(workspaceId, { type: "agent.run.started", conversationId: conversation.id, ...names, runId, trigger }, audience);
     const timer = setTimeout(() => {
       this.timers.delete(timer);
       const workspace = store.workspaces.get(workspaceId);

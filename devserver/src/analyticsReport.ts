@@ -54,9 +54,8 @@ export function analyticsReport(store: Store, workspaceId: string, days: number,
           .flatMap((conversation) => store.messagesOf(conversation.id))
           .filter((message) => message.memberId === memberId && Date.parse(message.ts) > since).length,
         taskComments: tasks.flatMap((task) => task.comments).filter((comment) => comment.memberId === memberId).length,
-        approvalsPending: [...store.approvals.values()].filter(
-          (approval) => approval.agentId === agent.id && approval.status === "pending",
-        ).length,
+        approvalsPending: [...store.approvals.values()].filter((approval) => approval.agentId === agent.id && approval.status === "pending")
+          .length,
         costUsdMonth: round(monthRuns.reduce((sum, run) => sum + run.durationSec, 0) * USD_PER_RUN_SECOND),
         costUsdRange: round(runSeconds * USD_PER_RUN_SECOND),
         ...(oversight.budgetUsdMonth === null ? {} : { budgetUsdMonth: oversight.budgetUsdMonth }),

@@ -34,11 +34,7 @@ describe("password sign-in", () => {
 
   it("in cookie mode sets an HttpOnly, SameSite=Lax cookie and keeps the token out of the body", () =>
     withServer({}, async (server) => {
-      const reply = await call(
-        server,
-        "/api/auth/login",
-        jsonInit("POST", { email: "ben@example.com", password: DEMO_PASSWORD }),
-      );
+      const reply = await call(server, "/api/auth/login", jsonInit("POST", { email: "ben@example.com", password: DEMO_PASSWORD }));
       assert.equal(reply.status, 200);
       const cookie = reply.headers.get("set-cookie") ?? "";
       assert.match(cookie, /^tallowin_session=[^;]+;/);
@@ -52,12 +48,7 @@ describe("password sign-in", () => {
   const refusals: [string, unknown, number, string][] = [
     ["a wrong password", { email: "ada@example.com", password: "nope" }, 401, "invalid_credentials"],
     ["an unknown e-mail", { email: "nobody@example.com", password: DEMO_PASSWORD }, 401, "invalid_credentials"],
-    [
-      "an unknown session mode",
-      { email: "ada@example.com", password: DEMO_PASSWORD, session: "both" },
-      400,
-      "validation",
-    ],
+    ["an unknown session mode", { email: "ada@example.com", password: DEMO_PASSWORD, session: "both" }, 400, "validation"],
     ["a missing password", { email: "ada@example.com" }, 400, "validation"],
   ];
   for (const [name, body, status, code] of refusals) {
@@ -151,11 +142,7 @@ describe("file tokens", () => {
       assert.equal((await call(server, seededFile, { headers: { cookie } })).status, 200);
       assert.deepEqual((await call(server, `${seededFile}?ft=forged`)).body, { error: "invalid_token" });
       assert.equal((await call(server, seededFile)).status, 401);
-      assert.equal(
-        (await call(server, `/api/me?ft=${encodeURIComponent(fileToken)}`)).status,
-        401,
-        "a file token opens files only",
-      );
+      assert.equal((await call(server, `/api/me?ft=${encodeURIComponent(fileToken)}`)).status, 401, "a file token opens files only");
     }));
 
   it("stop working with the session they came from", () =>

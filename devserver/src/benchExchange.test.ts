@@ -69,7 +69,12 @@ describe("bench exchange", () => {
 
   const refusals: [string, string, RequestInit, number][] = [
     ["a page of another origin", "/__bench/plan", { headers: { origin: "http://evil.example" } }, 403],
-    ["figures from another origin", "/__bench/figures", { method: "POST", body: "{}", headers: { origin: "http://evil.example", "content-type": "text/plain" } }, 403],
+    [
+      "figures from another origin",
+      "/__bench/figures",
+      { method: "POST", body: "{}", headers: { origin: "http://evil.example", "content-type": "text/plain" } },
+      403,
+    ],
     ["a plan that is no object", "/__bench/plan", jsonInit("PUT", ["board"]), 400],
     ["a plan sent as plain text", "/__bench/plan", { method: "PUT", body: "{}", headers: { "content-type": "text/plain" } }, 415],
     ["a figure that is no object", "/__bench/figures", { method: "POST", body: "12", headers: { "content-type": "text/plain" } }, 400],

@@ -55,11 +55,47 @@ export function emptyAutomationState(): AutomationState {
 /** The demo workspace's routes and a month of reported usage. */
 export function seedModelRouting(state: AutomationState, workspaceId: string): void {
   state.modelRoutes.set(workspaceId, [
-    { tier: "economy", provider: "openai", model: "gpt-4o-mini", inputCostPerMtok: 0.15, outputCostPerMtok: 0.6, cachedInputCostPerMtok: 0.075, enabled: true },
-    { tier: "balanced", provider: "anthropic", model: "claude-sonnet", inputCostPerMtok: 3, outputCostPerMtok: 15, cachedInputCostPerMtok: 0.3, enabled: true },
+    {
+      tier: "economy",
+      provider: "openai",
+      model: "gpt-4o-mini",
+      inputCostPerMtok: 0.15,
+      outputCostPerMtok: 0.6,
+      cachedInputCostPerMtok: 0.075,
+      enabled: true,
+    },
+    {
+      tier: "balanced",
+      provider: "anthropic",
+      model: "claude-sonnet",
+      inputCostPerMtok: 3,
+      outputCostPerMtok: 15,
+      cachedInputCostPerMtok: 0.3,
+      enabled: true,
+    },
   ]);
   state.modelUsage.set(workspaceId, [
-    { provider: "anthropic", model: "claude-sonnet", routeTier: "balanced", source: "reported", events: 412, inputTokens: 1_840_000, outputTokens: 210_500, cachedInputTokens: 920_000, costUsd: 8.96 },
-    { provider: "openai", model: "gpt-4o-mini", routeTier: "economy", source: "estimated", events: 1290, inputTokens: 2_100_000, outputTokens: 380_000, cachedInputTokens: 0, costUsd: 0.543 },
+    {
+      provider: "anthropic",
+      model: "claude-sonnet",
+      routeTier: "balanced",
+      source: "reported",
+      events: 412,
+      inputTokens: 1_840_000,
+      outputTokens: 210_500,
+      cachedInputTokens: 920_000,
+      costUsd: 8.96,
+    },
+    {
+      provider: "openai",
+      model: "gpt-4o-mini",
+      routeTier: "economy",
+      source: "estimated",
+      events: 1290,
+      inputTokens: 2_100_000,
+      outputTokens: 380_000,
+      cachedInputTokens: 0,
+      costUsd: 0.543,
+    },
   ]);
 }

@@ -47,11 +47,7 @@ describe("account models", () => {
 
   it("refuses passwords under the account service, and device login where it is not offered", async () => {
     await withServer(ACCOUNT_SERVICE, async (server) => {
-      const reply = await call(
-        server,
-        "/api/auth/login",
-        jsonInit("POST", { email: "ada@example.com", password: DEMO_PASSWORD }),
-      );
+      const reply = await call(server, "/api/auth/login", jsonInit("POST", { email: "ada@example.com", password: DEMO_PASSWORD }));
       assert.deepEqual([reply.status, reply.body], [403, { error: "disabled_in_vorsanta_mode" }]);
     });
     await withServer({}, async (server) => {
@@ -115,8 +111,9 @@ describe("device login", () => {
   it("with a proof, approves only the poll that presents it", () =>
     withServer(ACCOUNT_SERVICE, async (server) => {
       const { deviceCode, userCode } = await startLogin(server);
-      const { proof } = (await decide(server, { userCode, action: "approve", email: "ada@example.com", withProof: true }))
-        .body as { proof: string };
+      const { proof } = (await decide(server, { userCode, action: "approve", email: "ada@example.com", withProof: true })).body as {
+        proof: string;
+      };
       assert.match(proof, /^[A-Za-z0-9_-]{32,128}$/);
       assert.deepEqual((await poll(server, { deviceCode, session: "token" })).body, { status: "authorization_pending" });
       assert.deepEqual((await poll(server, { deviceCode, proof: "x".repeat(43), session: "token" })).body, {

@@ -11,10 +11,7 @@ export const defaultDeviceTiming: DeviceTiming = { expiresInMs: 10 * 60 * 1000, 
 
 // Where a pending code stands. "approved" waits for its proof when one was issued.
 type GrantState =
-  | { kind: "pending" }
-  | { kind: "approved"; userId: string; proofDigest: string | null }
-  | { kind: "denied" }
-  | { kind: "expired" };
+  { kind: "pending" } | { kind: "approved"; userId: string; proofDigest: string | null } | { kind: "denied" } | { kind: "expired" };
 
 interface Grant {
   userCode: string;
@@ -22,9 +19,7 @@ interface Grant {
   state: GrantState;
 }
 
-export type PollOutcome =
-  | { status: "authorization_pending" | "denied" | "expired" | "not_found" }
-  | { status: "approved"; userId: string };
+export type PollOutcome = { status: "authorization_pending" | "denied" | "expired" | "not_found" } | { status: "approved"; userId: string };
 
 export type DecideOutcome = { ok: true; proof?: string } | { ok: false; error: "not_found" | "not_pending" };
 

@@ -100,9 +100,7 @@ const VECTOR_SVG = `<svg xmlns="http://www.w3.org/2000/svg" width="120" height="
 // objects so that every reader opens it.
 function launchPlanPdf(): Buffer {
   const lines = ["Launch plan", "1. Freeze features on Monday", "2. Beta build on Thursday", "3. Public notes by Friday"];
-  const text = lines
-    .map((line, index) => `BT /F1 ${index === 0 ? 24 : 14} Tf 72 ${720 - index * 32} Td (${line}) Tj ET`)
-    .join("\n");
+  const text = lines.map((line, index) => `BT /F1 ${index === 0 ? 24 : 14} Tf 72 ${720 - index * 32} Td (${line}) Tj ET`).join("\n");
   const objects = [
     "<< /Type /Catalog /Pages 2 0 R >>",
     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",

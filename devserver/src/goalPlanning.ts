@@ -4,9 +4,7 @@ import type { GoalRecord } from "./records.ts";
 import type { Store } from "./store.ts";
 import { endPosition, newTask, presentTask, recordActivity, tasksOf } from "./taskModel.ts";
 
-export type PlanOutcome =
-  | { ok: true; taskCount: number; rootCount: number }
-  | { ok: false; status: number; error: string };
+export type PlanOutcome = { ok: true; taskCount: number; rootCount: number } | { ok: false; status: number; error: string };
 
 // The goal as the list and its events send it; its task counts follow the board.
 export function presentGoal(store: Store, goal: GoalRecord) {

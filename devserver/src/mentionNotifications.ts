@@ -40,10 +40,6 @@ export function notifyMentions(
     };
     store.notifications.set(notification.id, notification);
     const { memberId: _owner, ...sent } = notification;
-    live.publish(
-      conversation.workspaceId,
-      { type: "notification.new", notification: sent },
-      { kind: "members", memberIds: [memberId] },
-    );
+    live.publish(conversation.workspaceId, { type: "notification.new", notification: sent }, { kind: "members", memberIds: [memberId] });
   }
 }

@@ -104,19 +104,9 @@ export async function seedDemo(store: Store, clock: Clock): Promise<void> {
     addMember(store, { memberId, kind: "agent", userId: null, agentId: agent.id, role: "member" });
   }
 
-  addConversation(store, "c_general", "channel", "general", "Anything and everything", [
-    "m_ada",
-    "m_ben",
-    "m_chen",
-    "m_scout",
-    "m_quill",
-  ]);
+  addConversation(store, "c_general", "channel", "general", "Anything and everything", ["m_ada", "m_ben", "m_chen", "m_scout", "m_quill"]);
   addConversation(store, "c_design", "channel", "design", "Screens, flows and critique", ["m_ada", "m_ben", "m_scout"]);
-  addConversation(store, "c_release", "channel", "release", "Shipping the next version", [
-    "m_ada",
-    "m_chen",
-    "m_quill",
-  ]);
+  addConversation(store, "c_release", "channel", "release", "Shipping the next version", ["m_ada", "m_chen", "m_quill"]);
   addConversation(store, "c_dm_ada_ben", "dm", "", "", ["m_ada", "m_ben"]);
 
   const notesId = "file_notes";

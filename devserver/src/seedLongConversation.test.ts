@@ -13,7 +13,10 @@ describe("long conversation", () => {
       const page = newest.body as { messages: { seq: number; ts: string; bodyMd: string }[]; hasMore: boolean };
       assert.deepEqual([page.messages.length, page.messages.at(-1)?.seq, page.hasMore], [50, 75, true]);
       const times = page.messages.map((m) => Date.parse(m.ts));
-      assert.ok(times.every((time, index) => index === 0 || time > (times[index - 1] ?? 0)), "oldest first in time too");
+      assert.ok(
+        times.every((time, index) => index === 0 || time > (times[index - 1] ?? 0)),
+        "oldest first in time too",
+      );
       assert.ok(page.messages.some((m) => m.bodyMd.includes("```image-cards")));
       for (const count of [0, 100_001, "5"]) {
         assert.equal((await call(server, "/__test/long-conversation", jsonInit("POST", { count }))).status, 400);

@@ -34,7 +34,6 @@ function seedDeliverables(store: Store, workspaceId: string, now: number): void 
   }
 }
 
-
 const STAGES = [
   { stage: "backlog", title: "Backlog", nextStage: "in_progress", verification: "none" },
   { stage: "in_progress", title: "In progress", nextStage: "review", verification: "none" },
@@ -69,7 +68,9 @@ function seedAdministration(store: Store, workspaceId: string, now: number): voi
     version: 1,
     description: "A research agent with its reading skill and a private findings channel.",
     definitionJson: {
-      agents: [{ name: "Scout", handle: "scout", title: "Research agent", agentKind: "claude", model: "", brief: "Finds and summarises sources." }],
+      agents: [
+        { name: "Scout", handle: "scout", title: "Research agent", agentKind: "claude", model: "", brief: "Finds and summarises sources." },
+      ],
       skills: [{ agentHandle: "scout", name: "source-review", markdown: "Read each source and note its claims." }],
       channels: [{ name: "findings", topic: "What the research turned up" }],
       workflows: [],
@@ -98,14 +99,44 @@ function seedAdministration(store: Store, workspaceId: string, now: number): voi
     dataResidency: "eu-west",
     roles: [],
     serviceAccounts: [
-      { id: "sa_backup", name: "Nightly backup", scopes: ["workspace.read"], tokenDigest: "", revokedAt: null, createdAt: isoAt(now - 7 * 24 * 60 * MINUTE) },
-      { id: "sa_old_ci", name: "Old CI", scopes: ["workflows.run"], tokenDigest: "", revokedAt: isoAt(now - 24 * 60 * MINUTE), createdAt: isoAt(now - 30 * 24 * 60 * MINUTE) },
+      {
+        id: "sa_backup",
+        name: "Nightly backup",
+        scopes: ["workspace.read"],
+        tokenDigest: "",
+        revokedAt: null,
+        createdAt: isoAt(now - 7 * 24 * 60 * MINUTE),
+      },
+      {
+        id: "sa_old_ci",
+        name: "Old CI",
+        scopes: ["workflows.run"],
+        tokenDigest: "",
+        revokedAt: isoAt(now - 24 * 60 * MINUTE),
+        createdAt: isoAt(now - 30 * 24 * 60 * MINUTE),
+      },
     ],
     sso: null,
   });
   admin.audit.push(
-    { id: "aud_seed_1", workspaceId, at: isoAt(now - 24 * 60 * MINUTE), actor: "@ada", action: "service_account.revoked", target: "Old CI", detail: "" },
-    { id: "aud_seed_2", workspaceId, at: isoAt(now - 60 * MINUTE), actor: "@ada", action: "governance.updated", target: workspaceId, detail: "retention 365; residency eu-west" },
+    {
+      id: "aud_seed_1",
+      workspaceId,
+      at: isoAt(now - 24 * 60 * MINUTE),
+      actor: "@ada",
+      action: "service_account.revoked",
+      target: "Old CI",
+      detail: "",
+    },
+    {
+      id: "aud_seed_2",
+      workspaceId,
+      at: isoAt(now - 60 * MINUTE),
+      actor: "@ada",
+      action: "governance.updated",
+      target: workspaceId,
+      detail: "retention 365; residency eu-west",
+    },
   );
 }
 

@@ -56,13 +56,7 @@ export function endPosition(store: Store, workspaceId: string, status: string): 
   return positions.length === 0 ? 1 : Math.max(...positions) + 1;
 }
 
-export function recordActivity(
-  task: TaskRecord,
-  kind: string,
-  payload: Record<string, unknown>,
-  actorMemberId: string,
-  now: number,
-): void {
+export function recordActivity(task: TaskRecord, kind: string, payload: Record<string, unknown>, actorMemberId: string, now: number): void {
   // Newest first, the order the modal shows.
   task.activity.unshift({ id: newId("act"), kind, payload, actorMemberId, ts: isoAt(now) });
 }
@@ -70,11 +64,7 @@ export function recordActivity(
 // Stamps the change and tells everyone in the workspace.
 export function publishChanged(live: LiveChannel, task: TaskRecord, now: number): void {
   task.updatedAt = isoAt(now);
-  live.publish(
-    task.workspaceId,
-    { type: "task.updated", taskId: task.id, task: presentTask(task) },
-    { kind: "workspace" },
-  );
+  live.publish(task.workspaceId, { type: "task.updated", taskId: task.id, task: presentTask(task) }, { kind: "workspace" });
 }
 
 // Keeps each parent's counters and blocked list current with its subtasks and the tasks it waits on.

@@ -1,17 +1,7 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
 import { DEMO_PASSWORD } from "./seed.ts";
-import {
-  bearer,
-  call,
-  eventsUrl,
-  jsonInit,
-  signInWithToken,
-  TestSocket,
-  text,
-  ticketFor,
-  withServer,
-} from "./testing/harness.ts";
+import { bearer, call, eventsUrl, jsonInit, signInWithToken, TestSocket, text, ticketFor, withServer } from "./testing/harness.ts";
 
 describe("test controls", () => {
   it("do not exist without --test-controls", () =>
@@ -87,11 +77,7 @@ describe("test controls", () => {
       const pongs: Buffer[] = [];
       socket.socket.on("pong", (data: Buffer) => pongs.push(data));
       socket.socket.ping("are you there");
-      await call(
-        server,
-        "/api/conversations/c_general/messages",
-        jsonInit("POST", { bodyMd: "while silent" }, bearer(token)),
-      );
+      await call(server, "/api/conversations/c_general/messages", jsonInit("POST", { bodyMd: "while silent" }, bearer(token)));
       const framesBefore = socket.frames.length;
       await new Promise((resolve) => setTimeout(resolve, 250));
       assert.equal(socket.frames.length, framesBefore, "nothing is sent while silent");
@@ -135,9 +121,7 @@ describe("test controls", () => {
       await call(server, "/api/me", { headers: bearer(token) });
       const log = (await call(server, "/__test/requests")).body as { requests: Record<string, unknown>[] };
       const serialized = JSON.stringify(log);
-      assert.ok(
-        !serialized.includes(DEMO_PASSWORD) && !serialized.includes(token) && !serialized.includes("secret-value"),
-      );
+      assert.ok(!serialized.includes(DEMO_PASSWORD) && !serialized.includes(token) && !serialized.includes("secret-value"));
       const [loginEntry, fileEntry, meEntry] = log.requests;
       assert.deepEqual(loginEntry?.["body"], { email: "ada@example.com", password: "<redacted>", session: "token" });
       assert.deepEqual(

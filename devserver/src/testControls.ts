@@ -103,8 +103,7 @@ function parseAudience(value: unknown): Audience | undefined {
   const fields = asObject(value);
   if (fields?.["kind"] === "workspace") return { kind: "workspace" };
   const conversationId = fields?.["conversationId"];
-  if (fields?.["kind"] === "conversation" && typeof conversationId === "string")
-    return { kind: "conversation", conversationId };
+  if (fields?.["kind"] === "conversation" && typeof conversationId === "string") return { kind: "conversation", conversationId };
   const memberIds = fields?.["memberIds"];
   if (fields?.["kind"] === "members" && Array.isArray(memberIds) && memberIds.every((id) => typeof id === "string")) {
     return { kind: "members", memberIds };

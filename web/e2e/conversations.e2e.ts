@@ -109,10 +109,7 @@ const shot = (page: Page, name: string) => page.screenshot({ path: resolve(SHOTS
 
 describe("live exchange", () => {
   it("two people talk in a channel, a direct conversation and a thread", async () => {
-    const [ada, ben] = await Promise.all([
-      signedIn("ada@example.com", "/c/c_general"),
-      signedIn("ben@example.com", "/c/c_general"),
-    ]);
+    const [ada, ben] = await Promise.all([signedIn("ada@example.com", "/c/c_general"), signedIn("ben@example.com", "/c/c_general")]);
 
     await send(ada, "Morning, Ben — the channel works live");
     await rowWith(ben, "the channel works live").waitFor();
@@ -321,7 +318,7 @@ describe("message actions by keyboard", () => {
 
     await page.keyboard.press("Home");
     await expect.poll(async () => (await focusOf(page)).id).toBe("msg_long_111");
-    const focused = list.locator('.ml-row:focus');
+    const focused = list.locator(".ml-row:focus");
     await expect.poll(() => focused.locator(".msg-hoverbar").count()).toBe(1);
     // Older pages come in front of it meanwhile; the focus stays with its message.
     await expect.poll(() => list.locator('.msg[data-message-id="msg_long_110"]').count()).toBe(1);
@@ -400,10 +397,7 @@ describe("older pages", () => {
 
 describe("attachments and drafts", () => {
   it("an uploaded file goes with the message and opens in the file viewer", async () => {
-    const [ada, ben] = await Promise.all([
-      signedIn("ada@example.com", "/c/c_release"),
-      signedIn("chen@example.com", "/c/c_release"),
-    ]);
+    const [ada, ben] = await Promise.all([signedIn("ada@example.com", "/c/c_release"), signedIn("chen@example.com", "/c/c_release")]);
     await ada.getByLabel("Attach files").setInputFiles({
       name: "release-notes.md",
       mimeType: "text/markdown",
@@ -473,7 +467,10 @@ describe("channel dialogs", () => {
     await page.getByRole("button", { name: "Save" }).click();
     await page.locator(".ch-meta").filter({ hasText: "Screens and the flows between them" }).waitFor();
 
-    await page.locator(".ch-right").getByRole("button", { name: /members$/ }).click();
+    await page
+      .locator(".ch-right")
+      .getByRole("button", { name: /members$/ })
+      .click();
     await page.getByText("Agents you can add").waitFor();
     await page.getByRole("button", { name: "Add", exact: true }).first().click();
     await page.getByText("Agents you can add").waitFor({ state: "detached" });

@@ -35,7 +35,8 @@ export function recordPage(page: Page): void {
     if (new URL(request.url()).pathname.startsWith("/api/")) add(`request ${request.method()} ${request.url()}`);
   });
   page.on("response", (response) => {
-    if (new URL(response.url()).pathname.startsWith("/api/")) add(`response ${response.status()} ${response.request().method()} ${response.url()}`);
+    if (new URL(response.url()).pathname.startsWith("/api/"))
+      add(`response ${response.status()} ${response.request().method()} ${response.url()}`);
   });
   page.on("requestfailed", (request) => add(`requestfailed ${request.method()} ${request.url()} ${request.failure()?.errorText ?? ""}`));
   page.on("framenavigated", (frame) => {

@@ -38,7 +38,11 @@
 
   const listen = async (event, handler) => {
     handlers.set(event, [...(handlers.get(event) ?? []), handler]);
-    return () => handlers.set(event, (handlers.get(event) ?? []).filter((entry) => entry !== handler));
+    return () =>
+      handlers.set(
+        event,
+        (handlers.get(event) ?? []).filter((entry) => entry !== handler),
+      );
   };
 
   const emit = (event, payload) => {

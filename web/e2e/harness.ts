@@ -100,8 +100,7 @@ export function shellCalls(page: Page): Promise<FakeShellCall[]> {
 
 export function emitShellEvent(page: Page, event: string, payload: unknown): Promise<void> {
   return page.evaluate(
-    ([name, body]) =>
-      (window as unknown as { __e2eShell: { emit(event: string, payload: unknown): void } }).__e2eShell.emit(name, body),
+    ([name, body]) => (window as unknown as { __e2eShell: { emit(event: string, payload: unknown): void } }).__e2eShell.emit(name, body),
     [event, payload] as const,
   );
 }

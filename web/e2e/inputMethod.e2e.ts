@@ -64,7 +64,9 @@ describe("Enter while an input method composes", () => {
     expect(await requestsTo(server, "POST", "/api/tasks")).toEqual([]);
 
     await page.keyboard.press("Enter");
-    await expect.poll(async () => (await requestsTo(server, "POST", "/api/tasks")).map((request) => request.body?.["title"])).toEqual([WORD]);
+    await expect
+      .poll(async () => (await requestsTo(server, "POST", "/api/tasks")).map((request) => request.body?.["title"]))
+      .toEqual([WORD]);
   });
 
   it("leaves the task title, and creates no subtask, link or label mid-word", async () => {

@@ -199,7 +199,10 @@ describe("getting around", () => {
   it("explains the team model in the browser's language", async () => {
     const page = await signedIn("chen@example.com", { locale: "ko-KR" });
     await page.locator(".sb-more").click();
-    await page.locator(".sidebar a.sb-item", { hasText: /^(시작하기|사용법)/ }).first().click();
+    await page
+      .locator(".sidebar a.sb-item", { hasText: /^(시작하기|사용법)/ })
+      .first()
+      .click();
     await page.waitForURL(/\/welcome$/);
     await page.getByRole("heading", { name: "사람과 AI 봇이 한 팀으로, 같은 채널에서." }).waitFor();
     expect(await page.locator(".gs-grid > *").count()).toBe(6);

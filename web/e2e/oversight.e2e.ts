@@ -84,7 +84,13 @@ describe("the agent page", () => {
     await expect.poll(() => policy.getByTestId("policy-changes").textContent()).toContain("no limit → 40 bot messages");
     await shot(ada, "agent-policy-change");
 
-    await server.control("POST", "/faults", { path: "/api/agents/ag_scout", method: "PATCH", status: 503, error: "settings_unavailable", times: 1 });
+    await server.control("POST", "/faults", {
+      path: "/api/agents/ag_scout",
+      method: "PATCH",
+      status: 503,
+      error: "settings_unavailable",
+      times: 1,
+    });
     await policy.getByRole("button", { name: "Save" }).click();
     await expect.poll(() => policy.getByRole("alert").textContent()).toBe("settings_unavailable");
     expect(await policy.getByLabel("Bot messages in a row before pausing").inputValue()).toBe("40");
@@ -96,9 +102,11 @@ describe("the agent page", () => {
     const budget = ada.getByTestId("agent-budget");
     await budget.getByLabel("Monthly budget in dollars").fill("42.5");
     await budget.getByRole("button", { name: "Save" }).click();
-    await expect.poll(async () => (await requestsTo(server, "PATCH", "/api/agents/ag_scout")).at(-1)?.body).toEqual({
-      budgetUsdMonth: 42.5,
-    });
+    await expect
+      .poll(async () => (await requestsTo(server, "PATCH", "/api/agents/ag_scout")).at(-1)?.body)
+      .toEqual({
+        budgetUsdMonth: 42.5,
+      });
     await expect.poll(() => budget.getByRole("button", { name: "Save" }).isDisabled()).toBe(true);
     await shot(ada, "agent-saved");
   });

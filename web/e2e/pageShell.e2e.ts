@@ -32,8 +32,15 @@ async function adaOn(path: string, { width = 1280, reducedMotion = "no-preferenc
 async function newcomerInNewTeam(width: number, locale = "en-US"): Promise<Page> {
   const context = await browser.newContext({ viewport: { width, height: HEIGHT }, locale });
   const api = context.request;
-  const start = (await (await api.post(`${server.origin}/api/auth/device/start`, { data: {} })).json()) as { deviceCode: string; userCode: string };
-  await server.control("POST", "/device", { userCode: start.userCode, action: "approve", email: `newcomer-${width}-${locale}@example.com` });
+  const start = (await (await api.post(`${server.origin}/api/auth/device/start`, { data: {} })).json()) as {
+    deviceCode: string;
+    userCode: string;
+  };
+  await server.control("POST", "/device", {
+    userCode: start.userCode,
+    action: "approve",
+    email: `newcomer-${width}-${locale}@example.com`,
+  });
   await api.post(`${server.origin}/api/auth/device/poll`, { data: { deviceCode: start.deviceCode, session: "cookie" } });
   expect((await api.post(`${server.origin}/api/workspaces`, { data: { name: "Rocket crew" } })).ok()).toBe(true);
   const page = await context.newPage();
@@ -71,7 +78,10 @@ async function openMaximisedTask(page: Page): Promise<void> {
 }
 
 async function openPicture(page: Page): Promise<void> {
-  await page.getByRole("button", { name: /sidebar-mock\.png/ }).first().click();
+  await page
+    .getByRole("button", { name: /sidebar-mock\.png/ })
+    .first()
+    .click();
   await page.locator(".qd-modal-pop.fv").waitFor();
 }
 
@@ -233,9 +243,9 @@ describe("nothing cut or covered in a narrow window or in Korean", () => {
   it("shows each file's whole name", async () => {
     const page = await adaOn("/files", { width: NARROW });
     await page.locator(".file-name").first().waitFor();
-    const cut = await page.locator(".file-name").evaluateAll((names) =>
-      names.filter((name) => name.scrollWidth > name.clientWidth).map((name) => name.textContent),
-    );
+    const cut = await page
+      .locator(".file-name")
+      .evaluateAll((names) => names.filter((name) => name.scrollWidth > name.clientWidth).map((name) => name.textContent));
     expect(cut).toEqual([]);
     await page.context().close();
   });

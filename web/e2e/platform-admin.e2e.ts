@@ -165,10 +165,12 @@ describe("the platform page's administration tabs", () => {
     await scout.getByRole("button", { name: "Steer" }).click();
     expect(await prompt).toBe("Steer this active run:");
     await scout.getByRole("button", { name: "+1h" }).click();
-    await expect.poll(async () => (await requestsTo(server, "POST", "/api/agent-runs/run_scout_pricing/control")).map((r) => r.body)).toEqual([
-      { action: "steer", text: "Only EU vendors" },
-      { action: "extend", seconds: 3600 },
-    ]);
+    await expect
+      .poll(async () => (await requestsTo(server, "POST", "/api/agent-runs/run_scout_pricing/control")).map((r) => r.body))
+      .toEqual([
+        { action: "steer", text: "Only EU vendors" },
+        { action: "extend", seconds: 3600 },
+      ]);
     await themedShots(ada, "runs");
 
     const declined = answerNext(ada, (dialog) => dialog.dismiss());

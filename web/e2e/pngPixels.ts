@@ -21,7 +21,7 @@ export function decodePng(file: Uint8Array): Pixels {
   let height = 0;
   let colourType = -1;
   const compressed: Buffer[] = [];
-  for (let at = 8; at + 8 <= data.length; ) {
+  for (let at = 8; at + 8 <= data.length;) {
     const length = data.readUInt32BE(at);
     const type = data.toString("latin1", at + 4, at + 8);
     const body = data.subarray(at + 8, at + 8 + length);

@@ -129,7 +129,14 @@ export const screens: readonly Screen[] = [
   { name: "invite-new-person", path: "/invite/invite-new-person", ready: (page) => page.locator(".invite-card") },
   { name: "invite-expired", path: "/invite/invite-expired", ready: (page) => page.locator(".invite-card") },
   { name: "invite-signed-in", path: "/invite/invite-ben-side", as: "ben@example.com", ready: (page) => page.locator(".invite-card") },
-  { name: "new-team", path: "/new-team", as: NEWCOMER, accounts: "device-login", korean: true, ready: (page) => page.locator(".auth-card") },
+  {
+    name: "new-team",
+    path: "/new-team",
+    as: NEWCOMER,
+    accounts: "device-login",
+    korean: true,
+    ready: (page) => page.locator(".auth-card"),
+  },
 
   // Conversations.
   { name: "channel-general", path: "/c/c_general", as: ADA, korean: true, ready: firstMessage },
@@ -154,9 +161,7 @@ export const screens: readonly Screen[] = [
     ready: firstMessage,
     open: async (page) => {
       await page.route("**/api/conversations", (route) =>
-        route.request().method() === "POST"
-          ? route.fulfill({ status: 403, json: { error: "bot_dm_owner_only" } })
-          : route.fallback(),
+        route.request().method() === "POST" ? route.fulfill({ status: 403, json: { error: "bot_dm_owner_only" } }) : route.fallback(),
       );
       await page.goto(new URL("/d/m_quill", page.url()).toString());
       await page.locator(".conv-wait[role='alert']").waitFor();
@@ -421,7 +426,11 @@ export const screens: readonly Screen[] = [
     open: async (page) => {
       await page.locator(".kcard").first().click();
       await page.locator(".task-modal").waitFor();
-      await page.locator(".task-modal .tm-").first().waitFor({ state: "attached" }).catch(() => undefined);
+      await page
+        .locator(".task-modal .tm-")
+        .first()
+        .waitFor({ state: "attached" })
+        .catch(() => undefined);
     },
   },
   { name: "task-modal-unknown", path: "/board?task=task_gone", as: ADA, ready: loadError },
@@ -572,18 +581,16 @@ export const screens: readonly Screen[] = [
   },
 
   // Automation and platform, one picture per section.
-  ...(["Workflows", "Connectors", "Models & usage"] as const).map(
-    (section): Screen => ({
-      name: `automation-${section.split(" ")[0]!.toLowerCase()}`,
-      path: "/automation",
-      tall: true,
-      as: ADA,
-      ready: (page) => page.locator(".automation-page"),
-      open: async (page) => {
-        await page.getByRole("group", { name: "Automation sections" }).getByRole("button", { name: section }).click();
-      },
-    }),
-  ),
+  ...(["Workflows", "Connectors", "Models & usage"] as const).map((section): Screen => ({
+    name: `automation-${section.split(" ")[0]!.toLowerCase()}`,
+    path: "/automation",
+    tall: true,
+    as: ADA,
+    ready: (page) => page.locator(".automation-page"),
+    open: async (page) => {
+      await page.getByRole("group", { name: "Automation sections" }).getByRole("button", { name: section }).click();
+    },
+  })),
   {
     // A reply the section cannot draw: the screen shows its error inside the frame.
     name: "screen-error",
@@ -597,34 +604,32 @@ export const screens: readonly Screen[] = [
       await page.locator(".screen-error").waitFor();
     },
   },
-  ...(["Decisions", "Apps", "PR rooms", "Board stages", "Blueprints", "Run control", "Access"] as const).map(
-    (section): Screen => ({
-      name: `platform-${section.toLowerCase().replace(" ", "-")}`,
-      path: "/platform",
-      tall: true,
-      as: ADA,
-      ready: (page) => page.locator(".platform-page"),
-      open: async (page) => {
-        await page.getByRole("group", { name: "Platform sections" }).getByRole("button", { name: section }).click();
-      },
-    }),
-  ),
-  ...([
-    ["PR rooms", "/pr-rooms"],
-    ["Blueprints", "/team-blueprints"],
-  ] as const).map(
-    ([section, list]): Screen => ({
-      name: `platform-${section.toLowerCase().replace(" ", "-")}-failed`,
-      path: "/platform",
-      as: ADA,
-      stub: failing(list),
-      ready: (page) => page.locator(".platform-page"),
-      open: async (page) => {
-        await page.getByRole("group", { name: "Platform sections" }).getByRole("button", { name: section }).click();
-        await loadError(page).waitFor({ timeout: 15_000 });
-      },
-    }),
-  ),
+  ...(["Decisions", "Apps", "PR rooms", "Board stages", "Blueprints", "Run control", "Access"] as const).map((section): Screen => ({
+    name: `platform-${section.toLowerCase().replace(" ", "-")}`,
+    path: "/platform",
+    tall: true,
+    as: ADA,
+    ready: (page) => page.locator(".platform-page"),
+    open: async (page) => {
+      await page.getByRole("group", { name: "Platform sections" }).getByRole("button", { name: section }).click();
+    },
+  })),
+  ...(
+    [
+      ["PR rooms", "/pr-rooms"],
+      ["Blueprints", "/team-blueprints"],
+    ] as const
+  ).map(([section, list]): Screen => ({
+    name: `platform-${section.toLowerCase().replace(" ", "-")}-failed`,
+    path: "/platform",
+    as: ADA,
+    stub: failing(list),
+    ready: (page) => page.locator(".platform-page"),
+    open: async (page) => {
+      await page.getByRole("group", { name: "Platform sections" }).getByRole("button", { name: section }).click();
+      await loadError(page).waitFor({ timeout: 15_000 });
+    },
+  })),
   {
     name: "platform-stage-dialog",
     path: "/platform",

@@ -204,10 +204,7 @@ describe("the account service", () => {
       { feature: "auth.login.failed", metadata: { provider: "github", reason: "denied" } },
     ];
     const features = async () => {
-      const { reports } = await server().control<{ reports: { kind: string; body: Record<string, unknown> }[] }>(
-        "GET",
-        "/telemetry",
-      );
+      const { reports } = await server().control<{ reports: { kind: string; body: Record<string, unknown> }[] }>("GET", "/telemetry");
       return reports
         .filter((report) => report.kind === "feature")
         .map(({ body }) => ({ feature: body["feature"], metadata: body["metadata"] }));

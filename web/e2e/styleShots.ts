@@ -88,7 +88,9 @@ async function signIn(context: BrowserContext, origin: string, email: string, ac
   };
   const approve = await api.post(`${origin}/__test/device`, { data: { userCode: start.userCode, action: "approve", email } });
   if (!approve.ok()) throw new Error(`device approval of ${email}: ${approve.status()}`);
-  const poll = (await (await api.post(`${origin}/api/auth/device/poll`, { data: { deviceCode: start.deviceCode, session: "cookie" } })).json()) as {
+  const poll = (await (
+    await api.post(`${origin}/api/auth/device/poll`, { data: { deviceCode: start.deviceCode, session: "cookie" } })
+  ).json()) as {
     status: string;
   };
   if (poll.status !== "approved") throw new Error(`device sign-in of ${email}: ${poll.status}`);
@@ -132,8 +134,7 @@ async function settledPicture(page: Page, name: string, mask: Locator[]): Promis
     );
     await Promise.race([loaded, new Promise((done) => setTimeout(done, 5000))]);
   });
-  const take = () =>
-    page.screenshot({ animations: "disabled", caret: "hide", scale: "css", mask, maskColor: "#ff00ff" });
+  const take = () => page.screenshot({ animations: "disabled", caret: "hide", scale: "css", mask, maskColor: "#ff00ff" });
   let last = await take();
   for (let attempt = 0; attempt < SETTLE_TRIES; attempt++) {
     await page.waitForTimeout(SETTLE_MS);

@@ -2,7 +2,16 @@ import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import type { Browser, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { clearRequests, closeOpened, launchBrowser, newPage, requestsTo, startDevserver, transitionsDone, type Devserver } from "./harness.ts";
+import {
+  clearRequests,
+  closeOpened,
+  launchBrowser,
+  newPage,
+  requestsTo,
+  startDevserver,
+  transitionsDone,
+  type Devserver,
+} from "./harness.ts";
 
 const SHOTS = resolve(__dirname, "../../build/screenshots/work");
 const PASSWORD = "demo-password";
@@ -156,9 +165,9 @@ describe("the board", () => {
     await ada.mouse.move(onto.x + onto.width / 2, onto.y + onto.height / 2);
     await ada.mouse.up();
 
-    await expect.poll(async () => (await requestsTo(server, "PATCH", `/api/tasks/${String(dragged)}`)).map((request) => request.body)).toEqual([
-      { status: "blocked", position: 35.5 },
-    ]);
+    await expect
+      .poll(async () => (await requestsTo(server, "PATCH", `/api/tasks/${String(dragged)}`)).map((request) => request.body))
+      .toEqual([{ status: "blocked", position: 35.5 }]);
   });
 
   it("adds a task in place, arriving live for everyone", async () => {

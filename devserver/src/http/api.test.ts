@@ -61,14 +61,10 @@ describe("requests", () => {
   it("addressed to another host name are refused", () =>
     withServer({}, async (server) => {
       const status = await new Promise<number>((resolve, reject) => {
-        const sent = request(
-          `${server.origin}/api/auth/config`,
-          { headers: { host: `rebound.example:${server.port}` } },
-          (response) => {
-            response.resume();
-            resolve(response.statusCode ?? 0);
-          },
-        );
+        const sent = request(`${server.origin}/api/auth/config`, { headers: { host: `rebound.example:${server.port}` } }, (response) => {
+          response.resume();
+          resolve(response.statusCode ?? 0);
+        });
         sent.on("error", reject);
         sent.end();
       });

@@ -57,10 +57,7 @@ async function readJsonOf(request: IncomingMessage, mediaTypes: string[]): Promi
 }
 
 // The one field "file" of a multipart upload.
-export async function readUploadedFile(
-  request: IncomingMessage,
-  limitBytes: number,
-): Promise<Result<UploadedFile, Reply>> {
+export async function readUploadedFile(request: IncomingMessage, limitBytes: number): Promise<Result<UploadedFile, Reply>> {
   const contentType = request.headers["content-type"] ?? "";
   if (mediaType(request) !== "multipart/form-data") return err(failure(415, "unsupported_media_type"));
   const raw = await readRaw(request, limitBytes, "file_too_large");

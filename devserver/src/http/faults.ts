@@ -45,8 +45,7 @@ export function parseFaultRule(input: unknown): Result<FaultRule> {
     rule.method = method.toUpperCase();
   }
   if (status !== undefined) {
-    if (!Number.isInteger(status) || (status as number) < 200 || (status as number) > 599)
-      return err("status must be 200-599");
+    if (!Number.isInteger(status) || (status as number) < 200 || (status as number) > 599) return err("status must be 200-599");
     rule.status = status as number;
   }
   if (error !== undefined) {

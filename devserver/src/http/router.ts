@@ -1,8 +1,6 @@
 // A small path router: patterns like "/conversations/:id/messages", matched segment by segment.
 export type RouteMatch<T> =
-  | { kind: "found"; route: T; params: Record<string, string> }
-  | { kind: "method_not_allowed"; allow: string[] }
-  | { kind: "not_found" };
+  { kind: "found"; route: T; params: Record<string, string> } | { kind: "method_not_allowed"; allow: string[] } | { kind: "not_found" };
 
 interface Entry<T> {
   method: string;

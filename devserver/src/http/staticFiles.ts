@@ -51,11 +51,7 @@ export class StaticSite {
     }
     const data = await readFile(found);
     const contentType = CONTENT_TYPES[path.extname(found).toLowerCase()] ?? "application/octet-stream";
-    writeReply(
-      response,
-      { status: 200, raw: { contentType, data } },
-      { "x-content-type-options": "nosniff", "cache-control": "no-cache" },
-    );
+    writeReply(response, { status: 200, raw: { contentType, data } }, { "x-content-type-options": "nosniff", "cache-control": "no-cache" });
   }
 
   // The file a path names, only when it lies inside the root after following links.

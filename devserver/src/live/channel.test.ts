@@ -20,17 +20,11 @@ import {
 } from "../testing/harness.ts";
 
 async function connect(server: RunningServer, token: string, extraQuery = ""): Promise<TestSocket> {
-  return TestSocket.open(
-    eventsUrl(server, `?ticket=${encodeURIComponent(await ticketFor(server, token))}${extraQuery}`),
-  );
+  return TestSocket.open(eventsUrl(server, `?ticket=${encodeURIComponent(await ticketFor(server, token))}${extraQuery}`));
 }
 
 async function post(server: RunningServer, token: string, conversationId: string, bodyMd: string) {
-  const reply = await call(
-    server,
-    `/api/conversations/${conversationId}/messages`,
-    jsonInit("POST", { bodyMd }, bearer(token)),
-  );
+  const reply = await call(server, `/api/conversations/${conversationId}/messages`, jsonInit("POST", { bodyMd }, bearer(token)));
   assert.equal(reply.status, 201);
   return (reply.body as { message: { id: string; seq: number; ts: string } }).message;
 }
@@ -164,11 +158,7 @@ describe("live channel", () => {
   it("admits the app origin and its own, and refuses any other origin", () =>
     withServer({}, async (server) => {
       const cookie = await signInWithCookie(server);
-      for (const origin of [
-        "tallowin-app://localhost",
-        server.origin,
-        server.origin.replace("127.0.0.1", "localhost"),
-      ]) {
+      for (const origin of ["tallowin-app://localhost", server.origin, server.origin.replace("127.0.0.1", "localhost")]) {
         const socket = await TestSocket.open(eventsUrl(server, ""), { cookie, origin });
         assert.equal((await socket.nextDecoded()).bodyNo, 10, origin);
         socket.close();

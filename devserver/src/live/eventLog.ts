@@ -9,9 +9,7 @@ export interface LiveEvent {
 // Who may receive an event: everyone in the workspace, the members of one conversation, or
 // only some members (read marks and notifications go to their owner alone).
 export type Audience =
-  | { kind: "workspace" }
-  | { kind: "conversation"; conversationId: string }
-  | { kind: "members"; memberIds: readonly string[] };
+  { kind: "workspace" } | { kind: "conversation"; conversationId: string } | { kind: "members"; memberIds: readonly string[] };
 
 export interface LogEntry {
   seq: number;

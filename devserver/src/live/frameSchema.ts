@@ -96,13 +96,7 @@ export const bodySpecs: ReadonlyMap<string, BodySpec> = new Map<string, BodySpec
     "reaction.toggled",
     {
       no: 23,
-      fields: [
-        s(1, "conversationId"),
-        s(2, "messageId"),
-        s(3, "memberId"),
-        s(4, "emoji"),
-        { no: 5, key: "added", kind: "flag" },
-      ],
+      fields: [s(1, "conversationId"), s(2, "messageId"), s(3, "memberId"), s(4, "emoji"), { no: 5, key: "added", kind: "flag" }],
     },
   ],
   ["typing", { no: 24, fields: [s(1, "conversationId"), s(2, "memberId")] }],
@@ -133,8 +127,5 @@ export const bodySpecs: ReadonlyMap<string, BodySpec> = new Map<string, BodySpec
       ],
     },
   ],
-  [
-    "agent.run.finished",
-    { no: 28, fields: [optionalString(1, "conversationId"), s(2, "agentId"), s(3, "runId"), s(4, "status")] },
-  ],
+  ["agent.run.finished", { no: 28, fields: [optionalString(1, "conversationId"), s(2, "agentId"), s(3, "runId"), s(4, "status")] }],
 ]);

@@ -25,9 +25,7 @@ describe("binary frames", () => {
   });
 
   it("carries a new message in body 20 with every field of the message table", () => {
-    const frame = decodeTestFrame(
-      encodeBinaryFrame({ type: "message.new", conversationId: "c_general", message }, "9-4"),
-    );
+    const frame = decodeTestFrame(encodeBinaryFrame({ type: "message.new", conversationId: "c_general", message }, "9-4"));
     assert.equal(frame.cursor, "9-4");
     assert.equal(frame.bodyNo, 20);
     assert.equal(text(frame.body, 1), "c_general");
@@ -47,16 +45,12 @@ describe("binary frames", () => {
 
   it("sends a seq of 0 (its presence is meaningful) and leaves out a missing one", () => {
     const withZero = sub(
-      decodeTestFrame(encodeBinaryFrame({ type: "message.new", conversationId: "c", message: { ...message, seq: 0 } }))
-        .body,
+      decodeTestFrame(encodeBinaryFrame({ type: "message.new", conversationId: "c", message: { ...message, seq: 0 } })).body,
       2,
     );
     assert.deepEqual(withZero.get(11), [0]);
     const { seq: _seq, ...unsequenced } = message;
-    const without = sub(
-      decodeTestFrame(encodeBinaryFrame({ type: "message.new", conversationId: "c", message: unsequenced })).body,
-      2,
-    );
+    const without = sub(decodeTestFrame(encodeBinaryFrame({ type: "message.new", conversationId: "c", message: unsequenced })).body, 2);
     assert.equal(without.has(11), false);
   });
 
@@ -87,10 +81,7 @@ describe("binary frames", () => {
 
   const generic: [string, Record<string, unknown> & { type: string }][] = [
     ["a type without a compact body", { type: "task.new", task: { id: "t1" } }],
-    [
-      "a key the compact body lacks",
-      { type: "agent.run.finished", agentId: "a", runId: "r", status: "failed", errors: ["x"] },
-    ],
+    ["a key the compact body lacks", { type: "agent.run.finished", agentId: "a", runId: "r", status: "failed", errors: ["x"] }],
     [
       "a message key the compact body lacks",
       { type: "message.new", conversationId: "c", message: { ...message, deletedAt: "2030-01-01T00:00:00.000Z" } },

@@ -45,11 +45,7 @@ function writeSubMessage(writer: BinaryWriter, fieldNo: number, ops: readonly Wr
   writer.join();
 }
 
-function planFields(
-  fields: readonly FieldSpec[],
-  value: Record<string, unknown>,
-  ignoredKeys: readonly string[],
-): WriteOp[] | null {
+function planFields(fields: readonly FieldSpec[], value: Record<string, unknown>, ignoredKeys: readonly string[]): WriteOp[] | null {
   const known = new Set(fields.map((field) => field.key));
   for (const [key, entry] of Object.entries(value)) {
     if (entry !== undefined && !known.has(key) && !ignoredKeys.includes(key)) return null;

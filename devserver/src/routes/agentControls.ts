@@ -15,10 +15,26 @@ const MAX_HEARTBEAT_SEC = 86_400;
 export function addAgentControlRoutes(router: ApiRouter): void {
   router
     .add("PATCH", "/agents/:id", withAgent(updateSettings))
-    .add("POST", "/agents/:id/test", withAgent((context, agent) => heartbeat(context, agent, "test")))
-    .add("POST", "/agents/:id/run-heartbeat", withAgent((context, agent) => heartbeat(context, agent, "heartbeat")))
-    .add("POST", "/agents/:id/pause", withAgent((context, agent) => setPaused(context, agent, true)))
-    .add("POST", "/agents/:id/resume", withAgent((context, agent) => setPaused(context, agent, false)))
+    .add(
+      "POST",
+      "/agents/:id/test",
+      withAgent((context, agent) => heartbeat(context, agent, "test")),
+    )
+    .add(
+      "POST",
+      "/agents/:id/run-heartbeat",
+      withAgent((context, agent) => heartbeat(context, agent, "heartbeat")),
+    )
+    .add(
+      "POST",
+      "/agents/:id/pause",
+      withAgent((context, agent) => setPaused(context, agent, true)),
+    )
+    .add(
+      "POST",
+      "/agents/:id/resume",
+      withAgent((context, agent) => setPaused(context, agent, false)),
+    )
     .add(
       "GET",
       "/agents/:id/export",

@@ -38,7 +38,10 @@ describe("agent installation", () => {
         channels: { id: string }[];
       };
       assert.deepEqual([agent.agent.kind, agent.agent.status], ["hermes", "provisioning"]);
-      assert.deepEqual(agent.channels.map((channel) => channel.id), ["c_general"]);
+      assert.deepEqual(
+        agent.channels.map((channel) => channel.id),
+        ["c_general"],
+      );
       const log = await call(server, "/__test/requests");
       assert.equal(JSON.stringify(log.body).includes("sk-ant-secret-key"), false);
     }));

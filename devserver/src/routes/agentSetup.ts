@@ -17,8 +17,16 @@ type Runtime = "hermes" | "openclaw";
 // Installing agents this server runs, and attaching agents that run elsewhere with a bot token.
 export function addAgentSetupRoutes(router: ApiRouter): void {
   router
-    .add("POST", "/agents/install-hermes", viewerRoute((context, viewer) => install(context, viewer, "hermes")))
-    .add("POST", "/agents/install-openclaw", viewerRoute((context, viewer) => install(context, viewer, "openclaw")))
+    .add(
+      "POST",
+      "/agents/install-hermes",
+      viewerRoute((context, viewer) => install(context, viewer, "hermes")),
+    )
+    .add(
+      "POST",
+      "/agents/install-openclaw",
+      viewerRoute((context, viewer) => install(context, viewer, "openclaw")),
+    )
     .add("POST", "/agents", viewerRoute(attach))
     .add("GET", "/public/attach-install/:id", publicRoute(installScript))
     .add("POST", "/agents/:id/register", publicRoute(registerWebhook));

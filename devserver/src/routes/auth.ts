@@ -21,9 +21,7 @@ export function addAuthRoutes(router: ApiRouter): void {
     .add(
       "GET",
       "/auth/registration-open",
-      publicRoute(({ services }) =>
-        jsonReply(200, { open: services.registrationOpen && services.accounts.model === "local" }),
-      ),
+      publicRoute(({ services }) => jsonReply(200, { open: services.registrationOpen && services.accounts.model === "local" })),
     )
     .add("POST", "/auth/login", publicRoute(login))
     .add("POST", "/auth/logout", publicRoute(logout))
@@ -56,10 +54,7 @@ async function login(context: RequestContext) {
   const { store, decoyPassword, accounts } = context.services;
   if (accounts.model === "account-service") return failure(403, "disabled_in_vorsanta_mode");
   const user = store.userByEmail(email);
-  const matches = await verifyPassword(
-    password,
-    user ? { salt: user.passwordSalt, hash: user.passwordHash } : decoyPassword,
-  );
+  const matches = await verifyPassword(password, user ? { salt: user.passwordSalt, hash: user.passwordHash } : decoyPassword);
   if (!user || !matches) return failure(401, "invalid_credentials");
   return signedIn(context, user.id, mode, {});
 }

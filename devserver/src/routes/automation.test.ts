@@ -40,7 +40,12 @@ describe("workflows", () => {
     let now = Date.parse("2026-05-01T10:00:00Z");
     await withServer({ clock: () => now }, async (server) => {
       const ada = client(server, await signInWithToken(server));
-      const created = await ada.send("POST", "/workflows", { name: "Flow", description: "", triggerType: "manual", definition: approvalWait });
+      const created = await ada.send("POST", "/workflows", {
+        name: "Flow",
+        description: "",
+        triggerType: "manual",
+        definition: approvalWait,
+      });
       assert.equal(created.status, 201);
       const id = (created.body as { workflow: Workflow }).workflow.id;
 
@@ -59,7 +64,11 @@ describe("workflows", () => {
   it("end a denied run in its failure state", () =>
     withServer({}, async (server) => {
       const ada = client(server, await signInWithToken(server));
-      const id = ((await ada.send("POST", "/workflows", { name: "F", triggerType: "manual", definition: approvalWait })).body as { workflow: Workflow }).workflow.id;
+      const id = (
+        (await ada.send("POST", "/workflows", { name: "F", triggerType: "manual", definition: approvalWait })).body as {
+          workflow: Workflow;
+        }
+      ).workflow.id;
       const run = ((await ada.send("POST", `/workflows/${id}/runs`, {})).body as { run: Run }).run;
       const denied = (await ada.send("POST", `/workflow-runs/${run.id}/resume`, { approved: false })).body as { run: Run };
       assert.deepEqual([denied.run.status, denied.run.currentStateId], ["failed", "denied"]);
@@ -81,8 +90,16 @@ describe("workflows", () => {
   it("issue webhook endpoints whose secret is shown only in the reply", () =>
     withServer({}, async (server) => {
       const ada = client(server, await signInWithToken(server));
-      const hooked = ((await ada.send("POST", "/workflows", { name: "H", triggerType: "webhook", definition: approvalWait })).body as { workflow: Workflow }).workflow;
-      const manual = ((await ada.send("POST", "/workflows", { name: "M", triggerType: "manual", definition: approvalWait })).body as { workflow: Workflow }).workflow;
+      const hooked = (
+        (await ada.send("POST", "/workflows", { name: "H", triggerType: "webhook", definition: approvalWait })).body as {
+          workflow: Workflow;
+        }
+      ).workflow;
+      const manual = (
+        (await ada.send("POST", "/workflows", { name: "M", triggerType: "manual", definition: approvalWait })).body as {
+          workflow: Workflow;
+        }
+      ).workflow;
       const issued = (await ada.send("POST", `/workflows/${hooked.id}/webhooks`, { name: "H inbound" })).body as {
         endpoint: { url: string };
         signingSecret: string;
@@ -90,7 +107,10 @@ describe("workflows", () => {
       assert.match(issued.signingSecret, /^[\w-]{40,}$/);
       assert.equal((await ada.send("POST", `/workflows/${manual.id}/webhooks`, { name: "M inbound" })).status, 409);
       const listed = await ada.workflows();
-      assert.deepEqual(listed.find((entry) => entry.id === hooked.id)?.endpoints.map((endpoint) => endpoint.url), [issued.endpoint.url]);
+      assert.deepEqual(
+        listed.find((entry) => entry.id === hooked.id)?.endpoints.map((endpoint) => endpoint.url),
+        [issued.endpoint.url],
+      );
       assert.ok(!JSON.stringify(listed).includes(issued.signingSecret));
     }));
 });
@@ -110,7 +130,9 @@ describe("connectors", () => {
       const connector = (created.body as { connector: { id: string; hasSecret: boolean; status: string } }).connector;
       assert.deepEqual([connector.hasSecret, connector.status], [true, "unchecked"]);
 
-      const checked = (await ada.send("POST", `/connectors/${connector.id}/check`)).body as { connector: { status: string; lastError: string } };
+      const checked = (await ada.send("POST", `/connectors/${connector.id}/check`)).body as {
+        connector: { status: string; lastError: string };
+      };
       assert.deepEqual([checked.connector.status, checked.connector.lastError], ["error", "OAuth connection required"]);
       const started = (await ada.send("POST", `/connectors/${connector.id}/oauth/start`)).body as { authorizationUrl: string };
       const consent = await fetch(started.authorizationUrl, { redirect: "manual" });
@@ -120,7 +142,10 @@ describe("connectors", () => {
       assert.equal((await ada.send("PUT", `/connectors/${connector.id}/grants/ag_scout`, { scopes: ["tools.call"] })).status, 200);
       assert.equal((await ada.send("PUT", `/connectors/${connector.id}/grants/ag_nobody`, { scopes: ["tools.call"] })).status, 404);
       const listed = (await ada.send("GET", "/connectors")).body as { connectors: { status: string; grants: { agentId: string }[] }[] };
-      assert.deepEqual([listed.connectors[0]?.status, listed.connectors[0]?.grants.map((grant) => grant.agentId)], ["healthy", ["ag_scout"]]);
+      assert.deepEqual(
+        [listed.connectors[0]?.status, listed.connectors[0]?.grants.map((grant) => grant.agentId)],
+        ["healthy", ["ag_scout"]],
+      );
       assert.ok(!JSON.stringify(listed).includes("client-secret-1"));
     }));
 
@@ -137,7 +162,14 @@ describe("model routing", () => {
   it("saves a tier's route and totals the usage", () =>
     withServer({}, async (server) => {
       const ada = client(server, await signInWithToken(server));
-      const route = { provider: "openai", model: "o3", inputCostPerMtok: 2, outputCostPerMtok: 8, cachedInputCostPerMtok: 0.5, enabled: true };
+      const route = {
+        provider: "openai",
+        model: "o3",
+        inputCostPerMtok: 2,
+        outputCostPerMtok: 8,
+        cachedInputCostPerMtok: 0.5,
+        enabled: true,
+      };
       assert.equal((await ada.send("PUT", "/model-routing/frontier", route)).status, 200);
       assert.equal((await ada.send("PUT", "/model-routing/frontier", { ...route, inputCostPerMtok: -1 })).status, 400);
       assert.equal((await ada.send("PUT", "/model-routing/luxury", route)).status, 404);
@@ -149,7 +181,10 @@ describe("model routing", () => {
       };
       assert.deepEqual(reply.tiers, ["economy", "balanced", "frontier", "advisor"]);
       assert.deepEqual(reply.routes.map((entry) => [entry.tier, entry.model]).at(-1), ["frontier", "o3"]);
-      assert.equal(reply.totals.events, reply.usage.reduce((sum, row) => sum + row.events, 0));
+      assert.equal(
+        reply.totals.events,
+        reply.usage.reduce((sum, row) => sum + row.events, 0),
+      );
     }));
 });
 
@@ -157,17 +192,32 @@ describe("decisions", () => {
   it("keep a corrected record, superseded, beside its correction", () =>
     withServer({}, async (server) => {
       const ada = client(server, await signInWithToken(server));
-      const fields = { kind: "policy", title: "Deploys", decision: "Fridays off", rationale: "", alternatives: ["a"], provenance: {}, source: "observer" };
+      const fields = {
+        kind: "policy",
+        title: "Deploys",
+        decision: "Fridays off",
+        rationale: "",
+        alternatives: ["a"],
+        provenance: {},
+        source: "observer",
+      };
       const first = (await ada.send("POST", "/decisions/observe", fields)).body as { decision: { id: string } };
-      const corrected = await ada.send("POST", `/decisions/${first.decision.id}/correct`, { ...fields, decision: "Thursdays off", source: "human" });
+      const corrected = await ada.send("POST", `/decisions/${first.decision.id}/correct`, {
+        ...fields,
+        decision: "Thursdays off",
+        source: "human",
+      });
       assert.equal(corrected.status, 201);
       assert.equal((await ada.send("POST", `/decisions/${first.decision.id}/correct`, { ...fields, source: "human" })).status, 409);
       assert.equal((await ada.send("POST", "/decisions/observe", { ...fields, provenance: [] })).status, 400);
       const listed = (await ada.send("GET", "/decisions")).body as { decisions: { decision: string; status: string }[] };
-      assert.deepEqual(listed.decisions.map((entry) => [entry.decision, entry.status]), [
-        ["Thursdays off", "active"],
-        ["Fridays off", "superseded"],
-      ]);
+      assert.deepEqual(
+        listed.decisions.map((entry) => [entry.decision, entry.status]),
+        [
+          ["Thursdays off", "active"],
+          ["Fridays off", "superseded"],
+        ],
+      );
     }));
 });
 
@@ -176,10 +226,39 @@ describe("PR rooms", () => {
     withServer({}, async (server) => {
       const ada = client(server, await signInWithToken(server));
       const channel = "c_general";
-      assert.equal((await ada.send("POST", "/pr-rooms", { provider: "github", repository: "../etc", prNumber: 1, conversationId: channel, connectorId: null })).status, 400);
-      assert.equal((await ada.send("POST", "/pr-rooms", { provider: "github", repository: "acme/app", prNumber: 0, conversationId: channel, connectorId: null })).status, 400);
-      const created = (await ada.send("POST", "/pr-rooms", { provider: "github", repository: "acme/app", prNumber: 7, conversationId: channel, connectorId: null }))
-        .body as { room: { id: string; url: string } };
+      assert.equal(
+        (
+          await ada.send("POST", "/pr-rooms", {
+            provider: "github",
+            repository: "../etc",
+            prNumber: 1,
+            conversationId: channel,
+            connectorId: null,
+          })
+        ).status,
+        400,
+      );
+      assert.equal(
+        (
+          await ada.send("POST", "/pr-rooms", {
+            provider: "github",
+            repository: "acme/app",
+            prNumber: 0,
+            conversationId: channel,
+            connectorId: null,
+          })
+        ).status,
+        400,
+      );
+      const created = (
+        await ada.send("POST", "/pr-rooms", {
+          provider: "github",
+          repository: "acme/app",
+          prNumber: 7,
+          conversationId: channel,
+          connectorId: null,
+        })
+      ).body as { room: { id: string; url: string } };
       assert.equal(created.room.url, "https://github.com/acme/app/pull/7");
       const synced = (await ada.send("POST", `/pr-rooms/${created.room.id}/sync`, {})).body as { room: { lastError?: string } };
       assert.equal(synced.room.lastError, "No connector: attach one to sync");

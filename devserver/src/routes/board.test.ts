@@ -92,17 +92,22 @@ describe("tasks", () => {
       await ada.send("PATCH", "/tasks/task_branch", { dueAt: "2027-03-03T00:00:00.000Z" });
 
       const detail = await ada.detail("task_branch");
-      assert.deepEqual(detail.subtasks.map((task) => [task.title, task.parentId, task.goalId]), [["Sub", "task_branch", "goal_beta"]]);
-      assert.deepEqual(detail.links.map((link) => [link.kind, link.linkedTaskId, link.linked.title]), [
-        ["relates", "task_notes", "Draft the beta release notes"],
-      ]);
+      assert.deepEqual(
+        detail.subtasks.map((task) => [task.title, task.parentId, task.goalId]),
+        [["Sub", "task_branch", "goal_beta"]],
+      );
+      assert.deepEqual(
+        detail.links.map((link) => [link.kind, link.linkedTaskId, link.linked.title]),
+        [["relates", "task_notes", "Draft the beta release notes"]],
+      );
       assert.deepEqual(detail.task.labels, ["infra", "beta"]);
       assert.deepEqual(detail.task.assignees, ["m_chen", "m_quill"]);
       assert.equal(detail.task.dueAt, "2027-03-03T00:00:00.000Z");
       assert.deepEqual([detail.task.subtaskCount, detail.task.linkCount, detail.task.commentCount], [1, 1, 1]);
-      assert.deepEqual(detail.comments.map((entry) => [entry.memberId, entry.bodyMd, entry.mentions]), [
-        ["m_ada", "on it @quill", ["m_quill"]],
-      ]);
+      assert.deepEqual(
+        detail.comments.map((entry) => [entry.memberId, entry.bodyMd, entry.mentions]),
+        [["m_ada", "on it @quill", ["m_quill"]]],
+      );
 
       const ben = client(server, await signInWithToken(server, "ben@example.com"));
       const commentId = (comment.body as { comment: { id: string } }).comment.id;
@@ -139,7 +144,14 @@ describe("goals", () => {
       const listed = list.goals.find((entry) => entry.id === goal.id);
       assert.deepEqual([listed?.status, listed?.taskCounts], ["in_progress", { total: 3, done: 0 }]);
       const tasks = ((await ada.send("GET", "/tasks")).body as { tasks: Task[] }).tasks.filter((t) => t.goalId === goal.id);
-      assert.deepEqual(tasks.map((t) => [t.status, t.blockedBy.length]), [["in_progress", 0], ["backlog", 1], ["backlog", 1]]);
+      assert.deepEqual(
+        tasks.map((t) => [t.status, t.blockedBy.length]),
+        [
+          ["in_progress", 0],
+          ["backlog", 1],
+          ["backlog", 1],
+        ],
+      );
     }));
 
   it("fail planning as told and keep the code on the goal", () =>

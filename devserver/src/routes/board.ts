@@ -78,11 +78,7 @@ export function addBoardRoutes(router: ApiRouter): void {
         if (comment.memberId !== viewer.member.memberId) return failure(403, "forbidden");
         task.comments = task.comments.filter((entry) => entry !== comment);
         refreshCounters(store, task);
-        live.publish(
-          task.workspaceId,
-          { type: "task.comment.deleted", taskId: task.id, commentId: comment.id },
-          { kind: "workspace" },
-        );
+        live.publish(task.workspaceId, { type: "task.comment.deleted", taskId: task.id, commentId: comment.id }, { kind: "workspace" });
         publishChanged(live, task, clock());
         return noContent();
       }),
@@ -249,11 +245,7 @@ function addLink(context: RequestContext, viewer: Viewer, task: TaskRecord, fiel
 
 function setLabels(context: RequestContext, viewer: Viewer, task: TaskRecord, fields: Fields): Reply {
   const labels = fields["labels"];
-  if (
-    !Array.isArray(labels) ||
-    labels.length > MAX_LABELS ||
-    !labels.every((label) => isText(label, MAX_LABEL) && label.trim() !== "")
-  ) {
+  if (!Array.isArray(labels) || labels.length > MAX_LABELS || !labels.every((label) => isText(label, MAX_LABEL) && label.trim() !== "")) {
     return failure(400, "validation");
   }
   const { live, clock } = context.services;
@@ -299,11 +291,7 @@ function addComment(context: RequestContext, viewer: Viewer, task: TaskRecord, f
   task.comments.push(comment);
   refreshCounters(store, task);
   recordActivity(task, "comment", { commentId: comment.id }, viewer.member.memberId, clock());
-  live.publish(
-    task.workspaceId,
-    { type: "task.comment.new", taskId: task.id, comment: structuredClone(comment) },
-    { kind: "workspace" },
-  );
+  live.publish(task.workspaceId, { type: "task.comment.new", taskId: task.id, comment: structuredClone(comment) }, { kind: "workspace" });
   publishChanged(live, task, clock());
   return jsonReply(201, { comment });
 }

@@ -22,7 +22,11 @@ async function bots(server: RunningServer, token: string): Promise<Bot[]> {
 describe("linked bots", () => {
   it("are only served under the account service", () =>
     withServer({}, async (server) => {
-      const reply = await call(server, "/api/auth/login", jsonInit("POST", { email: "ada@example.com", password: "demo-password", session: "token" }));
+      const reply = await call(
+        server,
+        "/api/auth/login",
+        jsonInit("POST", { email: "ada@example.com", password: "demo-password", session: "token" }),
+      );
       const token = (reply.body as { sessionToken: string }).sessionToken;
       const refused = await call(server, "/api/vorsanta-bots", { headers: bearer(token) });
       assert.deepEqual([refused.status, refused.body], [403, { error: "vorsanta_disabled" }]);
@@ -41,9 +45,18 @@ describe("linked bots", () => {
       const sources = (await call(server, "/api/me/vorsanta/bot-sources", { headers: bearer(ada) })).body as {
         items: { botWorkspaceId: string; bots: { botId: string; linkedInTeam: boolean }[] }[];
       };
-      assert.deepEqual(sources.items.map((source) => [source.botWorkspaceId, source.bots.map((bot) => [bot.botId, bot.linkedInTeam])]), [
-        ["bw_ada", [["bot_pip", true], ["bot_newt", false]]],
-      ]);
+      assert.deepEqual(
+        sources.items.map((source) => [source.botWorkspaceId, source.bots.map((bot) => [bot.botId, bot.linkedInTeam])]),
+        [
+          [
+            "bw_ada",
+            [
+              ["bot_pip", true],
+              ["bot_newt", false],
+            ],
+          ],
+        ],
+      );
     }));
 
   it("links with the default budget when none is sent, and refuses a second link", () =>
@@ -55,7 +68,11 @@ describe("linked bots", () => {
       assert.deepEqual([(linked.body as Bot).listen, (linked.body as Bot).budgetUsdMonth], ["all", 10]);
       const again = await call(server, "/api/vorsanta-bots", jsonInit("POST", body, bearer(ada)));
       assert.deepEqual([again.status, again.body], [409, { error: "already_linked" }]);
-      const notMine = await call(server, "/api/vorsanta-bots", jsonInit("POST", { ...body, botWorkspaceId: "bw_ben", botId: "bot_rook" }, bearer(ada)));
+      const notMine = await call(
+        server,
+        "/api/vorsanta-bots",
+        jsonInit("POST", { ...body, botWorkspaceId: "bw_ben", botId: "bot_rook" }, bearer(ada)),
+      );
       assert.deepEqual([notMine.status, notMine.body], [404, { error: "bot_not_found" }]);
     }));
 
@@ -74,7 +91,10 @@ describe("linked bots", () => {
         call(server, `/api/vorsanta-bots/${agentId}`, { method: "DELETE", headers: bearer(token) });
       assert.equal((await remove(ben, "ag_pip")).status, 403);
       assert.equal((await remove(ada, "ag_rook")).status, 204);
-      assert.deepEqual((await bots(server, ben)).map((bot) => bot.handle), ["pip"]);
+      assert.deepEqual(
+        (await bots(server, ben)).map((bot) => bot.handle),
+        ["pip"],
+      );
     }));
 
   it("reports what the bot service says through the test controls", () =>

@@ -128,10 +128,7 @@ describe("conversation settings", () => {
       const benEvents = await openJsonEvents(server, ben);
       const added = await send(server, ben, "POST", "/conversations/c_design/members", { memberIds: ["m_quill", "m_ben"] });
       assert.deepEqual(added.body, { memberIds: ["m_ada", "m_ben", "m_scout", "m_quill"] });
-      assert.equal(
-        (await send(server, ben, "POST", "/conversations/c_design/members", { memberIds: ["m_elsewhere"] })).status,
-        400,
-      );
+      assert.equal((await send(server, ben, "POST", "/conversations/c_design/members", { memberIds: ["m_elsewhere"] })).status, 400);
       assert.deepEqual((await send(server, ben, "DELETE", "/conversations/c_design/members/m_quill")).body, {
         error: "forbidden",
       });

@@ -26,8 +26,7 @@ async function conversations(server: RunningServer, token: string): Promise<List
 }
 
 async function page(server: RunningServer, token: string, query: string): Promise<Page> {
-  return (await call(server, `/api/conversations/c_general/messages?${query}`, { headers: bearer(token) }))
-    .body as Page;
+  return (await call(server, `/api/conversations/c_general/messages?${query}`, { headers: bearer(token) })).body as Page;
 }
 
 describe("conversations", () => {
@@ -52,16 +51,8 @@ describe("conversations", () => {
       await call(server, "/api/conversations/c_general/read", { method: "POST", headers: bearer(ada) });
       assert.deepEqual([(await general())?.unreadCount, (await general())?.unreadMentions], [0, 0]);
 
-      await call(
-        server,
-        "/api/conversations/c_general/messages",
-        jsonInit("POST", { bodyMd: "hi @ada" }, bearer(chen)),
-      );
-      await call(
-        server,
-        "/api/conversations/c_general/messages",
-        jsonInit("POST", { bodyMd: "no mention" }, bearer(chen)),
-      );
+      await call(server, "/api/conversations/c_general/messages", jsonInit("POST", { bodyMd: "hi @ada" }, bearer(chen)));
+      await call(server, "/api/conversations/c_general/messages", jsonInit("POST", { bodyMd: "no mention" }, bearer(chen)));
       await call(server, "/api/conversations/c_general/messages", jsonInit("POST", { bodyMd: "my own" }, bearer(ada)));
       assert.deepEqual([(await general())?.unreadCount, (await general())?.unreadMentions], [2, 1]);
 
@@ -69,11 +60,7 @@ describe("conversations", () => {
       assert.equal(read.status, 204);
       assert.equal((await general())?.unreadCount, 0);
 
-      const unreadFrom = await call(
-        server,
-        "/api/messages/msg_general_5/unread-from",
-        jsonInit("POST", {}, bearer(ada)),
-      );
+      const unreadFrom = await call(server, "/api/messages/msg_general_5/unread-from", jsonInit("POST", {}, bearer(ada)));
       assert.deepEqual(unreadFrom.body, { conversationId: "c_general" });
       assert.equal((await general())?.unreadCount, 3, "msg_general_5 and chen's two messages after it");
     }));
@@ -97,10 +84,7 @@ describe("message pages", () => {
         byTime.messages.map((m) => m.seq),
         [1, 2],
       );
-      assert.equal(
-        (await call(server, "/api/conversations/c_general/messages?limit=0", { headers: bearer(ada) })).status,
-        400,
-      );
+      assert.equal((await call(server, "/api/conversations/c_general/messages?limit=0", { headers: bearer(ada) })).status, 400);
     }));
 
   it("hold a thread's replies, each reply counting on its root", () =>
@@ -130,8 +114,7 @@ describe("message pages", () => {
   it("refuse empty messages and attachments that are not stored files", () =>
     withServer({}, async (server) => {
       const ada = await signInWithToken(server);
-      const send = (body: unknown) =>
-        call(server, "/api/conversations/c_general/messages", jsonInit("POST", body, bearer(ada)));
+      const send = (body: unknown) => call(server, "/api/conversations/c_general/messages", jsonInit("POST", body, bearer(ada)));
       assert.deepEqual((await send({ bodyMd: "   " })).body, { error: "empty_message" });
       const forged = await send({ bodyMd: "see", attachments: [{ url: "https://evil.example/x.png", name: "x.png" }] });
       assert.deepEqual(forged.body, { error: "invalid_attachment" });

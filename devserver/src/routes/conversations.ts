@@ -55,11 +55,7 @@ export function addConversationRoutes(router: ApiRouter): void {
     );
 }
 
-type ConversationHandler = (
-  context: RequestContext,
-  viewer: Viewer,
-  conversation: ConversationRecord,
-) => Promise<Reply> | Reply;
+type ConversationHandler = (context: RequestContext, viewer: Viewer, conversation: ConversationRecord) => Promise<Reply> | Reply;
 
 // Routes on one conversation: a conversation the viewer is not in answers 404, like a missing one.
 export function withConversation(handle: ConversationHandler) {
@@ -88,9 +84,7 @@ function messagePage({ url, services: { store } }: RequestContext, _viewer: View
   }
   const older = (message: MessageRecord) =>
     beforeSeq !== undefined ? message.seq < beforeSeq : before === undefined || Date.parse(message.ts) < before;
-  const matching = store
-    .messagesOf(conversationId)
-    .filter((m) => m.parentId === parentId && m.deletedAt === null && older(m));
+  const matching = store.messagesOf(conversationId).filter((m) => m.parentId === parentId && m.deletedAt === null && older(m));
   return jsonReply(200, {
     messages: matching.slice(-limit).map(presentMessage),
     hasMore: matching.length > limit,

@@ -27,7 +27,10 @@ describe("the file library", () => {
       assert.deepEqual([refused.status, refused.body], [403, { error: "forbidden" }]);
       const deleted = await call(server, "/api/files/delete", jsonInit("POST", body, bearer(ada)));
       assert.equal(deleted.status, 204);
-      assert.equal((await list(ben)).some((entry) => entry.key === file.key), false);
+      assert.equal(
+        (await list(ben)).some((entry) => entry.key === file.key),
+        false,
+      );
       assert.equal((await call(server, "/api/files/delete", jsonInit("POST", body, bearer(ada)))).status, 404);
     }));
 });

@@ -9,7 +9,11 @@ import { asObject, isText } from "./validate.ts";
 // task comment, and deleting one (its author or an admin).
 export function addFileLibraryRoutes(router: ApiRouter): void {
   router
-    .add("GET", "/files", viewerRoute(({ services: { store } }, viewer) => jsonReply(200, { files: libraryOf(store, viewer) })))
+    .add(
+      "GET",
+      "/files",
+      viewerRoute(({ services: { store } }, viewer) => jsonReply(200, { files: libraryOf(store, viewer) })),
+    )
     .add("POST", "/files/delete", viewerRoute(deleteFile));
 }
 

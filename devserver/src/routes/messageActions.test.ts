@@ -49,10 +49,7 @@ describe("message actions", () => {
       const message = (edited.body as { message: { bodyMd: string; editedAt: string; mentions: string[] } }).message;
       assert.deepEqual([edited.status, message.bodyMd, message.mentions], [200, "Welcome, @chen!", ["m_chen"]]);
       const event = await nextOfType(events, "message.edited");
-      assert.deepEqual(
-        [event["messageId"], event["bodyMd"], event["editedAt"]],
-        ["msg_general_1", "Welcome, @chen!", message.editedAt],
-      );
+      assert.deepEqual([event["messageId"], event["bodyMd"], event["editedAt"]], ["msg_general_1", "Welcome, @chen!", message.editedAt]);
       const cases: [string, string, unknown, number, unknown][] = [
         ["someone else's", "/messages/msg_general_2", { bodyMd: "mine now" }, 403, { error: "not_author" }],
         ["emptied", "/messages/msg_general_5", { bodyMd: " " }, 403, { error: "not_author" }],
@@ -90,10 +87,12 @@ describe("message actions", () => {
   it("pin and unpin, listed newest pin first, and refuse changes in an archived channel", () =>
     withServer({}, async (server) => {
       const ada = await signInWithToken(server);
-      const pins = async () =>
-        ((await send(server, ada, "GET", "/conversations/c_general/pins")).body as { pins: { id: string }[] }).pins;
+      const pins = async () => ((await send(server, ada, "GET", "/conversations/c_general/pins")).body as { pins: { id: string }[] }).pins;
       await send(server, ada, "POST", "/messages/msg_general_2/pin", {});
-      assert.deepEqual((await pins()).map((p) => p.id), ["msg_general_2"]);
+      assert.deepEqual(
+        (await pins()).map((p) => p.id),
+        ["msg_general_2"],
+      );
       const unpinned = await send(server, ada, "POST", "/messages/msg_general_2/pin", {});
       assert.equal((unpinned.body as { message: { pinnedAt: null } }).message.pinnedAt, null);
       assert.deepEqual(await pins(), []);
@@ -120,7 +119,10 @@ describe("message actions", () => {
         if (!older.hasMore) break;
         query = `limit=50&beforeSeq=${String(older.messages[0]?.seq)}`;
       }
-      assert.deepEqual(seen, Array.from({ length: 120 }, (_, index) => index + 1));
+      assert.deepEqual(
+        seen,
+        Array.from({ length: 120 }, (_, index) => index + 1),
+      );
       const around = await page(server, ada, "c_long", "limit=50&beforeSeq=51");
       assert.deepEqual([around.messages.length, around.hasMore], [50, false]);
     }));

@@ -21,11 +21,7 @@ export function addMessageRoutes(router: ApiRouter): void {
         const bodyMd = fields?.["bodyMd"] ?? "";
         const parentId = fields?.["parentId"] ?? null;
         const attachments = fields?.["attachments"] ?? [];
-        if (
-          !isText(bodyMd, MAX_BODY_LENGTH) ||
-          !(parentId === null || isText(parentId, 200)) ||
-          !Array.isArray(attachments)
-        ) {
+        if (!isText(bodyMd, MAX_BODY_LENGTH) || !(parentId === null || isText(parentId, 200)) || !Array.isArray(attachments)) {
           return failure(400, "validation");
         }
         const posted = postMessage(context.services, viewer, conversation, { bodyMd, parentId, attachments });
@@ -124,10 +120,7 @@ function withMessage(handle: MessageHandler) {
   return viewerRoute((context, viewer) => {
     const { store } = context.services;
     const message = store.message(context.params["id"] ?? "");
-    const visible =
-      message &&
-      message.deletedAt === null &&
-      store.visibleConversation(message.conversationId, viewer.member.memberId);
+    const visible = message && message.deletedAt === null && store.visibleConversation(message.conversationId, viewer.member.memberId);
     return message && visible ? handle(context, viewer, message, visible) : failure(404, "not_found");
   });
 }

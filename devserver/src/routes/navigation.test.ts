@@ -19,11 +19,15 @@ describe("workspace switch", () => {
   it("moves the person to another of their workspaces and refuses one they are not in", () =>
     withServer({}, async (server) => {
       const ada = await signInWithToken(server);
-      const me = async () => (await call(server, "/api/me", { headers: bearer(ada) })).body as {
-        workspaceId: string;
-        workspaces: { id: string }[];
-      };
-      assert.deepEqual((await me()).workspaces.map((w) => w.id), ["ws_demo", "ws_lab"]);
+      const me = async () =>
+        (await call(server, "/api/me", { headers: bearer(ada) })).body as {
+          workspaceId: string;
+          workspaces: { id: string }[];
+        };
+      assert.deepEqual(
+        (await me()).workspaces.map((w) => w.id),
+        ["ws_demo", "ws_lab"],
+      );
 
       const switched = await call(server, "/api/workspaces/ws_lab/switch", jsonInit("POST", {}, bearer(ada)));
       assert.equal(switched.status, 204);
@@ -31,7 +35,10 @@ describe("workspace switch", () => {
       const channels = (await call(server, "/api/conversations", { headers: bearer(ada) })).body as {
         conversations: { id: string }[];
       };
-      assert.deepEqual(channels.conversations.map((c) => c.id), ["c_lab_notes"]);
+      assert.deepEqual(
+        channels.conversations.map((c) => c.id),
+        ["c_lab_notes"],
+      );
 
       const chen = await signInWithToken(server, "chen@example.com");
       const refused = await call(server, "/api/workspaces/ws_lab/switch", jsonInit("POST", {}, bearer(chen)));
@@ -97,29 +104,23 @@ describe("mention notifications", () => {
       );
       assert.equal(posted.status, 201);
       const [newest] = await listed(server, ada);
-      assert.deepEqual(
-        newest && { kind: newest.kind, title: newest.title, link: newest.link, readAt: newest.readAt },
-        { kind: "mention", title: "Ben Okafor mentioned you", link: "/c/c_design", readAt: null },
-      );
+      assert.deepEqual(newest && { kind: newest.kind, title: newest.title, link: newest.link, readAt: newest.readAt }, {
+        kind: "mention",
+        title: "Ben Okafor mentioned you",
+        link: "/c/c_design",
+        readAt: null,
+      });
       assert.equal((await listed(server, chen)).length, before);
       assert.equal((await listed(server, ben)).length, 0);
 
-      await call(
-        server,
-        "/api/notifications/read-by-conversation",
-        jsonInit("POST", { conversationId: "c_design" }, bearer(ada)),
-      );
+      await call(server, "/api/notifications/read-by-conversation", jsonInit("POST", { conversationId: "c_design" }, bearer(ada)));
       assert.notEqual((await listed(server, ada)).find((n) => n.id === newest?.id)?.readAt, null);
     }));
 
   it("link a mention in a direct conversation to the author's page", () =>
     withServer({}, async (server) => {
       const [ada, ben] = await Promise.all([signInWithToken(server), signInWithToken(server, "ben@example.com")]);
-      await call(
-        server,
-        "/api/conversations/c_dm_ada_ben/messages",
-        jsonInit("POST", { bodyMd: "hey @ada" }, bearer(ben)),
-      );
+      await call(server, "/api/conversations/c_dm_ada_ben/messages", jsonInit("POST", { bodyMd: "hey @ada" }, bearer(ben)));
       assert.equal((await listed(server, ada))[0]?.link, "/d/m_ben");
     }));
 });

@@ -48,12 +48,7 @@ function listNotifications(context: RequestContext, viewer: Viewer) {
   const query = context.url.searchParams;
   const limit = Number(query.get("limit") ?? "30");
   const before = query.get("before");
-  if (
-    !Number.isInteger(limit) ||
-    limit < 1 ||
-    limit > MAX_LIMIT ||
-    (before !== null && Number.isNaN(Date.parse(before)))
-  ) {
+  if (!Number.isInteger(limit) || limit < 1 || limit > MAX_LIMIT || (before !== null && Number.isNaN(Date.parse(before)))) {
     return failure(400, "validation");
   }
   const older = ownNotifications(context, viewer).filter((n) => before === null || n.createdAt < before);
@@ -81,8 +76,7 @@ function markRead(
   if (announce === "all") {
     live.publish(viewer.workspace.id, { type: "notification.read", notificationId: null }, audience);
   } else {
-    for (const n of changed)
-      live.publish(viewer.workspace.id, { type: "notification.read", notificationId: n.id }, audience);
+    for (const n of changed) live.publish(viewer.workspace.id, { type: "notification.read", notificationId: n.id }, audience);
   }
   return noContent();
 }

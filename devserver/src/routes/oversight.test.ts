@@ -36,9 +36,15 @@ describe("approvals", () => {
       assert.equal(JSON.stringify(decided.body).includes("ghp_x"), false);
 
       const after = await ada.get<{ approvals: Approval[] }>("/approvals");
-      assert.equal(after.approvals.some((approval) => approval.id === "appr_quill_token"), false);
+      assert.equal(
+        after.approvals.some((approval) => approval.id === "appr_quill_token"),
+        false,
+      );
       const inbox = await ada.get<Inbox>("/needs-you");
-      assert.equal(inbox.items.some((item) => item.targetId === "appr_quill_token"), false);
+      assert.equal(
+        inbox.items.some((item) => item.targetId === "appr_quill_token"),
+        false,
+      );
       assert.equal(inbox.counts.total, inbox.items.length);
 
       const again = await ada.post("/approvals/appr_quill_token", { decision: "deny" });
@@ -97,8 +103,14 @@ describe("analytics", () => {
       for (const report of [week, quarter]) {
         const charted = report.series.reduce((sum, day) => sum + Object.values(day.byAgent).reduce((a, b) => a + b, 0), 0);
         assert.equal(charted, report.totals.tasksCompleted);
-        assert.equal(report.agents.reduce((sum, agent) => sum + agent.tasksCompleted, 0), report.totals.tasksCompleted);
-        assert.equal(report.agents.reduce((sum, agent) => sum + agent.runs.failed, 0), report.totals.failedRuns);
+        assert.equal(
+          report.agents.reduce((sum, agent) => sum + agent.tasksCompleted, 0),
+          report.totals.tasksCompleted,
+        );
+        assert.equal(
+          report.agents.reduce((sum, agent) => sum + agent.runs.failed, 0),
+          report.totals.failedRuns,
+        );
       }
       assert.ok(quarter.totals.tasksCompletedByHumans > 0);
       assert.equal(quarter.topErrors[0]?.reason, "The search provider timed out after 30 s");

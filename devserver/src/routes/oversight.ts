@@ -17,9 +17,7 @@ export function addOversightRoutes(router: ApiRouter): void {
     .add(
       "GET",
       "/approvals",
-      viewerRoute(({ services: { store } }, viewer) =>
-        jsonReply(200, { approvals: pendingApprovals(store, viewer).map(presentApproval) }),
-      ),
+      viewerRoute(({ services: { store } }, viewer) => jsonReply(200, { approvals: pendingApprovals(store, viewer).map(presentApproval) })),
     )
     .add("POST", "/approvals/:id", viewerRoute(decideApproval))
     .add(
@@ -39,9 +37,7 @@ export function addOversightRoutes(router: ApiRouter): void {
 }
 
 function pendingApprovals(store: Store, viewer: Viewer): ApprovalRecord[] {
-  return [...store.approvals.values()].filter(
-    (approval) => approval.workspaceId === viewer.workspace.id && approval.status === "pending",
-  );
+  return [...store.approvals.values()].filter((approval) => approval.workspaceId === viewer.workspace.id && approval.status === "pending");
 }
 
 function presentApproval({ workspaceId: _workspace, ...approval }: ApprovalRecord) {
@@ -107,10 +103,6 @@ async function decideApproval(context: RequestContext, viewer: Viewer): Promise<
     decidedBy: viewer.member.memberId,
     decidedAt: isoAt(now),
   });
-  live.publish(
-    viewer.workspace.id,
-    { type: "approval.decided", approvalId: approval.id, status: approval.status },
-    { kind: "workspace" },
-  );
+  live.publish(viewer.workspace.id, { type: "approval.decided", approvalId: approval.id, status: approval.status }, { kind: "workspace" });
   return jsonReply(200, { approval: presentApproval(approval) });
 }

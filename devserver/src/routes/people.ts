@@ -19,7 +19,15 @@ export function addPeopleRoutes(router: ApiRouter): void {
           workspaces: store.membersOfUser(user.id).flatMap((member) => {
             const workspace = store.workspaces.get(member.workspaceId);
             return workspace
-              ? [{ id: workspace.id, name: workspace.name, role: member.role, mission: workspace.mission ?? "", budgetUsdMonth: workspace.budgetUsdMonth ?? null }]
+              ? [
+                  {
+                    id: workspace.id,
+                    name: workspace.name,
+                    role: member.role,
+                    mission: workspace.mission ?? "",
+                    budgetUsdMonth: workspace.budgetUsdMonth ?? null,
+                  },
+                ]
               : [];
           }),
           spectator: false,
@@ -95,6 +103,13 @@ function openInvites(store: Store, viewer: Viewer) {
   return [...store.people.sentInvites.values()].flatMap((sent) => {
     const invite = store.invites.get(sent.digest);
     if (sent.workspaceId !== viewer.workspace.id || !invite || invite.acceptedAt !== null) return [];
-    return [{ id: sent.id, email: sent.email, createdAt: new Date(sent.createdAt).toISOString(), expiresAt: new Date(invite.expiresAt).toISOString() }];
+    return [
+      {
+        id: sent.id,
+        email: sent.email,
+        createdAt: new Date(sent.createdAt).toISOString(),
+        expiresAt: new Date(invite.expiresAt).toISOString(),
+      },
+    ];
   });
 }

@@ -17,7 +17,8 @@ describe("blocks and reports", () => {
       const ben = await token(server, "ben@example.com");
       const ada = await token(server, "ada@example.com");
       assert.equal((await send(server, ben, "POST", "/blocks", { memberId: "m_chen" })).status, 200);
-      const blocks = async (who: string) => ((await send(server, who, "GET", "/blocks")).body as { blocks: { memberId: string }[] }).blocks.map((block) => block.memberId);
+      const blocks = async (who: string) =>
+        ((await send(server, who, "GET", "/blocks")).body as { blocks: { memberId: string }[] }).blocks.map((block) => block.memberId);
       assert.deepEqual([await blocks(ben), await blocks(ada)], [["m_chen"], []]);
       await send(server, ben, "DELETE", "/blocks/m_chen");
       assert.deepEqual(await blocks(ben), []);
@@ -36,6 +37,9 @@ describe("blocks and reports", () => {
       assert.equal((await send(server, ada, "POST", `/reports/${id}/resolve`, { action: "remove_message" })).status, 400);
       assert.equal((await send(server, ada, "POST", `/reports/${id}/resolve`, { action: "dismiss" })).status, 200);
       const closed = (await send(server, ada, "GET", "/reports?status=closed")).body as { reports: { resolution: string }[] };
-      assert.deepEqual(closed.reports.map((report) => report.resolution), ["dismiss"]);
+      assert.deepEqual(
+        closed.reports.map((report) => report.resolution),
+        ["dismiss"],
+      );
     }));
 });

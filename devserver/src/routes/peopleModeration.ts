@@ -18,7 +18,10 @@ export function addPeopleModerationRoutes(router: ApiRouter): void {
       "/blocks",
       viewerRoute(({ services: { store } }, viewer) =>
         jsonReply(200, {
-          blocks: ownBlocks(store, viewer).map((block) => ({ memberId: block.memberId, createdAt: new Date(block.createdAt).toISOString() })),
+          blocks: ownBlocks(store, viewer).map((block) => ({
+            memberId: block.memberId,
+            createdAt: new Date(block.createdAt).toISOString(),
+          })),
         }),
       ),
     )
@@ -44,13 +47,23 @@ export function addPeopleModerationRoutes(router: ApiRouter): void {
       "DELETE",
       "/blocks/:memberId",
       viewerRoute(({ params, services: { store } }, viewer) => {
-        const index = store.people.blocks.findIndex((block) => block.by === viewer.member.memberId && block.memberId === params["memberId"]);
+        const index = store.people.blocks.findIndex(
+          (block) => block.by === viewer.member.memberId && block.memberId === params["memberId"],
+        );
         if (index >= 0) store.people.blocks.splice(index, 1);
         return jsonReply(200, { ok: true });
       }),
     )
-    .add("POST", "/members/:id/report", viewerRoute((context, viewer) => report(context, viewer, "member")))
-    .add("POST", "/messages/:id/report", viewerRoute((context, viewer) => report(context, viewer, "message")))
+    .add(
+      "POST",
+      "/members/:id/report",
+      viewerRoute((context, viewer) => report(context, viewer, "member")),
+    )
+    .add(
+      "POST",
+      "/messages/:id/report",
+      viewerRoute((context, viewer) => report(context, viewer, "message")),
+    )
     .add(
       "GET",
       "/reports",
@@ -138,7 +151,12 @@ function messageSnapshot(store: Store, viewer: Viewer, messageId: string) {
   const name = store.nameOf(message.memberId);
   return {
     name,
-    snapshot: { name, conversationKind: conversation.kind, conversationName: conversation.kind === "dm" ? null : conversation.name, text: message.bodyMd },
+    snapshot: {
+      name,
+      conversationKind: conversation.kind,
+      conversationName: conversation.kind === "dm" ? null : conversation.name,
+      text: message.bodyMd,
+    },
   };
 }
 

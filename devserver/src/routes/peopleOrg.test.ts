@@ -20,10 +20,16 @@ describe("org chart", () => {
     withServer({}, async (server) => {
       const ben = await signIn(server, "ben@example.com");
       const assign = (memberId: string, reportsTo: string | null) =>
-        call(server, "/api/org/assign", { ...jsonInit("POST", { memberId, reportsTo }), headers: { ...bearer(ben), "content-type": "application/json" } });
+        call(server, "/api/org/assign", {
+          ...jsonInit("POST", { memberId, reportsTo }),
+          headers: { ...bearer(ben), "content-type": "application/json" },
+        });
       assert.equal((await assign("m_scout", "m_chen")).status, 200);
       assert.equal((await managers(server, ben))["m_scout"], "m_chen");
-      for (const [memberId, reportsTo] of [["m_ada", "m_quill"], ["m_chen", "m_chen"]] as const) {
+      for (const [memberId, reportsTo] of [
+        ["m_ada", "m_quill"],
+        ["m_chen", "m_chen"],
+      ] as const) {
         const refused = await assign(memberId, reportsTo);
         assert.deepEqual([refused.status, refused.body], [409, { error: "would_cycle" }]);
       }
@@ -44,6 +50,9 @@ describe("org chart", () => {
       const token = reply.inviteUrl.split("/invite/")[1] ?? "";
       assert.equal((await call(server, `/api/invite/${token}`)).status, 200);
       const listed = (await call(server, "/api/auth/invites", { headers: bearer(ada) })).body as { invites: { email: string }[] };
-      assert.deepEqual(listed.invites.map((invite) => invite.email), ["dana@example.com"]);
+      assert.deepEqual(
+        listed.invites.map((invite) => invite.email),
+        ["dana@example.com"],
+      );
     }));
 });

@@ -73,11 +73,32 @@ function orgNodes(store: Store, viewer: Viewer) {
     const user = member.userId ? store.users.get(member.userId) : undefined;
     if (user) {
       const title = store.people.titles.get(member.memberId);
-      return [{ memberId: member.memberId, name: user.name, handle: user.handle, ...(title ? { title } : {}), kind: "user", avatarColor: user.avatarColor, reportsTo }];
+      return [
+        {
+          memberId: member.memberId,
+          name: user.name,
+          handle: user.handle,
+          ...(title ? { title } : {}),
+          kind: "user",
+          avatarColor: user.avatarColor,
+          reportsTo,
+        },
+      ];
     }
     const agent = member.agentId ? store.agents.get(member.agentId) : undefined;
     if (agent) {
-      return [{ memberId: member.memberId, name: agent.name, handle: agent.handle, ...(agent.title ? { title: agent.title } : {}), kind: "agent", status: agent.status, avatarColor: agent.avatarColor, reportsTo }];
+      return [
+        {
+          memberId: member.memberId,
+          name: agent.name,
+          handle: agent.handle,
+          ...(agent.title ? { title: agent.title } : {}),
+          kind: "agent",
+          status: agent.status,
+          avatarColor: agent.avatarColor,
+          reportsTo,
+        },
+      ];
     }
     return [];
   });

@@ -32,7 +32,10 @@ describe("profile and password", () => {
       const chen = await token(server, "chen@example.com");
       const wrong = await send(server, chen, "POST", "/auth/change-password", { currentPassword: "nope", newPassword: "new-password-1" });
       assert.deepEqual([wrong.status, wrong.body], [403, { error: "wrong_password" }]);
-      const done = await send(server, chen, "POST", "/auth/change-password", { currentPassword: "demo-password", newPassword: "new-password-1" });
+      const done = await send(server, chen, "POST", "/auth/change-password", {
+        currentPassword: "demo-password",
+        newPassword: "new-password-1",
+      });
       assert.equal(done.status, 200);
       assert.equal((await signIn(server, "chen@example.com")).status, 401);
       assert.equal((await signIn(server, "chen@example.com", "new-password-1")).status, 200);
@@ -54,7 +57,9 @@ describe("workspace settings", () => {
         const refused = await send(server, ben, method, path, body);
         assert.deepEqual([refused.status, refused.body], [403, { error: "admin_only" }]);
       }
-      const me = (await call(server, "/api/me", { headers: bearer(ben) })).body as { workspaces: { mission: string; budgetUsdMonth: number }[] };
+      const me = (await call(server, "/api/me", { headers: bearer(ben) })).body as {
+        workspaces: { mission: string; budgetUsdMonth: number }[];
+      };
       assert.deepEqual([me.workspaces[0]?.mission, me.workspaces[0]?.budgetUsdMonth], ["We build", 50]);
     }));
 

@@ -92,12 +92,20 @@ export function addPeopleSettingsRoutes(router: ApiRouter): void {
         const mission = fields?.["mission"];
         const budget = fields?.["budgetUsdMonth"];
         if (mission !== undefined && (typeof mission !== "string" || mission.length > MAX_MISSION)) return failure(400, "validation");
-        if (budget !== undefined && budget !== null && !(typeof budget === "number" && Number.isFinite(budget) && budget >= 0 && budget <= MAX_BUDGET_USD)) {
+        if (
+          budget !== undefined &&
+          budget !== null &&
+          !(typeof budget === "number" && Number.isFinite(budget) && budget >= 0 && budget <= MAX_BUDGET_USD)
+        ) {
           return failure(400, "invalid_budget");
         }
         if (typeof mission === "string") viewer.workspace.mission = mission;
         if (budget !== undefined) viewer.workspace.budgetUsdMonth = budget;
-        return jsonReply(200, { id: viewer.workspace.id, mission: viewer.workspace.mission ?? "", budgetUsdMonth: viewer.workspace.budgetUsdMonth ?? null });
+        return jsonReply(200, {
+          id: viewer.workspace.id,
+          mission: viewer.workspace.mission ?? "",
+          budgetUsdMonth: viewer.workspace.budgetUsdMonth ?? null,
+        });
       }),
     )
     .add(

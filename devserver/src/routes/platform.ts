@@ -71,11 +71,18 @@ export function addPlatformRoutes(router: ApiRouter): void {
       "/decisions",
       viewerRoute(({ services: { store } }, viewer) =>
         jsonReply(200, {
-          decisions: [...store.decisions.values()].filter((record) => record.workspaceId === viewer.workspace.id).reverse().map(present),
+          decisions: [...store.decisions.values()]
+            .filter((record) => record.workspaceId === viewer.workspace.id)
+            .reverse()
+            .map(present),
         }),
       ),
     )
-    .add("POST", "/decisions/observe", viewerRoute((context, viewer) => record(context, viewer, undefined)))
+    .add(
+      "POST",
+      "/decisions/observe",
+      viewerRoute((context, viewer) => record(context, viewer, undefined)),
+    )
     .add(
       "POST",
       "/decisions/:id/correct",

@@ -70,12 +70,18 @@ describe("team blueprints", () => {
       const ada = client(server, await signInWithToken(server));
       const first = await ada("POST", "/team-blueprints", { name: "Demo team", description: "", exportWorkspace: true });
       const second = await ada("POST", "/team-blueprints", { name: "Demo team", description: "again", exportWorkspace: true });
-      const blueprint = (second.body as { blueprint: { id: string; version: number; definitionJson: Record<string, unknown[]> } }).blueprint;
-      assert.deepEqual([first.status, (first.body as { blueprint: { version: number } }).blueprint.version, blueprint.version], [201, 1, 2]);
+      const blueprint = (second.body as { blueprint: { id: string; version: number; definitionJson: Record<string, unknown[]> } })
+        .blueprint;
       assert.deepEqual(
-        Object.fromEntries(Object.entries(blueprint.definitionJson).map(([key, list]) => [key, list.length])),
-        { agents: 2, skills: 0, channels: 4, workflows: 0 },
+        [first.status, (first.body as { blueprint: { version: number } }).blueprint.version, blueprint.version],
+        [201, 1, 2],
       );
+      assert.deepEqual(Object.fromEntries(Object.entries(blueprint.definitionJson).map(([key, list]) => [key, list.length])), {
+        agents: 2,
+        skills: 0,
+        channels: 4,
+        workflows: 0,
+      });
       assert.doesNotMatch(JSON.stringify(blueprint), /token|secret/i);
 
       const applied = await ada("POST", `/team-blueprints/${blueprint.id}/apply`, {});
@@ -92,7 +98,10 @@ describe("run control", () => {
     withServer({}, async (server) => {
       const ada = client(server, await signInWithToken(server));
       const runs = async () => ((await ada("GET", "/active-runs")).body as { runs: Run[] }).runs;
-      assert.deepEqual((await runs()).map((run) => `${run.type}:${run.id}`), ["agent:run_scout_pricing", "agent:run_quill_notes"]);
+      assert.deepEqual(
+        (await runs()).map((run) => `${run.type}:${run.id}`),
+        ["agent:run_scout_pricing", "agent:run_quill_notes"],
+      );
 
       const claimed = (await ada("POST", "/agent-runs/run_scout_pricing/control", { action: "claim" })).body as { run: Run };
       assert.equal(claimed.run.claimedBy, "@ada");
@@ -100,7 +109,10 @@ describe("run control", () => {
         assert.equal((await ada("POST", "/agent-runs/run_scout_pricing/control", wrong)).status, 400, JSON.stringify(wrong));
       }
       assert.equal((await ada("POST", "/agent-runs/run_scout_pricing/control", { action: "cancel" })).status, 200);
-      assert.deepEqual((await runs()).map((run) => run.id), ["run_quill_notes"]);
+      assert.deepEqual(
+        (await runs()).map((run) => run.id),
+        ["run_quill_notes"],
+      );
       const late = await ada("POST", "/agent-runs/run_scout_pricing/control", { action: "steer", text: "go on" });
       assert.deepEqual([late.status, (late.body as { error: string }).error], [409, "run_not_active"]);
       assert.equal((await ada("POST", "/workflow-runs/run_quill_notes/control", { action: "claim" })).status, 404);
@@ -109,8 +121,16 @@ describe("run control", () => {
   it("lists a waiting workflow run and ends it on cancel", () =>
     withServer({}, async (server) => {
       const ada = client(server, await signInWithToken(server));
-      const definition = { start: "review", states: [{ id: "review", type: "approval", next: "done", config: {} }, { id: "done", type: "terminal", config: {} }] };
-      const { workflow } = (await ada("POST", "/workflows", { name: "Gate", triggerType: "manual", definition })).body as { workflow: { id: string } };
+      const definition = {
+        start: "review",
+        states: [
+          { id: "review", type: "approval", next: "done", config: {} },
+          { id: "done", type: "terminal", config: {} },
+        ],
+      };
+      const { workflow } = (await ada("POST", "/workflows", { name: "Gate", triggerType: "manual", definition })).body as {
+        workflow: { id: string };
+      };
       const { run } = (await ada("POST", `/workflows/${workflow.id}/runs`, {})).body as { run: Run };
       const extended = await ada("POST", `/workflow-runs/${run.id}/control`, { action: "extend", seconds: 3600 });
       assert.equal(extended.status, 200);
@@ -125,7 +145,10 @@ describe("enterprise access", () => {
   it("shows a service account's token only in the creation reply", () =>
     withServer({}, async (server) => {
       const ada = client(server, await signInWithToken(server));
-      const created = await ada("POST", "/enterprise/service-accounts", { name: "CI automation", scopes: ["workflows.read", "workflows.run"] });
+      const created = await ada("POST", "/enterprise/service-accounts", {
+        name: "CI automation",
+        scopes: ["workflows.read", "workflows.run"],
+      });
       const { token } = created.body as { token: string };
       assert.equal(created.status, 201);
       assert.match(token, /^tsa_[\w-]{40,}$/);
@@ -161,7 +184,11 @@ describe("enterprise access", () => {
       ]) {
         assert.ok([400, 409].includes((await ada("POST", "/enterprise/roles", body)).status), JSON.stringify(body));
       }
-      for (const body of [{ retentionDays: 0, dataResidency: "eu" }, { retentionDays: 1.5, dataResidency: "eu" }, { retentionDays: null, dataResidency: " " }]) {
+      for (const body of [
+        { retentionDays: 0, dataResidency: "eu" },
+        { retentionDays: 1.5, dataResidency: "eu" },
+        { retentionDays: null, dataResidency: " " },
+      ]) {
         assert.equal((await ada("PUT", "/enterprise/governance", body)).status, 400, JSON.stringify(body));
       }
       assert.equal((await ada("PUT", "/enterprise/governance", { retentionDays: null, dataResidency: "us-east" })).status, 200);
@@ -172,18 +199,22 @@ describe("enterprise access", () => {
   it("exports the audit log as CSV with a cookie session, formulas kept as text", () =>
     withServer({}, async (server) => {
       const ada = client(server, await signInWithToken(server));
-      await ada("POST", "/enterprise/service-accounts", { name: "=HYPERLINK(\"x\"), ci", scopes: ["workflows.run"] });
+      await ada("POST", "/enterprise/service-accounts", { name: '=HYPERLINK("x"), ci', scopes: ["workflows.run"] });
       const cookie = await signInWithCookie(server);
-      const response = await fetch(`${server.origin}/api/enterprise/audit?format=csv&days=30`, { headers: { cookie, origin: server.origin } });
+      const response = await fetch(`${server.origin}/api/enterprise/audit?format=csv&days=30`, {
+        headers: { cookie, origin: server.origin },
+      });
       assert.equal(response.status, 200);
       assert.match(response.headers.get("content-type") ?? "", /^text\/csv/);
       assert.match(response.headers.get("content-disposition") ?? "", /^attachment; filename="audit-\d{4}-\d{2}-\d{2}\.csv"$/);
       const lines = (await response.text()).trimEnd().split("\r\n");
       assert.equal(lines[0], "time,actor,action,target,detail");
-      assert.ok(lines.some((line) => line.includes('@ada,service_account.created,"\'=HYPERLINK(""x""), ci",workflows.run')), lines.join("\n"));
+      assert.ok(
+        lines.some((line) => line.includes('@ada,service_account.created,"\'=HYPERLINK(""x""), ci",workflows.run')),
+        lines.join("\n"),
+      );
       assert.equal((await ada("GET", "/enterprise/audit?format=xml&days=30")).status, 400);
     }));
-
 });
 
 describe("audit cells", () => {

@@ -28,7 +28,10 @@ describe("app previews", () => {
       assert.equal(created.status, 201);
       const app = (created.body as { app: App }).app;
       assert.deepEqual([app.status, app.deployments[0]?.healthStatus, app.publicUrl], ["preview", "healthy", null]);
-      assert.deepEqual(app.logs.map((entry) => entry.event), ["health.checked", "deploy.created"]);
+      assert.deepEqual(
+        app.logs.map((entry) => entry.event),
+        ["health.checked", "deploy.created"],
+      );
 
       const preview = await fetch(app.previewUrl);
       assert.equal(preview.status, 200);
@@ -43,10 +46,10 @@ describe("app previews", () => {
       assert.equal(approved.app.status, "published");
       assert.equal((await fetch(approved.app.publicUrl ?? "")).status, 200);
       const [listed] = ((await ada("GET", "/apps")).body as { apps: App[] }).apps;
-      assert.deepEqual(listed?.logs.slice(0, 2).map((entry) => `${entry.event} ${entry.message}`), [
-        "publish.approved by @ada",
-        "publish.requested by @ben",
-      ]);
+      assert.deepEqual(
+        listed?.logs.slice(0, 2).map((entry) => `${entry.event} ${entry.message}`),
+        ["publish.approved by @ada", "publish.requested by @ben"],
+      );
     }));
 
   it("return a rejected request to preview", () =>

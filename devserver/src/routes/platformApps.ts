@@ -104,7 +104,10 @@ export function addPlatformAppRoutes(router: ApiRouter): void {
       "GET",
       "/app-previews/:token",
       publicRoute(({ params, services: { store } }) =>
-        hosted(store, [...store.apps.values()].find((app) => app.previewToken === params["token"])),
+        hosted(
+          store,
+          [...store.apps.values()].find((app) => app.previewToken === params["token"]),
+        ),
       ),
     )
     .add(

@@ -22,14 +22,23 @@ export function exportTeam(store: Store, workspaceId: string): BlueprintDefiniti
   return {
     agents: agents.map(({ name, handle, title, agentKind, model, brief }) => ({ name, handle, title, agentKind, model, brief })),
     skills: agents.flatMap((agent) =>
-      [...(store.skills.get(agent.id)?.values() ?? [])].map((skill) => ({ agentHandle: agent.handle, name: skill.name, markdown: skill.markdown })),
+      [...(store.skills.get(agent.id)?.values() ?? [])].map((skill) => ({
+        agentHandle: agent.handle,
+        name: skill.name,
+        markdown: skill.markdown,
+      })),
     ),
     channels: [...store.conversations.values()]
       .filter((conversation) => conversation.workspaceId === workspaceId && conversation.kind === "channel" && !conversation.archived)
       .map(({ name, topic }) => ({ name, topic })),
     workflows: [...store.workflows.values()]
       .filter((workflow) => workflow.workspaceId === workspaceId)
-      .map(({ name, description, triggerType, definition }) => ({ name, description, triggerType, definition: structuredClone(definition) })),
+      .map(({ name, description, triggerType, definition }) => ({
+        name,
+        description,
+        triggerType,
+        definition: structuredClone(definition),
+      })),
   };
 }
 
@@ -75,12 +84,32 @@ function instantiate(context: RequestContext, viewer: Viewer, blueprint: Bluepri
       { memberId: viewer.member.memberId, role: "admin" as const },
       ...agentMembers.map((memberId) => ({ memberId, role: "member" as const })),
     ];
-    store.conversations.set(id, { id, workspaceId, kind: "channel", name: freeName(channel.name, channelTaken), topic: channel.topic, archived: false, members });
-    live.subscribeMembers(id, members.map((entry) => entry.memberId));
+    store.conversations.set(id, {
+      id,
+      workspaceId,
+      kind: "channel",
+      name: freeName(channel.name, channelTaken),
+      topic: channel.topic,
+      archived: false,
+      members,
+    });
+    live.subscribeMembers(
+      id,
+      members.map((entry) => entry.memberId),
+    );
   }
   for (const workflow of workflows) {
     const id = newId("wf");
-    store.workflows.set(id, { ...workflow, definition: structuredClone(workflow.definition), id, workspaceId, status: "active", version: 1, endpoints: [], runs: [] });
+    store.workflows.set(id, {
+      ...workflow,
+      definition: structuredClone(workflow.definition),
+      id,
+      workspaceId,
+      status: "active",
+      version: 1,
+      endpoints: [],
+      runs: [],
+    });
   }
   return { agents: agents.length, channels: channels.length, workflows: workflows.length };
 }

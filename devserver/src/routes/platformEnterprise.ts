@@ -66,7 +66,11 @@ function adminWrite(handle: AdminHandler) {
 // Roles, retention and residency, service accounts, single sign-on status and the audit export.
 export function addPlatformEnterpriseRoutes(router: ApiRouter): void {
   router
-    .add("GET", "/enterprise", viewerRoute((context, viewer) => jsonReply(200, overview(context, viewer))))
+    .add(
+      "GET",
+      "/enterprise",
+      viewerRoute((context, viewer) => jsonReply(200, overview(context, viewer))),
+    )
     .add("POST", "/enterprise/roles", adminWrite(saveRole))
     .add("PUT", "/enterprise/governance", adminWrite(saveGovernance))
     .add("POST", "/enterprise/service-accounts", adminWrite(createServiceAccount))
@@ -100,7 +104,13 @@ function saveGovernance(context: RequestContext, viewer: Viewer, fields: Fields)
   const record = enterpriseOf(context.services.store.platformAdmin, viewer.workspace.id);
   record.retentionDays = retentionDays as number | null;
   record.dataResidency = dataResidency;
-  audit(context, viewer, "governance.updated", viewer.workspace.id, `retention ${record.retentionDays ?? "none"}; residency ${dataResidency}`);
+  audit(
+    context,
+    viewer,
+    "governance.updated",
+    viewer.workspace.id,
+    `retention ${record.retentionDays ?? "none"}; residency ${dataResidency}`,
+  );
   return jsonReply(200, { workspace: { retentionDays: record.retentionDays, dataResidency } });
 }
 

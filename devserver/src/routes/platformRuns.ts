@@ -57,13 +57,17 @@ function activeRuns(store: Store, workspaceId: string): ActiveRun[] {
     }));
   const workflowRuns = [...store.workflows.values()]
     .filter((workflow) => workflow.workspaceId === workspaceId)
-    .flatMap((workflow) => workflow.runs.filter((run) => ACTIVE_WORKFLOW.includes(run.status)).map((run) => workflowRun(workflow.name, run)));
+    .flatMap((workflow) =>
+      workflow.runs.filter((run) => ACTIVE_WORKFLOW.includes(run.status)).map((run) => workflowRun(workflow.name, run)),
+    );
   return [...agentRuns, ...workflowRuns];
 }
 
 function knownRun(store: Store, workspaceId: string, type: ActiveRun["type"], id: string): boolean {
   if (type === "agent") return store.platformAdmin.agentRuns.get(id)?.workspaceId === workspaceId;
-  return [...store.workflows.values()].some((workflow) => workflow.workspaceId === workspaceId && workflow.runs.some((run) => run.id === id));
+  return [...store.workflows.values()].some(
+    (workflow) => workflow.workspaceId === workspaceId && workflow.runs.some((run) => run.id === id),
+  );
 }
 
 function present({ cancel: _cancel, ...run }: ActiveRun, control: RunControlRecord | undefined) {

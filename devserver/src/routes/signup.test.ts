@@ -29,11 +29,17 @@ describe("sign-up", () => {
       const me = (await call(server, "/api/me", { headers: bearer(sessionToken) })).body as {
         workspaces: { name: string; role: string }[];
       };
-      assert.deepEqual(me.workspaces.map(({ name, role }) => [name, role]), [["Acme", "admin"]]);
+      assert.deepEqual(
+        me.workspaces.map(({ name, role }) => [name, role]),
+        [["Acme", "admin"]],
+      );
       const { conversations } = (await call(server, "/api/conversations", { headers: bearer(sessionToken) })).body as {
         conversations: { name: string; kind: string }[];
       };
-      assert.deepEqual(conversations.map(({ kind, name }) => [kind, name]), [["channel", "general"]]);
+      assert.deepEqual(
+        conversations.map(({ kind, name }) => [kind, name]),
+        [["channel", "general"]],
+      );
     }));
 
   const refusals: [string, Record<string, unknown>, number, string][] = [
@@ -107,18 +113,10 @@ describe("invitations", () => {
   it("a signed-in person with the invited address joins as themselves; another address is refused", () =>
     withServer({}, async (server) => {
       const ada = await signInWithToken(server, "ada@example.com");
-      const refused = await call(
-        server,
-        "/api/auth/accept-invite-as-self",
-        jsonInit("POST", { token: demoInvites.forBen }, bearer(ada)),
-      );
+      const refused = await call(server, "/api/auth/accept-invite-as-self", jsonInit("POST", { token: demoInvites.forBen }, bearer(ada)));
       assert.deepEqual([refused.status, refused.body], [403, { error: "invite_email_mismatch" }]);
       const ben = await signInWithToken(server, "ben@example.com");
-      const joined = await call(
-        server,
-        "/api/auth/accept-invite-as-self",
-        jsonInit("POST", { token: demoInvites.forBen }, bearer(ben)),
-      );
+      const joined = await call(server, "/api/auth/accept-invite-as-self", jsonInit("POST", { token: demoInvites.forBen }, bearer(ben)));
       assert.equal(joined.status, 200);
       const me = (await call(server, "/api/me", { headers: bearer(ben) })).body as { workspaceId: string };
       assert.equal(me.workspaceId, "ws_side");

@@ -31,9 +31,7 @@ export function addSkillRoutes(router: ApiRouter): void {
     .add(
       "GET",
       "/agents/:id/skills",
-      withAgent(({ services: { store } }, agent) =>
-        jsonReply(200, { skills: [...skillsOf(store, agent).values()].map(presentSkill) }),
-      ),
+      withAgent(({ services: { store } }, agent) => jsonReply(200, { skills: [...skillsOf(store, agent).values()].map(presentSkill) })),
     )
     .add(
       "GET",

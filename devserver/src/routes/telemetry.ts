@@ -5,8 +5,16 @@ import { asObject } from "./validate.ts";
 
 export function addTelemetryRoutes(router: ApiRouter): void {
   router
-    .add("POST", "/telemetry/crash", publicRoute((context) => record(context, "crash")))
-    .add("POST", "/telemetry/feature", publicRoute((context) => record(context, "feature")));
+    .add(
+      "POST",
+      "/telemetry/crash",
+      publicRoute((context) => record(context, "crash")),
+    )
+    .add(
+      "POST",
+      "/telemetry/feature",
+      publicRoute((context) => record(context, "feature")),
+    );
 }
 
 // The client sends a JSON object as text ("text/plain", as a beacon does), without credentials.

@@ -73,12 +73,22 @@ describe("file fixtures and the image proxy", () => {
     withServer({}, async (server) => {
       const ada = await signInWithToken(server);
       const page = await call(server, "/api/conversations/c_launch/messages?limit=50", { headers: bearer(ada) });
-      const files = (page.body as { messages: { attachmentsJson: AttachmentRecord[] }[] }).messages.flatMap(
-        (m) => m.attachmentsJson,
-      );
+      const files = (page.body as { messages: { attachmentsJson: AttachmentRecord[] }[] }).messages.flatMap((m) => m.attachmentsJson);
       const types = files.map((f) => f.contentType);
-      for (const prefix of ["image/", "application/pdf", "text/plain", "text/markdown", "text/html", "video/", "audio/", "application/zip"]) {
-        assert.ok(types.some((type) => type.startsWith(prefix)), prefix);
+      for (const prefix of [
+        "image/",
+        "application/pdf",
+        "text/plain",
+        "text/markdown",
+        "text/html",
+        "video/",
+        "audio/",
+        "application/zip",
+      ]) {
+        assert.ok(
+          types.some((type) => type.startsWith(prefix)),
+          prefix,
+        );
       }
       for (const file of files) {
         const served = await fetch(`${server.origin}${file.url}`, { headers: bearer(ada) });

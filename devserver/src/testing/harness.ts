@@ -11,10 +11,7 @@ export async function startTestServer(options: Partial<ServerOptions> = {}): Pro
   return started.value;
 }
 
-export async function withServer(
-  options: Partial<ServerOptions>,
-  body: (server: RunningServer) => Promise<void>,
-): Promise<void> {
+export async function withServer(options: Partial<ServerOptions>, body: (server: RunningServer) => Promise<void>): Promise<void> {
   const server = await startTestServer(options);
   try {
     await body(server);
@@ -46,11 +43,7 @@ export function jsonInit(method: string, body: unknown, headers: Record<string, 
 }
 
 export async function signInWithToken(server: RunningServer, email = "ada@example.com"): Promise<string> {
-  const reply = await call(
-    server,
-    "/api/auth/login",
-    jsonInit("POST", { email, password: DEMO_PASSWORD, session: "token" }),
-  );
+  const reply = await call(server, "/api/auth/login", jsonInit("POST", { email, password: DEMO_PASSWORD, session: "token" }));
   const token = (reply.body as { sessionToken?: string }).sessionToken;
   if (reply.status !== 200 || !token) throw new Error(`sign-in failed: ${reply.status}`);
   return token;
@@ -92,9 +85,7 @@ export class TestSocket {
       const socket = new WebSocket(url, { headers });
       const wrapped = new TestSocket(socket);
       socket.once("open", () => resolve(wrapped));
-      socket.once("unexpected-response", (_request, response) =>
-        reject(new Error(`upgrade refused: ${String(response.statusCode)}`)),
-      );
+      socket.once("unexpected-response", (_request, response) => reject(new Error(`upgrade refused: ${String(response.statusCode)}`)));
       socket.once("error", reject);
     });
   }

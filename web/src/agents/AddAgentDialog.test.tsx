@@ -38,9 +38,7 @@ const type = (label: string, value: string) => fireEvent.change(screen.getByLabe
 
 describe("AddAgentDialog: install", () => {
   it("installs with the edited values and the chosen channels, then offers the agent page", async () => {
-    const f = renderDialog((fixture) =>
-      fixture.api.handle("POST", "/agents/install-hermes", () => ({ id: "ag_9", handle: "ceo" })),
-    );
+    const f = renderDialog((fixture) => fixture.api.handle("POST", "/agents/install-hermes", () => ({ id: "ag_9", handle: "ceo" })));
     fireEvent.click(screen.getByRole("button", { name: /Install a new agent/ }));
     const install = screen.getByRole<HTMLButtonElement>("button", { name: "Install & run" });
     expect(install.disabled).toBe(true);
@@ -64,9 +62,7 @@ describe("AddAgentDialog: install", () => {
 
   it("OpenClaw hides Nous; a failure shows its sentence and keeps the form", async () => {
     renderDialog((fixture) =>
-      fixture.api.handle("POST", "/agents/install-openclaw", () =>
-        Promise.reject(new ApiError(409, { error: "handle_in_use" })),
-      ),
+      fixture.api.handle("POST", "/agents/install-openclaw", () => Promise.reject(new ApiError(409, { error: "handle_in_use" }))),
     );
     fireEvent.click(screen.getByRole("button", { name: /Install a new agent/ }));
     fireEvent.click(screen.getByRole("button", { name: /^OpenClaw/ }));
@@ -97,13 +93,18 @@ describe("AddAgentDialog: attach", () => {
       `# On the host where Hermes runs:\nhermes gateway setup --platform quenderlyn --token 'bot$tok en' --wss-url ws://localhost:3000/agent-socket`,
     );
     // The token lives only in this panel: nothing of it in the cache.
-    expect(JSON.stringify(f.client.getQueryCache().getAll().map((query) => query.state.data))).not.toContain("bot$tok");
+    expect(
+      JSON.stringify(
+        f.client
+          .getQueryCache()
+          .getAll()
+          .map((query) => query.state.data),
+      ),
+    ).not.toContain("bot$tok");
   });
 
   it("custom over webhook with no URL sends no callbackUrl and still shows the register command", async () => {
-    const f = renderDialog((fixture) =>
-      fixture.api.handle("POST", "/agents", () => ({ id: "ag_8", handle: "ceo", botToken: "tok" })),
-    );
+    const f = renderDialog((fixture) => fixture.api.handle("POST", "/agents", () => ({ id: "ag_8", handle: "ceo", botToken: "tok" })));
     fireEvent.click(screen.getByRole("button", { name: /Attach an existing agent/ }));
     fireEvent.click(screen.getByRole("button", { name: /Custom/ }));
     expect(screen.getByText("Configure custom agent")).toBeTruthy();
@@ -127,9 +128,7 @@ describe("AddAgentDialog: attach", () => {
   });
 
   it("shows an attach failure as the server's code", async () => {
-    renderDialog((fixture) =>
-      fixture.api.handle("POST", "/agents", () => Promise.reject(new ApiError(409, { error: "handle_in_use" }))),
-    );
+    renderDialog((fixture) => fixture.api.handle("POST", "/agents", () => Promise.reject(new ApiError(409, { error: "handle_in_use" }))));
     fireEvent.click(screen.getByRole("button", { name: /Attach an existing agent/ }));
     fireEvent.click(screen.getByRole("button", { name: /OpenClaw/ }));
     fireEvent.click(screen.getByRole("button", { name: "Provision" }));
@@ -158,7 +157,12 @@ describe("AddReportAgentDialog", () => {
     fireEvent.click(submit);
     await waitFor(() => expect(onClose).toHaveBeenCalled());
     const body = f.api.callsTo("POST", "/agents/install-hermes")[0]?.body;
-    expect(body).toMatchObject({ reportsTo: "m_ada", heartbeatIntervalSec: 180, provider: "custom:freeapi", apiBaseUrl: "http://127.0.0.1:3200/v1" });
+    expect(body).toMatchObject({
+      reportsTo: "m_ada",
+      heartbeatIntervalSec: 180,
+      provider: "custom:freeapi",
+      apiBaseUrl: "http://127.0.0.1:3200/v1",
+    });
     for (const key of ["brief", "model", "channelIds"]) expect(body).not.toHaveProperty(key);
   });
 });

@@ -37,8 +37,8 @@ export function AddAgentDialog({ channels, onClose, onCreated }: AddAgentDialogP
             <span className="agent-tag">this server hosts it</span>
           </span>
           <span className="agent-choice-text">
-            We'll create a fresh agent in its own container on this server, wire in your API key, and start it up. You
-            won't run anything on your own infra.
+            We'll create a fresh agent in its own container on this server, wire in your API key, and start it up. You won't run anything on
+            your own infra.
           </span>
         </button>
         <button type="button" className="agent-choice" onClick={() => setChoice("attach")}>
@@ -47,8 +47,8 @@ export function AddAgentDialog({ channels, onClose, onCreated }: AddAgentDialogP
             <span className="agent-tag">you host it</span>
           </span>
           <span className="agent-choice-text">
-            You already have an agent running (Hermes, OpenClaw, or custom). We give you a bot token and a one-line
-            connection command for its gateway.
+            You already have an agent running (Hermes, OpenClaw, or custom). We give you a bot token and a one-line connection command for
+            its gateway.
           </span>
         </button>
       </div>

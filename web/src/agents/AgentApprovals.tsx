@@ -67,12 +67,7 @@ export function AgentApprovals({ agentId, readOnly }: { agentId: string; readOnl
                   <button type="button" className="btn sm" disabled={busy} onClick={() => void decide(approval.id, "deny")}>
                     Deny
                   </button>
-                  <button
-                    type="button"
-                    className="btn sm primary"
-                    disabled={busy}
-                    onClick={() => void decide(approval.id, "approve")}
-                  >
+                  <button type="button" className="btn sm primary" disabled={busy} onClick={() => void decide(approval.id, "approve")}>
                     Approve
                   </button>
                 </div>

@@ -61,12 +61,10 @@ export function AgentBudgetSection({ agentId, budget, pausedForBudget, readOnly,
           {saveErrorText(save.error)}
         </p>
       )}
-      {pausedForBudget && (
-        <p className="agent-warn">Paused: monthly budget reached. Raise the budget and hit Resume.</p>
-      )}
+      {pausedForBudget && <p className="agent-warn">Paused: monthly budget reached. Raise the budget and hit Resume.</p>}
       <p className="agent-note">
-        Estimated spend (the agent calls the gateway directly, so costs are derived from run sizes). At the cap the agent
-        pauses until you raise it or the month rolls over.
+        Estimated spend (the agent calls the gateway directly, so costs are derived from run sizes). At the cap the agent pauses until you
+        raise it or the month rolls over.
       </p>
     </div>
   );

@@ -46,9 +46,7 @@ export function AgentDetailView({ detail, readOnly, refresh }: AgentDetailViewPr
               {agent.status}
             </span>
           </div>
-          <p className="agent-runtime">
-            {[agent.kind, agent.adapter, agent.model === "" ? "unspecified model" : agent.model].join(" · ")}
-          </p>
+          <p className="agent-runtime">{[agent.kind, agent.adapter, agent.model === "" ? "unspecified model" : agent.model].join(" · ")}</p>
         </div>
       </header>
       <AgentToolbar agentId={agent.id} handle={agent.handle} paused={paused} readOnly={readOnly} refresh={refresh} />

@@ -2,12 +2,7 @@ import { Button, Field } from "../ui/index.ts";
 import { agentHandle } from "./agentHandle.ts";
 
 /** The agent's name and its handle, the handle kept to the characters a handle may hold. */
-export function NameAndHandle(props: {
-  name: string;
-  handle: string;
-  onName: (name: string) => void;
-  onHandle: (handle: string) => void;
-}) {
+export function NameAndHandle(props: { name: string; handle: string; onName: (name: string) => void; onHandle: (handle: string) => void }) {
   return (
     <div className="agent-row">
       <Field label="Name">
@@ -40,12 +35,8 @@ export function AgentFormActions(props: {
         </p>
       )}
       <div className="agent-actions">
-        <Button onClick={props.onBack}>
-          {props.backLabel}
-        </Button>
-        <Button onClick={props.onClose}>
-          Cancel
-        </Button>
+        <Button onClick={props.onBack}>{props.backLabel}</Button>
+        <Button onClick={props.onClose}>Cancel</Button>
         <Button type="submit" tone="primary" disabled={props.disabled}>
           {props.submitLabel}
         </Button>

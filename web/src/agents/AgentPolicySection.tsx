@@ -18,8 +18,7 @@ import "./agentPage.css";
 const DEFAULT_ACCOUNT_SITE = "https://vorsanta.com/";
 
 function workspacesAppUrl(): string {
-  return new URL("/account/workspaces", buildSettings.accountSiteUrl ?? buildSettings.makerSiteUrl ?? DEFAULT_ACCOUNT_SITE)
-    .href;
+  return new URL("/account/workspaces", buildSettings.accountSiteUrl ?? buildSettings.makerSiteUrl ?? DEFAULT_ACCOUNT_SITE).href;
 }
 
 export interface AgentPolicySectionProps {
@@ -56,7 +55,6 @@ export function AgentPolicySection({ agentId, config, offerDm, readOnly, onSaved
   const changedKeys = change.ok ? change.config : {};
   const lines = policyChangeLines(config, changedKeys);
 
-
   return (
     <div className="agent-policy" data-testid="agent-policy">
       {offerDm && (
@@ -74,9 +72,7 @@ export function AgentPolicySection({ agentId, config, offerDm, readOnly, onSaved
               {DM_POLICY_LABELS[policy]}
             </label>
           ))}
-          <p className="agent-note">
-            When someone else DMs an owner-only bot, it isn't woken — they just see a short notice (no cost).
-          </p>
+          <p className="agent-note">When someone else DMs an owner-only bot, it isn't woken — they just see a short notice (no cost).</p>
         </fieldset>
       )}
       <div className="agent-row">
@@ -102,12 +98,7 @@ export function AgentPolicySection({ agentId, config, offerDm, readOnly, onSaved
           />
           No limit
         </label>
-        <button
-          type="button"
-          className="btn sm"
-          disabled={saving || !change.ok || lines.length === 0}
-          onClick={() => void form.submit()}
-        >
+        <button type="button" className="btn sm" disabled={saving || !change.ok || lines.length === 0} onClick={() => void form.submit()}>
           {saving ? "…" : "Save"}
         </button>
       </div>
@@ -129,8 +120,8 @@ export function AgentPolicySection({ agentId, config, offerDm, readOnly, onSaved
         </p>
       )}
       <p className="agent-note">
-        When bots talk to each other with no human message for this many messages, new turns pause and the owner is
-        notified. Work already running is never cut off. Any human message resumes it. Default {DEFAULT_CHAIN_PAUSE}.
+        When bots talk to each other with no human message for this many messages, new turns pause and the owner is notified. Work already
+        running is never cut off. Any human message resumes it. Default {DEFAULT_CHAIN_PAUSE}.
       </p>
       <p className="agent-note">
         Team tool access is set in the{" "}

@@ -45,22 +45,12 @@ export function AttachAgentForm({ channels, onClose, onCreated, onBack }: AgentF
           ))}
         </div>
         <div className="agent-actions">
-          <Button onClick={onBack}>
-            ← Back
-          </Button>
+          <Button onClick={onBack}>← Back</Button>
         </div>
       </Dialog>
     );
   }
-  return (
-    <AttachDetails
-      runtime={runtime}
-      channels={channels}
-      onClose={onClose}
-      onCreated={onCreated}
-      onBack={() => setRuntime(null)}
-    />
-  );
+  return <AttachDetails runtime={runtime} channels={channels} onClose={onClose} onCreated={onCreated} onBack={() => setRuntime(null)} />;
 }
 
 function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentFormProps & { runtime: AgentRuntime }) {
@@ -96,17 +86,14 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
               <CopyField label={command.label} text={command.text} />
               {command.note === "skill" && (
                 <p className="agent-muted">
-                  Runs on the machine where Hermes lives. Drops the Vorsanta skill into{" "}
-                  <code>$HERMES_HOME/skills/quenderlyn/</code>, writes the MCP bridge script, and registers it with{" "}
-                  <code>hermes mcp add</code>.
+                  Runs on the machine where Hermes lives. Drops the Vorsanta skill into <code>$HERMES_HOME/skills/quenderlyn/</code>, writes
+                  the MCP bridge script, and registers it with <code>hermes mcp add</code>.
                 </p>
               )}
             </div>
           ))}
           <div className="agent-actions">
-            <Button onClick={onClose}>
-              Later
-            </Button>
+            <Button onClick={onClose}>Later</Button>
             <Button tone="primary" onClick={() => onCreated(attached.id)}>
               Open agent page <ArrowRight size={14} aria-hidden="true" />
             </Button>
@@ -172,13 +159,7 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
             <input placeholder="e.g. gemini-2.5-pro" value={model} onChange={(e) => setModel(e.target.value)} />
           </Field>
           <Field label="Heartbeat (seconds)">
-            <input
-              type="number"
-              min={HEARTBEAT.min}
-              max={HEARTBEAT.max}
-              value={heartbeat}
-              onChange={(e) => setHeartbeat(e.target.value)}
-            />
+            <input type="number" min={HEARTBEAT.min} max={HEARTBEAT.max} value={heartbeat} onChange={(e) => setHeartbeat(e.target.value)} />
           </Field>
         </div>
         {adapter === "webhook" && (

@@ -91,12 +91,7 @@ export function HeartbeatSection({ agentId, intervalSec, readOnly, onSaved }: He
               onChange={(event) => draft.edit({ ...draft.value, custom: event.target.value })}
             />
             <span>sec</span>
-            <button
-              type="button"
-              className="btn sm"
-              disabled={saving || customSeconds === intervalSec}
-              onClick={() => void draft.submit()}
-            >
+            <button type="button" className="btn sm" disabled={saving || customSeconds === intervalSec} onClick={() => void draft.submit()}>
               {saving ? "…" : "Save"}
             </button>
           </>
@@ -108,8 +103,7 @@ export function HeartbeatSection({ agentId, intervalSec, readOnly, onSaved }: He
         </p>
       )}
       <p className="agent-note">
-        Heartbeats only fire when there's new activity in the agent's channels or open tasks. Quiet periods skip the LLM
-        call entirely.
+        Heartbeats only fire when there's new activity in the agent's channels or open tasks. Quiet periods skip the LLM call entirely.
       </p>
     </div>
   );

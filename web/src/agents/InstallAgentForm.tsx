@@ -60,13 +60,10 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
         width={620}
       >
         <p className="agent-text">
-          Your API key was scoped to this agent's <code>HERMES_HOME</code>. It's not stored in our DB — only the
-          per-instance Hermes config.
+          Your API key was scoped to this agent's <code>HERMES_HOME</code>. It's not stored in our DB — only the per-instance Hermes config.
         </p>
         <div className="agent-actions">
-          <Button onClick={onClose}>
-            Close
-          </Button>
+          <Button onClick={onClose}>Close</Button>
           <Button tone="primary" onClick={() => onCreated(installed.id)}>
             Open agent page
           </Button>
@@ -110,8 +107,8 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
           </div>
         ) : (
           <div className="agent-mission empty">
-            No workspace mission set yet. Set one in Settings so every agent you install inherits the same context (what
-            you build, who it serves, name disambiguations).
+            No workspace mission set yet. Set one in Settings so every agent you install inherits the same context (what you build, who it
+            serves, name disambiguations).
           </div>
         )}
         <NameAndHandle name={name} handle={handle} onName={setName} onHandle={setHandle} />
@@ -133,9 +130,7 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
         <Field label="Inference provider">
           <select
             value={choice.provider}
-            onChange={(e) =>
-              setChoice((current) => changeProvider(current, e.target.value as ProviderId, installProviderPresets))
-            }
+            onChange={(e) => setChoice((current) => changeProvider(current, e.target.value as ProviderId, installProviderPresets))}
           >
             {presetsForRuntime(installProviderPresets, runtime).map((option) => (
               <option key={option.id} value={option.id}>
@@ -148,11 +143,7 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
         {freeapi && (
           <>
             <Field label="Base URL">
-              <input
-                placeholder="http://your-server:3200/v1"
-                value={apiBaseUrl}
-                onChange={(e) => setApiBaseUrl(e.target.value)}
-              />
+              <input placeholder="http://your-server:3200/v1" value={apiBaseUrl} onChange={(e) => setApiBaseUrl(e.target.value)} />
             </Field>
             <p className="agent-muted">
               No FreeLLMAPI yet?{" "}
@@ -185,13 +176,7 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
             </Field>
           )}
           <Field label="Heartbeat (sec)">
-            <input
-              type="number"
-              min={HEARTBEAT.min}
-              max={HEARTBEAT.max}
-              value={heartbeat}
-              onChange={(e) => setHeartbeat(e.target.value)}
-            />
+            <input type="number" min={HEARTBEAT.min} max={HEARTBEAT.max} value={heartbeat} onChange={(e) => setHeartbeat(e.target.value)} />
           </Field>
         </div>
         <Field label="Channels to join" group>

@@ -33,8 +33,7 @@ const object = (value: unknown): ServerRecord | null =>
   typeof value === "object" && value !== null && !Array.isArray(value) ? (value as ServerRecord) : null;
 const objects = (value: unknown): ServerRecord[] =>
   Array.isArray(value) ? value.map(object).filter((item): item is ServerRecord => item !== null) : [];
-const texts = (value: unknown): string[] =>
-  Array.isArray(value) ? value.filter((item): item is string => typeof item === "string") : [];
+const texts = (value: unknown): string[] => (Array.isArray(value) ? value.filter((item): item is string => typeof item === "string") : []);
 
 function agentFields(record: ServerRecord): AgentFields {
   const budget = record["budgetUsdMonth"];

@@ -17,9 +17,7 @@ export function effectiveDmPolicy(config: PolicyConfig): DmPolicy {
 export function effectiveChainPause(config: PolicyConfig): number {
   const stored = config["chainPauseAt"];
   if (stored === 0) return 0;
-  return typeof stored === "number" && Number.isInteger(stored) && stored >= 1 && stored <= MAX_CHAIN_PAUSE
-    ? stored
-    : DEFAULT_CHAIN_PAUSE;
+  return typeof stored === "number" && Number.isInteger(stored) && stored >= 1 && stored <= MAX_CHAIN_PAUSE ? stored : DEFAULT_CHAIN_PAUSE;
 }
 
 /** A typed chain pause: digits not starting with 0, from 1 to 10000; null otherwise. */

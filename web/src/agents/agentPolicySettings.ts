@@ -67,9 +67,7 @@ export function runDetail(run: RecentRunRecord): string {
 /** The local start time (hour and minute) and, when known, the duration. */
 export function runTimeText(run: RecentRunRecord): string {
   const at = Date.parse(run.startedAt);
-  const time = Number.isNaN(at)
-    ? ""
-    : new Date(at).toLocaleTimeString([], { hour: "2-digit", minute: "2-digit" });
+  const time = Number.isNaN(at) ? "" : new Date(at).toLocaleTimeString([], { hour: "2-digit", minute: "2-digit" });
   return run.durationSec === null ? time : `${time} · ${run.durationSec}s`;
 }
 

@@ -102,12 +102,7 @@ export interface AttachCommand {
   readonly note?: "skill";
 }
 
-export function attachCommands(
-  kind: AttachKind,
-  adapter: AttachAdapter,
-  origin: string,
-  agent: AttachedAgent,
-): readonly AttachCommand[] {
+export function attachCommands(kind: AttachKind, adapter: AttachAdapter, origin: string, agent: AttachedAgent): readonly AttachCommand[] {
   const commands: AttachCommand[] = [{ label: "Bot token (keep secret)", text: agent.botToken }];
   if (kind === "hermes") {
     commands.push({

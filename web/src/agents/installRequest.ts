@@ -1,7 +1,6 @@
 import { FREEAPI_PROVIDER, type InstallRuntime, type ProviderId } from "./providerPresets.ts";
 
-export const defaultAgentBrief =
-  "Answers questions in the channels they are in, picks up work from the board, and shares what changed.";
+export const defaultAgentBrief = "Answers questions in the channels they are in, picks up work from the board, and shares what changed.";
 
 /** What an install form holds; the optional parts are left out of the request when absent. */
 export interface AgentInstallInput {

@@ -7,9 +7,6 @@ export function reportAgentAllowed(
   running: boolean,
 ): boolean {
   return (
-    !running &&
-    fields.name !== "" &&
-    fields.handle.length >= MIN_REPORT_HANDLE_LENGTH &&
-    fields.apiKey.length >= MIN_REPORT_KEY_LENGTH
+    !running && fields.name !== "" && fields.handle.length >= MIN_REPORT_HANDLE_LENGTH && fields.apiKey.length >= MIN_REPORT_KEY_LENGTH
   );
 }

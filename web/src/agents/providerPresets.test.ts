@@ -23,13 +23,7 @@ describe("provider presets", () => {
   });
 
   it("keeps the order of the list", () => {
-    expect(signupProviderPresets.map((preset) => preset.id)).toEqual([
-      "anthropic",
-      "openrouter",
-      "openai-codex",
-      "nous",
-      "custom:freeapi",
-    ]);
+    expect(signupProviderPresets.map((preset) => preset.id)).toEqual(["anthropic", "openrouter", "openai-codex", "nous", "custom:freeapi"]);
   });
 
   it.each([

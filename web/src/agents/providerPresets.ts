@@ -97,11 +97,7 @@ export interface ProviderChoice {
  * Picks another provider. A model that is empty or still some preset's default follows the new
  * provider's default; a model the person typed survives.
  */
-export function changeProvider(
-  choice: ProviderChoice,
-  provider: ProviderId,
-  presets: readonly ProviderPreset[],
-): ProviderChoice {
+export function changeProvider(choice: ProviderChoice, provider: ProviderId, presets: readonly ProviderPreset[]): ProviderChoice {
   const untouched = choice.model === "" || presets.some((preset) => preset.defaultModel === choice.model);
   const model = untouched ? (presetOf(presets, provider)?.defaultModel ?? "") : choice.model;
   return { provider, model };
@@ -111,11 +107,7 @@ export function changeProvider(
  * Picks another runtime. A provider the runtime does not offer falls back to the runtime's first
  * preset, with the model rule of a provider change.
  */
-export function changeRuntime(
-  choice: ProviderChoice,
-  runtime: InstallRuntime,
-  presets: readonly ProviderPreset[],
-): ProviderChoice {
+export function changeRuntime(choice: ProviderChoice, runtime: InstallRuntime, presets: readonly ProviderPreset[]): ProviderChoice {
   const offered = presetsForRuntime(presets, runtime);
   if (offered.some((preset) => preset.id === choice.provider)) return choice;
   const first = offered[0];

@@ -82,9 +82,7 @@ describe("server addresses", () => {
   });
 
   it("takes the API base build setting without an origin", () => {
-    expect(apiBase({ ...httpsPage, settings: { apiBase: "https://api.example/v2", eventsUrl: undefined } })).toBe(
-      "https://api.example/v2",
-    );
+    expect(apiBase({ ...httpsPage, settings: { apiBase: "https://api.example/v2", eventsUrl: undefined } })).toBe("https://api.example/v2");
   });
 });
 

@@ -3,7 +3,10 @@ import { FileTokenRefresher } from "./fileTokenRefresher.ts";
 
 type Reply = () => Promise<unknown>;
 
-const ok = (token: string, expiresInSec: number): Reply => () => Promise.resolve({ token, expiresInSec });
+const ok =
+  (token: string, expiresInSec: number): Reply =>
+  () =>
+    Promise.resolve({ token, expiresInSec });
 const broken: Reply = () => Promise.reject(new Error("http_500"));
 
 const settle = () => new Promise<void>((resolve) => setTimeout(resolve, 0));

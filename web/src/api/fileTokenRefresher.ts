@@ -19,13 +19,7 @@ interface FileTokenReply {
 function isUsableReply(reply: unknown): reply is FileTokenReply {
   if (typeof reply !== "object" || reply === null) return false;
   const { token, expiresInSec } = reply as Record<string, unknown>;
-  return (
-    typeof token === "string" &&
-    token !== "" &&
-    typeof expiresInSec === "number" &&
-    Number.isFinite(expiresInSec) &&
-    expiresInSec > 0
-  );
+  return typeof token === "string" && token !== "" && typeof expiresInSec === "number" && Number.isFinite(expiresInSec) && expiresInSec > 0;
 }
 
 /** Refresh delay after a successful fetch: a minute before expiry, or halfway for short tokens. */

@@ -10,10 +10,7 @@ interface SentRequest {
   readonly headers: Headers;
 }
 
-function fixture(
-  reply: () => Response | Promise<Response> = () => Response.json({ ok: true }),
-  token: string | null = null,
-) {
+function fixture(reply: () => Response | Promise<Response> = () => Response.json({ ok: true }), token: string | null = null) {
   const sent: SentRequest[] = [];
   const cleared: string[] = [];
   const store = createWebTokenStore(null);

@@ -9,9 +9,7 @@ export interface FileTokenReadyEnv {
 }
 
 /** True in cookie mode; in token mode true once the first file-token fetch has settled. */
-export function useFileTokenReady(
-  env: FileTokenReadyEnv = { refresher: fileToken, mode: sessionMode() },
-): boolean {
+export function useFileTokenReady(env: FileTokenReadyEnv = { refresher: fileToken, mode: sessionMode() }): boolean {
   const { refresher, mode } = env;
   const subscribe = useCallback((listener: () => void) => refresher.subscribe(listener), [refresher]);
   const settled = useSyncExternalStore(subscribe, () => refresher.settled());

@@ -17,8 +17,7 @@ export function createApi({ apiFetch, apiJson }: Requester): Api {
     body === undefined ? { method } : { method, body: JSON.stringify(body) };
 
   return {
-    get: (path, options) =>
-      apiJson(path, options?.signal === undefined ? { method: "GET" } : { method: "GET", signal: options.signal }),
+    get: (path, options) => apiJson(path, options?.signal === undefined ? { method: "GET" } : { method: "GET", signal: options.signal }),
     getText: async (path) => {
       const response = await apiFetch(path, { method: "GET", headers: { accept: "*/*" } });
       return response.text();

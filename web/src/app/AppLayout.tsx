@@ -110,12 +110,7 @@ export function AppLayout({ onSignOut = signOut, now }: AppLayoutProps) {
         <Sidebar />
       </PieceBoundary>
       {drawerOpen && (
-        <button
-          type="button"
-          className="shell-scrim"
-          aria-label="Close menu"
-          onClick={() => uiStore.getState().closeMobileDrawer()}
-        />
+        <button type="button" className="shell-scrim" aria-label="Close menu" onClick={() => uiStore.getState().closeMobileDrawer()} />
       )}
       <main className="workspace">
         <div className="workspace-main">

@@ -296,22 +296,25 @@ describe("the frame's pieces", () => {
     { piece: "sidebar", place: ".shell > .sidebar", open: () => {} },
     { piece: "profile", place: ".workspace > .details-panel", open: openProfile },
     { piece: "viewer", place: ".shell > .piece-error-overlay", open: openViewer },
-  ])("a $piece that fails to render shows its error in its own place, reloads on request, and the rest works on", async ({ piece, place, open }) => {
-    vi.spyOn(console, "error").mockImplementation(() => {});
-    crash.piece = piece;
-    renderAt("/automation");
-    expect(await screen.findByText("automation screen")).toBeTruthy();
-    act(open);
-    const alert = await screen.findByRole("alert");
-    expect(alert.closest(place)).not.toBeNull();
-    expect(alert.textContent + (alert.querySelector("button")?.getAttribute("aria-label") ?? "")).toContain(failed);
-    expect(screen.getByText("automation screen")).toBeTruthy();
-    expect(screen.getByRole("link", { name: "Tallowin" })).toBeTruthy();
+  ])(
+    "a $piece that fails to render shows its error in its own place, reloads on request, and the rest works on",
+    async ({ piece, place, open }) => {
+      vi.spyOn(console, "error").mockImplementation(() => {});
+      crash.piece = piece;
+      renderAt("/automation");
+      expect(await screen.findByText("automation screen")).toBeTruthy();
+      act(open);
+      const alert = await screen.findByRole("alert");
+      expect(alert.closest(place)).not.toBeNull();
+      expect(alert.textContent + (alert.querySelector("button")?.getAttribute("aria-label") ?? "")).toContain(failed);
+      expect(screen.getByText("automation screen")).toBeTruthy();
+      expect(screen.getByRole("link", { name: "Tallowin" })).toBeTruthy();
 
-    crash.piece = "";
-    fireEvent.click(within(alert).getByRole("button", { name: /Reload/ }));
-    await waitFor(() => expect(document.querySelector(".piece-error")).toBeNull());
-  });
+      crash.piece = "";
+      fireEvent.click(within(alert).getByRole("button", { name: /Reload/ }));
+      await waitFor(() => expect(document.querySelector(".piece-error")).toBeNull());
+    },
+  );
 
   it.each([
     { piece: "profile", open: openProfile, shown: () => uiStore.getState().detailsMemberId },

@@ -143,14 +143,8 @@ export function AppRoutes({ session = eventBus, fileTokenReady, shellIntegration
         <Route path="/invite/:token" element={<InvitePage />} />
         <Route path="/new-team" element={<NewTeamPage />} />
         <Route element={<AppLayout {...layout} />}>
-          <Route
-            path="/c/:id"
-            element={<ChannelPage />}
-          />
-          <Route
-            path="/d/:memberId"
-            element={<DmPage />}
-          />
+          <Route path="/c/:id" element={<ChannelPage />} />
+          <Route path="/d/:memberId" element={<DmPage />} />
           <Route index element={<IndexRedirect />} />
           <Route path="/welcome" element={<HowItWorksPage />} />
           <Route path="/board" element={<BoardPage />} />

@@ -72,7 +72,11 @@ describe("ErrorScreen", () => {
 
   it.each([
     ["a thrown text", "plain words", { name: "Error", message: "plain words", stack: "component stack: at X" }],
-    ["an error without a name", Object.assign(new Error("m"), { name: "", stack: "" }), { name: "Error", message: "m", stack: "component stack: at X" }],
+    [
+      "an error without a name",
+      Object.assign(new Error("m"), { name: "", stack: "" }),
+      { name: "Error", message: "m", stack: "component stack: at X" },
+    ],
     ["a non-text message", { name: "Odd", message: 42 }, { name: "Odd", message: "[object Object]", stack: "component stack: at X" }],
   ])("names %s", (_name, thrown, expected) => {
     expect(boundaryReport(thrown, " at X")).toEqual(expected);

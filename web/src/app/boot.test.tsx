@@ -29,7 +29,11 @@ function shellGlobal(replies: Record<string, () => unknown>) {
       return Promise.resolve(() => listeners.delete(event));
     },
   };
-  return { global: { [SHELL_GLOBAL]: injected }, log, emit: (event: string, payload: unknown) => listeners.get(event)?.({ event, id: 1, payload }) };
+  return {
+    global: { [SHELL_GLOBAL]: injected },
+    log,
+    emit: (event: string, payload: unknown) => listeners.get(event)?.({ event, id: 1, payload }),
+  };
 }
 
 /** The page's start with its steps noted in `log`: the early ask for the user and the rendering's load. */
@@ -129,13 +133,16 @@ describe("main", () => {
     ["cookie", true, "cookie"],
     ["", true, "token"],
     ["", false, "cookie"],
-  ] as const)("hands the handshake the session mode of the build (%j) and the page (in the shell: %s): %s", async (setting, inShell, mode) => {
-    vi.stubEnv("VITE_SESSION_MODE", setting);
-    if (inShell) vi.stubGlobal(SHELL_GLOBAL, shellGlobal({}).global[SHELL_GLOBAL]);
-    vi.resetModules();
-    const { pageBootOptions: freshOptions } = await import("./boot.ts");
-    expect(freshOptions(null).sessionMode).toBe(mode);
-  });
+  ] as const)(
+    "hands the handshake the session mode of the build (%j) and the page (in the shell: %s): %s",
+    async (setting, inShell, mode) => {
+      vi.stubEnv("VITE_SESSION_MODE", setting);
+      if (inShell) vi.stubGlobal(SHELL_GLOBAL, shellGlobal({}).global[SHELL_GLOBAL]);
+      vi.resetModules();
+      const { pageBootOptions: freshOptions } = await import("./boot.ts");
+      expect(freshOptions(null).sessionMode).toBe(mode);
+    },
+  );
 
   it("asks for the user and renders the application without a handshake outside the shell", async () => {
     const log: string[] = [];

@@ -14,7 +14,11 @@ describe("spectator banner text", () => {
     ["exactly 48 hours ago", [hoursAgo(48)], "You're watching a real Tallowin workspace. Last activity 2d ago."],
     ["2 hours ago", [hoursAgo(2)], "You're watching a real Tallowin workspace. Last activity 2h ago."],
     ["1 hour ago", [hoursAgo(1)], QUIET],
-    ["the newest of several counts", [hoursAgo(300), hoursAgo(30), null], "You're watching a real Tallowin workspace. Last activity 30h ago."],
+    [
+      "the newest of several counts",
+      [hoursAgo(300), hoursAgo(30), null],
+      "You're watching a real Tallowin workspace. Last activity 30h ago.",
+    ],
     ["no valid time", [null, "not a date"], QUIET],
     ["no conversations", [], QUIET],
   ] as const)("%s", (_name, times, expected) => {

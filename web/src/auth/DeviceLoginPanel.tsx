@@ -38,11 +38,7 @@ export function DeviceLoginPanel({ onDone }: DeviceLoginPanelProps) {
   if (view.step === "waiting") return <WaitingView view={view} flow={flow} locale={locale} />;
   return (
     <div className="auth-device">
-      {view.step === "ended" && (
-        <p role="alert">
-          {view.message}
-        </p>
-      )}
+      {view.step === "ended" && <p role="alert">{view.message}</p>}
       <div className="auth-providers">
         <button type="button" className="auth-btn primary" data-testid="tallowin-google-login" onClick={() => void flow.start("google")}>
           <GoogleMark />
@@ -80,13 +76,7 @@ function WaitingView({
           <p className="auth-code" data-testid="vorsanta-login-code">
             {view.userCode}
           </p>
-          <a
-            className="auth-btn primary"
-            data-testid="vorsanta-login-open"
-            href={view.verifyUrl}
-            target="_blank"
-            rel="noopener noreferrer"
-          >
+          <a className="auth-btn primary" data-testid="vorsanta-login-open" href={view.verifyUrl} target="_blank" rel="noopener noreferrer">
             {translate(locale, "login.open")}
           </a>
           <button

@@ -32,8 +32,7 @@ function renderLogin(setup: (f: ReturnType<typeof stateFixture>) => void) {
   return f;
 }
 
-const config = (reply: unknown) => (f: ReturnType<typeof stateFixture>) =>
-  f.api.handle("GET", "/auth/config", () => reply);
+const config = (reply: unknown) => (f: ReturnType<typeof stateFixture>) => f.api.handle("GET", "/auth/config", () => reply);
 
 async function signIn(email: string, password: string) {
   fireEvent.change(await screen.findByLabelText("Email"), { target: { value: email } });
@@ -64,9 +63,7 @@ describe("modes", () => {
 
   it("any other failure is unreachable until a retry succeeds", async () => {
     let fail = true;
-    renderLogin((f) =>
-      f.api.handle("GET", "/auth/config", () => (fail ? Promise.reject(new ApiError(502, {})) : { mode: "local" })),
-    );
+    renderLogin((f) => f.api.handle("GET", "/auth/config", () => (fail ? Promise.reject(new ApiError(502, {})) : { mode: "local" })));
     const box = await screen.findByTestId("login-unreachable");
     expect(box.textContent).toContain("Could not reach the server.");
     fail = false;
@@ -122,4 +119,3 @@ describe("password sign-in", () => {
     expect(f.client.getQueryState(sessionQueries.me().queryKey)?.isInvalidated).toBe(true);
   });
 });
-

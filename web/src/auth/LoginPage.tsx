@@ -34,9 +34,7 @@ export function LoginPage() {
         {mode === "vorsanta" && <Title title={translate(locale, "login.title")} sub={translate(locale, "login.sub")} />}
         {local && <Title title="Welcome back" sub="Sign in to your workspace." />}
         {mode === "pending" && <div data-testid="login-pending" aria-busy="true" style={{ minHeight: 160 }} />}
-        {mode === "unreachable" && (
-          <Unreachable locale={locale} fetching={config.isFetching} retry={() => void config.refetch()} />
-        )}
+        {mode === "unreachable" && <Unreachable locale={locale} fetching={config.isFetching} retry={() => void config.refetch()} />}
         {mode === "vorsanta" && <DeviceLoginPanel onDone={onDeviceLoginDone} />}
         {local && <PasswordForm />}
         {mode === "local+vorsanta" && (

@@ -78,12 +78,20 @@ describe("runDeviceLogin timing", () => {
   it.each<[string, Partial<DeviceLoginStart>, PollStep[], number[]]>([
     ["an interval that does not divide the lifetime", { expiresInSec: 10, intervalSec: 4 }, [waiting], [4000, 8000, 10000]],
     ["an interval longer than the lifetime", { expiresInSec: 3, intervalSec: 60 }, [waiting], [3000]],
-    ["a rate limit near the end", { expiresInSec: 10, intervalSec: 4 }, [waiting, failed("rate_limited", 429), waiting], [4000, 8000, 10000]],
-  ])("never sleeps past the deadline, with %s: the last poll lands on it and the run ends as expired", async (_name, start, steps, pollsAt) => {
-    const run = scriptedRun(steps, start);
-    expect(await runDeviceLogin(run.deps, options())).toEqual({ status: "expired" });
-    expect(run.polls.map((p) => p.at - run.startedAt)).toEqual(pollsAt);
-  });
+    [
+      "a rate limit near the end",
+      { expiresInSec: 10, intervalSec: 4 },
+      [waiting, failed("rate_limited", 429), waiting],
+      [4000, 8000, 10000],
+    ],
+  ])(
+    "never sleeps past the deadline, with %s: the last poll lands on it and the run ends as expired",
+    async (_name, start, steps, pollsAt) => {
+      const run = scriptedRun(steps, start);
+      expect(await runDeviceLogin(run.deps, options())).toEqual({ status: "expired" });
+      expect(run.polls.map((p) => p.at - run.startedAt)).toEqual(pollsAt);
+    },
+  );
 });
 
 describe("runDeviceLogin with a malformed start reply", () => {
@@ -165,7 +173,12 @@ describe("runDeviceLogin results", () => {
 
   it("tolerates four billing failures in a row, resets on a reply, and gives up on the fifth", async () => {
     const billing = () => failed("billing_unavailable", 503);
-    const tolerated = scriptedRun([...Array.from({ length: 4 }, billing), waiting, ...Array.from({ length: 4 }, billing), { status: "approved" }]);
+    const tolerated = scriptedRun([
+      ...Array.from({ length: 4 }, billing),
+      waiting,
+      ...Array.from({ length: 4 }, billing),
+      { status: "approved" },
+    ]);
     expect((await runDeviceLogin(tolerated.deps, options())).status).toBe("approved");
     expect(tolerated.polls).toHaveLength(10);
 

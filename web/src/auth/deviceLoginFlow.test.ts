@@ -134,10 +134,7 @@ describe("results", () => {
     await vi.advanceTimersByTimeAsync(1000);
     await done;
     expect(flow.current()).toEqual({ step: "ended", message: `ERROR ${code}`, copied: false });
-    expect(deps.reportCrash).toHaveBeenCalledExactlyOnceWith(
-      "DeviceLoginError",
-      `device login failed (email): ${"x".repeat(200)}`,
-    );
+    expect(deps.reportCrash).toHaveBeenCalledExactlyOnceWith("DeviceLoginError", `device login failed (email): ${"x".repeat(200)}`);
     expect(deps.track).toHaveBeenLastCalledWith("auth.login.failed", { provider: "email", reason: code });
   });
 });

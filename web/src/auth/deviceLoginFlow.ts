@@ -150,10 +150,7 @@ export class DeviceLoginFlow {
         return;
       case "error":
         this.deps.track("auth.login.failed", { ...metadata, reason: result.code });
-        this.deps.reportCrash(
-          "DeviceLoginError",
-          `device login failed (${metadata.provider}): ${result.code.slice(0, MAX_REPORTED_CODE)}`,
-        );
+        this.deps.reportCrash("DeviceLoginError", `device login failed (${metadata.provider}): ${result.code.slice(0, MAX_REPORTED_CODE)}`);
         this.show({ step: "ended", message: this.deps.texts.error(result.code), copied: false });
         return;
       case "cancelled":

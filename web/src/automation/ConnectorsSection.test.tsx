@@ -123,8 +123,24 @@ describe("the models tab", () => {
   it("keeps a tier's typed fields when the routes come again, while an untouched tier follows them", async () => {
     const view = renderScreen(<ModelRoutingSection />);
     let routes = [
-      { tier: "economy", provider: "openai", model: "mini", inputCostPerMtok: 1, outputCostPerMtok: 2, cachedInputCostPerMtok: 0, enabled: true },
-      { tier: "frontier", provider: "openai", model: "o3", inputCostPerMtok: 5, outputCostPerMtok: 9, cachedInputCostPerMtok: 0, enabled: true },
+      {
+        tier: "economy",
+        provider: "openai",
+        model: "mini",
+        inputCostPerMtok: 1,
+        outputCostPerMtok: 2,
+        cachedInputCostPerMtok: 0,
+        enabled: true,
+      },
+      {
+        tier: "frontier",
+        provider: "openai",
+        model: "o3",
+        inputCostPerMtok: 5,
+        outputCostPerMtok: 9,
+        cachedInputCostPerMtok: 0,
+        enabled: true,
+      },
     ];
     view.api.handle("GET", "/model-routing", () => ({ routes, usage: [] }));
     view.mount();
@@ -137,4 +153,3 @@ describe("the models tab", () => {
     expect(model("frontier").value).toBe("o4");
   });
 });
-

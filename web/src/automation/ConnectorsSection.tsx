@@ -128,11 +128,7 @@ export function ConnectorsSection({ navigate = goToOutsideAddress }: ConnectorsS
               <input className="input" value={form.baseUrl} onChange={(event) => edit({ baseUrl: event.target.value })} />
             </LabeledField>
             <LabeledField label="Authentication">
-              <select
-                className="input"
-                value={form.authType}
-                onChange={(event) => edit({ authType: event.target.value as ConnectorAuth })}
-              >
+              <select className="input" value={form.authType} onChange={(event) => edit({ authType: event.target.value as ConnectorAuth })}>
                 <option value="none">None</option>
                 <option value="bearer">Bearer token</option>
                 <option value="header">Custom headers</option>

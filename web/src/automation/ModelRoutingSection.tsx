@@ -33,8 +33,8 @@ export function ModelRoutingSection() {
         <div>
           <h2>Model routing &amp; real usage</h2>
           <p className="muted">
-            Choose a model for each workload tier. Runtimes receive the route recommendation and report provider usage;
-            estimates remain visibly labelled as fallback.
+            Choose a model for each workload tier. Runtimes receive the route recommendation and report provider usage; estimates remain
+            visibly labelled as fallback.
           </p>
         </div>
       </div>

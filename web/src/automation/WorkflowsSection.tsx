@@ -7,13 +7,7 @@ import { FormActions, LabeledField, SecretCopyRow } from "./AutomationShared.tsx
 import { RegistrySection, useAddForm } from "./RegistrySection.tsx";
 import { WorkflowCard } from "./WorkflowCard.tsx";
 import { issuedEndpointOf, type IssuedEndpoint, type Workflow } from "./workflowRecords.ts";
-import {
-  approvalWaitTemplate,
-  decisionBody,
-  parseDefinitionText,
-  runRequestBody,
-  webhookWaitTemplate,
-} from "./workflowRules.ts";
+import { approvalWaitTemplate, decisionBody, parseDefinitionText, runRequestBody, webhookWaitTemplate } from "./workflowRules.ts";
 import "./automation.css";
 
 interface WorkflowForm {
@@ -75,7 +69,10 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
   };
 
   const run = (workflow: Workflow) =>
-    void track(`run:${workflow.id}`, quietly(() => api.post(apiPath`/workflows/${workflow.id}/runs`, runRequestBody())));
+    void track(
+      `run:${workflow.id}`,
+      quietly(() => api.post(apiPath`/workflows/${workflow.id}/runs`, runRequestBody())),
+    );
 
   const newEndpoint = (workflow: Workflow) =>
     void track(
@@ -89,7 +86,10 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
     );
 
   const decide = (runId: string, approved: boolean) =>
-    void track(`run-decision:${runId}`, quietly(() => api.post(apiPath`/workflow-runs/${runId}/resume`, decisionBody(approved))));
+    void track(
+      `run-decision:${runId}`,
+      quietly(() => api.post(apiPath`/workflow-runs/${runId}/resume`, decisionBody(approved))),
+    );
 
   const workflows = query.data ?? [];
   return (
@@ -100,8 +100,8 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
           <div>
             <h2>Durable workflows</h2>
             <p className="muted">
-              Persisted state machines for agent, connector, approval, timer, poll, and terminal steps. Every wake is
-              replayable and every attempt is recorded.
+              Persisted state machines for agent, connector, approval, timer, poll, and terminal steps. Every wake is replayable and every
+              attempt is recorded.
             </p>
           </div>
           {!spectator && (

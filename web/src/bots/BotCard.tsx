@@ -40,7 +40,10 @@ export function BotCard({ bot, canUnlink, locale }: BotCardProps) {
     },
   });
   const unlinkSave = useSave({ mutationFn: () => unlinkBot(api.del, bot.agentId), onSuccess: refresh });
-  const settings = useEditDraft<BotSettingsDraft, unknown>({ listen: bot.listen, budget: budgetFieldText(bot.budgetUsdMonth) }, saveSettings);
+  const settings = useEditDraft<BotSettingsDraft, unknown>(
+    { listen: bot.listen, budget: budgetFieldText(bot.budgetUsdMonth) },
+    saveSettings,
+  );
   const { listen, budget } = settings.value;
   const parsed = parseBudget(budget);
   const failure = saveSettings.error ?? unlinkSave.error;

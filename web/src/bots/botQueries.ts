@@ -27,11 +27,7 @@ export interface BotSettings {
   readonly budget: { budgetUsdMonth?: number | null };
 }
 
-export function linkBot(
-  post: Api["post"],
-  bot: { botWorkspaceId: string; botId: string },
-  settings: BotSettings,
-): Promise<unknown> {
+export function linkBot(post: Api["post"], bot: { botWorkspaceId: string; botId: string }, settings: BotSettings): Promise<unknown> {
   return post("/vorsanta-bots", { botWorkspaceId: bot.botWorkspaceId, botId: bot.botId, listen: settings.listen, ...settings.budget });
 }
 

@@ -31,12 +31,9 @@ describe("parseBudget", () => {
     expect(parseBudget(text)).toEqual(input);
   });
 
-  it.each(["USD 0", "1,000", "5.", ".5", "5.123", "-5", "1e3", "1000000.01", "$1000000.01", "５", "five"])(
-    "%j is refused",
-    (text) => {
-      expect(parseBudget(text)).toEqual({ ok: false, reason: "invalid" });
-    },
-  );
+  it.each(["USD 0", "1,000", "5.", ".5", "5.123", "-5", "1e3", "1000000.01", "$1000000.01", "５", "five"])("%j is refused", (text) => {
+    expect(parseBudget(text)).toEqual({ ok: false, reason: "invalid" });
+  });
 });
 
 describe("budgetPatch", () => {
@@ -112,7 +109,15 @@ describe("flattenBotSources", () => {
   it("gives one row per bot, in source then bot order, with the source's run state", () => {
     expect(
       flattenBotSources([
-        { botWorkspaceId: "w1", name: "Home", runState: "running", bots: [{ botId: "b1", name: "Ann", linkedInTeam: true }, { botId: "b2", name: "Bo", linkedInTeam: false }] },
+        {
+          botWorkspaceId: "w1",
+          name: "Home",
+          runState: "running",
+          bots: [
+            { botId: "b1", name: "Ann", linkedInTeam: true },
+            { botId: "b2", name: "Bo", linkedInTeam: false },
+          ],
+        },
         { botWorkspaceId: "w2", name: "Lab", runState: "paused", bots: [{ botId: "b1", name: "Cy", linkedInTeam: false }] },
       ]),
     ).toEqual([

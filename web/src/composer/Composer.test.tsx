@@ -290,7 +290,11 @@ describe("formatting", () => {
       "Mention",
     ]);
     type("a b c");
-    for (const [start, key] of [[0, "b"], [6, "i"], [10, "e"]] as const) {
+    for (const [start, key] of [
+      [0, "b"],
+      [6, "i"],
+      [10, "e"],
+    ] as const) {
       box().setSelectionRange(start, start + 1);
       press(key, keys);
       act(() => {

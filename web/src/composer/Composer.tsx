@@ -7,27 +7,12 @@ import { KeyHint, PendingAttachments, SendErrorLine, SpectatorNotice, UploadErro
 import { composerKeyAction, stepSuggestion } from "./composerKeys.ts";
 import { COMPOSER_START, nextComposer, notSentText, uploadErrorShown } from "./composerState.ts";
 import { syncDraft, type DraftMemory } from "./draftSync.ts";
-import {
-  insertLink,
-  insertSuggested,
-  insertText,
-  prefixLines,
-  wrapSelection,
-  type TextEdit,
-  type TextSelection,
-} from "./editOps.ts";
+import { insertLink, insertSuggested, insertText, prefixLines, wrapSelection, type TextEdit, type TextSelection } from "./editOps.ts";
 import { EmojiPicker } from "./EmojiPicker.tsx";
 import { FormatBar, type FormatAction } from "./FormatBar.tsx";
 import { MENTION_MENU_ID, mentionOptionId, MentionMenu } from "./MentionMenu.tsx";
 import { mentionSuggestions, type MentionSuggestion } from "./mentionSuggestions.ts";
-import {
-  boxAfterSend,
-  canSend,
-  clearSentDraft,
-  runSend,
-  sendFailureText,
-  uploadErrorOf,
-} from "./sendFlow.ts";
+import { boxAfterSend, canSend, clearSentDraft, runSend, sendFailureText, uploadErrorOf } from "./sendFlow.ts";
 import "./composer.css";
 
 export const UPLOAD_PATH = "/uploads";
@@ -95,10 +80,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   }, [scope, text]);
 
   const members = useMemo(() => Object.values(directory), [directory]);
-  const suggestions = useMemo(
-    () => (query === null ? [] : mentionSuggestions(query.q, members)),
-    [query, members],
-  );
+  const suggestions = useMemo(() => (query === null ? [] : mentionSuggestions(query.q, members)), [query, members]);
   const suggesting = suggestions.length > 0;
 
   const focusAt = (start: number, end = start) =>
@@ -259,9 +241,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
   return (
     <div className="composer-wrap">
       <div className="composer">
-        {suggesting && (
-          <MentionMenu suggestions={suggestions} active={active} onPick={pick} onHover={setActive} />
-        )}
+        {suggesting && <MentionMenu suggestions={suggestions} active={active} onPick={pick} onHover={setActive} />}
         <FormatBar onAction={format} />
         <textarea
           ref={box}
@@ -286,13 +266,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
         <div className="c-bottom">
           <label className={uploading ? "c-icon-btn busy" : "c-icon-btn"} title="Attach" aria-busy={uploading}>
             <Paperclip size={16} aria-hidden="true" />
-            <input
-              type="file"
-              className="c-file"
-              aria-label="Attach files"
-              disabled={uploading}
-              onChange={(event) => void upload(event)}
-            />
+            <input type="file" className="c-file" aria-label="Attach files" disabled={uploading} onChange={(event) => void upload(event)} />
           </label>
           <span className="c-emoji">
             <button
@@ -308,12 +282,7 @@ function ComposerBox({ placeholder, onSend, conversationId, draftScope, onTyping
             </button>
             {emojiOpen && <EmojiPicker onPick={pickEmoji} onDismiss={closeEmoji} anchor={emojiButton} />}
           </span>
-          <button
-            type="button"
-            className={sendable ? "send" : "send dim"}
-            aria-disabled={!sendable}
-            onClick={() => void send()}
-          >
+          <button type="button" className={sendable ? "send" : "send dim"} aria-disabled={!sendable} onClick={() => void send()}>
             Send <SendHorizontal size={14} aria-hidden="true" />
           </button>
         </div>

@@ -1,9 +1,7 @@
 import { useEffect, useRef, type RefObject } from "react";
 import "./composer.css";
 
-export const PICKER_EMOJI = [
-  "👍", "❤️", "😂", "🎉", "🔥", "🙏", "✅", "👀", "🚀", "🍜", "😊", "😢", "🤔", "💯", "👋", "🙌",
-] as const;
+export const PICKER_EMOJI = ["👍", "❤️", "😂", "🎉", "🔥", "🙏", "✅", "👀", "🚀", "🍜", "😊", "😢", "🤔", "💯", "👋", "🙌"] as const;
 
 export interface EmojiPickerProps {
   onPick: (emoji: string) => void;

@@ -36,6 +36,5 @@ describe("stepSuggestion", () => {
     [2, 3, 1, 0],
     [0, 3, -1, 2],
     [0, 0, 1, 0],
-  ] as const)("from %i of %i by %i is %i", (active, count, step, expected) =>
-    expect(stepSuggestion(active, count, step)).toBe(expected));
+  ] as const)("from %i of %i by %i is %i", (active, count, step, expected) => expect(stepSuggestion(active, count, step)).toBe(expected));
 });

@@ -36,10 +36,25 @@ describe("the composer's states", () => {
     ["an upload starts", idle, { type: "upload" }, uploading],
     ["an upload starts again after a refusal", refusedUpload, { type: "upload" }, at({ phase: "editing" }, { phase: "uploading" })],
     ["an upload ends", uploading, { type: "uploaded" }, idle],
-    ["an upload is refused", at({ phase: "editing" }, { phase: "uploading" }), { type: "uploadFailed", error: "storage_quota_exceeded" }, refusedUpload],
-    ["a send during an upload", at({ phase: "editing" }, { phase: "uploading" }), { type: "send" }, at({ phase: "sending" }, { phase: "uploading" })],
+    [
+      "an upload is refused",
+      at({ phase: "editing" }, { phase: "uploading" }),
+      { type: "uploadFailed", error: "storage_quota_exceeded" },
+      refusedUpload,
+    ],
+    [
+      "a send during an upload",
+      at({ phase: "editing" }, { phase: "uploading" }),
+      { type: "send" },
+      at({ phase: "sending" }, { phase: "uploading" }),
+    ],
     ["an upload that ends during a send", at({ phase: "sending" }, { phase: "uploading" }), { type: "uploaded" }, sending],
-    ["typing keeps the upload's refusal", refusedUpload, { type: "edited", text: "" }, at({ phase: "idle" }, { phase: "failed", error: "storage_quota_exceeded" })],
+    [
+      "typing keeps the upload's refusal",
+      refusedUpload,
+      { type: "edited", text: "" },
+      at({ phase: "idle" }, { phase: "failed", error: "storage_quota_exceeded" }),
+    ],
   ])("%s", (_case, state, event, next) => {
     expect(nextComposer(state, event)).toEqual(next);
   });

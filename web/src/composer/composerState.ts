@@ -13,9 +13,7 @@ export type SendState =
 
 /** The file being attached, beside the message: one at a time, and why the last one was refused. */
 export type UploadState =
-  | { readonly phase: "idle" }
-  | { readonly phase: "uploading" }
-  | { readonly phase: "failed"; readonly error: UploadFailure };
+  { readonly phase: "idle" } | { readonly phase: "uploading" } | { readonly phase: "failed"; readonly error: UploadFailure };
 
 export interface ComposerState {
   readonly send: SendState;

@@ -16,12 +16,7 @@ export type DraftSync =
  * on a new scope the old one keeps what was last typed there and the new
  * one's draft comes back; otherwise every keystroke is stored.
  */
-export function syncDraft(
-  memory: DraftMemory | null,
-  scope: string,
-  text: string,
-  storage?: DraftStorageSource,
-): DraftSync {
+export function syncDraft(memory: DraftMemory | null, scope: string, text: string, storage?: DraftStorageSource): DraftSync {
   if (memory === null || memory.scope !== scope) {
     if (memory !== null) saveDraft(memory.scope, memory.text, storage);
     return { kind: "switched", memory: { scope, text: "" }, text: loadDraft(scope, storage)?.body ?? "" };

@@ -24,7 +24,7 @@ describe("loadDraft", () => {
   it.each([
     ["missing key", null, null],
     ["not JSON", "half a thought", null],
-    ["JSON without an object", "\"text\"", null],
+    ["JSON without an object", '"text"', null],
     ["null", "null", null],
     ["body not a text", JSON.stringify({ body: 42 }), null],
     ["empty body", JSON.stringify({ body: "" }), null],

@@ -70,9 +70,7 @@ export function clearDraft(scope: string, storage: DraftStorageSource = pageStor
 }
 
 /** Removes every draft (at sign-out). */
-export function clearAllDrafts(
-  storage: DraftStorageSource<Pick<Storage, "length" | "key" | "removeItem">> = pageStorage,
-): void {
+export function clearAllDrafts(storage: DraftStorageSource<Pick<Storage, "length" | "key" | "removeItem">> = pageStorage): void {
   try {
     const target = storage();
     if (target === null) return;

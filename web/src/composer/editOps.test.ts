@@ -20,8 +20,7 @@ describe("wrapSelection", () => {
     ["say [[]]", "**", "say **[[text]]**"],
     ["[[a b]]", "*", "*[[a b]]*"],
     ["x[[]]", "`", "x`[[text]]`"],
-  ])("%s wrapped in %s", (source, mark, expected) =>
-    expect(marked(wrapSelection(selection(source), mark))).toBe(expected));
+  ])("%s wrapped in %s", (source, mark, expected) => expect(marked(wrapSelection(selection(source), mark))).toBe(expected));
 });
 
 describe("prefixLines", () => {
@@ -36,7 +35,7 @@ describe("prefixLines", () => {
 
 describe("insertLink", () => {
   it.each([
-    ["no selection links \"text\" and selects url", "see [[]]", "see [text]([[url]])"],
+    ['no selection links "text" and selects url', "see [[]]", "see [text]([[url]])"],
     ["a selection becomes the label", "see [[docs]]!", "see [docs]([[url]])!"],
   ])("%s", (_case, source, expected) => expect(marked(insertLink(selection(source)))).toBe(expected));
 });
@@ -45,8 +44,7 @@ describe("insertText", () => {
   it.each([
     ["at the caret", "hi [[]]there", "🎉", "hi 🎉[[]]there"],
     ["over the selection", "hi [[you]]!", "@", "hi @[[]]!"],
-  ])("%s", (_case, source, inserted, expected) =>
-    expect(marked(insertText(selection(source), inserted))).toBe(expected));
+  ])("%s", (_case, source, inserted, expected) => expect(marked(insertText(selection(source), inserted))).toBe(expected));
 });
 
 describe("insertSuggested", () => {
@@ -60,6 +58,5 @@ describe("insertSuggested", () => {
     ["a selection is kept, the text goes after it", "keep [[this]] text", "@bot", "keep this @bot[[]] text"],
     ["a box that holds it already keeps its text, the caret after it", "@bot hi[[]]", "@bot hi", "@bot hi[[]]"],
     ["held further in, with the caret elsewhere", "[[]]draft @bot hi more", "@bot hi", "draft @bot hi[[]] more"],
-  ])("%s", (_case, source, suggested, expected) =>
-    expect(marked(insertSuggested(selection(source), suggested))).toBe(expected));
+  ])("%s", (_case, source, suggested, expected) => expect(marked(insertSuggested(selection(source), suggested))).toBe(expected));
 });

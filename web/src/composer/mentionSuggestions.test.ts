@@ -36,13 +36,11 @@ describe("mentionSuggestions", () => {
     ["zz", []],
   ])("query %s keeps %j (handles compared in normal form)", (q, expected) => expect(handles(q)).toEqual(expected));
 
-  it("members without a handle are left out", () =>
-    expect(mentionSuggestions("", directory).some((s) => s.memberId === "h2")).toBe(false));
+  it("members without a handle are left out", () => expect(mentionSuggestions("", directory).some((s) => s.memberId === "h2")).toBe(false));
 
   it.each([
     ["agent", "agent"],
     ["special", "broadcast"],
     ["user", null],
-  ])("kind %s is tagged %s", (kind, tag) =>
-    expect(suggestionTag({ memberId: "x", handle: "x", name: "x", kind })).toBe(tag));
+  ])("kind %s is tagged %s", (kind, tag) => expect(suggestionTag({ memberId: "x", handle: "x", name: "x", kind })).toBe(tag));
 });

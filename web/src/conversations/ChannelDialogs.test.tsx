@@ -38,11 +38,7 @@ describe("PinsPanel", () => {
 
   it.each([
     [true, [pin("p1", "x")], "Loading pinned messages…"],
-    [
-      false,
-      [],
-      "Nothing pinned yet. Pin a decision, a link, or a standing rule so it stops drowning in scrollback.",
-    ],
+    [false, [], "Nothing pinned yet. Pin a decision, a link, or a standing rule so it stops drowning in scrollback."],
   ])("while loading is %s shows its notice", (loading, pins, notice) => {
     render(<PinsPanel pins={pins} loading={loading} dir={dir} onClose={() => {}} />);
     expect(screen.getByText(notice)).toBeTruthy();
@@ -215,7 +211,13 @@ describe("ChannelMembersDialog", () => {
   it("moves an added agent into the list once the channel is refetched", async () => {
     const view = await openMembers(true, ["m_me"]);
     view.view.rerender(
-      <ChannelMembersDialog conversationId="c1" memberIds={["m_me", "m_scout", "m_writer", "m_analyst"]} canRemove myMemberId="m_me" onClose={() => {}} />,
+      <ChannelMembersDialog
+        conversationId="c1"
+        memberIds={["m_me", "m_scout", "m_writer", "m_analyst"]}
+        canRemove
+        myMemberId="m_me"
+        onClose={() => {}}
+      />,
     );
     expect(view.rows()).toHaveLength(4);
     expect(document.querySelector(".cm-add")).toBeNull();

@@ -39,9 +39,7 @@ export function ChannelMembersDialog({ conversationId, memberIds, canRemove, myM
   // One change per member at a time; the dialog shows the last one's failure.
   const change = useSave({
     mutationFn: ({ memberId, kind }: { memberId: string; kind: "add" | "remove" }) =>
-      kind === "add"
-        ? addChannelAgent(api, client, conversationId, memberId)
-        : removeChannelMember(api, client, conversationId, memberId),
+      kind === "add" ? addChannelAgent(api, client, conversationId, memberId) : removeChannelMember(api, client, conversationId, memberId),
     itemOf: ({ memberId }) => memberId,
   });
   const busy = { has: change.busyWith };

@@ -89,17 +89,12 @@ function ChannelView({ conversationId }: { conversationId: string }) {
         archived={isArchived(entry, detail)}
         above={
           cardShown ? (
-            <GettingStartedCard
-              state={onboarding}
-              onPrefill={(text) => setPrefill({ text, nonce: ++prefillCount.current })}
-            />
+            <GettingStartedCard state={onboarding} onPrefill={(text) => setPrefill({ text, nonce: ++prefillCount.current })} />
           ) : undefined
         }
         {...(prefill === undefined ? {} : { prefill })}
       />
-      {dialog === "pins" && (
-        <PinsPanel pins={pins ?? []} loading={pinsLoading} dir={directory} onClose={closeDialog} />
-      )}
+      {dialog === "pins" && <PinsPanel pins={pins ?? []} loading={pinsLoading} dir={directory} onClose={closeDialog} />}
       {dialog === "members" && (
         <ChannelMembersDialog
           conversationId={conversationId}

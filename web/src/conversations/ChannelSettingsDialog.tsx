@@ -42,7 +42,12 @@ export function ChannelSettingsDialog({ conversationId, initialName, initialTopi
             <span className="cd-hash" aria-hidden="true">
               #
             </span>
-            <input id={nameId} autoFocus value={name} onChange={(event) => settings.edit({ ...settings.value, name: event.target.value })} />
+            <input
+              id={nameId}
+              autoFocus
+              value={name}
+              onChange={(event) => settings.edit({ ...settings.value, name: event.target.value })}
+            />
           </span>
         </div>
         <label className="cd-field">

@@ -9,8 +9,7 @@ import { TypingLine } from "./TypingLine.tsx";
 import { useTypingSignal, useUnknownAuthorRefetch } from "./useConversationPage.ts";
 import "./conversations.css";
 
-export const ARCHIVED_TEXT =
-  "This channel is archived — it's read-only. An admin can unarchive it from the channel menu.";
+export const ARCHIVED_TEXT = "This channel is archived — it's read-only. An admin can unarchive it from the channel menu.";
 
 /** Rows the server has not confirmed yet have no id it knows. */
 function isConfirmedId(messageId: string): boolean {
@@ -54,8 +53,7 @@ export function ConversationBody(props: ConversationBodyProps) {
     [conversationId],
   );
 
-  const threadRoot =
-    threadConvId === conversationId ? list.messages.find((message) => message.id === threadRootId) : undefined;
+  const threadRoot = threadConvId === conversationId ? list.messages.find((message) => message.id === threadRootId) : undefined;
 
   return (
     <div className="conv-body">
@@ -90,9 +88,7 @@ export function ConversationBody(props: ConversationBodyProps) {
           />
         )}
       </div>
-      {threadRoot !== undefined && (
-        <ThreadPane conversationId={conversationId} rootMessage={threadRoot} onClose={closeThread} />
-      )}
+      {threadRoot !== undefined && <ThreadPane conversationId={conversationId} rootMessage={threadRoot} onClose={closeThread} />}
     </div>
   );
 }

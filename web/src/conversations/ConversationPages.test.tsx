@@ -13,7 +13,15 @@ import { DmPage } from "./DmPage.tsx";
 // The list itself is tested with its own module; here it shows the rows and the thread action.
 vi.mock("../messages/index.ts", async (original) => ({
   ...(await original<object>()),
-  MessageList: ({ messages, onOpenThread, onLoadOlder }: { messages: Message[]; onOpenThread: (id: string) => void; onLoadOlder?: () => void }) => (
+  MessageList: ({
+    messages,
+    onOpenThread,
+    onLoadOlder,
+  }: {
+    messages: Message[];
+    onOpenThread: (id: string) => void;
+    onLoadOlder?: () => void;
+  }) => (
     <ul aria-label="messages">
       <li>
         <button type="button" onClick={onLoadOlder}>
@@ -207,7 +215,10 @@ describe("channel body", () => {
     await settleInAct(() => rows.resolve({ messages: byNewcomer, hasMore: false }));
     await screen.findByText("message 1");
     await waitFor(() => expect(f.api.callsTo("GET", "/members")).toHaveLength(2));
-    uiStore.getState().setDirectory([{ memberId: MY_MEMBER_ID, name: "Me" }, { memberId: "m_ada", name: "Ada" }]);
+    uiStore.getState().setDirectory([
+      { memberId: MY_MEMBER_ID, name: "Me" },
+      { memberId: "m_ada", name: "Ada" },
+    ]);
     await flushRenders();
     expect(f.api.callsTo("GET", "/members")).toHaveLength(2);
   });

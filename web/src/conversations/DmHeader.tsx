@@ -32,13 +32,7 @@ export function DmHeader({ memberId, entry }: DmHeaderProps) {
         disabled={memberId === ""}
         onClick={() => uiStore.getState().openDetails(memberId)}
       >
-        <Avatar
-          name={name}
-          agent={agent}
-          size="sm"
-          status={presence ?? (agent ? "idle" : "offline")}
-          photoUrl={member?.avatarUrl}
-        />
+        <Avatar name={name} agent={agent} size="sm" status={presence ?? (agent ? "idle" : "offline")} photoUrl={member?.avatarUrl} />
         <span className="dm-head-text">
           <span className="ch-title">{name}</span>
           <span className="ch-meta">

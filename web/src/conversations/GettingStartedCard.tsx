@@ -94,13 +94,7 @@ export function GettingStartedCard({ state, onPrefill }: GettingStartedCardProps
         >
           {expanded ? <ChevronUp size={16} aria-hidden="true" /> : <ChevronDown size={16} aria-hidden="true" />}
         </button>
-        <button
-          type="button"
-          className="ghost-btn"
-          title={t("gs.hide")}
-          aria-label={t("gs.hide")}
-          onClick={state.dismiss}
-        >
+        <button type="button" className="ghost-btn" title={t("gs.hide")} aria-label={t("gs.hide")} onClick={state.dismiss}>
           <X size={16} aria-hidden="true" />
         </button>
       </div>
@@ -112,9 +106,7 @@ export function GettingStartedCard({ state, onPrefill }: GettingStartedCardProps
               <div className="gs-step-body">
                 <div className="gs-step-title">{step.title}</div>
                 {!step.done && <div className="gs-why">{step.why}</div>}
-                {(step.done || step.id === "agent") && step.status !== undefined && (
-                  <div className="gs-status">{step.status}</div>
-                )}
+                {(step.done || step.id === "agent") && step.status !== undefined && <div className="gs-status">{step.status}</div>}
                 {!step.done && <StepAction step={step} state={state} t={t} onPrefill={onPrefill} />}
               </div>
             </li>

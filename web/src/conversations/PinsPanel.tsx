@@ -28,9 +28,7 @@ export function PinsPanel({ pins, loading, dir, onClose }: PinsPanelProps) {
       {loading ? (
         <p className="cd-empty">Loading pinned messages…</p>
       ) : pins.length === 0 ? (
-        <p className="cd-empty">
-          Nothing pinned yet. Pin a decision, a link, or a standing rule so it stops drowning in scrollback.
-        </p>
+        <p className="cd-empty">Nothing pinned yet. Pin a decision, a link, or a standing rule so it stops drowning in scrollback.</p>
       ) : (
         <ul className="pins-list">
           {pins.map((pin) => {

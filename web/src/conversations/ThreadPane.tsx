@@ -32,13 +32,7 @@ export function ThreadPane({ conversationId, rootMessage, onClose }: ThreadPaneP
 
   return (
     <aside className="thread-pane" style={{ width }} aria-label="Thread">
-      <div
-        className="pane-resize"
-        role="separator"
-        aria-orientation="vertical"
-        title="Drag to resize"
-        onMouseDown={startResize}
-      />
+      <div className="pane-resize" role="separator" aria-orientation="vertical" title="Drag to resize" onMouseDown={startResize} />
       <div className="thread-head">
         <span className="th-title">Thread</span>
         <span className="th-sub">{replyCountText(rootMessage.replyCount)}</span>

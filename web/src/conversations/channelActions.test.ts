@@ -70,7 +70,7 @@ describe("deleteChannel", () => {
     expect(log.some((line) => line.startsWith("go"))).toBe(false);
   });
 
-  it("the texts name a nameless channel \"this channel\"", async () => {
+  it('the texts name a nameless channel "this channel"', async () => {
     const { log, env: e } = env({ confirm: false });
     await deleteChannel(e, { id: "c1", name: null });
     expect(log[0]).toContain("Permanently delete #this channel?");

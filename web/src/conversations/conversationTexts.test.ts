@@ -30,7 +30,14 @@ function detail(members: { memberId: string; role: string }[], archived = false)
 describe("isChannelAdmin", () => {
   it.each([
     ["the user's entry is admin", [{ memberId: "me", role: "admin" }], true],
-    ["the user is a plain member", [{ memberId: "me", role: "member" }, { memberId: "ann", role: "admin" }], false],
+    [
+      "the user is a plain member",
+      [
+        { memberId: "me", role: "member" },
+        { memberId: "ann", role: "admin" },
+      ],
+      false,
+    ],
     ["the user is not in the channel", [{ memberId: "ann", role: "admin" }], false],
   ])("%s", (_case, members, expected) => expect(isChannelAdmin(detail(members), "me")).toBe(expected));
 

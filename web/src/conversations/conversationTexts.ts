@@ -38,11 +38,7 @@ export function replyCountText(count: number): string {
 }
 
 /** The names of the other members of a conversation, joined; "…" until they are known. */
-export function otherMemberNames(
-  memberIds: readonly string[] | undefined,
-  myMemberId: string | undefined,
-  directory: Directory,
-): string {
+export function otherMemberNames(memberIds: readonly string[] | undefined, myMemberId: string | undefined, directory: Directory): string {
   const names = (memberIds ?? [])
     .filter((memberId) => memberId !== myMemberId)
     .map((memberId) => directory[memberId]?.name)

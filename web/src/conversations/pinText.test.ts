@@ -25,10 +25,22 @@ describe("pinByline", () => {
   };
 
   it.each([
-    [{ memberId: "m_ada", pinnedBy: "m_ben" }, { author: "Ada", pinnedBy: " · pinned by Ben" }],
-    [{ memberId: "m_ada", pinnedBy: null }, { author: "Ada", pinnedBy: "" }],
-    [{ memberId: "m_ada", pinnedBy: "m_anon" }, { author: "Ada", pinnedBy: "" }],
-    [{ memberId: "m_gone", pinnedBy: "m_gone" }, { author: "Unknown", pinnedBy: "" }],
+    [
+      { memberId: "m_ada", pinnedBy: "m_ben" },
+      { author: "Ada", pinnedBy: " · pinned by Ben" },
+    ],
+    [
+      { memberId: "m_ada", pinnedBy: null },
+      { author: "Ada", pinnedBy: "" },
+    ],
+    [
+      { memberId: "m_ada", pinnedBy: "m_anon" },
+      { author: "Ada", pinnedBy: "" },
+    ],
+    [
+      { memberId: "m_gone", pinnedBy: "m_gone" },
+      { author: "Unknown", pinnedBy: "" },
+    ],
   ])("%j reads %j", (pin, byline) => {
     expect(pinByline(pin, dir)).toEqual(byline);
   });

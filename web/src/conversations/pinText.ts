@@ -19,10 +19,7 @@ export interface PinByline {
 }
 
 /** Who wrote a pinned message and, when known by name, who pinned it. */
-export function pinByline(
-  pin: { memberId: string; pinnedBy: string | null },
-  dir: Readonly<Record<string, DirectoryMember>>,
-): PinByline {
+export function pinByline(pin: { memberId: string; pinnedBy: string | null }, dir: Readonly<Record<string, DirectoryMember>>): PinByline {
   const pinner = pin.pinnedBy === null ? undefined : dir[pin.pinnedBy]?.name;
   return { author: dir[pin.memberId]?.name || "Unknown", pinnedBy: pinner ? ` · pinned by ${pinner}` : "" };
 }

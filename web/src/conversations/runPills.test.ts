@@ -1,14 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { AgentRun, DirectoryMember, RunFailure } from "../state/index.ts";
-import {
-  runAgentName,
-  runFailureLabels,
-  runFailureSummary,
-  runFailureText,
-  runPhaseLabels,
-  shownFailures,
-  shownRuns,
-} from "./runPills.ts";
+import { runAgentName, runFailureLabels, runFailureSummary, runFailureText, runPhaseLabels, shownFailures, shownRuns } from "./runPills.ts";
 
 describe("runPhaseLabels", () => {
   it.each([
@@ -105,9 +97,7 @@ describe("shownRuns", () => {
   });
 
   it("reads a run that starts ahead of the clock as just begun", () => {
-    expect(shownRuns({ r: run(5_000) }, {}, 1_000)).toEqual([
-      { runId: "r", name: "@scout", phase: "reading the thread", seconds: 0 },
-    ]);
+    expect(shownRuns({ r: run(5_000) }, {}, 1_000)).toEqual([{ runId: "r", name: "@scout", phase: "reading the thread", seconds: 0 }]);
   });
 });
 

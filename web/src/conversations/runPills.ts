@@ -37,8 +37,7 @@ export const runFailureLabels: Readonly<Record<string, string>> = {
   done_requires_evidence: "tried to mark task done without evidence",
 };
 
-const lookup = (table: Readonly<Record<string, string>>, key: string) =>
-  Object.hasOwn(table, key) ? table[key] : undefined;
+const lookup = (table: Readonly<Record<string, string>>, key: string) => (Object.hasOwn(table, key) ? table[key] : undefined);
 
 /** The phase text of a run `elapsedMs` after it started. */
 export function runPhaseLabels(elapsedMs: number, trigger: string): string {

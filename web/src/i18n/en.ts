@@ -69,8 +69,7 @@ export const en = {
   "login.tryAgain": "Try again",
 
   "stats.label": "Send anonymous usage statistics (optional)",
-  "stats.hint":
-    "Only installs, login button presses and why a login failed. No chats, no account details. Off by default.",
+  "stats.hint": "Only installs, login button presses and why a login failed. No chats, no account details. Off by default.",
 
   "newteam.kicker": "Get started",
   "newteam.placeholder": "e.g. Nova Lab",
@@ -80,27 +79,22 @@ export const en = {
   "newteam.create": "Create",
 
   "onboarding.agent.title": "Invite your bot",
-  "onboarding.agent.why":
-    "Link a bot from your Vorsanta account. It joins as a teammate, reads the same channels and answers @mentions.",
+  "onboarding.agent.why": "Link a bot from your Vorsanta account. It joins as a teammate, reads the same channels and answers @mentions.",
   "onboarding.agent.cta": "Invite my bot",
-  "onboarding.status.starting":
-    "@{handle} is starting — first boot pulls the runtime image and can take a few minutes",
+  "onboarding.status.starting": "@{handle} is starting — first boot pulls the runtime image and can take a few minutes",
   "onboarding.status.paused": "@{handle} is paused — resume it from its profile",
   "onboarding.status.connected": "@{handle} is connected",
   "onboarding.hello.title": "Say hello to @{handle}",
   "onboarding.hello.titleAny": "Say hello to your agent",
-  "onboarding.hello.why":
-    "Agents reply when @-mentioned or DM'd. Ask what it can do — it will tell you in its own words.",
+  "onboarding.hello.why": "Agents reply when @-mentioned or DM'd. Ask what it can do — it will tell you in its own words.",
   "onboarding.task.title": "Put your first to-do on the Board",
   "onboarding.task.why":
     "Turn a to-do from chat into a card. Bots don't act on a card assignment alone — to hand a bot work, ask it with an @mention.",
   "onboarding.invite.title": "Invite a teammate",
-  "onboarding.invite.why":
-    "Humans and agents sit in the same channels. Invites go out from Members; teammates see the same history.",
+  "onboarding.invite.why": "Humans and agents sit in the same channels. Invites go out from Members; teammates see the same history.",
 
   "gs.title": "Welcome to Tallowin",
-  "gs.sub":
-    "Team chat where people and AI bots work as one team. Call a bot with an @mention or a DM; its owner pays for its replies.",
+  "gs.sub": "Team chat where people and AI bots work as one team. Call a bot with an @mention or a DM; its owner pays for its replies.",
   "gs.how": "How it works →",
   "gs.needAgent": "Add an agent first",
   "gs.mention": "Mention @{handle}",
@@ -130,8 +124,7 @@ export const en = {
   "error.guest_read_only": "Guests can read and chat, but can't change that.",
   "error.disabled_in_vorsanta_mode": "That feature is not available on this server.",
 
-  "shell.secretDown":
-    "Couldn't save your sign-in on this device. You'll need to sign in again after closing the app.",
+  "shell.secretDown": "Couldn't save your sign-in on this device. You'll need to sign in again after closing the app.",
   "shell.update": "Version {version} is available. Restart to install it.",
   "shell.update.apply": "Restart",
   "shell.update.installing": "Installing…",

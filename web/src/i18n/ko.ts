@@ -34,8 +34,7 @@ export const ko: Readonly<Record<TranslationKey, string>> = {
   "listen.thread.hint": "봇이 참여한 스레드의 새 답글에도 반응해요.",
   "listen.all.label": "모든 대화를 보고 끼어들어요",
   "listen.all.hint": "봇이 있는 채널의 모든 사람 글에 반응할 수 있어요.",
-  "listen.all.warning":
-    "채널의 모든 사람 글에 봇이 반응하고, 그때마다 내 지갑에서 비용이 나가요. 월 예산을 꼭 확인하세요.",
+  "listen.all.warning": "채널의 모든 사람 글에 봇이 반응하고, 그때마다 내 지갑에서 비용이 나가요. 월 예산을 꼭 확인하세요.",
 
   "budget.label": "월 예산",
   "budget.placeholder": "비우면 기본값 · 무제한 · 금액(USD)",

@@ -54,7 +54,12 @@ describe("translations", () => {
 
 describe("translate", () => {
   it.each([
-    ["en", "shell.bootError", { error: "config: server origin rejected" }, "The server address is not valid: config: server origin rejected"],
+    [
+      "en",
+      "shell.bootError",
+      { error: "config: server origin rejected" },
+      "The server address is not valid: config: server origin rejected",
+    ],
     ["ko", "shell.bootError", { error: "x" }, "서버 주소 설정이 올바르지 않아요: x"],
     ["en", "budget.monthly", { usd: 12 }, "$12 / month"],
     ["ko", "budget.monthly", { usd: "12.50" }, "월 $12.50"],
@@ -76,9 +81,7 @@ describe("translate", () => {
   });
 
   it("does not take values from the prototype of the values object", () => {
-    expect(translate("en", "gs.mention", Object.create({ handle: "ghost" }) as Record<string, string>)).toBe(
-      "Mention @{handle}",
-    );
+    expect(translate("en", "gs.mention", Object.create({ handle: "ghost" }) as Record<string, string>)).toBe("Mention @{handle}");
   });
 });
 

@@ -27,7 +27,5 @@ export function translate(locale: Locale, key: string, values?: Record<string, s
   if (text === undefined) return key;
   if (values === undefined) return text;
   // A replacer function keeps "$" sequences in values and texts literal.
-  return text.replace(PLACEHOLDER, (whole, name: string) =>
-    Object.hasOwn(values, name) ? String(values[name]) : whole,
-  );
+  return text.replace(PLACEHOLDER, (whole, name: string) => (Object.hasOwn(values, name) ? String(values[name]) : whole));
 }

@@ -16,14 +16,7 @@ import {
   writeDismissed,
   type DismissalStorage,
 } from "./onboardingDismissal.ts";
-import {
-  agentHasSpoken,
-  agentList,
-  firstAgent,
-  onboardingSteps,
-  type OnboardingAgent,
-  type OnboardingStep,
-} from "./onboardingSteps.ts";
+import { agentHasSpoken, agentList, firstAgent, onboardingSteps, type OnboardingAgent, type OnboardingStep } from "./onboardingSteps.ts";
 import { currentLocale, translate } from "./translate.ts";
 
 export interface OnboardingState {
@@ -45,10 +38,7 @@ export interface OnboardingState {
 const NO_AGENT_MEMBERS: ReadonlySet<string> = new Set();
 
 /** The getting-started checklist of the current workspace, watching `conversationId` or the first channel. */
-export function useOnboarding(
-  conversationId?: string,
-  storage: DismissalStorage | null = pageDismissalStorage(),
-): OnboardingState {
+export function useOnboarding(conversationId?: string, storage: DismissalStorage | null = pageDismissalStorage()): OnboardingState {
   const locale = currentLocale();
   const me = useMe();
   const spectator = useIsSpectator();
@@ -64,8 +54,7 @@ export function useOnboarding(
   const dismissalKey = onboardingDismissedKey(me.data?.workspaceId);
   const [stored, setStored] = useState(() => ({ key: dismissalKey, dismissed: readDismissed(storage, dismissalKey) }));
   // A workspace switch reads the new workspace's flag during the same render.
-  const storedDismissed =
-    stored.key === dismissalKey ? stored.dismissed : readDismissed(storage, dismissalKey);
+  const storedDismissed = stored.key === dismissalKey ? stored.dismissed : readDismissed(storage, dismissalKey);
   if (stored.key !== dismissalKey) setStored({ key: dismissalKey, dismissed: storedDismissed });
 
   const dismiss = useCallback(() => {

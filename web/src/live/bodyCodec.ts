@@ -1,11 +1,5 @@
 import { CodecError } from "./codecError.ts";
-import {
-  numberAt,
-  readFields,
-  type FieldTable,
-  type FieldValues,
-  type SubMessageReader,
-} from "./fields.ts";
+import { numberAt, readFields, type FieldTable, type FieldValues, type SubMessageReader } from "./fields.ts";
 import type { ProtoReader } from "./protoReader.ts";
 import { msToIso } from "./time.ts";
 
@@ -13,11 +7,7 @@ import { msToIso } from "./time.ts";
 export type BodyDecoder<T> = (reader: ProtoReader) => T;
 
 /** A body read through a field table, its values then built into the decoded object. */
-export function tableBody<T>(
-  fields: FieldTable,
-  build: (values: FieldValues) => T,
-  onMessage?: SubMessageReader,
-): BodyDecoder<T> {
+export function tableBody<T>(fields: FieldTable, build: (values: FieldValues) => T, onMessage?: SubMessageReader): BodyDecoder<T> {
   return (reader) => build(readFields(reader, fields, onMessage));
 }
 

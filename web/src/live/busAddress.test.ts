@@ -22,10 +22,7 @@ describe("connect addresses", () => {
 
   it("cookie mode gives the plain addresses at once", () => {
     const cookie: AddressSources = { ...sources({ ticket: "x" }), sessionMode: () => "cookie" };
-    expect([busAddress("ws", cookie), busAddress("sse", cookie)]).toEqual([
-      "wss://chat.test/events",
-      "https://chat.test/events/stream",
-    ]);
+    expect([busAddress("ws", cookie), busAddress("sse", cookie)]).toEqual(["wss://chat.test/events", "https://chat.test/events/stream"]);
   });
 
   it.each([

@@ -40,10 +40,7 @@ export async function ticketUrl(kind: TransportKind, sources: AddressSources = p
 }
 
 /** Token mode connects with a ticket; cookie mode relies on the session cookie. */
-export function busAddress(
-  kind: TransportKind,
-  sources: AddressSources = pageAddressSources,
-): string | Promise<string> {
+export function busAddress(kind: TransportKind, sources: AddressSources = pageAddressSources): string | Promise<string> {
   return sources.sessionMode() === "token" ? ticketUrl(kind, sources) : plainAddress(kind, sources);
 }
 

@@ -15,7 +15,13 @@ export type ConnectionState<S> =
   /** A socket was made and has not opened yet. */
   | { readonly phase: "connecting"; readonly socket: S; readonly kind: TransportKind; readonly droppedAt: number | null }
   /** The socket is open and its hello has not come. */
-  | { readonly phase: "open"; readonly socket: S; readonly kind: TransportKind; readonly openedAt: number; readonly droppedAt: number | null }
+  | {
+      readonly phase: "open";
+      readonly socket: S;
+      readonly kind: TransportKind;
+      readonly openedAt: number;
+      readonly droppedAt: number | null;
+    }
   /** The socket's hello came: the server knows the subscriptions and the resume cursor. */
   | { readonly phase: "live"; readonly socket: S; readonly kind: TransportKind; readonly openedAt: number | null }
   /** The server refused the session: nothing reconnects until it is known to be valid again. */
@@ -85,7 +91,9 @@ export function nextConnection<S>(state: ConnectionState<S>, event: ConnectionEv
     case "resolve":
       return socketUnderway(state) ? state : { phase: "resolving", droppedAt: droppedAtOf(state) };
     case "socket":
-      return socketOf(state) !== null ? state : { phase: "connecting", socket: event.socket, kind: event.kind, droppedAt: droppedAtOf(state) };
+      return socketOf(state) !== null
+        ? state
+        : { phase: "connecting", socket: event.socket, kind: event.kind, droppedAt: droppedAtOf(state) };
     case "failed":
       return socketOf(state) !== null ? state : { phase: "waiting", droppedAt: droppedAtOf(state) };
     case "refused":

@@ -2,12 +2,12 @@ import { describe, expect, it } from "vitest";
 import { compareCursors, isCursor } from "./cursor.ts";
 
 describe("isCursor", () => {
-  it.each([
-    "0-0", "1-2", "1718000123456-3", "18446744073709551615-0", "0-18446744073709551615",
-    "9999999999999999999-1",
-  ])("accepts %s", (value) => {
-    expect(isCursor(value)).toBe(true);
-  });
+  it.each(["0-0", "1-2", "1718000123456-3", "18446744073709551615-0", "0-18446744073709551615", "9999999999999999999-1"])(
+    "accepts %s",
+    (value) => {
+      expect(isCursor(value)).toBe(true);
+    },
+  );
 
   it.each([
     ["a leading zero", "01-2"],

@@ -13,10 +13,7 @@ export function isCursor(value: unknown): value is string {
 export function compareCursors(a: string, b: string): -1 | 0 | 1 {
   const dashA = a.indexOf("-");
   const dashB = b.indexOf("-");
-  return (
-    compareDecimals(a.slice(0, dashA), b.slice(0, dashB)) ||
-    compareDecimals(a.slice(dashA + 1), b.slice(dashB + 1))
-  );
+  return compareDecimals(a.slice(0, dashA), b.slice(0, dashB)) || compareDecimals(a.slice(dashA + 1), b.slice(dashB + 1));
 }
 
 function fitsUint64(digits: string): boolean {

@@ -64,8 +64,7 @@ function liveBus(WebSocket: NodeWebSocket, overrides: Partial<BusDeps> = {}) {
     urls,
     events,
     count: (type: string) => events.filter((event) => event.type === type).length,
-    messageIds: () =>
-      events.flatMap((event) => (isLiveEvent(event, "message.new") ? [event.message.id] : [])),
+    messageIds: () => events.flatMap((event) => (isLiveEvent(event, "message.new") ? [event.message.id] : [])),
     /** Holds every connect attempt until the returned release is called. */
     holdConnects: () => {
       let release = (): void => {};

@@ -1,21 +1,8 @@
 import { isApiError } from "../api/index.ts";
 import { withQueryParameter } from "./busAddress.ts";
 import { defaultBusDeps, type BusDeps } from "./busDeps.ts";
-import {
-  isSubscribeMessage,
-  type BusEvent,
-  type BusListener,
-  type OutgoingMessage,
-} from "./busEvents.ts";
-import {
-  CLOSE_SILENT,
-  CLOSE_UNAUTHORIZED,
-  closeCode,
-  closeQuietly,
-  discardSocket,
-  transmit,
-  type BusSocket,
-} from "./busSocket.ts";
+import { isSubscribeMessage, type BusEvent, type BusListener, type OutgoingMessage } from "./busEvents.ts";
+import { CLOSE_SILENT, CLOSE_UNAUTHORIZED, closeCode, closeQuietly, discardSocket, transmit, type BusSocket } from "./busSocket.ts";
 import {
   socketUnderway,
   nextConnection,

@@ -147,9 +147,6 @@ export interface OtherLiveEvent extends Cursored {
 export type LiveEvent = KnownLiveEvent | OtherLiveEvent;
 
 /** Narrows an event by its type (a plain `type` comparison keeps OtherLiveEvent). */
-export function isLiveEvent<T extends LiveEventType>(
-  event: LiveEvent,
-  type: T,
-): event is LiveEventMap[T] {
+export function isLiveEvent<T extends LiveEventType>(event: LiveEvent, type: T): event is LiveEventMap[T] {
   return event.type === type;
 }

@@ -13,13 +13,20 @@ const TABLE = fieldTable({ 1: "v", 2: "s", 3: "rs", 4: "m" });
 describe("readFields", () => {
   it("keeps the last varint and string, collects every repeated string in order", () => {
     const bytes = new BinaryWriter()
-      .tag(1, Varint).uint32(1)
-      .tag(3, LengthDelimited).string("a")
-      .tag(2, LengthDelimited).string("first")
-      .tag(3, LengthDelimited).string("b")
-      .tag(1, Varint).uint64(1_718_000_123_456)
-      .tag(2, LengthDelimited).string("last")
-      .tag(3, LengthDelimited).string("c")
+      .tag(1, Varint)
+      .uint32(1)
+      .tag(3, LengthDelimited)
+      .string("a")
+      .tag(2, LengthDelimited)
+      .string("first")
+      .tag(3, LengthDelimited)
+      .string("b")
+      .tag(1, Varint)
+      .uint64(1_718_000_123_456)
+      .tag(2, LengthDelimited)
+      .string("last")
+      .tag(3, LengthDelimited)
+      .string("c")
       .finish();
     const values = readFields(new ProtoReader(bytes), TABLE);
     expect([values[1], values[2], values[3]]).toEqual([1_718_000_123_456, "last", ["a", "b", "c"]]);
@@ -27,11 +34,16 @@ describe("readFields", () => {
 
   it("skips fields that are not in the table, whatever their wire type", () => {
     const bytes = new BinaryWriter()
-      .tag(5, Varint).uint32(300)
-      .tag(6, Bit64).fixed64(1n)
-      .tag(7, LengthDelimited).string("ignored")
-      .tag(8, Bit32).fixed32(2)
-      .tag(2, LengthDelimited).string("kept")
+      .tag(5, Varint)
+      .uint32(300)
+      .tag(6, Bit64)
+      .fixed64(1n)
+      .tag(7, LengthDelimited)
+      .string("ignored")
+      .tag(8, Bit32)
+      .fixed32(2)
+      .tag(2, LengthDelimited)
+      .string("kept")
       .finish();
     const values = readFields(new ProtoReader(bytes), TABLE);
     expect(values[2]).toBe("kept");
@@ -40,10 +52,7 @@ describe("readFields", () => {
 
   it("hands each sub-message to the callback over its own bytes only", () => {
     const inner = new BinaryWriter().tag(1, Varint).uint32(9).finish();
-    const bytes = new BinaryWriter()
-      .tag(4, LengthDelimited).bytes(inner)
-      .tag(2, LengthDelimited).string("after")
-      .finish();
+    const bytes = new BinaryWriter().tag(4, LengthDelimited).bytes(inner).tag(2, LengthDelimited).string("after").finish();
     const onMessage = vi.fn((field: number, reader: ProtoReader) => {
       const sub = readFields(reader, fieldTable({ 1: "v", 2: "s" }));
       return { field, value: sub[1], sawOuterString: sub[2] !== undefined };
@@ -55,8 +64,10 @@ describe("readFields", () => {
 
   it("continues after a sub-message the callback did not read", () => {
     const bytes = new BinaryWriter()
-      .tag(4, LengthDelimited).bytes(new BinaryWriter().tag(1, Varint).uint32(9).finish())
-      .tag(1, Varint).uint32(5)
+      .tag(4, LengthDelimited)
+      .bytes(new BinaryWriter().tag(1, Varint).uint32(9).finish())
+      .tag(1, Varint)
+      .uint32(5)
       .finish();
     expect(readFields(new ProtoReader(bytes), TABLE, () => "seen")[1]).toBe(5);
   });
@@ -78,18 +89,12 @@ describe("readFields", () => {
     // the outer message still has.
     const bytes = Uint8Array.of(0x22, 0x02, 0x12, 0x03, 0x61, 0x62, 0x63);
     const readInner = (_field: number, reader: ProtoReader) => readFields(reader, TABLE);
-    expect(() => readFields(new ProtoReader(bytes), TABLE, readInner)).toThrow(
-      malformed("length out of range"),
-    );
+    expect(() => readFields(new ProtoReader(bytes), TABLE, readInner)).toThrow(malformed("length out of range"));
   });
 
   it("refuses a wrong wire type inside a sub-message", () => {
-    const bytes = new BinaryWriter()
-      .tag(4, LengthDelimited).bytes(new BinaryWriter().tag(2, Varint).uint32(1).finish())
-      .finish();
+    const bytes = new BinaryWriter().tag(4, LengthDelimited).bytes(new BinaryWriter().tag(2, Varint).uint32(1).finish()).finish();
     const readInner = (_field: number, reader: ProtoReader) => readFields(reader, TABLE);
-    expect(() => readFields(new ProtoReader(bytes), TABLE, readInner)).toThrow(
-      malformed("field 2 has wire type 0"),
-    );
+    expect(() => readFields(new ProtoReader(bytes), TABLE, readInner)).toThrow(malformed("field 2 has wire type 0"));
   });
 });

@@ -28,11 +28,7 @@ export type SubMessageReader = (field: number, reader: ProtoReader) => unknown;
  * occurrence, "rs" collects every occurrence in order, "m" keeps what
  * `onMessage` returned for the last occurrence.
  */
-export function readFields(
-  reader: ProtoReader,
-  table: FieldTable,
-  onMessage?: SubMessageReader,
-): FieldValues {
+export function readFields(reader: ProtoReader, table: FieldTable, onMessage?: SubMessageReader): FieldValues {
   const values: unknown[] = new Array(table.length);
   while (!reader.exhausted) {
     const tag = reader.tag();

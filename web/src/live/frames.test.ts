@@ -16,14 +16,25 @@ function frame(body: number, fill: Fill = () => {}, cursor?: string): Uint8Array
   return writer.join().finish();
 }
 
-const str = (field: number, text: string): Fill => (w) => w.tag(field, LengthDelimited).string(text);
-const num = (field: number, value: number | bigint): Fill => (w) => w.tag(field, Varint).uint64(value);
-const all = (...fills: Fill[]): Fill => (w) => fills.forEach((fill) => fill(w));
-const sub = (field: number, ...fills: Fill[]): Fill => (w) => {
-  w.tag(field, LengthDelimited).fork();
-  all(...fills)(w);
-  w.join();
-};
+const str =
+  (field: number, text: string): Fill =>
+  (w) =>
+    w.tag(field, LengthDelimited).string(text);
+const num =
+  (field: number, value: number | bigint): Fill =>
+  (w) =>
+    w.tag(field, Varint).uint64(value);
+const all =
+  (...fills: Fill[]): Fill =>
+  (w) =>
+    fills.forEach((fill) => fill(w));
+const sub =
+  (field: number, ...fills: Fill[]): Fill =>
+  (w) => {
+    w.tag(field, LengthDelimited).fork();
+    all(...fills)(w);
+    w.join();
+  };
 
 function decodeAs<T extends LiveEventType>(type: T, bytes: Uint8Array): LiveEventMap[T] {
   const event = decodeFrame(bytes);
@@ -40,53 +51,105 @@ const EPOCH = "1970-01-01T00:00:00.000Z";
 
 describe("binary bodies", () => {
   it.each([
-    ["hello", frame(10, all(
-      str(1, "mem_1"), str(2, "usr_1"), str(3, "c_a"), str(3, "c_b"),
-      sub(4, num(1, 1), num(2, 1), str(3, "ws_1"), str(4, "7-2")),
-    )), {
-      type: "hello", memberId: "mem_1", userId: "usr_1", subscribedConversations: ["c_a", "c_b"],
-      rt: { v: 1, resume: true, workspaceId: "ws_1", cursor: "7-2" },
-    }],
-    ["resume.ok", frame(11, all(num(1, 12), str(2, "9-0"))),
-      { type: "resume.ok", replayed: 12, cursor: "9-0" }],
-    ["resume.resync", frame(12, all(str(1, "too_old"), str(2, "9-1"))),
-      { type: "resume.resync", reason: "too_old", cursor: "9-1" }],
-    ["ping, skipping its fields", frame(13, all(str(1, "x"), num(2, 5))), { type: "ping" }],
-    ["message.new", frame(20, all(str(1, "c_a"), sub(2,
-      str(1, "m_1"), str(2, "c_a"), str(3, "mem_1"), str(4, "m_0"), str(5, "**hi** 🎉"),
-      str(6, '[{"id":"f_1","name":"a.png"}]'), str(7, "mem_2"), str(7, "mem_3"), num(8, T_MS),
-      str(9, '[{"emoji":"👍","memberId":"mem_2"}]'), num(10, 3), num(11, 41),
-    ))), {
-      type: "message.new", conversationId: "c_a", message: {
-        id: "m_1", conversationId: "c_a", memberId: "mem_1", parentId: "m_0", bodyMd: "**hi** 🎉",
-        attachmentsJson: [{ id: "f_1", name: "a.png" }], mentions: ["mem_2", "mem_3"], ts: T_ISO,
-        reactions: [{ emoji: "👍", memberId: "mem_2" }], replyCount: 3, seq: 41,
+    [
+      "hello",
+      frame(
+        10,
+        all(str(1, "mem_1"), str(2, "usr_1"), str(3, "c_a"), str(3, "c_b"), sub(4, num(1, 1), num(2, 1), str(3, "ws_1"), str(4, "7-2"))),
+      ),
+      {
+        type: "hello",
+        memberId: "mem_1",
+        userId: "usr_1",
+        subscribedConversations: ["c_a", "c_b"],
+        rt: { v: 1, resume: true, workspaceId: "ws_1", cursor: "7-2" },
       },
-    }],
-    ["message.edited", frame(21, all(str(1, "c_a"), str(2, "m_1"), str(3, "new text"), num(4, T_MS))),
-      { type: "message.edited", conversationId: "c_a", messageId: "m_1", bodyMd: "new text", editedAt: T_ISO }],
-    ["message.deleted", frame(22, all(str(1, "c_a"), str(2, "m_1"))),
-      { type: "message.deleted", conversationId: "c_a", messageId: "m_1" }],
-    ["reaction.toggled", frame(23, all(str(1, "c_a"), str(2, "m_1"), str(3, "mem_2"), str(4, "👍"), num(5, 1))),
-      { type: "reaction.toggled", conversationId: "c_a", messageId: "m_1", memberId: "mem_2", emoji: "👍", added: true }],
-    ["typing", frame(24, all(str(1, "c_a"), str(2, "mem_2"))),
-      { type: "typing", conversationId: "c_a", memberId: "mem_2" }],
-    ["presence.update", frame(25, all(str(1, "mem_2"), num(2, 4))),
-      { type: "presence.update", memberId: "mem_2", status: "working" }],
-    ["conversation.read", frame(26, all(str(1, "c_a"), str(2, "mem_1"), num(3, T_MS), num(4, 1))),
-      { type: "conversation.read", conversationId: "c_a", memberId: "mem_1", lastReadAt: T_ISO, unread: true }],
-    ["agent.run.started", frame(27, all(
-      str(1, "c_a"), str(2, "ag_1"), str(3, "Scribe"), str(4, "scribe"), str(5, "run_1"), str(6, "mention"),
-    )), {
-      type: "agent.run.started", conversationId: "c_a", agentId: "ag_1", agentName: "Scribe",
-      agentHandle: "scribe", runId: "run_1", trigger: "mention",
-    }],
-    ["agent.run.finished", frame(28, all(str(1, "c_a"), str(2, "ag_1"), str(3, "run_1"), str(4, "ok"))),
-      { type: "agent.run.finished", conversationId: "c_a", agentId: "ag_1", runId: "run_1", status: "ok" }],
-    ["a generic event", frame(99, all(
-      str(1, "task.updated"), str(2, '{"type":"task.updated","taskId":"t_1","extra":[1]}'),
-    )),
-      { type: "task.updated", taskId: "t_1", extra: [1] }],
+    ],
+    ["resume.ok", frame(11, all(num(1, 12), str(2, "9-0"))), { type: "resume.ok", replayed: 12, cursor: "9-0" }],
+    ["resume.resync", frame(12, all(str(1, "too_old"), str(2, "9-1"))), { type: "resume.resync", reason: "too_old", cursor: "9-1" }],
+    ["ping, skipping its fields", frame(13, all(str(1, "x"), num(2, 5))), { type: "ping" }],
+    [
+      "message.new",
+      frame(
+        20,
+        all(
+          str(1, "c_a"),
+          sub(
+            2,
+            str(1, "m_1"),
+            str(2, "c_a"),
+            str(3, "mem_1"),
+            str(4, "m_0"),
+            str(5, "**hi** 🎉"),
+            str(6, '[{"id":"f_1","name":"a.png"}]'),
+            str(7, "mem_2"),
+            str(7, "mem_3"),
+            num(8, T_MS),
+            str(9, '[{"emoji":"👍","memberId":"mem_2"}]'),
+            num(10, 3),
+            num(11, 41),
+          ),
+        ),
+      ),
+      {
+        type: "message.new",
+        conversationId: "c_a",
+        message: {
+          id: "m_1",
+          conversationId: "c_a",
+          memberId: "mem_1",
+          parentId: "m_0",
+          bodyMd: "**hi** 🎉",
+          attachmentsJson: [{ id: "f_1", name: "a.png" }],
+          mentions: ["mem_2", "mem_3"],
+          ts: T_ISO,
+          reactions: [{ emoji: "👍", memberId: "mem_2" }],
+          replyCount: 3,
+          seq: 41,
+        },
+      },
+    ],
+    [
+      "message.edited",
+      frame(21, all(str(1, "c_a"), str(2, "m_1"), str(3, "new text"), num(4, T_MS))),
+      { type: "message.edited", conversationId: "c_a", messageId: "m_1", bodyMd: "new text", editedAt: T_ISO },
+    ],
+    ["message.deleted", frame(22, all(str(1, "c_a"), str(2, "m_1"))), { type: "message.deleted", conversationId: "c_a", messageId: "m_1" }],
+    [
+      "reaction.toggled",
+      frame(23, all(str(1, "c_a"), str(2, "m_1"), str(3, "mem_2"), str(4, "👍"), num(5, 1))),
+      { type: "reaction.toggled", conversationId: "c_a", messageId: "m_1", memberId: "mem_2", emoji: "👍", added: true },
+    ],
+    ["typing", frame(24, all(str(1, "c_a"), str(2, "mem_2"))), { type: "typing", conversationId: "c_a", memberId: "mem_2" }],
+    ["presence.update", frame(25, all(str(1, "mem_2"), num(2, 4))), { type: "presence.update", memberId: "mem_2", status: "working" }],
+    [
+      "conversation.read",
+      frame(26, all(str(1, "c_a"), str(2, "mem_1"), num(3, T_MS), num(4, 1))),
+      { type: "conversation.read", conversationId: "c_a", memberId: "mem_1", lastReadAt: T_ISO, unread: true },
+    ],
+    [
+      "agent.run.started",
+      frame(27, all(str(1, "c_a"), str(2, "ag_1"), str(3, "Scribe"), str(4, "scribe"), str(5, "run_1"), str(6, "mention"))),
+      {
+        type: "agent.run.started",
+        conversationId: "c_a",
+        agentId: "ag_1",
+        agentName: "Scribe",
+        agentHandle: "scribe",
+        runId: "run_1",
+        trigger: "mention",
+      },
+    ],
+    [
+      "agent.run.finished",
+      frame(28, all(str(1, "c_a"), str(2, "ag_1"), str(3, "run_1"), str(4, "ok"))),
+      { type: "agent.run.finished", conversationId: "c_a", agentId: "ag_1", runId: "run_1", status: "ok" },
+    ],
+    [
+      "a generic event",
+      frame(99, all(str(1, "task.updated"), str(2, '{"type":"task.updated","taskId":"t_1","extra":[1]}'))),
+      { type: "task.updated", taskId: "t_1", extra: [1] },
+    ],
   ])("decodes %s", (_name, bytes, expected) => {
     expect(decodeFrame(bytes)).toStrictEqual(expected);
   });
@@ -95,18 +158,41 @@ describe("binary bodies", () => {
     [10, { type: "hello", memberId: "", userId: "", subscribedConversations: [], rt: null }],
     [11, { type: "resume.ok", replayed: 0, cursor: "" }],
     [12, { type: "resume.resync", reason: "", cursor: null }],
-    [20, { type: "message.new", conversationId: "", message: {
-      id: "", conversationId: "", memberId: "", parentId: null, bodyMd: "", attachmentsJson: [],
-      mentions: [], ts: EPOCH, reactions: [], replyCount: 0,
-    } }],
+    [
+      20,
+      {
+        type: "message.new",
+        conversationId: "",
+        message: {
+          id: "",
+          conversationId: "",
+          memberId: "",
+          parentId: null,
+          bodyMd: "",
+          attachmentsJson: [],
+          mentions: [],
+          ts: EPOCH,
+          reactions: [],
+          replyCount: 0,
+        },
+      },
+    ],
     [21, { type: "message.edited", conversationId: "", messageId: "", bodyMd: "", editedAt: EPOCH }],
     [23, { type: "reaction.toggled", conversationId: "", messageId: "", memberId: "", emoji: "", added: false }],
     [25, { type: "presence.update", memberId: "", status: null }],
     [26, { type: "conversation.read", conversationId: "", memberId: "", lastReadAt: null, unread: false }],
-    [27, {
-      type: "agent.run.started", conversationId: null, agentId: "", agentName: null,
-      agentHandle: null, runId: "", trigger: "",
-    }],
+    [
+      27,
+      {
+        type: "agent.run.started",
+        conversationId: null,
+        agentId: "",
+        agentName: null,
+        agentHandle: null,
+        runId: "",
+        trigger: "",
+      },
+    ],
     [28, { type: "agent.run.finished", conversationId: null, agentId: "", runId: "", status: "" }],
   ])("fills the defaults of an empty body %i", (body, expected) => {
     expect(decodeFrame(frame(body))).toStrictEqual(expected);
@@ -114,12 +200,22 @@ describe("binary bodies", () => {
 
   it("gives a hello's resume part its defaults", () => {
     expect(decodeAs("hello", frame(10, sub(4))).rt).toStrictEqual({
-      v: 0, resume: false, workspaceId: "", cursor: null,
+      v: 0,
+      resume: false,
+      workspaceId: "",
+      cursor: null,
     });
   });
 
   it.each([
-    [1, "online"], [2, "away"], [3, "busy"], [4, "working"], [5, "idle"], [6, "offline"], [0, null], [7, null],
+    [1, "online"],
+    [2, "away"],
+    [3, "busy"],
+    [4, "working"],
+    [5, "idle"],
+    [6, "offline"],
+    [0, null],
+    [7, null],
   ])("decodes presence status %i as %s", (code, status) => {
     expect(decodeFrame(frame(25, num(2, code)))).toMatchObject({ status });
   });
@@ -157,10 +253,21 @@ describe("message.new", () => {
   it("keeps the last text and number, collects every mention and skips unknown fields", () => {
     const fixed64: Fill = (w) => w.tag(12, WireType.Bit64).fixed64(1n);
     const fieldZero: Fill = (w) => w.uint32(5).fixed32(0); // tag 5: field 0, four bytes
-    expect(message(
-      str(1, "m_old"), str(7, "mem_2"), num(8, 5), str(40, "unknown"), num(13, 9), fixed64,
-      fieldZero, str(1, "m_new"), str(7, "mem_3"), num(8, T_MS), str(7, "mem_2"),
-    )).toMatchObject({ id: "m_new", mentions: ["mem_2", "mem_3", "mem_2"], ts: T_ISO });
+    expect(
+      message(
+        str(1, "m_old"),
+        str(7, "mem_2"),
+        num(8, 5),
+        str(40, "unknown"),
+        num(13, 9),
+        fixed64,
+        fieldZero,
+        str(1, "m_new"),
+        str(7, "mem_3"),
+        num(8, T_MS),
+        str(7, "mem_2"),
+      ),
+    ).toMatchObject({ id: "m_new", mentions: ["mem_2", "mem_3", "mem_2"], ts: T_ISO });
   });
 
   it.each([
@@ -177,9 +284,7 @@ describe("message.new", () => {
     const bytes = frame(20, all(sub(2, str(1, "m_1")), str(3, "skipped"), sub(2, str(1, "m_2"))));
     expect(decodeAs("message.new", bytes).message.id).toBe("m_2");
     const badText: Fill = (w) => w.tag(5, LengthDelimited).bytes(Uint8Array.of(0xff));
-    expect(() => decodeFrame(frame(20, all(sub(2, badText), sub(2, str(1, "m_2")))))).toThrow(
-      codecError("malformed", "invalid UTF-8"),
-    );
+    expect(() => decodeFrame(frame(20, all(sub(2, badText), sub(2, str(1, "m_2")))))).toThrow(codecError("malformed", "invalid UTF-8"));
   });
 });
 
@@ -207,8 +312,16 @@ describe("times", () => {
 describe("frames", () => {
   it("lets the last body in the frame win", () => {
     const bytes = new BinaryWriter()
-      .tag(21, LengthDelimited).fork().tag(2, LengthDelimited).string("m_edited").join()
-      .tag(20, LengthDelimited).fork().tag(1, LengthDelimited).string("c_new").join()
+      .tag(21, LengthDelimited)
+      .fork()
+      .tag(2, LengthDelimited)
+      .string("m_edited")
+      .join()
+      .tag(20, LengthDelimited)
+      .fork()
+      .tag(1, LengthDelimited)
+      .string("c_new")
+      .join()
       .finish();
     expect(decodeFrame(bytes)).toMatchObject({ type: "message.new", conversationId: "c_new" });
     const reversed = Uint8Array.from([...frame(20, str(1, "c_new")), ...frame(21, str(2, "m_edited"))]);
@@ -288,7 +401,10 @@ describe("decodeTextFrame", () => {
   it("uses the JSON object as the event, keys and cursor included", () => {
     const text = '{"type":"notification.read","notificationId":null,"_c":"3-1","extra":true}';
     expect(decodeTextFrame(text)).toStrictEqual({
-      type: "notification.read", notificationId: null, _c: "3-1", extra: true,
+      type: "notification.read",
+      notificationId: null,
+      _c: "3-1",
+      extra: true,
     });
   });
 

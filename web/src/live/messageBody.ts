@@ -27,18 +27,41 @@ function readMessage(reader: ProtoReader): Message {
   while (!reader.exhausted) {
     const tag = reader.tag();
     switch (tag) {
-      case 0x0a: id = reader.string(); break;
-      case 0x12: conversationId = reader.string(); break;
-      case 0x1a: memberId = reader.string(); break;
-      case 0x22: parentId = reader.string(); break;
-      case 0x2a: bodyMd = reader.string(); break;
-      case 0x32: attachmentsText = reader.string(); break;
-      case 0x3a: mentions.push(reader.string()); break;
-      case 0x40: ts = reader.varint(); break;
-      case 0x4a: reactionsText = reader.string(); break;
-      case 0x50: replyCount = reader.varint(); break;
-      case 0x58: seq = reader.varint(); break;
-      default: skipOtherField(reader, tag, 11);
+      case 0x0a:
+        id = reader.string();
+        break;
+      case 0x12:
+        conversationId = reader.string();
+        break;
+      case 0x1a:
+        memberId = reader.string();
+        break;
+      case 0x22:
+        parentId = reader.string();
+        break;
+      case 0x2a:
+        bodyMd = reader.string();
+        break;
+      case 0x32:
+        attachmentsText = reader.string();
+        break;
+      case 0x3a:
+        mentions.push(reader.string());
+        break;
+      case 0x40:
+        ts = reader.varint();
+        break;
+      case 0x4a:
+        reactionsText = reader.string();
+        break;
+      case 0x50:
+        replyCount = reader.varint();
+        break;
+      case 0x58:
+        seq = reader.varint();
+        break;
+      default:
+        skipOtherField(reader, tag, 11);
     }
   }
   const attachmentsJson = parseJsonList(attachmentsText);
@@ -48,10 +71,8 @@ function readMessage(reader: ProtoReader): Message {
   // built whole: adding the key afterwards would change the object's layout
   // on nearly every message.
   return seq === undefined
-    ? { id, conversationId, memberId, parentId, bodyMd, attachmentsJson, mentions,
-        ts: time, reactions, replyCount }
-    : { id, conversationId, memberId, parentId, bodyMd, attachmentsJson, mentions,
-        ts: time, reactions, replyCount, seq };
+    ? { id, conversationId, memberId, parentId, bodyMd, attachmentsJson, mentions, ts: time, reactions, replyCount }
+    : { id, conversationId, memberId, parentId, bodyMd, attachmentsJson, mentions, ts: time, reactions, replyCount, seq };
 }
 
 /** The body of "message.new": 1 the conversation, 2 the message. */

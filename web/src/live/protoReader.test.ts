@@ -11,8 +11,21 @@ const tenBytes = (last: number) => [0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x
 
 describe("varint", () => {
   it.each([
-    0, 1, 127, 128, 300, 2 ** 21 - 1, 2 ** 28 - 1, 2 ** 28, 2 ** 31, 2 ** 32 + 5,
-    1_718_000_123_456, 253_402_300_799_999, 2 ** 49 - 1, 2 ** 49, 2 ** 53 - 1,
+    0,
+    1,
+    127,
+    128,
+    300,
+    2 ** 21 - 1,
+    2 ** 28 - 1,
+    2 ** 28,
+    2 ** 31,
+    2 ** 32 + 5,
+    1_718_000_123_456,
+    253_402_300_799_999,
+    2 ** 49 - 1,
+    2 ** 49,
+    2 ** 53 - 1,
   ])("reads %d exactly", (value) => {
     const reader = new ProtoReader(new BinaryWriter().uint64(value).uint32(7).finish());
     expect(reader.varint()).toBe(value);

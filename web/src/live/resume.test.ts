@@ -2,11 +2,9 @@ import { describe, expect, it } from "vitest";
 import type { LiveEvent } from "./events.ts";
 import { ResumeTracker } from "./resume.ts";
 
-const hello = (rt?: unknown): LiveEvent =>
-  ({ type: "hello", memberId: "mem_1", userId: "usr_1", subscribedConversations: [], rt });
+const hello = (rt?: unknown): LiveEvent => ({ type: "hello", memberId: "mem_1", userId: "usr_1", subscribedConversations: [], rt });
 const resumeHello = (cursor: string | null) => hello({ v: 1, resume: true, workspaceId: "ws", cursor });
-const event = (cursor?: string): LiveEvent =>
-  cursor === undefined ? { type: "typing" } : { type: "typing", _c: cursor };
+const event = (cursor?: string): LiveEvent => (cursor === undefined ? { type: "typing" } : { type: "typing", _c: cursor });
 
 const DELIVER = { deliver: true, resynced: false };
 const DROP = { deliver: false, resynced: false };
@@ -113,8 +111,7 @@ describe("ResumeTracker hello", () => {
 });
 
 describe("ResumeTracker resume replies", () => {
-  const ok = (cursor: unknown, replayed: unknown = 4) =>
-    ({ type: "resume.ok", replayed, cursor }) as LiveEvent;
+  const ok = (cursor: unknown, replayed: unknown = 4) => ({ type: "resume.ok", replayed, cursor }) as LiveEvent;
 
   it.each([
     ["a newer cursor", "5-3", "6-0", "6-0"],

@@ -46,7 +46,7 @@ const answering = (response: () => Response) => vi.fn<StreamFetch>(() => Promise
 
 describe("SseSocket", () => {
   it("requests the stream uncached and delivers each event's data, then reports the end as 1006", async () => {
-    const fetchStream = answering(() => new Response(body(["data: {\"type\":\"ping\"}\n\n", "data: a\n", "\n"])));
+    const fetchStream = answering(() => new Response(body(['data: {"type":"ping"}\n\n', "data: a\n", "\n"])));
     const heard = await run(fetchStream);
     expect(fetchStream).toHaveBeenCalledWith(
       "https://chat.test/events/stream?ticket=t",
@@ -65,7 +65,7 @@ describe("SseSocket", () => {
   });
 
   it("takes the close code from a bye event and delivers no bye", async () => {
-    const stream = ['data: {"type":"bye","code":4401}\n\n', 'data: {"type":"bye"}\n\n', "data: {\"type\":\"bye\",\n\n"];
+    const stream = ['data: {"type":"bye","code":4401}\n\n', 'data: {"type":"bye"}\n\n', 'data: {"type":"bye",\n\n'];
     const heard = await run(answering(() => new Response(body(stream))));
     expect(heard).toEqual({ opened: 1, messages: [], closes: [4401] });
   });

@@ -34,10 +34,7 @@ export function msToIso(ms: number): string | null {
   const shifted = days + EPOCH_SHIFT_DAYS;
   const era = Math.floor(shifted / DAYS_PER_ERA);
   const dayOfEra = shifted - era * DAYS_PER_ERA;
-  const yearOfEra = div(
-    dayOfEra - div(dayOfEra, 1460) + div(dayOfEra, 36524) - div(dayOfEra, 146096),
-    365,
-  );
+  const yearOfEra = div(dayOfEra - div(dayOfEra, 1460) + div(dayOfEra, 36524) - div(dayOfEra, 146096), 365);
   const dayOfYear = dayOfEra - (365 * yearOfEra + div(yearOfEra, 4) - div(yearOfEra, 100));
   const monthFromMarch = div(5 * dayOfYear + 2, 153);
   const day = dayOfYear - div(153 * monthFromMarch + 2, 5) + 1;
@@ -50,13 +47,29 @@ export function msToIso(ms: number): string | null {
   const millis = msOfDay % 1000;
   // One call builds the whole text; joining pieces would allocate each one.
   return String.fromCharCode(
-    DIGIT + div(year, 1000), DIGIT + (div(year, 100) % 10), DIGIT + (div(year, 10) % 10),
-    DIGIT + (year % 10), DASH,
-    DIGIT + div(month, 10), DIGIT + (month % 10), DASH,
-    DIGIT + div(day, 10), DIGIT + (day % 10), LETTER_T,
-    DIGIT + div(hours, 10), DIGIT + (hours % 10), COLON,
-    DIGIT + div(minutes, 10), DIGIT + (minutes % 10), COLON,
-    DIGIT + div(seconds, 10), DIGIT + (seconds % 10), DOT,
-    DIGIT + div(millis, 100), DIGIT + (div(millis, 10) % 10), DIGIT + (millis % 10), LETTER_Z,
+    DIGIT + div(year, 1000),
+    DIGIT + (div(year, 100) % 10),
+    DIGIT + (div(year, 10) % 10),
+    DIGIT + (year % 10),
+    DASH,
+    DIGIT + div(month, 10),
+    DIGIT + (month % 10),
+    DASH,
+    DIGIT + div(day, 10),
+    DIGIT + (day % 10),
+    LETTER_T,
+    DIGIT + div(hours, 10),
+    DIGIT + (hours % 10),
+    COLON,
+    DIGIT + div(minutes, 10),
+    DIGIT + (minutes % 10),
+    COLON,
+    DIGIT + div(seconds, 10),
+    DIGIT + (seconds % 10),
+    DOT,
+    DIGIT + div(millis, 100),
+    DIGIT + (div(millis, 10) % 10),
+    DIGIT + (millis % 10),
+    LETTER_Z,
   );
 }

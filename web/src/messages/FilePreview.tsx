@@ -56,8 +56,7 @@ function Unsupported({ file, src }: { file: Attachment; src: string }) {
     <div className="fv-center fv-unsup">
       <div className="fv-unsup-title">Preview not available</div>
       <p className="fv-unsup-body">
-        This file type ({file.contentType || "unknown"}) can't be previewed in the browser. Download it to open
-        locally.
+        This file type ({file.contentType || "unknown"}) can't be previewed in the browser. Download it to open locally.
       </p>
       <a className="btn primary sm" href={src} download={file.name}>
         <Download size={14} aria-hidden="true" /> Download

@@ -51,7 +51,9 @@ describe("AttachmentList", () => {
     const rows = [...document.querySelectorAll(".att-files .att-file")];
     expect(rows).toHaveLength(1);
     expect(rows[0]?.getAttribute("title")).toBe("application/pdf");
-    expect([...rows[0]!.querySelector(".att-file-icon")!.classList]).toEqual(expect.arrayContaining(["att-file-icon", "bg-red-50", "text-red-600"]));
+    expect([...rows[0]!.querySelector(".att-file-icon")!.classList]).toEqual(
+      expect.arrayContaining(["att-file-icon", "bg-red-50", "text-red-600"]),
+    );
     expect(rows[0]?.querySelector(".att-file-meta")?.textContent).toBe("PDF·5.0 MB");
     expect(rows[0]?.querySelector(".att-file-open")?.getAttribute("aria-hidden")).toBe("true");
   });
@@ -144,7 +146,10 @@ describe("FileViewer", () => {
     });
 
     it("the arrows scroll a focused text preview that scrolls sideways, and switch files when it does not", async () => {
-      vi.stubGlobal("fetch", vi.fn(() => Promise.resolve(new Response("a very long line"))));
+      vi.stubGlobal(
+        "fetch",
+        vi.fn(() => Promise.resolve(new Response("a very long line"))),
+      );
       openAmong(log);
       const scroller = (await screen.findByText("a very long line")).closest<HTMLElement>(".fv-scroll")!;
       expect(scroller.tabIndex).toBe(0);
@@ -237,7 +242,10 @@ describe("FilePreview", () => {
   });
 
   it("shows why a Markdown file could not be loaded", async () => {
-    vi.stubGlobal("fetch", vi.fn(() => Promise.resolve(new Response("missing", { status: 404 }))));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(() => Promise.resolve(new Response("missing", { status: 404 }))),
+    );
     openFile(file("md", "notes.md", "text/markdown"));
     await waitFor(() => expect(document.querySelector(".fv-error")?.textContent).toBe("Couldn't load filehttp_404"));
     expect(document.querySelector(".fv-error-detail")?.textContent).toBe("http_404");

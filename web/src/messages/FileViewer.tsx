@@ -53,10 +53,7 @@ export function FileViewer() {
   const rawFile = useUiStore((state) => state.viewerFile);
   const rawSiblings = useUiStore((state) => state.viewerSiblings);
   const file = useMemo(() => asAttachment(rawFile), [rawFile]);
-  const siblings = useMemo(
-    () => (rawSiblings === null ? (file === null ? [] : [file]) : attachmentsOf(rawSiblings)),
-    [rawSiblings, file],
-  );
+  const siblings = useMemo(() => (rawSiblings === null ? (file === null ? [] : [file]) : attachmentsOf(rawSiblings)), [rawSiblings, file]);
   useSiblingKeys(file, siblings);
   useFrameFocusReturn(file !== null);
   if (file === null) return null;
@@ -101,13 +98,7 @@ export function FileViewer() {
         )}
         <FilePreview file={file} />
         {next !== null && (
-          <button
-            type="button"
-            className="fv-nav right"
-            title="Next (→)"
-            aria-label="Next (→)"
-            onClick={() => show(next, siblings)}
-          >
+          <button type="button" className="fv-nav right" title="Next (→)" aria-label="Next (→)" onClick={() => show(next, siblings)}>
             <ChevronRight size={20} aria-hidden="true" />
           </button>
         )}

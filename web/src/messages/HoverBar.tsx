@@ -40,7 +40,13 @@ export function HoverBar(props: HoverBarProps) {
         </button>
       )}
       {has("markUnread") && (
-        <button type="button" className="hb-btn" title="Mark unread from here" aria-label="Mark unread from here" onClick={props.onMarkUnread}>
+        <button
+          type="button"
+          className="hb-btn"
+          title="Mark unread from here"
+          aria-label="Mark unread from here"
+          onClick={props.onMarkUnread}
+        >
           <MailOpen size={ICON} aria-hidden="true" />
         </button>
       )}

@@ -12,13 +12,7 @@ import { useRowsVirtualizer, type RowsVirtualizer } from "./rowsVirtualizer.ts";
 import { useEditingIds } from "./useEditDrafts.ts";
 import { useRowFocus } from "./useRowFocus.ts";
 import { useDrawRowsAhead, useRowsAhead } from "./useRowsAhead.ts";
-import {
-  distanceFromBottom,
-  scrollAfterRowsChange,
-  scrollRules,
-  shouldLoadOlder,
-  type RowsSnapshot,
-} from "./scrollRules.ts";
+import { distanceFromBottom, scrollAfterRowsChange, scrollRules, shouldLoadOlder, type RowsSnapshot } from "./scrollRules.ts";
 import "./messages.css";
 
 export interface MessageListProps {

@@ -135,8 +135,15 @@ describe("MessageRow", () => {
     const other = renderRow();
     other.hover();
     expect(other.toolbarButtons()).toEqual([
-      "React 👍", "React 🎉", "React ✅", "React 👀", "React 🔥",
-      "Reply in thread", "Mark unread from here", "Pin to channel", "Report this message",
+      "React 👍",
+      "React 🎉",
+      "React ✅",
+      "React 👀",
+      "React 🔥",
+      "Reply in thread",
+      "Mark unread from here",
+      "Pin to channel",
+      "Report this message",
     ]);
     cleanup();
     const own = renderRow({ msg: message({ memberId: ME, pinnedAt: "x" }), canModerate: true });

@@ -10,15 +10,7 @@ import { editDraftStore } from "./editDrafts.ts";
 import { deleteMessage, editMessage } from "./messageCalls.ts";
 import { HoverBar } from "./HoverBar.tsx";
 import { MessageEditor } from "./MessageEditor.tsx";
-import {
-  authorName,
-  hoverActions,
-  isOwnMessage,
-  isUnconfirmed,
-  messageTime,
-  replyChipText,
-  type RowMember,
-} from "./messageRules.ts";
+import { authorName, hoverActions, isOwnMessage, isUnconfirmed, messageTime, replyChipText, type RowMember } from "./messageRules.ts";
 import { Reactions } from "./Reactions.tsx";
 import { useRowEnvironment } from "./rowEnvironment.tsx";
 import "./messages.css";
@@ -161,11 +153,7 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
           </div>
         )}
         {grouped && pinned && <div className="msg-pinline">{pinLine}</div>}
-        {editing ? (
-          <MessageEditor messageId={msg.id} onSave={saveEdit} />
-        ) : (
-          <MessageBody bodyMd={msg.bodyMd} render={render} />
-        )}
+        {editing ? <MessageEditor messageId={msg.id} onSave={saveEdit} /> : <MessageBody bodyMd={msg.bodyMd} render={render} />}
         {files.length > 0 && <AttachmentList files={files} />}
         <Reactions
           reactions={msg.reactions}

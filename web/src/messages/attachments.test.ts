@@ -1,13 +1,5 @@
 import { describe, expect, it } from "vitest";
-import {
-  attachmentsOf,
-  fileKind,
-  formatBytes,
-  siblingPlace,
-  viewerKind,
-  viewerMeta,
-  type Attachment,
-} from "./attachments.ts";
+import { attachmentsOf, fileKind, formatBytes, siblingPlace, viewerKind, viewerMeta, type Attachment } from "./attachments.ts";
 
 describe("fileKind and viewerKind", () => {
   it.each([

@@ -61,7 +61,12 @@ describe("the rows shown as older pages come in front", () => {
     hasMore: k > 0,
     messages: Array.from({ length: 10 }, (_, i) => {
       const n = 10 * k + i;
-      return message({ id: `m${n}`, ts: minute(n), memberId: authors[n] ?? "ada", ...(deleted.includes(n) ? { deletedAt: minute(n) } : {}) });
+      return message({
+        id: `m${n}`,
+        ts: minute(n),
+        memberId: authors[n] ?? "ada",
+        ...(deleted.includes(n) ? { deletedAt: minute(n) } : {}),
+      });
     }),
   });
   // Deleted rows and authors at the seams between pages: the last row of a page, the first of the next.

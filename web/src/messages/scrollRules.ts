@@ -27,11 +27,7 @@ export interface RowsSnapshot {
  * `keepPlace`: older rows were put in front; the row at the top of the view stays where it is
  * (the virtualiser anchors it while the new rows are laid out and measured).
  */
-export type RowsChangeScroll =
-  | { kind: "none" }
-  | { kind: "firstShow" }
-  | { kind: "keepPlace"; index: number }
-  | { kind: "toBottom" };
+export type RowsChangeScroll = { kind: "none" } | { kind: "firstShow" } | { kind: "keepPlace"; index: number } | { kind: "toBottom" };
 
 export interface ReaderPlace {
   /** Distance from the bottom before the new rows were shown. */
@@ -45,11 +41,7 @@ export interface ReaderPlace {
  * front keep the previously first row at the top; new rows at the end follow the reader only when
  * they were at the bottom or wrote the newest row themselves.
  */
-export function scrollAfterRowsChange(
-  noted: RowsSnapshot | null,
-  now: RowsSnapshot,
-  reader: ReaderPlace,
-): RowsChangeScroll {
+export function scrollAfterRowsChange(noted: RowsSnapshot | null, now: RowsSnapshot, reader: ReaderPlace): RowsChangeScroll {
   if (noted === null) return now.count > 0 ? { kind: "firstShow" } : { kind: "none" };
   if (now.count <= noted.count) return { kind: "none" };
   if (now.firstId !== noted.firstId) return { kind: "keepPlace", index: now.count - noted.count };
@@ -66,16 +58,10 @@ export interface OlderPageContext {
 
 /** Whether a scroll event should ask for the next older page. */
 export function shouldLoadOlder(context: OlderPageContext): boolean {
-  return (
-    context.canLoadOlder &&
-    context.hasOlder &&
-    !context.isLoadingOlder &&
-    context.scrollTop < scrollRules.olderPageTriggerPx
-  );
+  return context.canLoadOlder && context.hasOlder && !context.isLoadingOlder && context.scrollTop < scrollRules.olderPageTriggerPx;
 }
 
 /** Distance of the scroll box's view from its bottom edge. */
 export function distanceFromBottom(box: { scrollTop: number; scrollHeight: number; clientHeight: number }): number {
   return box.scrollHeight - box.scrollTop - box.clientHeight;
 }
-

@@ -20,10 +20,7 @@ const KEPT_BODIES = 2000;
  * The Markdown renderer of message bodies for one directory and task list: agent handles,
  * known handles and task titles. It keeps what it rendered, per body.
  */
-export function messageRenderer(
-  directory: Readonly<Record<string, DirectoryEntry>>,
-  tasks: readonly TaskRecord[] | undefined,
-): RenderBody {
+export function messageRenderer(directory: Readonly<Record<string, DirectoryEntry>>, tasks: readonly TaskRecord[] | undefined): RenderBody {
   const known = new Set<string>();
   const agents = new Set<string>();
   for (const member of Object.values(directory)) {

@@ -63,8 +63,7 @@ async function settle(call: () => Promise<unknown>): Promise<ModerationCall> {
 /** Sends a report on a message or a member to the workspace's admins. */
 export function sendReport(api: Pick<Api, "post">, target: ReportTarget, report: Report): Promise<ModerationCall> {
   return settle(() => {
-    const path =
-      target.kind === "message" ? apiPath`/messages/${target.id}/report` : apiPath`/members/${target.id}/report`;
+    const path = target.kind === "message" ? apiPath`/messages/${target.id}/report` : apiPath`/members/${target.id}/report`;
     return api.post(path, { reason: report.reason, note: report.note });
   });
 }

@@ -58,9 +58,7 @@ function QuickChannelField({ onClose }: { onClose: () => void }) {
 /** The channel list with its unread classes and badges, and the quick way to create one. */
 export function ChannelGroup({ conversations, openId, markedUnread, canCreate }: ChannelGroupProps) {
   const [adding, setAdding] = useState(false);
-  const channels = sidebarChannels(conversations).map((channel) =>
-    channelItem(channel, countsShown(channel.id, openId, markedUnread)),
-  );
+  const channels = sidebarChannels(conversations).map((channel) => channelItem(channel, countsShown(channel.id, openId, markedUnread)));
   return (
     <section className="sb-group" aria-label="Channels">
       <div className="sb-group-head">

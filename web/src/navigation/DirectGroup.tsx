@@ -1,12 +1,5 @@
 import { Link } from "react-router";
-import {
-  dmDirectory,
-  StatusEmoji,
-  useMembers,
-  useUiStore,
-  type Conversation,
-  type Me,
-} from "../state/index.ts";
+import { dmDirectory, StatusEmoji, useMembers, useUiStore, type Conversation, type Me } from "../state/index.ts";
 import { directItem, presenceClass, type OpenRoute } from "./sidebarLists.ts";
 import { SidebarCount } from "./SidebarCount.tsx";
 import "./sidebar.css";

@@ -51,7 +51,10 @@ describe("NotificationBell", () => {
   afterEach(cleanup);
 
   it("a failed list says so with Retry instead of saying all is caught up", async () => {
-    setup([], failingOnce(() => ({ notifications: [note("a", { title: "Ben mentioned you" })], hasMore: false, nextBefore: null })));
+    setup(
+      [],
+      failingOnce(() => ({ notifications: [note("a", { title: "Ben mentioned you" })], hasMore: false, nextBefore: null })),
+    );
     await openDrawer();
     expect((await screen.findByRole("alert")).textContent).toBe("Server error (502). Try again.Retry");
     expect(screen.queryByText("You're all caught up.")).toBeNull();

@@ -31,9 +31,7 @@ const direct: SearchMatch = {
 };
 
 function setup(reply: (query: string) => unknown) {
-  const api = new FakeApi()
-    .handle("GET", "/me", () => me())
-    .handle("GET", "/search", (call) => reply(call.query.get("q") ?? ""));
+  const api = new FakeApi().handle("GET", "/me", () => me()).handle("GET", "/search", (call) => reply(call.query.get("q") ?? ""));
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   const deps = { api, bus: new FakeBus() };
   render(

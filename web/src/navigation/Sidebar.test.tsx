@@ -26,7 +26,10 @@ function setup(path: string, api = new FakeApi(), status: StatusFields = {}) {
     .handle("GET", "/me", () => me({ user: { id: "u_me", handle: "me", name: "Me Myself", ...status } }))
     .handle("GET", "/conversations", () => ({ conversations }))
     .handle("GET", "/members", () => ({
-      humans: [{ memberId: "m_me", name: "Me Myself", kind: "user" }, { memberId: "m_ada", name: "Ada", kind: "user" }],
+      humans: [
+        { memberId: "m_me", name: "Me Myself", kind: "user" },
+        { memberId: "m_ada", name: "Ada", kind: "user" },
+      ],
       agents: [{ memberId: "m_scout", name: "Scout", kind: "agent" }],
     }))
     .handle("GET", "/needs-you", () => ({ counts: { total: 3 } }));
@@ -76,9 +79,7 @@ describe("Sidebar", () => {
     fireEvent.change(field, { target: { value: "Team Chat!" } });
     fireEvent.keyDown(field, { key: "Enter" });
     await waitFor(() => expect(screen.getByTestId("path").textContent).toBe("/c/c_new"));
-    expect(api.callsTo("POST", "/conversations").map((call) => call.body)).toEqual([
-      { kind: "channel", name: "team-chat-" },
-    ]);
+    expect(api.callsTo("POST", "/conversations").map((call) => call.body)).toEqual([{ kind: "channel", name: "team-chat-" }]);
     expect(screen.queryByPlaceholderText("channel-name")).toBeNull();
   });
 

@@ -24,21 +24,8 @@ export function Sidebar() {
       </div>
       <div className="sb-scroll">
         <SidebarNav workspaceId={me?.workspaceId ?? null} pathname={pathname} />
-        <ChannelGroup
-          conversations={conversations}
-          openId={openId}
-          markedUnread={markedUnread}
-          canCreate={!spectating}
-        />
-        {me !== null && (
-          <DirectGroup
-            me={me}
-            conversations={conversations}
-            route={route}
-            openId={openId}
-            markedUnread={markedUnread}
-          />
-        )}
+        <ChannelGroup conversations={conversations} openId={openId} markedUnread={markedUnread} canCreate={!spectating} />
+        {me !== null && <DirectGroup me={me} conversations={conversations} route={route} openId={openId} markedUnread={markedUnread} />}
       </div>
     </aside>
   );

@@ -57,9 +57,7 @@ describe("board marker", () => {
   it("on the board moves to the newest task update, even one in the future", () => {
     const now = Date.parse("2026-03-01T10:00:00Z");
     expect(seenBoardMarker(now, [at("2026-03-01T09:00:00Z")])).toBe(now);
-    expect(seenBoardMarker(now, [at("2026-03-01T09:00:00Z"), at("2026-03-02T00:00:00Z")])).toBe(
-      Date.parse("2026-03-02T00:00:00Z"),
-    );
+    expect(seenBoardMarker(now, [at("2026-03-01T09:00:00Z"), at("2026-03-02T00:00:00Z")])).toBe(Date.parse("2026-03-02T00:00:00Z"));
   });
 
   it.each([

@@ -16,7 +16,7 @@ describe("highlightSnippet", () => {
     {
       case: "markup shown as text, in every part",
       body: `<b>x</b> & "quoted" <script>'`,
-      query: "& \"quoted\"",
+      query: '& "quoted"',
       html: "&lt;b&gt;x&lt;/b&gt; <mark>&amp; &quot;quoted&quot;</mark> &lt;script&gt;&#39;",
     },
     { case: "no match: the first 180 characters", body: long(200), query: "zz", html: long(180) },

@@ -2,9 +2,7 @@ import type { Conversation } from "../state/index.ts";
 
 /** The conversation list as the index route sees it. */
 export type ConversationListState =
-  | { status: "pending" }
-  | { status: "error" }
-  | { status: "success"; conversations: readonly Conversation[] };
+  { status: "pending" } | { status: "error" } | { status: "success"; conversations: readonly Conversation[] };
 
 /** Where the index sends a person: nowhere yet while loading, their first channel, else the how-it-works page. */
 export function indexTarget(list: ConversationListState): string | null {

@@ -44,9 +44,7 @@ describe("groupNotifications", () => {
     { case: "150 unread groups", groups: 150, perGroup: 1, badge: "99+" },
     { case: "nothing", groups: 0, perGroup: 1, badge: "" },
   ])("badge: $case", ({ groups, perGroup, badge }) => {
-    const list = Array.from({ length: groups * perGroup }, (_, i) =>
-      note(`n${i}`, { conversationId: `c_${Math.floor(i / perGroup)}` }),
-    );
+    const list = Array.from({ length: groups * perGroup }, (_, i) => note(`n${i}`, { conversationId: `c_${Math.floor(i / perGroup)}` }));
     expect(bellBadge(groupNotifications(list))).toBe(badge);
   });
 

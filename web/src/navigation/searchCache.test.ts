@@ -56,7 +56,11 @@ describe("repliedMatches", () => {
   it.each<[string, object, Partial<SearchMatch>]>([
     ["a conversation of another kind", { conversation: { id: "x", kind: "thread" } }, { conversation: null }],
     ["a conversation without an id", { conversation: { kind: "channel", name: "general" } }, { conversation: null }],
-    ["a channel without its name", { conversation: { id: "c_1", kind: "channel" } }, { conversation: { id: "c_1", kind: "channel", name: null, otherMemberId: null } }],
+    [
+      "a channel without its name",
+      { conversation: { id: "c_1", kind: "channel" } },
+      { conversation: { id: "c_1", kind: "channel", name: null, otherMemberId: null } },
+    ],
     ["an author without a name", { author: { handle: "ada" } }, { author: null }],
     ["an author whose handle is not a text", { author: { name: "Ada", handle: 5 } }, { author: { name: "Ada", handle: null } }],
     ["a body that is not a text", { bodyMd: { text: "hi" } }, { bodyMd: "", conversation: null, author: null }],

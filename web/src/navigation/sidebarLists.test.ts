@@ -1,15 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { DirectoryEntry } from "../state/index.ts";
 import { conversation } from "../state/testing/fixtures.ts";
-import {
-  channelItem,
-  countsShown,
-  directItem,
-  openConversationId,
-  openRouteOf,
-  presenceClass,
-  sidebarChannels,
-} from "./sidebarLists.ts";
+import { channelItem, countsShown, directItem, openConversationId, openRouteOf, presenceClass, sidebarChannels } from "./sidebarLists.ts";
 
 const ME = "m_me";
 const NONE: ReadonlySet<string> = new Set();

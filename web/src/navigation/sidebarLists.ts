@@ -22,17 +22,11 @@ export function directConversationWith(
   myMemberId: string,
   otherMemberId: string,
 ): Conversation | undefined {
-  return conversations.find(
-    (conversation) => !conversation.archived && isDirectConversationWith(conversation, otherMemberId, myMemberId),
-  );
+  return conversations.find((conversation) => !conversation.archived && isDirectConversationWith(conversation, otherMemberId, myMemberId));
 }
 
 /** The id of the conversation the route shows, when it is in the list. */
-export function openConversationId(
-  route: OpenRoute,
-  conversations: readonly Conversation[],
-  myMemberId: string,
-): string | null {
+export function openConversationId(route: OpenRoute, conversations: readonly Conversation[], myMemberId: string): string | null {
   if (route.kind === "channel") return route.id;
   if (route.kind === "dm") return directConversationWith(conversations, myMemberId, route.memberId)?.id ?? null;
   return null;

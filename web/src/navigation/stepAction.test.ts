@@ -15,12 +15,37 @@ const base: StepContext = {
 describe("stepAction", () => {
   it.each([
     { case: "agent", id: "agent", context: base, action: { kind: "link", to: "/members?add=agent", label: "Add agent", primary: true } },
-    { case: "hello with an agent", id: "hello", context: base, action: { kind: "link", to: "/c/c_general", label: "Mention @scout", primary: true } },
-    { case: "hello without a channel", id: "hello", context: { ...base, firstChannelId: null }, action: { kind: "link", to: "/", label: "Mention @scout", primary: true } },
-    { case: "hello without an agent", id: "hello", context: { ...base, agent: null }, action: { kind: "status", text: "Add an agent first" } },
-    { case: "hello in Korean", id: "hello", context: { ...base, locale: "ko" }, action: { kind: "link", to: "/c/c_general", label: "@scout 부르기", primary: true } },
+    {
+      case: "hello with an agent",
+      id: "hello",
+      context: base,
+      action: { kind: "link", to: "/c/c_general", label: "Mention @scout", primary: true },
+    },
+    {
+      case: "hello without a channel",
+      id: "hello",
+      context: { ...base, firstChannelId: null },
+      action: { kind: "link", to: "/", label: "Mention @scout", primary: true },
+    },
+    {
+      case: "hello without an agent",
+      id: "hello",
+      context: { ...base, agent: null },
+      action: { kind: "status", text: "Add an agent first" },
+    },
+    {
+      case: "hello in Korean",
+      id: "hello",
+      context: { ...base, locale: "ko" },
+      action: { kind: "link", to: "/c/c_general", label: "@scout 부르기", primary: true },
+    },
     { case: "task", id: "task", context: base, action: { kind: "link", to: "/board", label: "Open Board", primary: false } },
-    { case: "invite", id: "invite", context: { ...base, locale: "ko" }, action: { kind: "link", to: "/members", label: "멤버", primary: false } },
+    {
+      case: "invite",
+      id: "invite",
+      context: { ...base, locale: "ko" },
+      action: { kind: "link", to: "/members", label: "멤버", primary: false },
+    },
   ] as const)("$case", ({ id, context, action }) => {
     expect(stepAction(step(id), context)).toEqual(action);
   });

@@ -1,9 +1,7 @@
 import { translate, type Locale, type OnboardingAgent, type OnboardingStep } from "../i18n/index.ts";
 
 /** What an open checklist step offers: a link, or only a line saying what comes first. */
-export type StepAction =
-  | { kind: "link"; to: string; label: string; primary: boolean }
-  | { kind: "status"; text: string };
+export type StepAction = { kind: "link"; to: string; label: string; primary: boolean } | { kind: "status"; text: string };
 
 export interface StepContext {
   locale: Locale;

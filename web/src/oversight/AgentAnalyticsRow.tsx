@@ -44,9 +44,7 @@ export function AgentAnalyticsRow({ agent, spectator, now }: AgentAnalyticsRowPr
       {!spectator && (
         <td className="ana-num" title={spendTooltip(agent)}>
           {formatUsd(agent.costUsdMonth)}
-          {agent.budgetUsdMonth !== null && (
-            <span className={`tone-${spendTone(agent)}`}> / {formatUsd(agent.budgetUsdMonth)}</span>
-          )}
+          {agent.budgetUsdMonth !== null && <span className={`tone-${spendTone(agent)}`}> / {formatUsd(agent.budgetUsdMonth)}</span>}
         </td>
       )}
       <td className="ana-num muted">{timeAgo(agent.lastActiveAt, now)}</td>

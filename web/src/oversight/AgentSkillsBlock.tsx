@@ -57,8 +57,8 @@ export function AgentSkillsBlock({ agent }: { agent: HermesAgent }) {
       <LoadState query={list} describe={errorText} className="ana-empty" loadingText="Loading skills…">
         {skills.length === 0 && !adding && (
           <p className="ana-empty">
-            No skills yet. Hit <strong>Re-equip</strong> to install the core <code>quenderlyn</code> skill, or{" "}
-            <strong>Add skill</strong> to drop in custom markdown.
+            No skills yet. Hit <strong>Re-equip</strong> to install the core <code>quenderlyn</code> skill, or <strong>Add skill</strong> to
+            drop in custom markdown.
           </p>
         )}
         {skills.map((skill) => (

@@ -64,7 +64,13 @@ function ReportView({ report, spectator }: { report: AnalyticsReport; spectator:
           tone="ok"
         />
         <StatCard icon={<Zap size={14} aria-hidden="true" />} label="Actions applied" value={totals.actionsApplied} tone="accent" />
-        <StatCard icon={<PlayCircle size={14} aria-hidden="true" />} label="Agent runs" value={totals.runs} sub={runs.sub} tone={runs.tone} />
+        <StatCard
+          icon={<PlayCircle size={14} aria-hidden="true" />}
+          label="Agent runs"
+          value={totals.runs}
+          sub={runs.sub}
+          tone={runs.tone}
+        />
         <StatCard icon={<ListTodo size={14} aria-hidden="true" />} label="Open tasks" value={totals.openTasks} tone="warn" />
         {!spectator && (
           <StatCard

@@ -78,8 +78,8 @@ export function ApprovalCard({
         {!spectator && missingCredential && (
           <p className="appr-credential-hint">
             <KeyRound size={14} aria-hidden="true" />
-            This asks for a credential. Attach the secret below so it lands in the agent's environment — approving
-            without one delivers nothing and the work stays stuck. No credential to give? Deny with a note.
+            This asks for a credential. Attach the secret below so it lands in the agent's environment — approving without one delivers
+            nothing and the work stays stuck. No credential to give? Deny with a note.
           </p>
         )}
         {!spectator && Object.keys(approval.payload).length > 0 && (

@@ -66,8 +66,7 @@ export function ApprovalsPage({ confirm }: ApprovalsPageProps) {
         <LoadState query={list} describe={errorText} className="oversight-empty">
           {approvals.length === 0 ? (
             <p className="oversight-empty" data-testid="approvals-empty">
-              Nothing to review. Agents will request approval here when they need to do something above their current
-              scope.
+              Nothing to review. Agents will request approval here when they need to do something above their current scope.
             </p>
           ) : (
             <ul className="appr-list">

@@ -14,9 +14,7 @@ export function CompletionsChart({ series, agents }: { series: readonly SeriesDa
               <svg className="ana-col-bars" viewBox="0 0 10 100" preserveAspectRatio="none" aria-hidden="true">
                 {column.bars.map((bar) => {
                   stacked += bar.heightPct;
-                  return (
-                    <rect key={bar.agentId} x="0" y={100 - stacked} width="10" height={bar.heightPct} style={{ fill: bar.color }} />
-                  );
+                  return <rect key={bar.agentId} x="0" y={100 - stacked} width="10" height={bar.heightPct} style={{ fill: bar.color }} />;
                 })}
               </svg>
               <span className="ana-col-label">{column.label}</span>

@@ -28,5 +28,4 @@ describe("FileEntry's tile", () => {
     expect([...shown.classList]).toEqual(expect.arrayContaining(colours));
     expect(shown.querySelector("svg")).not.toBeNull();
   });
-
 });

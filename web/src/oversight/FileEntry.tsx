@@ -15,9 +15,7 @@ export interface FileEntryProps {
 
 function when(iso: string): string {
   const at = Date.parse(iso);
-  return Number.isNaN(at)
-    ? ""
-    : new Date(at).toLocaleString([], { month: "short", day: "numeric", hour: "2-digit", minute: "2-digit" });
+  return Number.isNaN(at) ? "" : new Date(at).toLocaleString([], { month: "short", day: "numeric", hour: "2-digit", minute: "2-digit" });
 }
 
 function Origin({ row }: { row: FileRow }) {

@@ -5,16 +5,7 @@ import { uiStore, useClientDeps, useMe, useSave } from "../state/index.ts";
 import { failureMessage } from "../ui/index.ts";
 import { FileEntry } from "./FileEntry.tsx";
 import { fileQueries } from "./fileQueries.ts";
-import {
-  carrierId,
-  deleteQuestion,
-  fileRowKey,
-  fileRowsOf,
-  filterFiles,
-  mayDeleteFile,
-  viewerFile,
-  type FileRow,
-} from "./fileRules.ts";
+import { carrierId, deleteQuestion, fileRowKey, fileRowsOf, filterFiles, mayDeleteFile, viewerFile, type FileRow } from "./fileRules.ts";
 import "./analytics.css";
 import "./files.css";
 import "./oversight.css";
@@ -46,11 +37,7 @@ export function FilesPage({ confirm = (text) => window.confirm(text), alert = (t
     handle: me?.user.handle ?? undefined,
   };
 
-  const open = (row: FileRow) =>
-    uiStore.getState().openViewer(
-      viewerFile(row),
-      shown.filter((entry) => entry.exists).map(viewerFile),
-    );
+  const open = (row: FileRow) => uiStore.getState().openViewer(viewerFile(row), shown.filter((entry) => entry.exists).map(viewerFile));
 
   const remove = async (row: FileRow) => {
     if (confirm(deleteQuestion(row.name))) await deletion.run(row);
@@ -77,9 +64,7 @@ export function FilesPage({ confirm = (text) => window.confirm(text), alert = (t
           onChange={(event) => setFilter(event.target.value)}
         />
         {files.isLoading && <p className="ana-empty">Loading…</p>}
-        {!files.isLoading && shown.length === 0 && (
-          <p className="oversight-empty">No files yet. Drag-attach one in any message.</p>
-        )}
+        {!files.isLoading && shown.length === 0 && <p className="oversight-empty">No files yet. Drag-attach one in any message.</p>}
         {shown.length > 0 && (
           <ul className="files-list">
             {shown.map((row) => (

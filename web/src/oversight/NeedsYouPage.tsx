@@ -67,8 +67,8 @@ export function NeedsYouPage({ prompt = (text) => window.prompt(text) }: NeedsYo
         <LoadState query={query} describe={errorText} className="oversight-empty">
           {inbox.items.length === 0 ? (
             <p className="oversight-empty" data-testid="needs-you-empty">
-              Nothing needs you. Approvals, reviews, failed verification, stalled work, budgets, app releases, and
-              connector errors will collect here.
+              Nothing needs you. Approvals, reviews, failed verification, stalled work, budgets, app releases, and connector errors will
+              collect here.
             </p>
           ) : (
             <ul className="ny-list">

@@ -74,12 +74,7 @@ export function SkillCard({
                     Delete
                   </button>
                 )}
-                <button
-                  type="button"
-                  className="btn sm"
-                  disabled={text.data === undefined}
-                  onClick={() => setDraft(text.data ?? "")}
-                >
+                <button type="button" className="btn sm" disabled={text.data === undefined} onClick={() => setDraft(text.data ?? "")}>
                   Edit
                 </button>
               </div>

@@ -109,7 +109,9 @@ describe("the skills screens", () => {
     confirm.mockReturnValue(true);
     fireEvent.click(screen.getByText("Create"));
     await waitFor(() => expect(onDone).toHaveBeenCalledWith(true));
-    expect(f.api.callsTo("PUT", "/agents/ag_h/skills/notes")[0]?.body).toMatchObject({ markdown: expect.stringContaining("# New skill") as string });
+    expect(f.api.callsTo("PUT", "/agents/ag_h/skills/notes")[0]?.body).toMatchObject({
+      markdown: expect.stringContaining("# New skill") as string,
+    });
   });
 
   it("refuses a name starting with a dot", async () => {

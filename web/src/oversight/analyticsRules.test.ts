@@ -74,11 +74,7 @@ describe("analytics figures", () => {
   });
 
   it("colours agents by index and sorts triggers by count", () => {
-    expect([agentColor(0), agentColor(1), agentColor(5)]).toEqual([
-      "hsl(12 48% 52%)",
-      "hsl(85 48% 52%)",
-      "hsl(17 48% 52%)",
-    ]);
+    expect([agentColor(0), agentColor(1), agentColor(5)]).toEqual(["hsl(12 48% 52%)", "hsl(85 48% 52%)", "hsl(17 48% 52%)"]);
     expect(triggersText({ dm: 1, heartbeat: 5, mention: 3 }, true)).toBe("heartbeat 5 · mention 3 · dm 1");
   });
 });

@@ -44,7 +44,12 @@ describe("file rules", () => {
     ["an admin deletes anything", { author: { kind: "agent", handle: "scout", name: "Scout" } }, { role: "admin", handle: "ben" }, true],
     ["a member deletes what they posted", {}, { role: "member", handle: "ada" }, true],
     ["but not someone else's", {}, { role: "member", handle: "ben" }, false],
-    ["nor an agent's of the same handle", { author: { kind: "agent", handle: "ada", name: "A" } }, { role: "member", handle: "ada" }, false],
+    [
+      "nor an agent's of the same handle",
+      { author: { kind: "agent", handle: "ada", name: "A" } },
+      { role: "member", handle: "ada" },
+      false,
+    ],
     ["nor one without an author", { author: null }, { role: "member", handle: "ada" }, false],
   ])("%s", (_case, change, viewer, expected) => {
     expect(mayDeleteFile(row(change), viewer)).toBe(expected);

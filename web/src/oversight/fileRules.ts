@@ -39,9 +39,7 @@ export function filterFiles(rows: readonly FileRow[], filter: string): FileRow[]
   const wanted = filter.trim().toLowerCase();
   if (wanted === "") return [...rows];
   return rows.filter((row) =>
-    [row.name, row.contentType, row.author?.name ?? "", row.conversationName].some((field) =>
-      field.toLowerCase().includes(wanted),
-    ),
+    [row.name, row.contentType, row.author?.name ?? "", row.conversationName].some((field) => field.toLowerCase().includes(wanted)),
   );
 }
 
@@ -68,8 +66,7 @@ export function fileRowsOf(reply: unknown): FileRow[] {
     .filter((item): item is Record<string, unknown> => typeof item === "object" && item !== null)
     .map((item) => {
       const author = item["author"];
-      const authorFields =
-        typeof author === "object" && author !== null ? (author as Record<string, unknown>) : null;
+      const authorFields = typeof author === "object" && author !== null ? (author as Record<string, unknown>) : null;
       return {
         source: text(item["source"]),
         messageId: text(item["messageId"]),

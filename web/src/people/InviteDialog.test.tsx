@@ -17,7 +17,12 @@ function invite(reply: unknown) {
 
 describe("InviteDialog", () => {
   it.each([
-    { sent: "mailed", reply: { emailSent: true, inviteUrl: "https://team.example/join/1" }, status: "Invite email sent to kim@example.com.", copy: false },
+    {
+      sent: "mailed",
+      reply: { emailSent: true, inviteUrl: "https://team.example/join/1" },
+      status: "Invite email sent to kim@example.com.",
+      copy: false,
+    },
     {
       sent: "not mailed",
       reply: { emailSent: false, inviteUrl: "https://team.example/join/1" },
@@ -34,16 +39,11 @@ describe("InviteDialog", () => {
   it.each([
     { link: "no link", reply: { emailSent: false } },
     { link: "an empty link", reply: { emailSent: false, inviteUrl: "" } },
-  ])(
-    "an invite not mailed with $link shows the error instead of an empty link, keeping the address",
-    async ({ reply }) => {
-      const field = invite(reply);
-      expect((await screen.findByRole("alert")).textContent).toBe(
-        "The mail could not be sent, and no invite link came back. Try again.",
-      );
-      expect(screen.queryByRole("status")).toBeNull();
-      expect(screen.queryByLabelText("Copy Invite URL")).toBeNull();
-      expect(field.value).toBe("kim@example.com");
-    },
-  );
+  ])("an invite not mailed with $link shows the error instead of an empty link, keeping the address", async ({ reply }) => {
+    const field = invite(reply);
+    expect((await screen.findByRole("alert")).textContent).toBe("The mail could not be sent, and no invite link came back. Try again.");
+    expect(screen.queryByRole("status")).toBeNull();
+    expect(screen.queryByLabelText("Copy Invite URL")).toBeNull();
+    expect(field.value).toBe("kim@example.com");
+  });
 });

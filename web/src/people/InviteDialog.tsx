@@ -73,9 +73,7 @@ export function InviteDialog({ onClose }: { onClose: () => void }) {
           </div>
         )}
         <div className="agent-actions">
-          <Button onClick={onClose}>
-            Close
-          </Button>
+          <Button onClick={onClose}>Close</Button>
           <Button type="submit" tone="primary" disabled={email.value.trim() === "" || busy}>
             Send invite
           </Button>

@@ -62,10 +62,7 @@ export function OrgChartPage() {
         )}
       </LoadState>
       {reportFor !== null && (
-        <AddReportAgentDialog
-          manager={{ memberId: reportFor.memberId, name: reportFor.name }}
-          onClose={() => setReportFor(null)}
-        />
+        <AddReportAgentDialog manager={{ memberId: reportFor.memberId, name: reportFor.name }} onClose={() => setReportFor(null)} />
       )}
     </div>
   );

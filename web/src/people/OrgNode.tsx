@@ -23,12 +23,7 @@ export function OrgNode({ node, byParent, onAddReport, ancestors = new Set() }: 
         {children.map((child) => (
           <OrgNode key={child.memberId} node={child} byParent={byParent} onAddReport={onAddReport} ancestors={seen} />
         ))}
-        <button
-          type="button"
-          className="org-add-report"
-          title={`Add agent reporting to ${node.name}`}
-          onClick={() => onAddReport(node)}
-        >
+        <button type="button" className="org-add-report" title={`Add agent reporting to ${node.name}`} onClick={() => onAddReport(node)}>
           <Plus size={14} aria-hidden="true" />
           <span>Add report</span>
         </button>

@@ -4,15 +4,7 @@ import { useNavigate } from "react-router";
 import { textOf } from "../api/index.ts";
 import { ReportDialog, useBlockedIds, useModerationAvailable, useSetBlocked } from "../moderation/index.ts";
 import { scrubAgentText } from "../render/index.ts";
-import {
-  activeStatus,
-  StatusLine,
-  uiStore,
-  useIsSpectator,
-  useMe,
-  useUiStore,
-  type MemberRecord,
-} from "../state/index.ts";
+import { activeStatus, StatusLine, uiStore, useIsSpectator, useMe, useUiStore, type MemberRecord } from "../state/index.ts";
 import { Avatar, memberCardStatus, usePaneResize } from "../ui/index.ts";
 import { ManagerPicker } from "./ManagerPicker.tsx";
 import { useOrg } from "./orgQuery.ts";
@@ -24,9 +16,7 @@ const closeDetails = () => uiStore.getState().closeDetails();
 /** The member details pane: one member's details and the actions on them. */
 export function ProfilePanel() {
   const memberId = useUiStore((state) => state.detailsMemberId);
-  const member = useUiStore((state) => (memberId === null ? undefined : state.directory[memberId])) as
-    | MemberRecord
-    | undefined;
+  const member = useUiStore((state) => (memberId === null ? undefined : state.directory[memberId])) as MemberRecord | undefined;
   if (memberId === null || member === undefined) return null;
   return <ProfileDetails key={memberId} member={member} />;
 }
@@ -166,14 +156,9 @@ function ProfileDetails({ member }: { member: MemberRecord }) {
         )}
       </div>
       {reporting && (
-        <ReportDialog
-          target={{ kind: "member", id: member.memberId, label: name || "this person" }}
-          onClose={() => setReporting(false)}
-        />
+        <ReportDialog target={{ kind: "member", id: member.memberId, label: name || "this person" }} onClose={() => setReporting(false)} />
       )}
-      {pickingManager && node !== undefined && (
-        <ManagerPicker target={node} all={nodes} onClose={() => setPickingManager(false)} />
-      )}
+      {pickingManager && node !== undefined && <ManagerPicker target={node} all={nodes} onClose={() => setPickingManager(false)} />}
     </aside>
   );
 }

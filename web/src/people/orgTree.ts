@@ -44,7 +44,10 @@ export function groupOrg(nodes: readonly OrgNodeRecord[]): OrgGrouping {
   }
   for (const siblings of groups.values()) siblings.sort(compareOrgNodes);
   roots.sort(compareOrgNodes);
-  const reached = reachableFrom(roots.map((root) => root.memberId), groups);
+  const reached = reachableFrom(
+    roots.map((root) => root.memberId),
+    groups,
+  );
   const unreached = nodes.filter((node) => !reached.has(node.memberId)).sort(compareOrgNodes);
   return { byParent: groups, roots, orphanCount, unreached };
 }
@@ -77,20 +80,12 @@ export function excludedManagers(target: OrgNodeRecord, all: readonly OrgNodeRec
 export const MAX_MANAGER_CANDIDATES = 50;
 
 /** The members the target may report to, filtered by name, handle or title; at most 50. */
-export function managerCandidates(
-  target: OrgNodeRecord,
-  all: readonly OrgNodeRecord[],
-  filter: string,
-): OrgNodeRecord[] {
+export function managerCandidates(target: OrgNodeRecord, all: readonly OrgNodeRecord[], filter: string): OrgNodeRecord[] {
   const excluded = excludedManagers(target, all);
   const needle = filter.trim().toLowerCase();
   return all
     .filter((node) => !excluded.has(node.memberId))
-    .filter(
-      (node) =>
-        needle === "" ||
-        [node.name, node.handle, node.title ?? ""].some((field) => field.toLowerCase().includes(needle)),
-    )
+    .filter((node) => needle === "" || [node.name, node.handle, node.title ?? ""].some((field) => field.toLowerCase().includes(needle)))
     .slice(0, MAX_MANAGER_CANDIDATES);
 }
 

@@ -3,7 +3,16 @@ import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { EmptyState, safeProviderUrl } from "../automation/index.ts";
 import { useActionIgnoringFailure, useClientDeps, useIsSpectator, useTaskArtifacts, useTasks } from "../state/index.ts";
-import { appActions, canCreatePreview, htmlArtifacts, INITIAL_APP_FORM, logLines, type AppAction, type AppForm, type AppPreview } from "./apps.ts";
+import {
+  appActions,
+  canCreatePreview,
+  htmlArtifacts,
+  INITIAL_APP_FORM,
+  logLines,
+  type AppAction,
+  type AppForm,
+  type AppPreview,
+} from "./apps.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { APPS_POLL_MS, platformQueries } from "./platformQueries.ts";
 import "./platform.css";

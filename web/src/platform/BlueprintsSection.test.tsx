@@ -59,7 +59,11 @@ describe("the blueprints tab", () => {
     fireEvent.change(screen.getByLabelText("Blueprint description"), { target: { value: "For the beta" } });
     fireEvent.click(exportButton);
     await waitFor(() => expect(name.value).toBe(""));
-    expect(view.api.callsTo("POST", "/team-blueprints")[0]?.body).toEqual({ name: "Launch team", description: "For the beta", exportWorkspace: true });
+    expect(view.api.callsTo("POST", "/team-blueprints")[0]?.body).toEqual({
+      name: "Launch team",
+      description: "For the beta",
+      exportWorkspace: true,
+    });
     expect(screen.getByLabelText<HTMLInputElement>("Blueprint description").value).toBe("");
   });
 });

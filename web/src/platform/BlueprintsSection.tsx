@@ -5,7 +5,14 @@ import { apiPath } from "../api/index.ts";
 import { EmptyState } from "../automation/index.ts";
 import { useActionIgnoringFailure, useClientDeps, useIsSpectator } from "../state/index.ts";
 import { errorText, failureText, LoadState } from "../ui/index.ts";
-import { blueprintSizes, canExportBlueprint, INSTANTIATE_QUESTION, instantiatedText, type InstantiatedTeam, type TeamBlueprint } from "./blueprints.ts";
+import {
+  blueprintSizes,
+  canExportBlueprint,
+  INSTANTIATE_QUESTION,
+  instantiatedText,
+  type InstantiatedTeam,
+  type TeamBlueprint,
+} from "./blueprints.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { browserDialogs, type PlatformDialogs } from "./platformDialogs.ts";
 import { platformQueries } from "./platformQueries.ts";
@@ -61,7 +68,13 @@ export function BlueprintsSection({ dialogs = browserDialogs }: BlueprintsSectio
       />
       {!spectator && (
         <div className="auto-card blueprint-export">
-          <input className="input" aria-label="Blueprint name" placeholder="Blueprint name" value={name} onChange={(event) => setName(event.target.value)} />
+          <input
+            className="input"
+            aria-label="Blueprint name"
+            placeholder="Blueprint name"
+            value={name}
+            onChange={(event) => setName(event.target.value)}
+          />
           <input
             className="input"
             aria-label="Blueprint description"
@@ -69,7 +82,12 @@ export function BlueprintsSection({ dialogs = browserDialogs }: BlueprintsSectio
             value={description}
             onChange={(event) => setDescription(event.target.value)}
           />
-          <button type="button" className="btn primary sm" disabled={!canExportBlueprint(name) || pending.has("export")} onClick={exportTeam}>
+          <button
+            type="button"
+            className="btn primary sm"
+            disabled={!canExportBlueprint(name) || pending.has("export")}
+            onClick={exportTeam}
+          >
             Export current team
           </button>
         </div>

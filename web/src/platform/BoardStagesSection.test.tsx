@@ -21,7 +21,19 @@ const stages = [
     escalationMemberId: "m_ada",
     nextStage: "done",
   },
-  { stage: "done", title: "Done", position: 5, instructions: "Ship it.", entryRulesJson: {}, exitRulesJson: {}, agentId: null, skill: null, verification: "none", escalationMemberId: null, nextStage: null },
+  {
+    stage: "done",
+    title: "Done",
+    position: 5,
+    instructions: "Ship it.",
+    entryRulesJson: {},
+    exitRulesJson: {},
+    agentId: null,
+    skill: null,
+    verification: "none",
+    escalationMemberId: null,
+    nextStage: null,
+  },
 ];
 
 function setUp({ spectator = false, saveFails = false, served = stages } = {}) {
@@ -62,7 +74,11 @@ describe("the board stages tab", () => {
     await within(review!).findByText("agent: Quill");
     expect(within(review!).getByText("next: done")).toBeTruthy();
     expect(within(review!).getByText("No stage instructions.")).toBeTruthy();
-    expect([within(done!).getByText("next: terminal"), within(done!).getByText("skill: none"), within(done!).getByText("Ship it.")]).toHaveLength(3);
+    expect([
+      within(done!).getByText("next: terminal"),
+      within(done!).getByText("skill: none"),
+      within(done!).getByText("Ship it."),
+    ]).toHaveLength(3);
   });
 
   it("saves a configured stage whole: cleared choices as null, other rule keys kept", async () => {

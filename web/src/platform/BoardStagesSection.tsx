@@ -26,7 +26,9 @@ interface AgentChoice {
 
 function agentChoices(reply: unknown): AgentChoice[] {
   const agents = (reply as { agents?: { id?: unknown; name?: unknown }[] } | undefined)?.agents ?? [];
-  return agents.flatMap((agent) => (typeof agent.id === "string" && typeof agent.name === "string" ? [{ id: agent.id, name: agent.name }] : []));
+  return agents.flatMap((agent) =>
+    typeof agent.id === "string" && typeof agent.name === "string" ? [{ id: agent.id, name: agent.name }] : [],
+  );
 }
 
 interface StageDialogProps {
@@ -68,7 +70,12 @@ function StageDialog({ stage, stages, agents, dialogs, onClose }: StageDialogPro
         <h2>Configure {stage.stage}</h2>
         <div className="stage-form-grid">
           <LabeledField label="Title">
-            <input className="input" aria-label="Stage title" value={draft.title} onChange={(event) => edit({ title: event.target.value })} />
+            <input
+              className="input"
+              aria-label="Stage title"
+              value={draft.title}
+              onChange={(event) => edit({ title: event.target.value })}
+            />
           </LabeledField>
           <LabeledField label="Position">
             <input

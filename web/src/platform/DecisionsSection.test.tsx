@@ -25,7 +25,10 @@ function setUp(alert = vi.fn(), spectator = false) {
     .handle("GET", "/me", () => ({ ...me(), spectator }))
     .handle("GET", "/decisions", () => ({ decisions: records }))
     .handle("POST", "/decisions/dec_1/correct", () => {
-      records = [{ ...active, id: "dec_2", decision: "Thursdays off", source: "human" }, { ...active, status: "superseded" }];
+      records = [
+        { ...active, id: "dec_2", decision: "Thursdays off", source: "human" },
+        { ...active, status: "superseded" },
+      ];
       return {};
     });
   render(<DecisionsSection alert={alert} />, { wrapper: fixture.wrapper });

@@ -88,7 +88,11 @@ export function DecisionsSection({ alert = (text) => window.alert(text) }: Decis
         const active = record.status === "active";
         const alternatives = record.alternativesJson;
         return (
-          <article key={record.id} className={active ? "auto-card decision-card" : "auto-card decision-card superseded"} data-testid="decision-card">
+          <article
+            key={record.id}
+            className={active ? "auto-card decision-card" : "auto-card decision-card superseded"}
+            data-testid="decision-card"
+          >
             <header className="decision-head">
               <span className="tag">{record.kind}</span>
               <h3>{record.title}</h3>
@@ -131,15 +135,30 @@ export function DecisionsSection({ alert = (text) => window.alert(text) }: Decis
             </select>
           </LabeledField>
           <LabeledField label="Decision title">
-            <input className="input" aria-label="Decision title" value={form.title} onChange={(event) => edit({ title: event.target.value })} />
+            <input
+              className="input"
+              aria-label="Decision title"
+              value={form.title}
+              onChange={(event) => edit({ title: event.target.value })}
+            />
           </LabeledField>
           <div className="decision-wide">
             <LabeledField label="What was decided?">
-              <textarea className="input" aria-label="Decision" value={form.decision} onChange={(event) => edit({ decision: event.target.value })} />
+              <textarea
+                className="input"
+                aria-label="Decision"
+                value={form.decision}
+                onChange={(event) => edit({ decision: event.target.value })}
+              />
             </LabeledField>
           </div>
           <LabeledField label="Why?">
-            <textarea className="input" aria-label="Rationale" value={form.rationale} onChange={(event) => edit({ rationale: event.target.value })} />
+            <textarea
+              className="input"
+              aria-label="Rationale"
+              value={form.rationale}
+              onChange={(event) => edit({ rationale: event.target.value })}
+            />
           </LabeledField>
           <LabeledField label="Alternatives, one per line">
             <textarea

@@ -39,7 +39,11 @@ describe("the access tab", () => {
   };
 
   it.each([
-    { name: "single sign-on reads as not configured", reply: without("sso"), shown: "Not configured. Use PUT /api/enterprise/sso after registering the callback URL shown in the platform docs." },
+    {
+      name: "single sign-on reads as not configured",
+      reply: without("sso"),
+      shown: "Not configured. Use PUT /api/enterprise/sso after registering the callback URL shown in the platform docs.",
+    },
     { name: "service accounts lists none", reply: without("serviceAccounts"), shown: "You are admin." },
     { name: "governance draws the form", reply: without("workspace"), shown: "Save governance" },
     { name: "the viewer's access shows the load error", reply: without("access"), shown: "Access settings are not available." },

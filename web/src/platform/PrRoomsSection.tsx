@@ -39,13 +39,37 @@ export function PrRoomsSection() {
       />
       {!spectator && (
         <div className="auto-card pr-create">
-          <select className="input" aria-label="PR provider" value={form.provider} onChange={(event) => edit({ provider: event.target.value as PrRoom["provider"] })}>
+          <select
+            className="input"
+            aria-label="PR provider"
+            value={form.provider}
+            onChange={(event) => edit({ provider: event.target.value as PrRoom["provider"] })}
+          >
             <option value="github">GitHub</option>
             <option value="gitlab">GitLab</option>
           </select>
-          <input className="input" aria-label="Repository" placeholder="owner/repository" value={form.repository} onChange={(event) => edit({ repository: event.target.value })} />
-          <input className="input" aria-label="PR number" type="number" min={1} placeholder="PR #" value={form.prNumber} onChange={(event) => edit({ prNumber: event.target.value })} />
-          <select className="input" aria-label="PR channel" value={form.conversationId} onChange={(event) => edit({ conversationId: event.target.value })}>
+          <input
+            className="input"
+            aria-label="Repository"
+            placeholder="owner/repository"
+            value={form.repository}
+            onChange={(event) => edit({ repository: event.target.value })}
+          />
+          <input
+            className="input"
+            aria-label="PR number"
+            type="number"
+            min={1}
+            placeholder="PR #"
+            value={form.prNumber}
+            onChange={(event) => edit({ prNumber: event.target.value })}
+          />
+          <select
+            className="input"
+            aria-label="PR channel"
+            value={form.conversationId}
+            onChange={(event) => edit({ conversationId: event.target.value })}
+          >
             <option value="">Channel…</option>
             {channels.map((channel) => (
               <option key={channel.id} value={channel.id}>
@@ -53,7 +77,12 @@ export function PrRoomsSection() {
               </option>
             ))}
           </select>
-          <select className="input" aria-label="Git connector" value={form.connectorId} onChange={(event) => edit({ connectorId: event.target.value })}>
+          <select
+            className="input"
+            aria-label="Git connector"
+            value={form.connectorId}
+            onChange={(event) => edit({ connectorId: event.target.value })}
+          >
             <option value="">Connector later…</option>
             {connectors.map((connector) => (
               <option key={connector.id} value={connector.id}>
@@ -94,7 +123,12 @@ export function PrRoomsSection() {
                     <span className="tag">{room.provider}</span>
                     <span className="tag">{room.state}</span>
                     {!spectator && (
-                      <button type="button" className="btn sm" disabled={pending.has(`sync:${room.id}`)} onClick={() => act(`sync:${room.id}`, () => api.post(apiPath`/pr-rooms/${room.id}/sync`, {}))}>
+                      <button
+                        type="button"
+                        className="btn sm"
+                        disabled={pending.has(`sync:${room.id}`)}
+                        onClick={() => act(`sync:${room.id}`, () => api.post(apiPath`/pr-rooms/${room.id}/sync`, {}))}
+                      >
                         Sync
                       </button>
                     )}

@@ -39,8 +39,20 @@ export function RolesSection({ overview, manages, dialogs, refetch }: RolesSecti
       </ul>
       {manages && (
         <div className="access-form">
-          <input className="input" aria-label="Role key" placeholder="Role key" value={role.key} onChange={(event) => editRole({ key: event.target.value })} />
-          <input className="input" aria-label="Role name" placeholder="Role name" value={role.name} onChange={(event) => editRole({ name: event.target.value })} />
+          <input
+            className="input"
+            aria-label="Role key"
+            placeholder="Role key"
+            value={role.key}
+            onChange={(event) => editRole({ key: event.target.value })}
+          />
+          <input
+            className="input"
+            aria-label="Role name"
+            placeholder="Role name"
+            value={role.name}
+            onChange={(event) => editRole({ name: event.target.value })}
+          />
           <input
             className="input access-wide"
             aria-label="Role permissions"

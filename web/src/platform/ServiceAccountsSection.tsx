@@ -38,7 +38,10 @@ export function ServiceAccountsSection({ accounts, manages, dialogs, refetch }: 
   const { pending, attempt } = useAccessAction(dialogs);
   const create = () =>
     attempt(CREATE_ACCOUNT, async () => {
-      const reply = await api.post<{ token: string }>("/enterprise/service-accounts", { name: name.trim(), scopes: SERVICE_ACCOUNT_SCOPES });
+      const reply = await api.post<{ token: string }>("/enterprise/service-accounts", {
+        name: name.trim(),
+        scopes: SERVICE_ACCOUNT_SCOPES,
+      });
       setIssuedToken(reply.token);
       await refetch();
     });

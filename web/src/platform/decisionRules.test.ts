@@ -17,7 +17,10 @@ describe("decision records", () => {
   });
 
   it("refuse provenance that is not JSON", () => {
-    expect(decisionBody({ ...INITIAL_DECISION_FORM, provenance: "{" }, false)).toEqual({ ok: false, error: "Provenance must be valid JSON." });
+    expect(decisionBody({ ...INITIAL_DECISION_FORM, provenance: "{" }, false)).toEqual({
+      ok: false,
+      error: "Provenance must be valid JSON.",
+    });
   });
 
   it("fill the correction form from a record", () => {

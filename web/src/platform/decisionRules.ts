@@ -43,9 +43,7 @@ export function alternativesOf(text: string): string[] {
     .filter((line) => line !== "");
 }
 
-export type DecisionBodyResult =
-  | { ok: true; value: Record<string, unknown> }
-  | { ok: false; error: "Provenance must be valid JSON." };
+export type DecisionBodyResult = { ok: true; value: Record<string, unknown> } | { ok: false; error: "Provenance must be valid JSON." };
 
 /** The request of "Save memory" (source "observer") or "Save correction" (source "human"). */
 export function decisionBody(form: DecisionForm, correcting: boolean): DecisionBodyResult {

@@ -1,5 +1,15 @@
 import { describe, expect, it } from "vitest";
-import { accountLine, auditFileName, governanceBody, governanceForm, hasFullAccess, permissionList, roleLines, ssoLine, type EnterpriseOverview } from "./enterprise.ts";
+import {
+  accountLine,
+  auditFileName,
+  governanceBody,
+  governanceForm,
+  hasFullAccess,
+  permissionList,
+  roleLines,
+  ssoLine,
+  type EnterpriseOverview,
+} from "./enterprise.ts";
 
 const overview: EnterpriseOverview = {
   access: { role: "member", permissions: ["workspace.read"] },
@@ -32,8 +42,14 @@ describe("enterprise access", () => {
   });
 
   it.each([
-    [{ retentionDays: "", dataResidency: "eu" }, { retentionDays: null, dataResidency: "eu" }],
-    [{ retentionDays: " 90 ", dataResidency: "eu" }, { retentionDays: 90, dataResidency: "eu" }],
+    [
+      { retentionDays: "", dataResidency: "eu" },
+      { retentionDays: null, dataResidency: "eu" },
+    ],
+    [
+      { retentionDays: " 90 ", dataResidency: "eu" },
+      { retentionDays: 90, dataResidency: "eu" },
+    ],
   ])("governance %j is sent as %j", (form, body) => expect(governanceBody(form)).toEqual(body));
 
   it("shows no retention as an empty field", () => {
@@ -47,7 +63,10 @@ describe("enterprise access", () => {
 
   it.each([
     [{ issuer: "i", domains: [], defaultRole: "member", enabled: true }, "Domains: any · default member · enabled"],
-    [{ issuer: "i", domains: ["a.example", "b.example"], defaultRole: "guest", enabled: false }, "Domains: a.example, b.example · default guest · disabled"],
+    [
+      { issuer: "i", domains: ["a.example", "b.example"], defaultRole: "guest", enabled: false },
+      "Domains: a.example, b.example · default guest · disabled",
+    ],
   ])("describes single sign-on %o", (sso, line) => expect(ssoLine(sso)).toBe(line));
 
   it("names the export by the local day", () => {

@@ -83,7 +83,6 @@ export interface GovernanceForm {
   dataResidency: string;
 }
 
-
 export function governanceForm(workspace: EnterpriseOverview["workspace"]): GovernanceForm {
   return { retentionDays: workspace.retentionDays === null ? "" : String(workspace.retentionDays), dataResidency: workspace.dataResidency };
 }

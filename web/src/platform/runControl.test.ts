@@ -1,7 +1,14 @@
 import { describe, expect, it, vi } from "vitest";
 import { activeRunsOf, CANCEL_QUESTION, controlRequest, runLine, type ActiveRun, type RunAction } from "./runControl.ts";
 
-const workflowRun: ActiveRun = { type: "workflow", id: "wfrun/1", name: "Intake", status: "waiting", waitKind: "human", currentStateId: "review" };
+const workflowRun: ActiveRun = {
+  type: "workflow",
+  id: "wfrun/1",
+  name: "Intake",
+  status: "waiting",
+  waitKind: "human",
+  currentStateId: "review",
+};
 const agentRun: ActiveRun = { type: "agent", id: "run_1", name: "Scout", status: "running" };
 
 function ask(answer: string | null, consent = true) {
@@ -13,7 +20,13 @@ describe("run controls", () => {
     ["extend", workflowRun, null, true, { path: "/workflow-runs/wfrun%2F1/control", body: { action: "extend", seconds: 3600 } }],
     ["claim", agentRun, null, true, { path: "/agent-runs/run_1/control", body: { action: "claim" } }],
     ["steer", agentRun, "Focus on EU", true, { path: "/agent-runs/run_1/control", body: { action: "steer", text: "Focus on EU" } }],
-    ["follow_up", agentRun, "Then summarise", true, { path: "/agent-runs/run_1/control", body: { action: "follow_up", text: "Then summarise" } }],
+    [
+      "follow_up",
+      agentRun,
+      "Then summarise",
+      true,
+      { path: "/agent-runs/run_1/control", body: { action: "follow_up", text: "Then summarise" } },
+    ],
     ["steer", agentRun, "", true, null],
     ["steer", agentRun, "  ", true, null],
     ["follow_up", agentRun, null, true, null],
@@ -52,9 +65,22 @@ describe("the active runs of a reply", () => {
     ["a reply without a list", {}, []],
     ["a list that is not a list", { runs: { 0: agentRun } }, []],
     ["entries that are not records", { runs: [null, "run_1", 7, [agentRun]] }, []],
-    ["a run without an id, or with an empty one", { runs: [{ type: "agent", name: "Scout" }, { ...agentRun, id: "" }] }, []],
+    [
+      "a run without an id, or with an empty one",
+      {
+        runs: [
+          { type: "agent", name: "Scout" },
+          { ...agentRun, id: "" },
+        ],
+      },
+      [],
+    ],
     ["a run without a kind", { runs: [{ id: "run_1", name: "Scout" }] }, []],
-    ["a run of a kind the page does not know", { runs: [{ ...agentRun, type: "batch" }] }, [{ ...agentRun, type: "batch", waitKind: null, currentStateId: null }]],
+    [
+      "a run of a kind the page does not know",
+      { runs: [{ ...agentRun, type: "batch" }] },
+      [{ ...agentRun, type: "batch", waitKind: null, currentStateId: null }],
+    ],
     [
       "texts of the wrong kind",
       { runs: [{ type: "workflow", id: "wfrun/1", name: 3, status: null, waitKind: 1, currentStateId: {} }] },

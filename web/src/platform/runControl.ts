@@ -80,7 +80,11 @@ export interface RunQuestions {
  * The request of one control, after asking what it needs: a text for steering and follow-ups (a
  * dismissed or empty answer sends nothing), a confirmation for cancelling. Null sends nothing.
  */
-export function controlRequest(run: ActiveRun, action: RunAction, ask: RunQuestions): { path: string; body: Record<string, unknown> } | null {
+export function controlRequest(
+  run: ActiveRun,
+  action: RunAction,
+  ask: RunQuestions,
+): { path: string; body: Record<string, unknown> } | null {
   if (!isRunKind(run.type)) return null;
   const path = run.type === "agent" ? apiPath`/agent-runs/${run.id}/control` : apiPath`/workflow-runs/${run.id}/control`;
   const question = RUN_PROMPTS[action];

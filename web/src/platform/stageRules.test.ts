@@ -25,7 +25,10 @@ describe("stage rules", () => {
   ])("%j has the artifact rule on: %s", (rules, on) => expect(ruleOn(rules, "requireArtifact")).toBe(on));
 
   it("set one rule and keep every other key", () => {
-    expect(withRule({ requireArtifact: "true", custom: { x: 1 } }, "requireArtifact", true)).toEqual({ requireArtifact: true, custom: { x: 1 } });
+    expect(withRule({ requireArtifact: "true", custom: { x: 1 } }, "requireArtifact", true)).toEqual({
+      requireArtifact: true,
+      custom: { x: 1 },
+    });
     expect(withRule(undefined, "requireAssignee", false)).toEqual({ requireAssignee: false });
   });
 });
@@ -44,7 +47,12 @@ describe("the stage dialog's body", () => {
 
   it("passes the rules and the escalation through under the request's names", () => {
     const body = stageBody(draftOf(review));
-    expect([body.entryRules, body.exitRules, body.escalationMemberId, body.verification]).toEqual([{}, { requireArtifact: true }, "m_ada", "judge"]);
+    expect([body.entryRules, body.exitRules, body.escalationMemberId, body.verification]).toEqual([
+      {},
+      { requireArtifact: true },
+      "m_ada",
+      "judge",
+    ]);
   });
 });
 

@@ -24,15 +24,7 @@ export function ImageCard({ card, src, state, onLoad, onError }: ImageCardProps)
             Image unavailable
           </span>
         ) : src !== "" ? (
-          <img
-            src={src}
-            alt={label}
-            loading="lazy"
-            decoding="async"
-            referrerPolicy="no-referrer"
-            onLoad={onLoad}
-            onError={onError}
-          />
+          <img src={src} alt={label} loading="lazy" decoding="async" referrerPolicy="no-referrer" onLoad={onLoad} onError={onError} />
         ) : null}
       </span>
       {card.title !== undefined || card.source !== undefined ? (

@@ -11,8 +11,16 @@ function reply(status: number, contentType: string | null): Response {
 
 describe("imageProxyUrl", () => {
   it.each([
-    ["/api", "https://a.example.com/x.png?q=1&r=(2)!*'", "/api/image-proxy?url=https%3A%2F%2Fa.example.com%2Fx.png%3Fq%3D1%26r%3D%282%29%21%2A%27"],
-    ["https://chat.example.com/api///", "https://a.example.com/#x", "https://chat.example.com/api/image-proxy?url=https%3A%2F%2Fa.example.com%2F%23x"],
+    [
+      "/api",
+      "https://a.example.com/x.png?q=1&r=(2)!*'",
+      "/api/image-proxy?url=https%3A%2F%2Fa.example.com%2Fx.png%3Fq%3D1%26r%3D%282%29%21%2A%27",
+    ],
+    [
+      "https://chat.example.com/api///",
+      "https://a.example.com/#x",
+      "https://chat.example.com/api/image-proxy?url=https%3A%2F%2Fa.example.com%2F%23x",
+    ],
   ])("%s with %s", (base, address, expected) => {
     expect(imageProxyUrl(base, address)).toBe(expected);
   });

@@ -22,11 +22,7 @@ function contentTypeOf(response: Response): string {
 }
 
 /** The picture behind a card address, fetched through the proxy with the bearer token. */
-export async function fetchProxiedImage(
-  address: string,
-  access: ProxyAccess,
-  fetcher: typeof fetch = fetch,
-): Promise<ProxiedImage> {
+export async function fetchProxiedImage(address: string, access: ProxyAccess, fetcher: typeof fetch = fetch): Promise<ProxiedImage> {
   const headers: Record<string, string> = access.token ? { authorization: `Bearer ${access.token}` } : {};
   let response: Response;
   try {

@@ -2,8 +2,38 @@ import { codePointLength } from "./codePoints.ts";
 
 /** Korean particle endings that may follow a handle directly, in their stored order. */
 export const koreanParticles: readonly string[] = [
-  "에게서", "한테서", "이라고", "이랑", "에게", "한테", "께서", "으로", "까지", "부터", "라고", "이나", "이가",
-  "님", "씨", "은", "는", "이", "가", "을", "를", "의", "도", "만", "와", "과", "랑", "께", "야", "아", "로", "에",
+  "에게서",
+  "한테서",
+  "이라고",
+  "이랑",
+  "에게",
+  "한테",
+  "께서",
+  "으로",
+  "까지",
+  "부터",
+  "라고",
+  "이나",
+  "이가",
+  "님",
+  "씨",
+  "은",
+  "는",
+  "이",
+  "가",
+  "을",
+  "를",
+  "의",
+  "도",
+  "만",
+  "와",
+  "과",
+  "랑",
+  "께",
+  "야",
+  "아",
+  "로",
+  "에",
 ];
 
 /** Handles that address a group rather than a member. */
@@ -52,11 +82,7 @@ function mentionPattern(options: MentionOptions | undefined): RegExp {
  * Rewrites every valid mention through `render(raw, normal)`; the trailing full stops,
  * underscores and hyphens of a match stay outside it, and invalid matches stay as they were.
  */
-export function replaceMentions(
-  text: string,
-  render: (raw: string, normal: string) => string,
-  options?: MentionOptions,
-): string {
+export function replaceMentions(text: string, render: (raw: string, normal: string) => string, options?: MentionOptions): string {
   return text.replace(mentionPattern(options), (whole: string, matched: string) => {
     const raw = matched.replace(TRAILING_PUNCTUATION, "");
     const normal = normalizeHandle(raw);

@@ -102,13 +102,17 @@ describe("renderMarkdown", () => {
 
   it("does not link words that only look like domains", () => {
     expect(dom(renderMarkdown("saved report.md")).querySelector("a")).toBeNull();
-    expect(dom(renderMarkdown("write to bob@example.com")).querySelector("a")?.getAttribute("href")).toBe(
-      "mailto:bob@example.com",
-    );
+    expect(dom(renderMarkdown("write to bob@example.com")).querySelector("a")?.getAttribute("href")).toBe("mailto:bob@example.com");
   });
 
   it("keeps a task id in link text as text and an inline-code id as a bare chip", () => {
-    const root = dom(renderMarkdown(`[${TASK}](https://example.com) \`${TASK}\``, () => false, () => "Ship it"));
+    const root = dom(
+      renderMarkdown(
+        `[${TASK}](https://example.com) \`${TASK}\``,
+        () => false,
+        () => "Ship it",
+      ),
+    );
     const links = [...root.querySelectorAll("a")];
     expect(links[0]?.textContent).toBe(TASK);
     expect(links[1]?.textContent).toBe("◇ Ship it");

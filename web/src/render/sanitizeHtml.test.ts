@@ -128,7 +128,11 @@ describe("markup", () => {
   });
 
   it("mentions and chips add no markup a name could break out of", () => {
-    const html = renderMarkdown('@al"ice @<b>bob</b> task_abcdefghijkl01', () => true, () => '"><img src=x onerror=alert(1)>');
+    const html = renderMarkdown(
+      '@al"ice @<b>bob</b> task_abcdefghijkl01',
+      () => true,
+      () => '"><img src=x onerror=alert(1)>',
+    );
     expect(dangers(html)).toEqual([]);
     expect(dom(html).querySelector(".idchip")?.textContent).toBe('◇ "><img src=x onerror=alert(1)>');
   });

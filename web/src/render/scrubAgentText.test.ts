@@ -8,7 +8,10 @@ describe("scrubAgentText", () => {
     ["", ""],
     ["saved to /workspace/out/report.md on port 8080", "saved to report.md"],
     ["see task_abcdefghijkl01 now", "see this card now"],
-    ["ap_abcdefghijkl, goal_abcdefghijkl, art_abcdefghijkl, m_abcdefghijklmnop", "an approval, this goal, the attached file, an earlier message"],
+    [
+      "ap_abcdefghijkl, goal_abcdefghijkl, art_abcdefghijkl, m_abcdefghijklmnop",
+      "an approval, this goal, the attached file, an earlier message",
+    ],
     [`commit ${HASH}`, "commit 01234567…"],
     [`commit ${HASH.toUpperCase()}`, `commit ${HASH.toUpperCase()}`],
     ["in /workspace", "in"],

@@ -20,7 +20,11 @@ function idWords(text: string): string {
 }
 
 function lastSegment(path: string): string {
-  const segment = path.split("/").filter((part) => part !== "").pop() ?? "";
+  const segment =
+    path
+      .split("/")
+      .filter((part) => part !== "")
+      .pop() ?? "";
   return HIDDEN_SEGMENTS.has(segment) ? "" : segment;
 }
 

@@ -66,9 +66,7 @@ describe("resending an invitation", () => {
   it("shows the link when the clipboard refuses it", async () => {
     showInvites({ emailSent: false, inviteUrl: "http://x/invite/t" }, () => Promise.reject(new Error("denied")));
     fireEvent.click(await resendButton());
-    expect((await screen.findByRole("status")).textContent).toBe(
-      "The mail could not be sent. Share this link yourself: http://x/invite/t",
-    );
+    expect((await screen.findByRole("status")).textContent).toBe("The mail could not be sent. Share this link yourself: http://x/invite/t");
   });
 });
 

@@ -56,7 +56,11 @@ export function PasswordSection() {
         </p>
       )}
       <div className="settings-actions">
-        {save.saved && <span className="settings-saved" role="status">Password changed.</span>}
+        {save.saved && (
+          <span className="settings-saved" role="status">
+            Password changed.
+          </span>
+        )}
         <button type="submit" className="btn primary" disabled={!ready}>
           {save.busy ? "Changing…" : "Change password"}
         </button>

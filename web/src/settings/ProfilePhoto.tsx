@@ -37,12 +37,7 @@ export function ProfilePhoto({ user }: { user: MeUser }) {
             {hasPhoto ? "Change photo" : "Add photo"}
           </button>
           {hasPhoto && (
-            <button
-              type="button"
-              className="btn"
-              disabled={save.busy}
-              onClick={() => void save.run(null)}
-            >
+            <button type="button" className="btn" disabled={save.busy} onClick={() => void save.run(null)}>
               Remove photo
             </button>
           )}

@@ -68,7 +68,11 @@ function statusBody(draft: StatusDraft) {
 export function StatusEditor({ user }: { user: MeUser }) {
   const { api } = useClientDeps();
   const client = useQueryClient();
-  const fields = { statusEmoji: user.statusEmoji ?? null, statusText: user.statusText ?? null, statusExpiresAt: user.statusExpiresAt ?? null };
+  const fields = {
+    statusEmoji: user.statusEmoji ?? null,
+    statusText: user.statusText ?? null,
+    statusExpiresAt: user.statusExpiresAt ?? null,
+  };
   const now = useStatusTime(fields);
   const save = useSave({
     mutationFn: async (form: StatusDraft) => {

@@ -31,8 +31,8 @@ export function WorkspaceBudgetSection({ workspaceId, currentUsd, isAdmin }: Wor
     <section className="settings-section" aria-labelledby="settings-budget">
       <h2 id="settings-budget">Monthly agent budget</h2>
       <p className="settings-text">
-        A workspace-wide cap on estimated agent spend. When it's reached, all agent runs pause until you raise it or a
-        new month starts. Per-agent caps live on each agent's page.
+        A workspace-wide cap on estimated agent spend. When it's reached, all agent runs pause until you raise it or a new month starts.
+        Per-agent caps live on each agent's page.
       </p>
       <div className="settings-budget-row">
         <span>$</span>

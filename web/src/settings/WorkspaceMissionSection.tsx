@@ -21,9 +21,8 @@ export function WorkspaceMissionSection({ workspace, isAdmin }: { workspace: MeW
     <section className="settings-section" aria-labelledby="settings-mission">
       <h2 id="settings-mission">Workspace mission</h2>
       <p className="settings-text">
-        Inherited by every agent in <strong>{workspace.name}</strong>. Tell them what you build, who the product serves,
-        and any name disambiguations they should know. Agents inherit this automatically — no per-agent repetition
-        needed.
+        Inherited by every agent in <strong>{workspace.name}</strong>. Tell them what you build, who the product serves, and any name
+        disambiguations they should know. Agents inherit this automatically — no per-agent repetition needed.
       </p>
       <textarea
         className="settings-mission mono"

@@ -70,7 +70,15 @@ describe("bootShell handshake", () => {
 
   it.each<[string, FakeBridge, string]>([
     ["the shell refuses its address", new FakeBridge({ shell_config: () => shellRefusal("config: Insecure") }), "config: Insecure"],
-    ["the command fails with an Error", new FakeBridge({ shell_config: () => { throw new Error("Command shell_config not found"); } }), "Command shell_config not found"],
+    [
+      "the command fails with an Error",
+      new FakeBridge({
+        shell_config: () => {
+          throw new Error("Command shell_config not found");
+        },
+      }),
+      "Command shell_config not found",
+    ],
   ])("stops after shell_config when %s", async (_name, bridge, error) => {
     const { options } = bootOptions(bridge);
     expect(await bootShell(options)).toEqual({ shell: true, ok: false, error });

@@ -18,10 +18,7 @@ export interface ShellConfig {
   installedFonts: readonly string[] | null;
 }
 
-export type BootResult =
-  | { shell: false }
-  | { shell: true; ok: false; error: string }
-  | { shell: true; ok: true; config: ShellConfig };
+export type BootResult = { shell: false } | { shell: true; ok: false; error: string } | { shell: true; ok: true; config: ShellConfig };
 
 export interface BootShellOptions {
   /** Null outside the shell. */

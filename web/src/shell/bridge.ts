@@ -44,11 +44,7 @@ export function invokeShell(bridge: ShellBridge, command: ShellCommand, args?: R
 }
 
 /** Sends a command and settles with its reply or its error text; never rejects. */
-export async function tryInvoke(
-  bridge: ShellBridge,
-  command: ShellCommand,
-  args?: Record<string, unknown>,
-): Promise<InvokeResult> {
+export async function tryInvoke(bridge: ShellBridge, command: ShellCommand, args?: Record<string, unknown>): Promise<InvokeResult> {
   try {
     return { ok: true, value: await invokeShell(bridge, command, args) };
   } catch (error) {

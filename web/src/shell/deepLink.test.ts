@@ -16,9 +16,7 @@ interface Vector {
   proof?: string;
 }
 
-const vectors = JSON.parse(
-  readFileSync(new URL("../../../core/tests/deeplink_vectors.json", import.meta.url), "utf8"),
-) as Vector[];
+const vectors = JSON.parse(readFileSync(new URL("../../../core/tests/deeplink_vectors.json", import.meta.url), "utf8")) as Vector[];
 
 function expectedLink(vector: Vector): DeepLink | null {
   switch (vector.expect) {
@@ -44,16 +42,13 @@ describe("parseDeepLink against the shell's shared vectors", () => {
     for (const kind of ["Invite", "Conversation", "Login", "TooLong", "BadBytes"]) expect(kinds).toContain(kind);
   });
 
-  it.each(vectors.map((vector) => [JSON.stringify(vector.input).slice(0, 80), vector] as const))(
-    "%s",
-    (_name, vector) => {
-      const expected = expectedLink(vector);
-      const parsed = parseDeepLink(vector.input);
-      expect(parsed).toEqual(expected);
-      if (parsed) {
-        expect(formatDeepLink(parsed)).toBe(vector.url);
-        expect(redactDeepLink(parsed)).toBe(vector.redacted);
-      }
-    },
-  );
+  it.each(vectors.map((vector) => [JSON.stringify(vector.input).slice(0, 80), vector] as const))("%s", (_name, vector) => {
+    const expected = expectedLink(vector);
+    const parsed = parseDeepLink(vector.input);
+    expect(parsed).toEqual(expected);
+    if (parsed) {
+      expect(formatDeepLink(parsed)).toBe(vector.url);
+      expect(redactDeepLink(parsed)).toBe(vector.redacted);
+    }
+  });
 });

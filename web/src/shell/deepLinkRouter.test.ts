@@ -53,12 +53,30 @@ describe("DeepLinkRouter opening links while signed in", () => {
   it.each<[string, DeepLink, FakeOptions, string[], string[]]>([
     ["an invitation", invite, {}, ["/invite/abcdefghijklmnop"], []],
     ["a cached channel", conversationLink("ch1"), { cached: { ch1: { kind: "channel", memberIds: [] } } }, ["/c/ch1"], []],
-    ["a direct conversation, by the other member", conversationLink("d1"), { cached: { d1: { kind: "dm", memberIds: ["me", "bob"] } } }, ["/d/bob"], []],
+    [
+      "a direct conversation, by the other member",
+      conversationLink("d1"),
+      { cached: { d1: { kind: "dm", memberIds: ["me", "bob"] } } },
+      ["/d/bob"],
+      [],
+    ],
     ["the conversation with myself", conversationLink("d1"), { cached: { d1: { kind: "dm", memberIds: ["me"] } } }, ["/d/me"], []],
-    ["a conversation found after one refresh", conversationLink("ch2"), { afterRefresh: { ch2: { kind: "channel", memberIds: [] } } }, ["/c/ch2"], []],
+    [
+      "a conversation found after one refresh",
+      conversationLink("ch2"),
+      { afterRefresh: { ch2: { kind: "channel", memberIds: [] } } },
+      ["/c/ch2"],
+      [],
+    ],
     ["a conversation still absent after the refresh", conversationLink("gone"), { afterRefresh: {} }, [], ["not_found"]],
     ["a conversation whose refresh fails", conversationLink("gone"), { afterRefresh: new Error("offline") }, [], ["not_found"]],
-    ["a conversation of another workspace", conversationLink("ch1", "w2"), { cached: { ch1: { kind: "channel", memberIds: [] } } }, [], ["other_workspace"]],
+    [
+      "a conversation of another workspace",
+      conversationLink("ch1", "w2"),
+      { cached: { ch1: { kind: "channel", memberIds: [] } } },
+      [],
+      ["other_workspace"],
+    ],
   ])("%s", async (_name, link, options, navigations, notices) => {
     const { env, calls } = fakeEnvironment(options);
     await new DeepLinkRouter(env).handle(link);

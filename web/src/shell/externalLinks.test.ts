@@ -30,11 +30,26 @@ describe("openExternal", () => {
   });
 
   it.each<[string, string, string, string]>([
-    ["names only the scheme and host", "https://docs.example.com:8443/private/path?token=s3cret", "not_allowed", "open_external failed: https://docs.example.com:8443 (not_allowed)"],
-    ["names a mail link by its scheme", "mailto:ada@example.com", "open:   spawn\n failed ", "open_external failed: mailto: (open: spawn failed)"],
+    [
+      "names only the scheme and host",
+      "https://docs.example.com:8443/private/path?token=s3cret",
+      "not_allowed",
+      "open_external failed: https://docs.example.com:8443 (not_allowed)",
+    ],
+    [
+      "names a mail link by its scheme",
+      "mailto:ada@example.com",
+      "open:   spawn\n failed ",
+      "open_external failed: mailto: (open: spawn failed)",
+    ],
     ["marks a link that does not parse", "not a url", "not_allowed", "open_external failed: (not a url) (not_allowed)"],
     ["adds nothing for an empty error", "https://docs.example.com/", "  ", "open_external failed: https://docs.example.com"],
-    ["cuts the error text to 80 characters", "https://docs.example.com/", "x".repeat(100), `open_external failed: https://docs.example.com (${"x".repeat(80)})`],
+    [
+      "cuts the error text to 80 characters",
+      "https://docs.example.com/",
+      "x".repeat(100),
+      `open_external failed: https://docs.example.com (${"x".repeat(80)})`,
+    ],
   ])("on failure reports once and %s", async (_name, url, error, message) => {
     const bridge = new FakeBridge({ open_external: () => shellRefusal(error) });
     const report = vi.fn();
@@ -96,7 +111,11 @@ describe("installLinkCapture", () => {
 
   it.each<[string, string, string[]]>([
     ["an https link to another host", `<a href="https://docs.example.com/x">docs</a>`, ["https://docs.example.com/x"]],
-    ["a click inside an external link", `<a href="https://docs.example.com/x"><span data-click>docs</span></a>`, ["https://docs.example.com/x"]],
+    [
+      "a click inside an external link",
+      `<a href="https://docs.example.com/x"><span data-click>docs</span></a>`,
+      ["https://docs.example.com/x"],
+    ],
     ["a mail link", `<a href="mailto:ada@example.com">mail</a>`, ["mailto:ada@example.com"]],
     ["an http link to another host", `<a href="http://docs.example.com/x">docs</a>`, []],
     ["a link with a download attribute", `<a href="https://docs.example.com/f.pdf" download>file</a>`, []],

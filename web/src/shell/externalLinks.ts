@@ -40,11 +40,7 @@ function reportToPage(name: string, message: string): void {
 }
 
 /** Asks the shell to open `url` in the default browser; true when it accepted. */
-export async function openExternal(
-  bridge: ShellBridge,
-  url: string,
-  report: OpenFailureReport = reportToPage,
-): Promise<boolean> {
+export async function openExternal(bridge: ShellBridge, url: string, report: OpenFailureReport = reportToPage): Promise<boolean> {
   const result = await tryInvoke(bridge, "open_external", { url });
   if (result.ok) return true;
   const detail = oneLine(result.error, OPEN_ERROR_DETAIL_LIMIT);
@@ -65,11 +61,7 @@ export function isServerAddressToOpen(text: string): boolean {
 }
 
 /** Opens an address the server gave (a sign-in approval page, say); others are refused without a call. */
-export async function openServerAddress(
-  bridge: ShellBridge,
-  url: string,
-  report: OpenFailureReport = reportToPage,
-): Promise<boolean> {
+export async function openServerAddress(bridge: ShellBridge, url: string, report: OpenFailureReport = reportToPage): Promise<boolean> {
   if (!isServerAddressToOpen(url)) return false;
   return openExternal(bridge, url, report);
 }

@@ -22,23 +22,14 @@ export {
   type LinkCaptureOptions,
   type OpenFailureReport,
 } from "./externalLinks.ts";
-export {
-  createKeychainTokenStore,
-  type KeychainTokenStore,
-  type KeychainTokenStoreOptions,
-} from "./keychainTokenStore.ts";
+export { createKeychainTokenStore, type KeychainTokenStore, type KeychainTokenStoreOptions } from "./keychainTokenStore.ts";
 export { shortcutHint, useKeyPlatform, type KeyPlatform } from "./keyHints.ts";
 export { pushShellLink, setLinkHandler, type LinkHandler } from "./linkQueue.ts";
 export { isInShell, loadShellBridge } from "./loadShellBridge.ts";
 export { markdownToPlain } from "./markdownToPlain.ts";
 export { crashRecordOf, forwardNativeCrashes, type NativeCrashRecord } from "./nativeCrashes.ts";
 export { NOTICE_MS, NoticeStack, type NoticeStackProps } from "./NoticeStack.tsx";
-export {
-  decideNotification,
-  type IncomingEvent,
-  type NotificationContext,
-  type NotificationDecision,
-} from "./notificationDecision.ts";
+export { decideNotification, type IncomingEvent, type NotificationContext, type NotificationDecision } from "./notificationDecision.ts";
 export { createShellStore, shellStore, type ShellNotice, type ShellState } from "./shellStore.ts";
 export { openConversationFromPath } from "./shownConversation.ts";
 export { UpdateBar, UpdateStatusBar, type UpdateBarProps, type UpdateStatusBarProps } from "./UpdateBar.tsx";

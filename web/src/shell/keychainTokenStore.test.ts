@@ -140,7 +140,15 @@ describe("keychain token store: down state", () => {
     store.clear();
     store.set("c");
     await store.flush();
-    expect(writesOf(bridge)).toEqual([`set ${"a".repeat(5000)}`, "delete", "set b", `set ${"a".repeat(5000)}`, "delete", "delete", "set c"]);
+    expect(writesOf(bridge)).toEqual([
+      `set ${"a".repeat(5000)}`,
+      "delete",
+      "set b",
+      `set ${"a".repeat(5000)}`,
+      "delete",
+      "delete",
+      "set c",
+    ]);
     expect(onDown.mock.calls).toEqual([["secret: too long"]]);
     expect(store.isDown()).toBe(true);
     expect(store.get()).toBe("c");

@@ -1,10 +1,5 @@
 import { describe, expect, it } from "vitest";
-import {
-  decideNotification,
-  type IncomingEvent,
-  type NotificationContext,
-  type NotificationConversation,
-} from "./notificationDecision.ts";
+import { decideNotification, type IncomingEvent, type NotificationContext, type NotificationConversation } from "./notificationDecision.ts";
 
 const conversations: Record<string, NotificationConversation> = {
   general: { kind: "channel", name: "general", muted: false, memberIds: ["me", "bob"] },

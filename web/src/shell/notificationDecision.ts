@@ -3,20 +3,10 @@ import { formatDeepLink, parseDeepLink } from "./deepLink.ts";
 import { markdownToPlain } from "./markdownToPlain.ts";
 
 export type SkipReason =
-  | "not_a_message"
-  | "malformed"
-  | "no_identity"
-  | "own"
-  | "deleted"
-  | "unknown_conversation"
-  | "muted"
-  | "not_addressed"
-  | "empty";
+  "not_a_message" | "malformed" | "no_identity" | "own" | "deleted" | "unknown_conversation" | "muted" | "not_addressed" | "empty";
 
 export type NotificationDecision =
-  | { action: "skip"; reason: SkipReason }
-  | { action: "inapp" }
-  | { action: "show"; title: string; body: string; link: string; tag: string };
+  { action: "skip"; reason: SkipReason } | { action: "inapp" } | { action: "show"; title: string; body: string; link: string; tag: string };
 
 export type NotificationConversation = Pick<Conversation, "kind" | "name" | "muted" | "memberIds">;
 

@@ -61,13 +61,12 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
     <form onSubmit={submit}>
       <h1>Add your first agent</h1>
       <p className="auth-sub">
-        An agent is a member of your workspace, not a bot: it gets a handle, a role, and reads the same channels you do.
-        It runs in its own container on this server and talks to the model provider you pick below — your key never
-        leaves this machine.
+        An agent is a member of your workspace, not a bot: it gets a handle, a role, and reads the same channels you do. It runs in its own
+        container on this server and talks to the model provider you pick below — your key never leaves this machine.
       </p>
       <p className="auth-sub">
-        After this, @-mention it in <code>#general</code> or give it a card on the Board. You can skip and add one later
-        from <code>Members → Add agent</code>.
+        After this, @-mention it in <code>#general</code> or give it a card on the Board. You can skip and add one later from{" "}
+        <code>Members → Add agent</code>.
       </p>
       <label>
         Name
@@ -112,9 +111,7 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
         Inference provider
         <select
           value={choice.provider}
-          onChange={(e) =>
-            setChoice((current) => changeProvider(current, e.target.value as ProviderId, signupProviderPresets))
-          }
+          onChange={(e) => setChoice((current) => changeProvider(current, e.target.value as ProviderId, signupProviderPresets))}
         >
           {presetsForRuntime(signupProviderPresets, runtime).map((option) => (
             <option key={option.id} value={option.id}>
@@ -160,8 +157,7 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
       )}
       {busy && (
         <p className="signup-note" role="status">
-          Setting up… the first install downloads the agent runtime image (several GB), so this can take a few minutes.
-          Keep this tab open.
+          Setting up… the first install downloads the agent runtime image (several GB), so this can take a few minutes. Keep this tab open.
         </p>
       )}
       {error !== null && <p role="alert">{error}</p>}

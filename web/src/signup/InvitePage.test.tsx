@@ -120,7 +120,11 @@ describe("InvitePage", () => {
     ["Sign out", { alreadyMember: false, emailMatches: true }],
     ["Sign in with invited email", { alreadyMember: false, emailMatches: false }],
   ])("%s is busy while signing out, so a double click sends one logout", async (button, match) => {
-    const f = renderInvite("t6", () => ({ emailHint: "n***@example.com", workspace: WORKSPACE, viewer: { email: "ben@example.com", ...match } }));
+    const f = renderInvite("t6", () => ({
+      emailHint: "n***@example.com",
+      workspace: WORKSPACE,
+      viewer: { email: "ben@example.com", ...match },
+    }));
     const logout = deferred<undefined>();
     f.api.handle("POST", "/auth/logout", () => logout.promise);
     const trigger = await screen.findByRole("button", { name: button });

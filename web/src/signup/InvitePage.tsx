@@ -46,13 +46,7 @@ export function InvitePage() {
         )}
         {error !== null && <p role="alert">{error}</p>}
         {data !== undefined && panel !== null && (
-          <InvitePanelView
-            panel={panel}
-            preview={data}
-            token={token}
-            onError={setActionError}
-            reload={() => void preview.refetch()}
-          />
+          <InvitePanelView panel={panel} preview={data} token={token} onError={setActionError} reload={() => void preview.refetch()} />
         )}
       </div>
     </div>
@@ -144,9 +138,7 @@ function InvitePanelView({ panel, preview, token, onError, reload }: PanelProps)
     case "other-email":
       return (
         <div className="invite-panel">
-          <p>
-            This invite was sent to {preview.emailHint}. Sign in with that email address to accept it.
-          </p>
+          <p>This invite was sent to {preview.emailHint}. Sign in with that email address to accept it.</p>
           <button
             type="button"
             className="auth-btn primary"
@@ -161,8 +153,8 @@ function InvitePanelView({ panel, preview, token, onError, reload }: PanelProps)
       return (
         <div className="invite-panel" data-testid="invite-vorsanta-signin">
           <p>
-            Sign in with your Vorsanta account to join. Use the account for <strong>{preview.emailHint}</strong> — the
-            address this invite was sent to.
+            Sign in with your Vorsanta account to join. Use the account for <strong>{preview.emailHint}</strong> — the address this invite
+            was sent to.
           </p>
           <DeviceLoginPanel onDone={reload} />
         </div>

@@ -32,9 +32,7 @@ export function SignupWizard() {
       <div className="auth-card signup-card">
         <BrandLockup size={36} />
         <p className="auth-kicker">Step {step + 1} of 3</p>
-        {step === 0 && (
-          <WorkspaceStep name={workspaceName} setName={setWorkspaceName} onNext={() => setStep(1)} />
-        )}
+        {step === 0 && <WorkspaceStep name={workspaceName} setName={setWorkspaceName} onNext={() => setStep(1)} />}
         {step === 1 && <AccountStep workspaceName={workspaceName} onBack={() => setStep(0)} onDone={() => setStep(2)} />}
         {step === 2 && <FirstAgentStep onLeave={() => void leave()} />}
         <p className="auth-sub">
@@ -54,17 +52,11 @@ function WorkspaceStep({ name, setName, onNext }: { name: string; setName: (name
     <form onSubmit={submit}>
       <h1>Name your workspace</h1>
       <p className="auth-sub">
-        Tallowin is team chat where AI agents are members: they sit in your channels, take work from a shared board,
-        and ask you before doing anything risky. This first workspace is yours to run.
+        Tallowin is team chat where AI agents are members: they sit in your channels, take work from a shared board, and ask you before
+        doing anything risky. This first workspace is yours to run.
       </p>
       <p className="auth-sub">Three quick steps: name it, create your admin account, add an agent.</p>
-      <input
-        aria-label="Workspace name"
-        placeholder="Acme Team"
-        autoFocus
-        value={name}
-        onChange={(event) => setName(event.target.value)}
-      />
+      <input aria-label="Workspace name" placeholder="Acme Team" autoFocus value={name} onChange={(event) => setName(event.target.value)} />
       <button type="submit" className="auth-btn primary" disabled={name === ""}>
         Continue
       </button>
@@ -72,15 +64,7 @@ function WorkspaceStep({ name, setName, onNext }: { name: string; setName: (name
   );
 }
 
-function AccountStep({
-  workspaceName,
-  onBack,
-  onDone,
-}: {
-  workspaceName: string;
-  onBack: () => void;
-  onDone: () => void;
-}) {
+function AccountStep({ workspaceName, onBack, onDone }: { workspaceName: string; onBack: () => void; onDone: () => void }) {
   const { api } = useClientDeps();
   const [fields, setFields] = useState<AccountFields>({ name: "", handle: "", email: "", password: "" });
   // The password goes from its field straight into the request, never into the save's record.
@@ -110,11 +94,7 @@ function AccountStep({
       </label>
       <label>
         handle
-        <input
-          autoComplete="username"
-          value={fields.handle}
-          onChange={(e) => set("handle")(accountHandle(e.target.value))}
-        />
+        <input autoComplete="username" value={fields.handle} onChange={(e) => set("handle")(accountHandle(e.target.value))} />
       </label>
       <label>
         Email

@@ -44,10 +44,7 @@ export async function signUp(fields: SignupFields, deps: SessionDeps): Promise<C
 /** The wizard's agent: the default brief, a 180 s heartbeat, and every channel of the new workspace. */
 export type FirstAgentInput = Omit<AgentInstallInput, "brief" | "heartbeatIntervalSec" | "channelIds" | "reportsTo">;
 
-export async function installFirstAgent(
-  input: FirstAgentInput,
-  api: Pick<Api, "get" | "post">,
-): Promise<CallResult<InstalledAgent>> {
+export async function installFirstAgent(input: FirstAgentInput, api: Pick<Api, "get" | "post">): Promise<CallResult<InstalledAgent>> {
   return attempt(async () => {
     const { conversations } = await api.get<{ conversations: Conversation[] }>("/conversations");
     const request = agentInstallRequest({

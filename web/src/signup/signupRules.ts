@@ -19,13 +19,7 @@ export interface AccountFields {
 
 /** Whether the account step may be sent; the password counts UTF-16 code units, as the page does. */
 export function canCreateAccount(fields: AccountFields, busy: boolean): boolean {
-  return (
-    !busy &&
-    fields.name !== "" &&
-    fields.handle !== "" &&
-    fields.email !== "" &&
-    fields.password.length >= MIN_PASSWORD_LENGTH
-  );
+  return !busy && fields.name !== "" && fields.handle !== "" && fields.email !== "" && fields.password.length >= MIN_PASSWORD_LENGTH;
 }
 
 export interface FirstAgentFields {

@@ -34,12 +34,7 @@ export const FAILURE_PRUNE_INTERVAL_MS = 2_000;
 export const MAX_RECENT_FAILURES = 10;
 
 /** A started run; a known one keeps its start and, where the event has none, its name and handle. */
-export function withRunBegun(
-  runs: AgentRuns,
-  runId: string,
-  started: Omit<AgentRun, "startedAt">,
-  now: number,
-): AgentRuns {
+export function withRunBegun(runs: AgentRuns, runId: string, started: Omit<AgentRun, "startedAt">, now: number): AgentRuns {
   const known = runs[runId];
   return {
     ...runs,

@@ -2,11 +2,7 @@ import type { QueryClient } from "@tanstack/react-query";
 import { conversationQueries } from "./conversationQueries.ts";
 import type { Conversation, Message } from "./types.ts";
 
-function updateConversation(
-  client: QueryClient,
-  conversationId: string,
-  change: (conversation: Conversation) => Conversation,
-): void {
+function updateConversation(client: QueryClient, conversationId: string, change: (conversation: Conversation) => Conversation): void {
   client.setQueryData(conversationQueries.list().queryKey, (list) =>
     list?.some((conversation) => conversation.id === conversationId)
       ? list.map((conversation) => (conversation.id === conversationId ? change(conversation) : conversation))

@@ -42,8 +42,7 @@ export function useMarkUnreadFrom() {
   const client = useQueryClient();
   const { api } = useClientDeps();
   return useMutation({
-    mutationFn: (messageId: string) =>
-      api.post<{ conversationId: string }>(apiPath`/messages/${messageId}/unread-from`, {}),
+    mutationFn: (messageId: string) => api.post<{ conversationId: string }>(apiPath`/messages/${messageId}/unread-from`, {}),
     onSuccess: (reply) => {
       markLocallyUnread(reply.conversationId);
       return client.invalidateQueries({ queryKey: conversationQueries.list().queryKey });

@@ -17,10 +17,7 @@ export const conversationQueries = {
   detail: (conversationId: string | undefined, get: RestGet = api.get) =>
     queryOptions({
       queryKey: ["conversation", conversationId] as const,
-      queryFn:
-        conversationId === undefined
-          ? skipToken
-          : () => get<ConversationDetail>(apiPath`/conversations/${conversationId}`),
+      queryFn: conversationId === undefined ? skipToken : () => get<ConversationDetail>(apiPath`/conversations/${conversationId}`),
       staleTime: 15_000,
     }),
 

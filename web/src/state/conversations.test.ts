@@ -83,9 +83,7 @@ describe("unread counters", () => {
 
   it("counts once and shows the message once with two views on the same conversation", async () => {
     const fixture = listFixture();
-    const views = [0, 1].map(() =>
-      fixture.render(() => ({ list: useMessages("c1"), conversations: useConversations() })),
-    );
+    const views = [0, 1].map(() => fixture.render(() => ({ list: useMessages("c1"), conversations: useConversations() })));
     for (const view of views) await waitFor(() => expect(view.result.current.list.messages).toHaveLength(3));
     await waitFor(() => expect(fixture.counters()).toBeDefined());
 

@@ -18,11 +18,7 @@ describe("dmDirectory", () => {
   it("puts a member with a recent direct message before members without one, ordered by name", () => {
     const members = [person("m_zoe", "Zoe"), person("m_ben", "Ben"), person("m_ada", "Ada")];
     expect(order(dmDirectory(ME, members, []))).toEqual(["m_ada", "m_ben", "m_zoe"]);
-    expect(order(dmDirectory(ME, members, [dm([ME, "m_zoe"], "2026-03-01T10:00:00Z")]))).toEqual([
-      "m_zoe",
-      "m_ada",
-      "m_ben",
-    ]);
+    expect(order(dmDirectory(ME, members, [dm([ME, "m_zoe"], "2026-03-01T10:00:00Z")]))).toEqual(["m_zoe", "m_ada", "m_ben"]);
   });
 
   it("orders direct messages newest first, whatever the names", () => {
@@ -39,7 +35,13 @@ describe("dmDirectory", () => {
     const members = [person(ME, "Me"), person("m_ada", "Ada")];
     const entries = dmDirectory(ME, members, [dm([ME], "2026-03-01T09:00:00Z")]);
     expect(entries).toEqual([
-      { memberId: "m_ada", name: "Ada", agent: false, lastMessageAt: null, profile: { statusEmoji: null, statusText: null, statusExpiresAt: null } },
+      {
+        memberId: "m_ada",
+        name: "Ada",
+        agent: false,
+        lastMessageAt: null,
+        profile: { statusEmoji: null, statusText: null, statusExpiresAt: null },
+      },
     ]);
   });
 

@@ -52,9 +52,7 @@ describe("drainPages", () => {
   });
 
   it("counts a page without its list as empty and goes on", async () => {
-    const api = new FakeApi().handle("GET", "/tasks", ({ query }) =>
-      query.has("cursor") ? { tasks: ["later"] } : { nextCursor: "2" },
-    );
+    const api = new FakeApi().handle("GET", "/tasks", ({ query }) => (query.has("cursor") ? { tasks: ["later"] } : { nextCursor: "2" }));
     expect((await drainPages("/tasks", "tasks", api.get)).items).toEqual(["later"]);
   });
 

@@ -10,12 +10,7 @@ import { useSave } from "./useSave.ts";
 
 afterEach(cleanup);
 
-type Step =
-  | readonly ["copy", string]
-  | readonly ["type", string]
-  | readonly ["submit"]
-  | readonly ["succeed"]
-  | readonly ["fail"];
+type Step = readonly ["copy", string] | readonly ["type", string] | readonly ["submit"] | readonly ["succeed"] | readonly ["fail"];
 
 interface Expected {
   value: string;
@@ -79,7 +74,15 @@ function driveField(kind: "edit" | "entry", stored: string) {
 describe("editing server data through a draft and a save", () => {
   it.each<[string, "edit" | "entry", Step[], Expected]>([
     ["an untouched field follows a new copy", "edit", [["copy", "theirs"]], { value: "theirs", touched: false, sent: [] }],
-    ["an edited field keeps its text when a copy comes", "edit", [["type", "mine"], ["copy", "theirs"]], { value: "mine", touched: true, sent: [] }],
+    [
+      "an edited field keeps its text when a copy comes",
+      "edit",
+      [
+        ["type", "mine"],
+        ["copy", "theirs"],
+      ],
+      { value: "mine", touched: true, sent: [] },
+    ],
     [
       "a field follows no copy while its save runs",
       "edit",
@@ -122,7 +125,12 @@ describe("editing server data through a draft and a save", () => {
       [["type", "mine"], ["submit"], ["fail"], ["submit"], ["succeed"]],
       { value: "mine", touched: false, sent: ["mine", "mine"] },
     ],
-    ["an entry box empties once its text is stored", "entry", [["type", "task"], ["submit"], ["succeed"]], { value: "", touched: false, sent: ["task"] }],
+    [
+      "an entry box empties once its text is stored",
+      "entry",
+      [["type", "task"], ["submit"], ["succeed"]],
+      { value: "", touched: false, sent: ["task"] },
+    ],
     [
       "an entry box keeps what was typed while it saved",
       "entry",

@@ -1,12 +1,5 @@
 export type { AgentRun, RunFailure } from "./agentRuns.ts";
-export {
-  avatarAltText,
-  checkAvatarFile,
-  sniffImageType,
-  validateAvatar,
-  type AvatarCheck,
-  type AvatarImageType,
-} from "./avatarCheck.ts";
+export { avatarAltText, checkAvatarFile, sniffImageType, validateAvatar, type AvatarCheck, type AvatarImageType } from "./avatarCheck.ts";
 export { ClientDepsProvider, useClientDeps, type ClientDeps, type LiveBus, type RestGet } from "./clientDeps.ts";
 export { useConversation, useConversations, useMarkUnreadFrom, usePins, useTogglePin } from "./conversationHooks.ts";
 export { conversationQueries } from "./conversationQueries.ts";
@@ -54,13 +47,7 @@ export type {
   TaskDetail,
   TaskList,
 } from "./serverRecords.ts";
-export {
-  useAccountServiceMode,
-  useIsSpectator,
-  useMe,
-  useRegistrationOpen,
-  useSignedOutOnSessionCleared,
-} from "./sessionHooks.ts";
+export { useAccountServiceMode, useIsSpectator, useMe, useRegistrationOpen, useSignedOutOnSessionCleared } from "./sessionHooks.ts";
 export { authConfigQuery, sessionQueries, signupAllowed } from "./sessionQueries.ts";
 export { shareBusListener } from "./shareBusListener.ts";
 export { StatusEmoji, StatusLine, type StatusDisplayProps } from "./StatusDisplay.tsx";
@@ -99,12 +86,5 @@ export { useNow } from "./useNow.ts";
 export { useActionIgnoringFailure } from "./useActionIgnoringFailure.ts";
 export { useSave, type Save, type SaveOptions, type SaveOutcome } from "./useSave.ts";
 export { useTaskLabels } from "./useTaskLabels.ts";
-export {
-  useDeleteTaskArtifact,
-  useGoals,
-  useTask,
-  useTaskArtifacts,
-  useTasks,
-  useUploadTaskArtifact,
-} from "./workHooks.ts";
+export { useDeleteTaskArtifact, useGoals, useTask, useTaskArtifacts, useTasks, useUploadTaskArtifact } from "./workHooks.ts";
 export { goalQueries, taskQueries, taskSaves } from "./workQueries.ts";

@@ -47,8 +47,16 @@ describe("validateStatus", () => {
     ["100 characters of text", input("", "a".repeat(100)), { statusEmoji: null, statusText: "a".repeat(100), statusExpiresAt: null }],
     ["100 emoji as text", input("", "😀".repeat(100)), { statusEmoji: null, statusText: "😀".repeat(100), statusExpiresAt: null }],
     ["spaces inside the text", input("", "Out  of office"), { statusEmoji: null, statusText: "Out  of office", statusExpiresAt: null }],
-    ["an expiry in an hour", input("🙂", "", at(3_600_000)), { statusEmoji: "🙂", statusText: null, statusExpiresAt: "2026-03-01T13:00:00.000Z" }],
-    ["an expiry exactly 365 days ahead", input("🙂", "", at(365 * DAY)), { statusEmoji: "🙂", statusText: null, statusExpiresAt: "2027-03-01T12:00:00.000Z" }],
+    [
+      "an expiry in an hour",
+      input("🙂", "", at(3_600_000)),
+      { statusEmoji: "🙂", statusText: null, statusExpiresAt: "2026-03-01T13:00:00.000Z" },
+    ],
+    [
+      "an expiry exactly 365 days ahead",
+      input("🙂", "", at(365 * DAY)),
+      { statusEmoji: "🙂", statusText: null, statusExpiresAt: "2027-03-01T12:00:00.000Z" },
+    ],
     ["only an expiry: the empty status", input(" ", "", at(3_600_000)), EMPTY_STATUS],
     ["only a past expiry: still the empty status", input("", "", at(-1)), EMPTY_STATUS],
   ])("accepts %s", (_name, status, value) => {

@@ -14,9 +14,7 @@ export interface StatusInput {
   expiresAt?: Date | null | undefined;
 }
 
-export type StatusValidation =
-  | { ok: true; value: MemberStatus }
-  | { ok: false; error: "invalid_status" | "invalid_status_expiry" };
+export type StatusValidation = { ok: true; value: MemberStatus } | { ok: false; error: "invalid_status" | "invalid_status_expiry" };
 
 export const MAX_STATUS_TEXT = 100;
 const MAX_STATUS_EMOJI = 32;

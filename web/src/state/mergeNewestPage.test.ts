@@ -37,7 +37,10 @@ describe("mergeNewestPage", () => {
 
   it("drops cached rows inside the fresh range that the fresh page lacks (deleted meanwhile)", () => {
     const cached = listData(page(messages(1, 60), true));
-    const fresh = page(messages(11, 60).filter((row) => row.seq !== 30), true);
+    const fresh = page(
+      messages(11, 60).filter((row) => row.seq !== 30),
+      true,
+    );
     const merged = mergeNewestPage(cached, fresh, cached);
     expect(merged.pages[0]?.messages.map((row) => row.seq)).not.toContain(30);
     expect(merged.pages[0]?.messages).toHaveLength(59);

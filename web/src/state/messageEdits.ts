@@ -62,9 +62,7 @@ export function appendMessage(data: MessagesData | undefined, message: Message):
   const newest = data.pages.length - 1;
   return {
     ...data,
-    pages: data.pages.map((page, index) =>
-      index === newest ? { ...page, messages: [...page.messages, message] } : page,
-    ),
+    pages: data.pages.map((page, index) => (index === newest ? { ...page, messages: [...page.messages, message] } : page)),
   };
 }
 

@@ -20,9 +20,7 @@ function chatFixture() {
   const fixture = stateFixture();
   fixture.api
     .handle("GET", MESSAGES_PATH, (call) =>
-      call.query.get("parent_id") === "m2"
-        ? page([message(10, { id: "r10", parentId: "m2" })])
-        : page(messages(1, 3)),
+      call.query.get("parent_id") === "m2" ? page([message(10, { id: "r10", parentId: "m2" })]) : page(messages(1, 3)),
     )
     .handle("GET", "/conversations/c1/pins", () => ({ pins: [] }));
   return fixture;
@@ -49,12 +47,7 @@ describe("live folding into a message list", () => {
       (rows) => [root(rows)?.bodyMd, root(rows)?.editedAt],
       ["fixed", "2026-02-01T00:00:00.000Z"],
     ],
-    [
-      "a deletion removes the message",
-      { type: "message.deleted", conversationId: "c1", messageId: "m2" },
-      (rows) => seqs(rows),
-      [1, 3],
-    ],
+    ["a deletion removes the message", { type: "message.deleted", conversationId: "c1", messageId: "m2" }, (rows) => seqs(rows), [1, 3]],
     [
       "a pin sets when and by whom",
       { type: "message.pinned", conversationId: "c1", messageId: "m2", pinnedAt: "2026-02-01T00:00:00.000Z", memberId: "m_ben" },
@@ -156,9 +149,7 @@ describe("events while a page loads", () => {
   it("keeps a live message that arrives while an older page is being fetched", async () => {
     const fixture = stateFixture();
     const older = deferred<MessagePage>();
-    fixture.api.handle("GET", MESSAGES_PATH, (call) =>
-      call.query.has("beforeSeq") ? older.promise : page(messages(51, 100), true),
-    );
+    fixture.api.handle("GET", MESSAGES_PATH, (call) => (call.query.has("beforeSeq") ? older.promise : page(messages(51, 100), true)));
     const view = fixture.render(() => useMessages("c1"));
     await waitFor(() => expect(view.result.current.hasOlder).toBe(true));
 
@@ -175,9 +166,7 @@ describe("events while a page loads", () => {
   it("asks for an older page once when asked twice before the loading flag is rendered", async () => {
     const fixture = stateFixture();
     const older = deferred<MessagePage>();
-    fixture.api.handle("GET", MESSAGES_PATH, (call) =>
-      call.query.has("beforeSeq") ? older.promise : page(messages(51, 100), true),
-    );
+    fixture.api.handle("GET", MESSAGES_PATH, (call) => (call.query.has("beforeSeq") ? older.promise : page(messages(51, 100), true)));
     const view = fixture.render(() => useMessages("c1"));
     await waitFor(() => expect(view.result.current.hasOlder).toBe(true));
 
@@ -247,8 +236,7 @@ describe("reply counts while the root list loads", () => {
     expect(fixture.client.getQueryState(messagesKey("c1", null))?.fetchStatus).toBe("fetching");
     await fixture.live({ type: "message.new", conversationId: "c1", message: message(11, { id: "r11", parentId: "m2" }) });
     expect(root(view.result.current.messages)?.replyCount).toBe(1);
-    const cachedCount = () =>
-      root(flattenMessages(fixture.client.getQueryData<MessagesData>(messagesKey("c1", null))))?.replyCount;
+    const cachedCount = () => root(flattenMessages(fixture.client.getQueryData<MessagesData>(messagesKey("c1", null))))?.replyCount;
     return { fixture, refetched, refetch, cachedCount };
   }
 

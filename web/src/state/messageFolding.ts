@@ -32,7 +32,10 @@ function listEdit(event: LiveEvent, parentId: string | null, cached: MessagesDat
     if (thread === parentId) return (data) => appendMessage(data, message);
     // A reply shows on the root list as its root's reply count.
     if (parentId === null && thread !== null) {
-      return countReplyOnce(thread, flattenMessages(cached).find((row) => row.id === thread));
+      return countReplyOnce(
+        thread,
+        flattenMessages(cached).find((row) => row.id === thread),
+      );
     }
     return null;
   }
@@ -78,10 +81,7 @@ export function messageListListener(client: QueryClient, conversationId: string,
     if (edit !== null) updateMessages(client, key, edit);
     if (changesPins(event)) {
       // Root and thread lists both ask; one refetch serves them.
-      void client.invalidateQueries(
-        { queryKey: conversationQueries.pins(conversationId).queryKey },
-        { cancelRefetch: false },
-      );
+      void client.invalidateQueries({ queryKey: conversationQueries.pins(conversationId).queryKey }, { cancelRefetch: false });
     }
   };
 }

@@ -14,9 +14,7 @@ describe("fetchMessagesPage", () => {
   ])("asks for %s with the parameters in order", async (_name, parentId, pageParam, query) => {
     const api = new FakeApi().handle("GET", "/conversations/c%2F1/messages", () => page([]));
     await fetchMessagesPage(api.get, "c/1", parentId, pageParam);
-    expect(api.calls.map((call) => `${call.path}?${call.query.toString()}`)).toEqual([
-      `/conversations/c%2F1/messages?${query}`,
-    ]);
+    expect(api.calls.map((call) => `${call.path}?${call.query.toString()}`)).toEqual([`/conversations/c%2F1/messages?${query}`]);
   });
 });
 
@@ -51,15 +49,32 @@ describe("loadedMessages", () => {
   const older = page(messages(51, 100), true);
   const oldest = page(messages(1, 50), true);
   const empty = page([], true);
-  const edited = page(messages(51, 100).map((row) => (row.seq === 51 ? { ...row, bodyMd: "edited" } : row)), true);
+  const edited = page(
+    messages(51, 100).map((row) => (row.seq === 51 ? { ...row, bodyMd: "edited" } : row)),
+    true,
+  );
   const appended = page(messages(101, 151));
   // Each case: the pages as the list holds them one after the other, oldest page first.
   it.each<[string, MessagePage[][]]>([
     ["an older page, then another, put in front", [[newest], [older, newest], [oldest, older, newest]]],
     ["two older pages put in front at once", [[newest], [oldest, older, newest]]],
-    ["an older page with no messages in front", [[older, newest], [empty, older, newest], [oldest, empty, older, newest]]],
+    [
+      "an older page with no messages in front",
+      [
+        [older, newest],
+        [empty, older, newest],
+        [oldest, empty, older, newest],
+      ],
+    ],
     ["a message appended to the newest page after older ones came", [[newest], [older, newest], [older, page(appended.messages)]]],
-    ["a message edited in an older page", [[older, newest], [edited, newest], [oldest, edited, newest]]],
+    [
+      "a message edited in an older page",
+      [
+        [older, newest],
+        [edited, newest],
+        [oldest, edited, newest],
+      ],
+    ],
     ["the pages replaced by a single newest page", [[oldest, older, newest], [appended]]],
     ["no pages", [[newest], []]],
   ])("%s: the same rows as the whole list flattened, at every step and every seam", (_name, steps) => {

@@ -22,12 +22,7 @@ function refreshesOf(client: QueryClient): Map<string, Promise<void>> {
  * a time (a second call gets the first one's promise). A failed refresh
  * leaves the list as it was.
  */
-export function refreshNewestPage(
-  client: QueryClient,
-  get: RestGet,
-  conversationId: string,
-  parentId: string | null,
-): Promise<void> {
+export function refreshNewestPage(client: QueryClient, get: RestGet, conversationId: string, parentId: string | null): Promise<void> {
   const key = messagesKey(conversationId, parentId);
   const hash = hashKey(key);
   const refreshes = refreshesOf(client);

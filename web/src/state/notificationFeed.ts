@@ -13,11 +13,7 @@ function isUnread(notification: NotificationRecord): boolean {
  * Sets `readAt` on the cached unread notifications that `matches` selects;
  * notifications already read keep their time.
  */
-export function markCachedRead(
-  client: QueryClient,
-  matches: (notification: NotificationRecord) => boolean,
-  readAt: string,
-): void {
+export function markCachedRead(client: QueryClient, matches: (notification: NotificationRecord) => boolean, readAt: string): void {
   client.setQueryData(notificationQueries.list().queryKey, (list) => {
     if (list === undefined) return list;
     const notifications = list.notifications.map((notification) =>

@@ -67,7 +67,11 @@ describe("live notifications", () => {
   it("starts a one-item list when none is cached", () => {
     const client = new QueryClient();
     notificationListener(client)({ type: "notification.new", notification: { id: "n4" } });
-    expect(client.getQueryData(notificationQueries.list().queryKey)).toEqual({ notifications: [{ id: "n4" }], hasMore: false, nextBefore: null });
+    expect(client.getQueryData(notificationQueries.list().queryKey)).toEqual({
+      notifications: [{ id: "n4" }],
+      hasMore: false,
+      nextBefore: null,
+    });
   });
 
   it.each([
@@ -110,9 +114,7 @@ describe("marking a group read", () => {
     const fixture = await bellFixture(() => useMarkNotificationsRead());
     const stale = deferred<NotificationList>();
     const posted = deferred<undefined>();
-    fixture.api
-      .handle("GET", "/notifications", () => stale.promise)
-      .handle("POST", "/notifications/n1/read", () => posted.promise);
+    fixture.api.handle("GET", "/notifications", () => stale.promise).handle("POST", "/notifications/n1/read", () => posted.promise);
     void fixture.client.refetchQueries({ queryKey: notificationQueries.list().queryKey });
 
     act(() => fixture.view.result.current.actions.mutate(["n1"]));
@@ -131,9 +133,7 @@ describe("marking everything read", () => {
 
     await act(() => fixture.view.result.current.actions.mutateAsync());
 
-    expect(fixture.api.callsTo("POST", "/notifications/read-all")).toEqual([
-      expect.objectContaining({ body: undefined }),
-    ]);
+    expect(fixture.api.callsTo("POST", "/notifications/read-all")).toEqual([expect.objectContaining({ body: undefined })]);
     await waitFor(() => expect(fixture.fetches()).toBe(2));
     expect(fixture.client.getQueryState(conversationQueries.list().queryKey)?.isInvalidated).toBe(true);
   });
@@ -150,9 +150,7 @@ describe("marking a conversation's notifications read", () => {
       done = fixture.view.result.current.actions.mutateAsync("c1");
     });
     await waitFor(() => expect(fixture.readAt()).toEqual({ n1: NOW_ISO, n2: null, n3: EARLIER }));
-    expect(fixture.api.callsTo("POST", "/notifications/read-by-conversation").map((call) => call.body)).toEqual([
-      { conversationId: "c1" },
-    ]);
+    expect(fixture.api.callsTo("POST", "/notifications/read-by-conversation").map((call) => call.body)).toEqual([{ conversationId: "c1" }]);
     expect(fixture.fetches()).toBe(1);
 
     reply.resolve(undefined);

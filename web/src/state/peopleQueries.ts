@@ -24,9 +24,7 @@ export const memberQueries = {
   workspace: (workspaceId: OptionalId, get: RestGet = api.get) =>
     queryOptions({
       queryKey: ["workspace-members", workspaceId] as const,
-      queryFn: presentId(workspaceId)
-        ? () => get<ServerRecord>(apiPath`/workspaces/${workspaceId}/members`)
-        : skipToken,
+      queryFn: presentId(workspaceId) ? () => get<ServerRecord>(apiPath`/workspaces/${workspaceId}/members`) : skipToken,
       staleTime: 15_000,
     }),
 

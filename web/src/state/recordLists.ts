@@ -11,9 +11,7 @@ export function withPrepended<T extends IdRecord>(list: T[], record: T): T[] {
 }
 
 export function withReplaced<T extends IdRecord>(list: T[], record: T): T[] {
-  return list.some((item) => item.id === record.id)
-    ? list.map((item) => (item.id === record.id ? record : item))
-    : list;
+  return list.some((item) => item.id === record.id) ? list.map((item) => (item.id === record.id ? record : item)) : list;
 }
 
 export function withoutId<T extends IdRecord>(list: T[], id: string): T[] {

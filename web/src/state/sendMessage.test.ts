@@ -52,8 +52,14 @@ describe("optimistic send", () => {
 
     await waitFor(() => expect(chat.rows()).toHaveLength(4));
     expect(chat.rows()[3]).toMatchObject({
-      conversationId: "c1", memberId: "me", parentId: null, bodyMd: "hello",
-      attachmentsJson: [attachment], mentions: [], reactions: [], replyCount: 0,
+      conversationId: "c1",
+      memberId: "me",
+      parentId: null,
+      bodyMd: "hello",
+      attachmentsJson: [attachment],
+      mentions: [],
+      reactions: [],
+      replyCount: 0,
     });
     expect(chat.rows()[3]?.id).toMatch(/^tmp_[0-9a-z]+$/);
     expect(chat.rows()[3]).not.toHaveProperty("seq");
@@ -145,9 +151,7 @@ describe("sending while an older page loads", () => {
     const fixture = stateFixture();
     const olderPage = deferred<MessagePage>();
     fixture.api
-      .handle("GET", MESSAGES_PATH, (call) =>
-        call.query.has("beforeSeq") ? olderPage.promise : page(messages(51, 100), true),
-      )
+      .handle("GET", MESSAGES_PATH, (call) => (call.query.has("beforeSeq") ? olderPage.promise : page(messages(51, 100), true)))
       .handle("POST", MESSAGES_PATH, () => new Promise(() => undefined));
     const view = fixture.render(() => ({ list: useMessages("c1", null), send: useSendMessage("c1", null) }));
     const rows = () => view.result.current.list.messages;
@@ -162,7 +166,11 @@ describe("sending while an older page loads", () => {
       view.result.current.send.mutateAsync({ bodyMd: "hello" }).catch(() => undefined);
     });
     await waitFor(() => expect(rows().at(-1)?.id).toMatch(/^tmp_/));
-    expect(rows().map((row) => row.id).slice(-2, -1)).toEqual(["m101"]);
+    expect(
+      rows()
+        .map((row) => row.id)
+        .slice(-2, -1),
+    ).toEqual(["m101"]);
     expect(view.result.current.list.isLoadingOlder).toBe(false);
   });
 });

@@ -14,12 +14,7 @@ export interface NewMessage {
 }
 
 /** The row shown while a send is under way; its id begins "tmp_" and it has no `seq`. */
-export function optimisticRow(
-  conversationId: string,
-  parentId: string | null,
-  message: NewMessage,
-  now: Date = new Date(),
-): Message {
+export function optimisticRow(conversationId: string, parentId: string | null, message: NewMessage, now: Date = new Date()): Message {
   return {
     id: `tmp_${Math.random().toString(36).slice(2)}`,
     conversationId,

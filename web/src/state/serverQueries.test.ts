@@ -63,9 +63,7 @@ describe("query hooks", () => {
   it("keeps the goals with the planning mode of the last page", async () => {
     const fixture = stateFixture();
     fixture.api.handle("GET", "/goals", ({ query }) =>
-      query.has("cursor")
-        ? { goals: [{ id: "g2" }], autoPlan: "manual" }
-        : { goals: [{ id: "g1" }], autoPlan: "auto", nextCursor: "p2" },
+      query.has("cursor") ? { goals: [{ id: "g2" }], autoPlan: "manual" } : { goals: [{ id: "g1" }], autoPlan: "auto", nextCursor: "p2" },
     );
     const view = fixture.render(() => useGoals());
     await waitFor(() => expect(view.result.current.isSuccess).toBe(true));

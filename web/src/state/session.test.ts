@@ -14,9 +14,11 @@ afterEach(cleanup);
 /** The platform cache's defaults (three retries), so a missing "no retry" would show. */
 const withDefaultRetries = () => stateFixture(new QueryClient());
 
-const fail = (status: number, body: object = {}) => () => {
-  throw new ApiError(status, body);
-};
+const fail =
+  (status: number, body: object = {}) =>
+  () => {
+    throw new ApiError(status, body);
+  };
 
 describe("the signed-in user", () => {
   it("is null when the server answers 401 (signed out)", async () => {

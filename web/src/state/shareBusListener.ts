@@ -31,12 +31,7 @@ function registryOf(client: QueryClient, bus: LiveBus): Map<string, SharedListen
  * it. Listeners that edit a shared cache must not run once per mounted view,
  * or every event would be folded in as many times. Returns the user's release.
  */
-export function shareBusListener(
-  client: QueryClient,
-  bus: LiveBus,
-  name: string,
-  register: () => () => void,
-): () => void {
+export function shareBusListener(client: QueryClient, bus: LiveBus, name: string, register: () => () => void): () => void {
   const registry = registryOf(client, bus);
   let shared = registry.get(name);
   if (shared === undefined) {
@@ -61,12 +56,7 @@ export function shareBusListener(
  * (none while `name` is null). `register` is taken from the first user of a
  * name, so everything it depends on must be part of the name.
  */
-export function useSharedBusListener(
-  client: QueryClient,
-  bus: LiveBus,
-  name: string | null,
-  register: () => () => void,
-): void {
+export function useSharedBusListener(client: QueryClient, bus: LiveBus, name: string | null, register: () => () => void): void {
   // Only a new name registers again: the name stands for everything `register` captures.
   const registerNow = useEffectEvent(register);
   useEffect(() => {

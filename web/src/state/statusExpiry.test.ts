@@ -96,9 +96,17 @@ describe("statusClearsText", () => {
 
 describe("statusLabel", () => {
   it.each([
-    ["emoji, text and a time today", { statusEmoji: "🌴", statusText: "On leave", statusExpiresAt: new Date(2026, 2, 4, 18, 0).toISOString() }, "Status: 🌴 On leave, clears at 6:00 PM"],
+    [
+      "emoji, text and a time today",
+      { statusEmoji: "🌴", statusText: "On leave", statusExpiresAt: new Date(2026, 2, 4, 18, 0).toISOString() },
+      "Status: 🌴 On leave, clears at 6:00 PM",
+    ],
     ["emoji and text that stay", { statusEmoji: "🌴", statusText: "On leave", statusExpiresAt: null }, "Status: 🌴 On leave"],
-    ["a text alone until another day", { statusEmoji: null, statusText: "Travelling", statusExpiresAt: new Date(2026, 2, 6, 9, 7).toISOString() }, "Status: Travelling, clears Fri, Mar 6, 9:07 AM"],
+    [
+      "a text alone until another day",
+      { statusEmoji: null, statusText: "Travelling", statusExpiresAt: new Date(2026, 2, 6, 9, 7).toISOString() },
+      "Status: Travelling, clears Fri, Mar 6, 9:07 AM",
+    ],
   ])("%s", (_name, status, expected) => {
     expect(plain(statusLabel(status, WEDNESDAY, "en-US"))).toBe(expected);
   });

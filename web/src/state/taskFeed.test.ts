@@ -31,7 +31,11 @@ describe("the task list", () => {
   it.each([
     ["a new task goes last", { type: "task.new", task: task("t3") }, ["t1:t1", "t2:t2", "t3:t3"]],
     ["a task already listed is not added again", { type: "task.new", task: task("t1", "again") }, ["t1:t1", "t2:t2"]],
-    ["a changed task replaces its old record", { type: "task.updated", task: task("t2", "renamed"), taskId: "t2" }, ["t1:t1", "t2:renamed"]],
+    [
+      "a changed task replaces its old record",
+      { type: "task.updated", task: task("t2", "renamed"), taskId: "t2" },
+      ["t1:t1", "t2:renamed"],
+    ],
     ["a change without the record keeps the list", { type: "task.updated", taskId: "t2" }, ["t1:t1", "t2:t2"]],
     ["a change of an unlisted task adds nothing", { type: "task.updated", task: task("t9") }, ["t1:t1", "t2:t2"]],
     ["a deleted task goes", { type: "task.deleted", taskId: "t1" }, ["t2:t2"]],
@@ -136,9 +140,7 @@ describe("a task change elsewhere", () => {
 
   it("refetches the analytics, not the goals, when a run finishes", async () => {
     const fixture = stateFixture();
-    fixture.api
-      .handle("GET", "/goals", () => ({ goals: [] }))
-      .handle("GET", "/analytics", () => ({}));
+    fixture.api.handle("GET", "/goals", () => ({ goals: [] })).handle("GET", "/analytics", () => ({}));
     await mounted(fixture.render(() => useGoals()));
     await mounted(fixture.render(() => useAnalytics(7)));
     await fixture.live({ type: "agent.run.finished", runId: "r1" });

@@ -18,9 +18,7 @@ export function taskListListener(client: QueryClient): BusListener {
     if (isLiveEvent(event, "task.new")) {
       const { task } = event;
       if (!hasId(task)) return;
-      foldChange(client, key, (list) =>
-        list === undefined ? { tasks: [task] } : { ...list, tasks: withAppended(list.tasks, task) },
-      );
+      foldChange(client, key, (list) => (list === undefined ? { tasks: [task] } : { ...list, tasks: withAppended(list.tasks, task) }));
     } else if (isLiveEvent(event, "task.updated")) {
       const { task } = event;
       if (!hasId(task)) return;

@@ -67,9 +67,25 @@ describe("typing", () => {
 describe("agent runs", () => {
   it("keeps a known run's start, name and handle when it is announced again without them", () => {
     const { store, emit, stop } = liveStore();
-    emit({ type: "agent.run.started", runId: "r1", agentId: "ag", trigger: "", agentName: "Scout", agentHandle: "scout", conversationId: null });
+    emit({
+      type: "agent.run.started",
+      runId: "r1",
+      agentId: "ag",
+      trigger: "",
+      agentName: "Scout",
+      agentHandle: "scout",
+      conversationId: null,
+    });
     vi.advanceTimersByTime(1_000);
-    emit({ type: "agent.run.started", runId: "r1", agentId: "ag", trigger: "mention", agentName: null, agentHandle: null, conversationId: null });
+    emit({
+      type: "agent.run.started",
+      runId: "r1",
+      agentId: "ag",
+      trigger: "mention",
+      agentName: null,
+      agentHandle: null,
+      conversationId: null,
+    });
     expect(store.getState().agentRuns).toEqual({
       r1: { agentId: "ag", trigger: "mention", agentName: "Scout", agentHandle: "scout", startedAt: START },
     });
@@ -88,7 +104,15 @@ describe("agent runs", () => {
     ["20 s", 20_000, false],
   ])("a snapshot without a run started %s ago keeps it: %s", (_age, ageMs, kept) => {
     const { store, emit, stop } = liveStore();
-    emit({ type: "agent.run.started", runId: "old", agentId: "ag", trigger: "t", agentName: null, agentHandle: null, conversationId: null });
+    emit({
+      type: "agent.run.started",
+      runId: "old",
+      agentId: "ag",
+      trigger: "t",
+      agentName: null,
+      agentHandle: null,
+      conversationId: null,
+    });
     vi.setSystemTime(START + ageMs);
     emit({
       type: "agent.runs.snapshot",
@@ -96,14 +120,26 @@ describe("agent runs", () => {
     });
     expect(Object.keys(store.getState().agentRuns).sort()).toEqual(kept ? ["old", "r2"] : ["r2"]);
     expect(store.getState().agentRuns["r2"]).toEqual({
-      agentId: "ag2", agentName: null, agentHandle: "h", trigger: "t", startedAt: START + 5_000,
+      agentId: "ag2",
+      agentName: null,
+      agentHandle: "h",
+      trigger: "t",
+      startedAt: START + 5_000,
     });
     stop();
   });
 
   it("a snapshot keeps the known name and start where it has none and skips entries without a run id", () => {
     const { store, emit, stop } = liveStore();
-    emit({ type: "agent.run.started", runId: "r1", agentId: "ag", trigger: "t", agentName: "Scout", agentHandle: null, conversationId: null });
+    emit({
+      type: "agent.run.started",
+      runId: "r1",
+      agentId: "ag",
+      trigger: "t",
+      agentName: "Scout",
+      agentHandle: null,
+      conversationId: null,
+    });
     emit({ type: "agent.runs.snapshot", runs: [{ runId: "r1", agentId: "ag", trigger: "t", startedAt: "not a time" }, null, {}] });
     expect(store.getState().agentRuns).toEqual({
       r1: { agentId: "ag", agentName: "Scout", agentHandle: null, trigger: "t", startedAt: START },
@@ -140,13 +176,9 @@ describe("run failures", () => {
   it("keeps the newest ten, and a second failure of a run replaces its first", () => {
     const { store, stop } = liveStore();
     for (let index = 0; index < 11; index += 1) store.getState().addRunFailure(failure(`r${index}`));
-    expect(store.getState().recentFailures.map((f) => f.runId)).toEqual(
-      ["r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10"],
-    );
+    expect(store.getState().recentFailures.map((f) => f.runId)).toEqual(["r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10"]);
     store.getState().addRunFailure(failure("r3"));
-    expect(store.getState().recentFailures.map((f) => f.runId)).toEqual(
-      ["r1", "r2", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r3"],
-    );
+    expect(store.getState().recentFailures.map((f) => f.runId)).toEqual(["r1", "r2", "r4", "r5", "r6", "r7", "r8", "r9", "r10", "r3"]);
     stop();
   });
 
@@ -171,7 +203,10 @@ describe("presence, directory and panes", () => {
 
   it("keys the directory by member id", () => {
     const { store, stop } = liveStore();
-    store.getState().setDirectory([{ memberId: "m_ada", name: "Ada" }, { memberId: "m_scout", kind: "agent" }]);
+    store.getState().setDirectory([
+      { memberId: "m_ada", name: "Ada" },
+      { memberId: "m_scout", kind: "agent" },
+    ]);
     expect(Object.keys(store.getState().directory)).toEqual(["m_ada", "m_scout"]);
     stop();
   });
@@ -206,7 +241,12 @@ describe("presence, directory and panes", () => {
     const { store, stop } = liveStore(storage);
     store.getState().setThreadWidth(1000.4);
     store.getState().setDetailsWidth(300.6);
-    expect(storage.items).toEqual(new Map([[THREAD_WIDTH_KEY, "720"], [DETAILS_WIDTH_KEY, "301"]]));
+    expect(storage.items).toEqual(
+      new Map([
+        [THREAD_WIDTH_KEY, "720"],
+        [DETAILS_WIDTH_KEY, "301"],
+      ]),
+    );
 
     storage.setItem = () => {
       throw new Error("quota");

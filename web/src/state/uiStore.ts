@@ -103,8 +103,7 @@ export function createUiStore(env: UiStoreEnv = pageEnv): StoreApi<UiState> {
     mobileDrawerOpen: false,
 
     setPresence: (memberId, status) => set({ presence: { ...get().presence, [memberId]: status } }),
-    touchTyping: (conversationId, memberId) =>
-      set({ typing: withTyping(get().typing, conversationId, memberId, now()) }),
+    touchTyping: (conversationId, memberId) => set({ typing: withTyping(get().typing, conversationId, memberId, now()) }),
     pruneTyping: () => {
       const typing = withoutOldTyping(get().typing, now());
       if (typing !== get().typing) set({ typing });
@@ -127,13 +126,11 @@ export function createUiStore(env: UiStoreEnv = pageEnv): StoreApi<UiState> {
       if (recentFailures !== get().recentFailures) set({ recentFailures });
     },
 
-    setDirectory: (members) =>
-      set({ directory: Object.fromEntries(members.map((member) => [member.memberId, member])) }),
+    setDirectory: (members) => set({ directory: Object.fromEntries(members.map((member) => [member.memberId, member])) }),
 
     openDetails: (memberId) => set({ detailsMemberId: memberId, threadConvId: null, threadRootId: null }),
     closeDetails: () => set({ detailsMemberId: null }),
-    openThread: (conversationId, rootId) =>
-      set({ threadConvId: conversationId, threadRootId: rootId, detailsMemberId: null }),
+    openThread: (conversationId, rootId) => set({ threadConvId: conversationId, threadRootId: rootId, detailsMemberId: null }),
     closeThread: () => set({ threadConvId: null, threadRootId: null }),
     // A width that is not a number (a drag gone wrong) keeps the current one.
     setDetailsWidth: (px) => {

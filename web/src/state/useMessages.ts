@@ -41,9 +41,7 @@ export function useMessages(conversationId: string | undefined, parentId: string
   });
 
   const listName = conversationId === undefined ? null : hashKey(messagesKey(conversationId, parentId));
-  useSharedBusListener(client, bus, listName, () =>
-    bus.on(messageListListener(client, conversationId ?? "", parentId)),
-  );
+  useSharedBusListener(client, bus, listName, () => bus.on(messageListListener(client, conversationId ?? "", parentId)));
 
   useEffect(() => {
     if (conversationId === undefined) return;

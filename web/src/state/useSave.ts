@@ -1,10 +1,4 @@
-import {
-  useMutation,
-  useMutationState,
-  useQueryClient,
-  type MutationKey,
-  type UseMutationOptions,
-} from "@tanstack/react-query";
+import { useMutation, useMutationState, useQueryClient, type MutationKey, type UseMutationOptions } from "@tanstack/react-query";
 import { useId } from "react";
 
 /** How one run of a save ended: stored, refused or failed, or not sent because the same save still runs. */
@@ -13,8 +7,10 @@ export type SaveOutcome<TData> =
   | { readonly status: "failed"; readonly error: Error }
   | { readonly status: "skipped" };
 
-export interface SaveOptions<TVariables, TData, TOnMutateResult = unknown>
-  extends Omit<UseMutationOptions<TData, Error, TVariables, TOnMutateResult>, "mutationKey" | "mutationFn"> {
+export interface SaveOptions<TVariables, TData, TOnMutateResult = unknown> extends Omit<
+  UseMutationOptions<TData, Error, TVariables, TOnMutateResult>,
+  "mutationKey" | "mutationFn"
+> {
   mutationFn: (variables: TVariables) => Promise<TData>;
   /**
    * What a run acts on, for saves of different things that may run side by side, each still at

@@ -15,11 +15,21 @@ interface Exception {
 const RELATIVE = "code and identifier chips follow the size of the text they sit in";
 
 const EXCEPTIONS: readonly Exception[] = [
-  { sheet: "styles/base.css", selector: "html, body, #root", value: "14px", reason: "the base size, which the rem steps are reckoned from" },
+  {
+    sheet: "styles/base.css",
+    selector: "html, body, #root",
+    value: "14px",
+    reason: "the base size, which the rem steps are reckoned from",
+  },
   { sheet: "styles/authStage.css", selector: ".auth-code", value: "30px", reason: "the device code's 30px monospace letters" },
   { sheet: "automation/automation.css", selector: ".empty-state", value: "13px", reason: "an empty list's muted 13px letters" },
   { sheet: "platform/platform.css", selector: ".page-header h2", value: "20px", reason: "a platform section's title at 20px" },
-  { sheet: "platform/platform.css", selector: ".page-header p", value: "13px", reason: "a platform section's description in muted 13px letters" },
+  {
+    sheet: "platform/platform.css",
+    selector: ".page-header p",
+    value: "13px",
+    reason: "a platform section's description in muted 13px letters",
+  },
   { sheet: "styles/controls.css", selector: ".idchip", value: "max(var(--text-xs), 0.85em)", reason: RELATIVE },
   { sheet: "styles/controls.css", selector: ".hash", value: "max(var(--text-xs), 0.85em)", reason: RELATIVE },
   { sheet: "styles/messageText.css", selector: ".msg-body code", value: "max(var(--text-xs), 0.85em)", reason: RELATIVE },
@@ -158,9 +168,7 @@ describe("sizeFindings", () => {
   });
 
   it("rejects text tokens below the smallest step or not in rem", () => {
-    const { tokens, findings } = textTokens(
-      "@theme { --text-xs: 0.75rem; --text-tiny: 0.625rem; --text-px: 12px; --color-ink: #000; }",
-    );
+    const { tokens, findings } = textTokens("@theme { --text-xs: 0.75rem; --text-tiny: 0.625rem; --text-px: 12px; --color-ink: #000; }");
     expect([...tokens.keys()]).toEqual(["text-xs"]);
     expect(findings).toHaveLength(2);
   });
@@ -192,9 +200,7 @@ describe("the page's text sizes", () => {
   it("keep the scale's steps, every text token at or above the smallest", () => {
     expect(theme.findings).toEqual([]);
     expect(rootPx).toBe(14);
-    expect([theme.tokens.get("text-xs"), theme.tokens.get("text-sm"), theme.tokens.get("text-lg")]).toEqual([
-      0.75, 0.875, 1.125,
-    ]);
+    expect([theme.tokens.get("text-xs"), theme.tokens.get("text-sm"), theme.tokens.get("text-lg")]).toEqual([0.75, 0.875, 1.125]);
   });
 
   it("come from the text tokens, or are a named exception at or above the smallest step", () => {

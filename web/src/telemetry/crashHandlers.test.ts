@@ -16,13 +16,41 @@ const thrown = Object.assign(new TypeError("x is undefined"), { stack: "TypeErro
 
 describe("installCrashHandlers", () => {
   it.each<[string, Event, unknown[]]>([
-    ["an error event with an error", eventWith("error", { error: thrown, message: "ignored" }), ["error", "TypeError", "x is undefined", "TypeError: x\n at f"]],
-    ["an error event whose error lacks name and message", eventWith("error", { error: { stack: "at g" }, message: "from event" }), ["error", "Error", "from event", "at g"]],
-    ["an error event without an error", eventWith("error", { error: null, message: "Script failed" }), ["error", "Error", "Script failed", ""]],
-    ["a rejection with an error", eventWith("unhandledrejection", { reason: thrown }), ["unhandledrejection", "TypeError", "x is undefined", "TypeError: x\n at f"]],
-    ["a rejection with a plain object", eventWith("unhandledrejection", { reason: { code: 3 } }), ["unhandledrejection", "UnhandledRejection", "[object Object]", undefined]],
-    ["a rejection with a text", eventWith("unhandledrejection", { reason: "nope" }), ["unhandledrejection", "UnhandledRejection", "nope", ""]],
-    ["a rejection without a reason", eventWith("unhandledrejection", { reason: undefined }), ["unhandledrejection", "UnhandledRejection", "undefined", ""]],
+    [
+      "an error event with an error",
+      eventWith("error", { error: thrown, message: "ignored" }),
+      ["error", "TypeError", "x is undefined", "TypeError: x\n at f"],
+    ],
+    [
+      "an error event whose error lacks name and message",
+      eventWith("error", { error: { stack: "at g" }, message: "from event" }),
+      ["error", "Error", "from event", "at g"],
+    ],
+    [
+      "an error event without an error",
+      eventWith("error", { error: null, message: "Script failed" }),
+      ["error", "Error", "Script failed", ""],
+    ],
+    [
+      "a rejection with an error",
+      eventWith("unhandledrejection", { reason: thrown }),
+      ["unhandledrejection", "TypeError", "x is undefined", "TypeError: x\n at f"],
+    ],
+    [
+      "a rejection with a plain object",
+      eventWith("unhandledrejection", { reason: { code: 3 } }),
+      ["unhandledrejection", "UnhandledRejection", "[object Object]", undefined],
+    ],
+    [
+      "a rejection with a text",
+      eventWith("unhandledrejection", { reason: "nope" }),
+      ["unhandledrejection", "UnhandledRejection", "nope", ""],
+    ],
+    [
+      "a rejection without a reason",
+      eventWith("unhandledrejection", { reason: undefined }),
+      ["unhandledrejection", "UnhandledRejection", "undefined", ""],
+    ],
   ])("reports %s", (_case, event, expected) => {
     const target = new EventTarget();
     const { reporter, report } = fakeReporter();
@@ -55,7 +83,11 @@ describe("installCrashHandlers", () => {
       throw new Error("reporter broke");
     });
     installCrashHandlers(target, reporter);
-    const unprintable = Object.create({ toString: () => { throw new Error("no text"); } }) as object;
+    const unprintable = Object.create({
+      toString: () => {
+        throw new Error("no text");
+      },
+    }) as object;
     expect(() => listeners.get("error")?.(eventWith("error", { message: "m" }))).not.toThrow();
     expect(() => listeners.get("unhandledrejection")?.(eventWith("unhandledrejection", { reason: unprintable }))).not.toThrow();
     expect(report).toHaveBeenCalledTimes(1);

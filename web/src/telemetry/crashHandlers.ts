@@ -22,12 +22,7 @@ function reportError(reporter: CrashReporter, event: Event): void {
   const error = field(event, "error");
   const eventMessage = field(event, "message");
   if (isObject(error)) {
-    reporter.report(
-      "error",
-      textOr(field(error, "name"), "Error"),
-      textOr(field(error, "message"), eventMessage),
-      field(error, "stack"),
-    );
+    reporter.report("error", textOr(field(error, "name"), "Error"), textOr(field(error, "message"), eventMessage), field(error, "stack"));
   } else {
     reporter.report("error", "Error", eventMessage, "");
   }

@@ -20,14 +20,57 @@ type Call = [CrashErrorType, unknown, unknown, unknown];
 
 describe("createCrashReporter filtering", () => {
   it.each<[string, Call[], number]>([
-    ["the same error twice once", [["error", "TypeError", "x is undefined", "at f"], ["error", "TypeError", "x is undefined", "at f"]], 1],
-    ["the same message with another type twice", [["error", "E", "boom", ""], ["unhandledrejection", "E", "boom", ""]], 2],
-    ["errors whose stacks differ after 200 characters once", [["error", "E", "a", "s".repeat(200) + "1"], ["error", "E", "b", "s".repeat(200) + "2"]], 1],
-    ["messages differing after 200 characters, without a stack, once", [["error", "E", "m".repeat(200) + "1", ""], ["error", "E", "m".repeat(200) + "2", ""]], 1],
+    [
+      "the same error twice once",
+      [
+        ["error", "TypeError", "x is undefined", "at f"],
+        ["error", "TypeError", "x is undefined", "at f"],
+      ],
+      1,
+    ],
+    [
+      "the same message with another type twice",
+      [
+        ["error", "E", "boom", ""],
+        ["unhandledrejection", "E", "boom", ""],
+      ],
+      2,
+    ],
+    [
+      "errors whose stacks differ after 200 characters once",
+      [
+        ["error", "E", "a", "s".repeat(200) + "1"],
+        ["error", "E", "b", "s".repeat(200) + "2"],
+      ],
+      1,
+    ],
+    [
+      "messages differing after 200 characters, without a stack, once",
+      [
+        ["error", "E", "m".repeat(200) + "1", ""],
+        ["error", "E", "m".repeat(200) + "2", ""],
+      ],
+      1,
+    ],
     ["a report with only a stack", [["error", 1, null, "at f"]], 1],
     ["nothing when name, message and stack are empty or not text", [["error", "", undefined, 42]], 0],
-    ["ResizeObserver loop in any letter case never", [["error", "E", "ResizeObserver loop limit exceeded", ""], ["error", "E", "resizeobserver LOOP completed", ""]], 0],
-    ["Script error with or without its full stop never", [["error", "E", "Script error", ""], ["error", "E", "SCRIPT ERROR.", ""], ["error", "E", "script error.", "at x"]], 0],
+    [
+      "ResizeObserver loop in any letter case never",
+      [
+        ["error", "E", "ResizeObserver loop limit exceeded", ""],
+        ["error", "E", "resizeobserver LOOP completed", ""],
+      ],
+      0,
+    ],
+    [
+      "Script error with or without its full stop never",
+      [
+        ["error", "E", "Script error", ""],
+        ["error", "E", "SCRIPT ERROR.", ""],
+        ["error", "E", "script error.", "at x"],
+      ],
+      0,
+    ],
     ["Script error at line 3", [["error", "E", "Script error at line 3", ""]], 1],
   ])("sends %s", (_case, calls, expected) => {
     const { reporter, post } = setup();

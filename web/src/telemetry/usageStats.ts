@@ -4,12 +4,7 @@ import { acceptedVersion, cut } from "./text.ts";
 
 export type LoginProvider = "google" | "github" | "email";
 
-export type UsageFeature =
-  | "auth.login.clicked"
-  | "auth.login.succeeded"
-  | "auth.login.failed"
-  | "auth.login.cancelled"
-  | "app.first_run";
+export type UsageFeature = "auth.login.clicked" | "auth.login.succeeded" | "auth.login.failed" | "auth.login.cancelled" | "app.first_run";
 
 export type UsageMetadata = Readonly<Record<string, string>>;
 

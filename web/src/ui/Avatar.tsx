@@ -41,21 +41,12 @@ export function Avatar({ name, agent = false, size = "md", status, photoUrl }: A
     <span className="relative inline-flex shrink-0">
       <span className={badgeClass(agent, size)}>
         {showPhoto ? (
-          <img
-            className="av-img"
-            src={src}
-            alt={avatarAltText(name)}
-            loading="lazy"
-            decoding="async"
-            onError={() => setFailedSrc(src)}
-          />
+          <img className="av-img" src={src} alt={avatarAltText(name)} loading="lazy" decoding="async" onError={() => setFailedSrc(src)} />
         ) : (
           avatarInitial(name)
         )}
       </span>
-      {status != null && (
-        <span aria-hidden="true" className={presenceClass(status, agent)} />
-      )}
+      {status != null && <span aria-hidden="true" className={presenceClass(status, agent)} />}
     </span>
   );
 }

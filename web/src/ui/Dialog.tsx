@@ -14,12 +14,7 @@ export interface DialogProps {
 /** A dialog's frame: a head with title, subtitle and close button over a scrolling body. */
 export function Dialog({ title, subtitle, onClose, children, width = 520 }: DialogProps) {
   return (
-    <Modal
-      onClose={onClose}
-      className="agent-dialog"
-      style={{ "--agent-dialog-width": `${width}px` } as CSSProperties}
-      aria-label={title}
-    >
+    <Modal onClose={onClose} className="agent-dialog" style={{ "--agent-dialog-width": `${width}px` } as CSSProperties} aria-label={title}>
       <header className="agent-dialog-head">
         <div>
           <h2>{title}</h2>

@@ -20,7 +20,17 @@ export interface LoadStateProps {
 }
 
 /** A failure: its sentence and "Retry", which asks again (disabled while it does). */
-export function LoadFailure({ sentence, retrying, onRetry, className }: { sentence: string; retrying: boolean; onRetry: () => void; className?: string }) {
+export function LoadFailure({
+  sentence,
+  retrying,
+  onRetry,
+  className,
+}: {
+  sentence: string;
+  retrying: boolean;
+  onRetry: () => void;
+  className?: string;
+}) {
   return (
     <div className={className === undefined ? "load-error" : `load-error ${className}`} role="alert">
       <span className="load-error-text">{sentence}</span>

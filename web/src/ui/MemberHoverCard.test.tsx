@@ -29,10 +29,12 @@ describe("MemberHoverCard", () => {
   beforeEach(() => {
     vi.useFakeTimers();
     vi.stubGlobal("ResizeObserver", NoResizeObserver);
-    uiStore.getState().setDirectory([
-      { memberId: "m_nova", name: "Nova", handle: "nova", kind: "agent", status: "paused", title: "Researcher" } as never,
-      { memberId: "m_ada", name: "Ada", handle: "ada", kind: "user", statusText: "In a meeting" } as never,
-    ]);
+    uiStore
+      .getState()
+      .setDirectory([
+        { memberId: "m_nova", name: "Nova", handle: "nova", kind: "agent", status: "paused", title: "Researcher" } as never,
+        { memberId: "m_ada", name: "Ada", handle: "ada", kind: "user", statusText: "In a meeting" } as never,
+      ]);
   });
   afterEach(() => {
     cleanup();

@@ -26,8 +26,7 @@ const authErrors: Readonly<Record<string, string>> = {
   hermes_setup_failed: "Hermes setup failed. Check Docker is running + the hermes image is available.",
   openclaw_home_exists: "An agent with that handle already has an OpenClaw directory. Pick a different handle.",
   openclaw_setup_failed: "OpenClaw setup failed. Check Docker is running + the openclaw image is available.",
-  unsupported_openclaw_provider:
-    "OpenClaw doesn't support that inference provider. Pick Anthropic, OpenAI, OpenRouter, or FreeLLMAPI.",
+  unsupported_openclaw_provider: "OpenClaw doesn't support that inference provider. Pick Anthropic, OpenAI, OpenRouter, or FreeLLMAPI.",
 };
 
 const moderationErrors: Readonly<Record<string, string>> = {

@@ -1,8 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { formatMessageTime, relativeTime } from "./timeTexts.ts";
 
-const local = (year: number, month: number, day: number, hour = 12, minute = 0) =>
-  new Date(year, month - 1, day, hour, minute);
+const local = (year: number, month: number, day: number, hour = 12, minute = 0) => new Date(year, month - 1, day, hour, minute);
 
 describe("formatMessageTime", () => {
   const clock = (at: Date) => at.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" });
@@ -13,18 +12,8 @@ describe("formatMessageTime", () => {
     ["a later day", local(2026, 3, 12, 9), local(2026, 3, 10, 18), clock(local(2026, 3, 12, 9))],
     ["yesterday 23:59 seen at 00:01", local(2026, 3, 9, 23, 59), local(2026, 3, 10, 0, 1), "1d ago"],
     ["six calendar days ago", local(2026, 3, 4, 23, 0), local(2026, 3, 10, 1), "6d ago"],
-    [
-      "seven calendar days ago",
-      local(2026, 3, 3, 12),
-      local(2026, 3, 10, 12),
-      date(local(2026, 3, 3), { month: "short", day: "numeric" }),
-    ],
-    [
-      "last year",
-      local(2025, 12, 1),
-      local(2026, 3, 10),
-      date(local(2025, 12, 1), { month: "short", day: "numeric", year: "numeric" }),
-    ],
+    ["seven calendar days ago", local(2026, 3, 3, 12), local(2026, 3, 10, 12), date(local(2026, 3, 3), { month: "short", day: "numeric" })],
+    ["last year", local(2025, 12, 1), local(2026, 3, 10), date(local(2025, 12, 1), { month: "short", day: "numeric", year: "numeric" })],
   ])("%s", (_, at, now, expected) => {
     expect(formatMessageTime(at.toISOString(), now)).toBe(expected);
   });

@@ -11,8 +11,7 @@ function paneFixture(width: number) {
   const setWidth = (px: number) => store.getState().setThreadWidth(px);
   const hook = renderHook(() => usePaneResize(store.getState().threadWidth, setWidth));
   const preventDefault = vi.fn();
-  const press = (clientX: number) =>
-    act(() => hook.result.current({ clientX, preventDefault } as unknown as ReactMouseEvent));
+  const press = (clientX: number) => act(() => hook.result.current({ clientX, preventDefault } as unknown as ReactMouseEvent));
   const move = (clientX: number) => act(() => void window.dispatchEvent(new MouseEvent("mousemove", { clientX })));
   const release = () => act(() => void window.dispatchEvent(new MouseEvent("mouseup")));
   return { store, hook, press, move, release, preventDefault, width: () => store.getState().threadWidth };

@@ -13,26 +13,29 @@ export function usePaneResize(width: number, setWidth: (px: number) => void) {
 
   useEffect(() => () => drag.current?.stop(), []);
 
-  return useCallback((event: ReactMouseEvent) => {
-    event.preventDefault();
-    drag.current?.stop();
-    const startX = event.clientX;
-    const startWidth = width;
-    const body = document.body.style;
-    const saved = { cursor: body.cursor, userSelect: body.userSelect };
-    body.cursor = "col-resize";
-    body.userSelect = "none";
+  return useCallback(
+    (event: ReactMouseEvent) => {
+      event.preventDefault();
+      drag.current?.stop();
+      const startX = event.clientX;
+      const startWidth = width;
+      const body = document.body.style;
+      const saved = { cursor: body.cursor, userSelect: body.userSelect };
+      body.cursor = "col-resize";
+      body.userSelect = "none";
 
-    const onMove = (move: MouseEvent) => setWidth(startWidth - (move.clientX - startX));
-    const stop = () => {
-      body.cursor = saved.cursor;
-      body.userSelect = saved.userSelect;
-      window.removeEventListener("mousemove", onMove);
-      window.removeEventListener("mouseup", stop);
-      drag.current = null;
-    };
-    window.addEventListener("mousemove", onMove);
-    window.addEventListener("mouseup", stop);
-    drag.current = { stop };
-  }, [width, setWidth]);
+      const onMove = (move: MouseEvent) => setWidth(startWidth - (move.clientX - startX));
+      const stop = () => {
+        body.cursor = saved.cursor;
+        body.userSelect = saved.userSelect;
+        window.removeEventListener("mousemove", onMove);
+        window.removeEventListener("mouseup", stop);
+        drag.current = null;
+      };
+      window.addEventListener("mousemove", onMove);
+      window.addEventListener("mouseup", stop);
+      drag.current = { stop };
+    },
+    [width, setWidth],
+  );
 }

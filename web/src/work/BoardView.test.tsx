@@ -132,9 +132,7 @@ describe("BoardView", () => {
     fireEvent.keyDown(input, { key: "Enter" });
     fireEvent.keyDown(input, { key: "Enter" });
     await flushRenders();
-    expect(api.callsTo("POST", "/tasks").map((call) => call.body)).toEqual([
-      { title: "Ship it", status: "review", assignees: ["m_me"] },
-    ]);
+    expect(api.callsTo("POST", "/tasks").map((call) => call.body)).toEqual([{ title: "Ship it", status: "review", assignees: ["m_me"] }]);
     const alert = vi.spyOn(window, "alert").mockImplementation(() => undefined);
     await settleInAct(() => created.reject(new ApiError(400, { error: "validation" })));
     await waitFor(() => expect(alert).toHaveBeenCalledWith("Create failed: validation"));

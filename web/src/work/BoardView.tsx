@@ -2,7 +2,18 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useSearchParams } from "react-router";
 import { apiPath } from "../api/index.ts";
-import { taskQueries, useClientDeps, useIsSpectator, useLatest, useMe, useMembers, useNow, useSave, useTasks, type TaskList } from "../state/index.ts";
+import {
+  taskQueries,
+  useClientDeps,
+  useIsSpectator,
+  useLatest,
+  useMe,
+  useMembers,
+  useNow,
+  useSave,
+  useTasks,
+  type TaskList,
+} from "../state/index.ts";
 import { chunkComponent, failureText, lazyChunk } from "../ui/index.ts";
 import { BoardCard } from "./BoardCard.tsx";
 import { BoardColumnView } from "./BoardColumnView.tsx";
@@ -17,7 +28,11 @@ import "./board.css";
 
 const TASK_PARAM = "task";
 // The modal brings the Markdown renderer with it, which the board itself never needs.
-const TaskModal = chunkComponent(lazyChunk(() => import("./TaskModal.tsx")), (module) => module.TaskModal, null);
+const TaskModal = chunkComponent(
+  lazyChunk(() => import("./TaskModal.tsx")),
+  (module) => module.TaskModal,
+  null,
+);
 const NO_TASKS: readonly unknown[] = [];
 // Due dates and old done work need the minute, and the board stays steady between.
 const CLOCK_STEP_MS = 60_000;
@@ -95,8 +110,7 @@ export function BoardView() {
     setAddText("");
   };
   const creation = useSave({
-    mutationFn: (task: { title: string; status: string }) =>
-      api.post("/tasks", { ...task, assignees: me?.memberId ? [me.memberId] : [] }),
+    mutationFn: (task: { title: string; status: string }) => api.post("/tasks", { ...task, assignees: me?.memberId ? [me.memberId] : [] }),
     onSuccess: () => closeAdd(),
     onError: (error) => window.alert(failureText("Create", error)),
   });

@@ -14,7 +14,15 @@ afterEach(() => {
 
 const GOALS: Goal[] = [
   { id: "p1", title: "Beta", kind: "project", status: "archived", taskCounts: { total: 0, done: 0 } },
-  { id: "g1", title: "Docs", kind: "goal", status: "in_progress", parentGoalId: "p1", lastPlanError: "", taskCounts: { total: 4, done: 3 } },
+  {
+    id: "g1",
+    title: "Docs",
+    kind: "goal",
+    status: "in_progress",
+    parentGoalId: "p1",
+    lastPlanError: "",
+    taskCounts: { total: 4, done: 3 },
+  },
   { id: "g2", title: "Video", kind: "goal", status: "open", lastPlanError: "", taskCounts: { total: 0, done: 0 } },
   { id: "g3", title: "Site", kind: "goal", status: "open", lastPlanError: "", taskCounts: { total: 0, done: 0 } },
 ];

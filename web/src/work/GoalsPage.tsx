@@ -135,14 +135,7 @@ export function GoalsPage() {
           </div>
         )}
         {formOpen && (
-          <NewGoalForm
-            form={form}
-            goals={goals}
-            busy={busy}
-            onChange={setForm}
-            onCreate={create}
-            onCancel={() => setFormOpen(false)}
-          />
+          <NewGoalForm form={form} goals={goals} busy={busy} onChange={setForm} onCreate={create} onCancel={() => setFormOpen(false)} />
         )}
         {goalsQuery.isPending ? (
           <p className="goal-empty">Loading…</p>

@@ -58,12 +58,7 @@ export function NewGoalForm({ form, goals, busy, onChange, onCreate, onCancel }:
         onChange={(event) => set({ detail: event.target.value })}
       />
       <div className="goal-form-row">
-        <SegmentedControl
-          aria-label="Goal or project"
-          options={KINDS}
-          value={form.kind}
-          onChange={(kind) => set({ kind })}
-        />
+        <SegmentedControl aria-label="Goal or project" options={KINDS} value={form.kind} onChange={(kind) => set({ kind })} />
         {form.kind === "goal" && (
           <select
             className="qd-select goal-parent"

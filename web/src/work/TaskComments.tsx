@@ -147,7 +147,12 @@ export function TaskComments({ comments, members, myMemberId, spectator, actions
                 <button type="button" className="btn sm" onClick={() => close(true)}>
                   Cancel
                 </button>
-                <button type="button" className="btn primary sm" disabled={text.trim() === "" || actions.comment.busy} onClick={() => void save()}>
+                <button
+                  type="button"
+                  className="btn primary sm"
+                  disabled={text.trim() === "" || actions.comment.busy}
+                  onClick={() => void save()}
+                >
                   Save
                 </button>
               </div>

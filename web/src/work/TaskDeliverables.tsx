@@ -95,9 +95,7 @@ export function TaskDeliverables({ taskId, spectator, changedAt }: TaskDeliverab
         <LoadState query={artifactsQuery} describe={errorText} className="tm-rail-empty" loadingText="Loading deliverables…">
           {artifacts.length === 0 ? (
             <p className="tm-rail-empty">
-              {spectator
-                ? "No deliverables yet."
-                : "No deliverables yet. Drop a file here or use Upload — agents land theirs here too."}
+              {spectator ? "No deliverables yet." : "No deliverables yet. Drop a file here or use Upload — agents land theirs here too."}
             </p>
           ) : (
             <ul className="tm-deliverable-list">

@@ -184,7 +184,16 @@ describe("deliverables", () => {
 
   it("show versions above 1, sizes and uploaders, and open the viewer", async () => {
     await modal([
-      { id: "f1", name: "plan.pdf", contentType: "application/pdf", size: 1536, version: 1, createdBy: "m_me", createdByHandle: "me", url: "/api/files/f1/plan.pdf" },
+      {
+        id: "f1",
+        name: "plan.pdf",
+        contentType: "application/pdf",
+        size: 1536,
+        version: 1,
+        createdBy: "m_me",
+        createdByHandle: "me",
+        url: "/api/files/f1/plan.pdf",
+      },
       { id: "f2", name: "plan.pdf", contentType: "", size: 0, version: 2, createdBy: "m_ada", url: "/api/files/f2/plan.pdf" },
     ]);
     const rows = await waitFor(() => {

@@ -370,5 +370,4 @@ describe("TaskModal rail", () => {
     fireEvent.click(screen.getByLabelText("Close"));
     expect(onClose).toHaveBeenCalled();
   });
-
 });

@@ -21,7 +21,17 @@ export interface TaskModalProps {
   onClose: () => void;
 }
 
-function ModalHead({ taskId, maximised, onToggle, onClose }: { taskId: string; maximised?: boolean; onToggle?: () => void; onClose: () => void }) {
+function ModalHead({
+  taskId,
+  maximised,
+  onToggle,
+  onClose,
+}: {
+  taskId: string;
+  maximised?: boolean;
+  onToggle?: () => void;
+  onClose: () => void;
+}) {
   return (
     <header className="task-modal-head">
       <span className="mono">{taskId}</span>

@@ -124,12 +124,7 @@ export function TaskRail({ detail, members, byId, stages, spectator, actions, on
         )}
       </Field>
       <Field label="Progress">
-        <ProgressField
-          key={task.id}
-          progress={task.progress}
-          spectator={spectator}
-          save={actions.update}
-        />
+        <ProgressField key={task.id} progress={task.progress} spectator={spectator} save={actions.update} />
       </Field>
       <Field label="Linked tasks">
         <TaskLinks links={detail.links} spectator={spectator} actions={actions} />

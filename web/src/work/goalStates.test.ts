@@ -19,12 +19,19 @@ function goal(fields: Partial<Goal> = {}): Goal {
 }
 
 describe("goal states", () => {
-  it.each(Object.entries({ open: "Open", planning: "Planning…", in_progress: "In progress", parked: "Parked", done: "Done", archived: "Archived", someday: "someday" }))(
-    "%s reads %s",
-    (status, label) => {
-      expect(goalStateLabel(status)).toBe(label);
-    },
-  );
+  it.each(
+    Object.entries({
+      open: "Open",
+      planning: "Planning…",
+      in_progress: "In progress",
+      parked: "Parked",
+      done: "Done",
+      archived: "Archived",
+      someday: "someday",
+    }),
+  )("%s reads %s", (status, label) => {
+    expect(goalStateLabel(status)).toBe(label);
+  });
 
   it("has the six states", () => {
     expect(Object.keys(goalStates)).toHaveLength(6);
@@ -47,8 +54,22 @@ describe("goalView", () => {
     { name: "auto, failed", auto: true, fields: { lastPlanError: "no_roster" }, plan: true, autoPlanning: false, failed: true },
     { name: "manual, new", auto: false, fields: {}, plan: true, autoPlanning: false, failed: false },
     { name: "manual, planning", auto: false, fields: { status: "planning" }, plan: false, autoPlanning: false, failed: false },
-    { name: "manual, planned", auto: false, fields: { taskCounts: { total: 2, done: 0 } }, plan: false, autoPlanning: false, failed: false },
-    { name: "manual, planned, old error", auto: false, fields: { taskCounts: { total: 2, done: 0 }, lastPlanError: "x" }, plan: false, autoPlanning: false, failed: false },
+    {
+      name: "manual, planned",
+      auto: false,
+      fields: { taskCounts: { total: 2, done: 0 } },
+      plan: false,
+      autoPlanning: false,
+      failed: false,
+    },
+    {
+      name: "manual, planned, old error",
+      auto: false,
+      fields: { taskCounts: { total: 2, done: 0 }, lastPlanError: "x" },
+      plan: false,
+      autoPlanning: false,
+      failed: false,
+    },
   ])("$name", ({ auto, fields, plan, autoPlanning, failed }) => {
     const view = goalView(goal(fields), auto, false);
     expect([view.showPlan, view.autoPlanning, view.planFailed]).toEqual([plan, autoPlanning, failed]);
@@ -70,8 +91,20 @@ describe("goalView", () => {
 describe("goalMeta", () => {
   const project = goal({ id: "p", title: "Beta", kind: "project", status: "archived" });
   it.each([
-    { fields: { parentGoalId: "p", taskCounts: { total: 4, done: 3 }, status: "in_progress" }, parent: project, auto: false, text: "in project “Beta” · In progress · 3/4 tasks done", failure: null },
-    { fields: { status: "parked", taskCounts: { total: 1, done: 0 } }, parent: goal({ title: "Up" }), auto: false, text: "under “Up” · Parked · no task movement for two weeks — the team has stopped working on it · 0/1 tasks done", failure: null },
+    {
+      fields: { parentGoalId: "p", taskCounts: { total: 4, done: 3 }, status: "in_progress" },
+      parent: project,
+      auto: false,
+      text: "in project “Beta” · In progress · 3/4 tasks done",
+      failure: null,
+    },
+    {
+      fields: { status: "parked", taskCounts: { total: 1, done: 0 } },
+      parent: goal({ title: "Up" }),
+      auto: false,
+      text: "under “Up” · Parked · no task movement for two weeks — the team has stopped working on it · 0/1 tasks done",
+      failure: null,
+    },
     { fields: {}, parent: undefined, auto: true, text: "Open · auto-planning…", failure: null },
     { fields: { lastPlanError: "no_roster" }, parent: undefined, auto: true, text: "Open", failure: "· couldn't plan (no_roster)" },
   ])("$text", ({ fields, parent, auto, text, failure }) => {
@@ -97,9 +130,18 @@ describe("planFailureText", () => {
 
 describe("the new-goal form", () => {
   it.each([
-    [{ title: " T ", detail: "  ", kind: "goal", parentId: "" }, { title: "T", kind: "goal" }],
-    [{ title: "T", detail: " d ", kind: "goal", parentId: "p" }, { title: "T", bodyMd: "d", kind: "goal", parentGoalId: "p" }],
-    [{ title: "T", detail: "", kind: "project", parentId: "p" }, { title: "T", kind: "project" }],
+    [
+      { title: " T ", detail: "  ", kind: "goal", parentId: "" },
+      { title: "T", kind: "goal" },
+    ],
+    [
+      { title: "T", detail: " d ", kind: "goal", parentId: "p" },
+      { title: "T", bodyMd: "d", kind: "goal", parentGoalId: "p" },
+    ],
+    [
+      { title: "T", detail: "", kind: "project", parentId: "p" },
+      { title: "T", kind: "project" },
+    ],
   ] as const)("%j sends %j", (form, body) => {
     expect(newGoalBody(form)).toEqual(body);
   });
@@ -115,5 +157,12 @@ describe("the new-goal form", () => {
 
 it("orders a goal's tasks by status id as text, stably", () => {
   const tasks = ["review", "backlog", "in_progress", "done", "blocked", "backlog"].map((status, at) => ({ status, at }));
-  expect(byStatusText(tasks).map((t) => `${t.status}${t.at}`)).toEqual(["backlog1", "backlog5", "blocked4", "done3", "in_progress2", "review0"]);
+  expect(byStatusText(tasks).map((t) => `${t.status}${t.at}`)).toEqual([
+    "backlog1",
+    "backlog5",
+    "blocked4",
+    "done3",
+    "in_progress2",
+    "review0",
+  ]);
 });

@@ -77,7 +77,12 @@ function withRoomMade(lane: readonly Placed[], cardId: string, index: number): P
   }
   // Positions beyond what a double can step through: number the whole column afresh.
   const renumbered = spread(-Infinity, Infinity, others.length + 1)!;
-  return placement(cardId, renumbered[at]!, others, renumbered.filter((_, slot) => slot !== at));
+  return placement(
+    cardId,
+    renumbered[at]!,
+    others,
+    renumbered.filter((_, slot) => slot !== at),
+  );
 }
 
 function placement(cardId: string, position: number, moved: readonly Placed[], positions: readonly number[]): Placement {

@@ -25,7 +25,13 @@ export interface MentionTextareaState {
 }
 
 /** The mention-suggestion state of one text area, over the workspace directory. */
-export function useMentionTextarea({ textarea, text, setText, everyone = true, excludeId = null }: MentionTextareaOptions): MentionTextareaState {
+export function useMentionTextarea({
+  textarea,
+  text,
+  setText,
+  everyone = true,
+  excludeId = null,
+}: MentionTextareaOptions): MentionTextareaState {
   const directory = useUiStore((state) => state.directory);
   const [query, setQuery] = useState<MentionQuery | null>(null);
   const [selected, setSelected] = useState(0);

@@ -3,12 +3,7 @@ import { apiPath } from "../api/index.ts";
 import { taskQueries, taskSaves, useClientDeps, useSave, useTaskLabels, type SaveOptions } from "../state/index.ts";
 
 /** A field update: exactly one changed field. */
-export type TaskField =
-  | { title: string }
-  | { bodyMd: string }
-  | { status: string }
-  | { dueAt: string | null }
-  | { progress: number };
+export type TaskField = { title: string } | { bodyMd: string } | { status: string } | { dueAt: string | null } | { progress: number };
 
 export interface NewComment {
   bodyMd: string;

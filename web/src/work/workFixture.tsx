@@ -63,4 +63,11 @@ export function renderWork(element: ReactElement, { path = "/board", spectator =
 }
 
 /** A stand-in for the browser's drag payload, which jsdom lacks. */
-export const dataTransfer = () => ({ setData: () => undefined, getData: () => "", effectAllowed: "", dropEffect: "", files: [], types: [] });
+export const dataTransfer = () => ({
+  setData: () => undefined,
+  getData: () => "",
+  effectAllowed: "",
+  dropEffect: "",
+  files: [],
+  types: [],
+});

@@ -38,9 +38,7 @@ export class FakeWebSocket implements BusSocket {
 
   /** Delivers a frame: text and bytes as they are, anything else as JSON text. */
   receive(data: string | ArrayBuffer | Uint8Array | object): void {
-    const frame = typeof data === "string" || data instanceof ArrayBuffer || data instanceof Uint8Array
-      ? data
-      : JSON.stringify(data);
+    const frame = typeof data === "string" || data instanceof ArrayBuffer || data instanceof Uint8Array ? data : JSON.stringify(data);
     this.onmessage?.(new MessageEvent("message", { data: frame }));
   }
 

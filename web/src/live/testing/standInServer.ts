@@ -16,7 +16,10 @@ interface ServerModule {
 }
 
 /** The `ws` package's WebSocket: browser-shaped handlers, Node sockets. */
-export type NodeWebSocket = new (url: string, protocols: string[]) => BusSocket & {
+export type NodeWebSocket = new (
+  url: string,
+  protocols: string[],
+) => BusSocket & {
   binaryType: string;
   readonly readyState: number;
 };
@@ -67,12 +70,7 @@ export async function testControl(server: StandInServer, control: string, body: 
 }
 
 /** Posts a message as the person of `token`; returns the new message's id. */
-export async function postMessage(
-  server: StandInServer,
-  token: string,
-  conversationId: string,
-  bodyMd: string,
-): Promise<string> {
+export async function postMessage(server: StandInServer, token: string, conversationId: string, bodyMd: string): Promise<string> {
   const reply = await postJson(`${server.origin}/api/conversations/${conversationId}/messages`, { bodyMd }, token);
   return (reply as { message: { id: string } }).message.id;
 }

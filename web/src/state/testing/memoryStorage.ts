@@ -2,7 +2,10 @@
 type KeyValueStorage = Pick<Storage, "getItem" | "setItem" | "removeItem" | "length">;
 
 /** An in-memory storage for tests; `failing` makes every call throw. */
-export function memoryStorage(initial: Record<string, string> = {}, failing = false): KeyValueStorage & {
+export function memoryStorage(
+  initial: Record<string, string> = {},
+  failing = false,
+): KeyValueStorage & {
   readonly items: Map<string, string>;
 } {
   const items = new Map(Object.entries(initial));
