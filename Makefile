@@ -59,7 +59,7 @@ test-sanitize: sanitize
 	ctest --test-dir build-sanitize -L unit --output-on-failure -j $(JOBS)
 
 # ESLint over the web client and the stand-in server in one run: the typed rules, the rules of
-# hooks and the areas' layering. Any finding fails, a warning too.
+# hooks and the areas' layering, then the formatter's check. Any finding fails, a warning too.
 lint-web: setup
 	cd web && npm run --silent lint
 
