@@ -444,7 +444,8 @@ std::string write_run_marker_line(const RunMarker& marker) {
 }
 
 std::optional<RunMarker> parse_run_marker_line(std::string_view line) {
-    const std::vector<std::string_view> fields = split_record_fields(without_trailing_line_ends(line));
+    const std::vector<std::string_view> fields =
+        split_record_fields(without_trailing_line_ends(line));
     if (fields.size() != kMarkerFieldCount || fields[0] != kMarkerLineTag ||
         fields[kMarkerFieldCount - 1] != kEndMark) {
         return std::nullopt;

@@ -8,7 +8,9 @@ namespace tallowin::core {
 
 namespace {
 
-bool is_continuation(unsigned char b) { return (b & 0xC0U) == 0x80U; }
+bool is_continuation(unsigned char b) {
+    return (b & 0xC0U) == 0x80U;
+}
 
 }  // namespace
 
@@ -100,7 +102,9 @@ std::size_t count_chars(std::string_view text) {
     return static_cast<std::size_t>(std::ranges::distance(chars(text)));
 }
 
-bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
+bool is_white_space(char32_t c) {
+    return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
+}
 
 bool is_alphabetic(char32_t c) {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
@@ -112,7 +116,9 @@ bool is_numeric(char32_t c) {
            category == U_OTHER_NUMBER;
 }
 
-bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+bool is_control(char32_t c) {
+    return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
+}
 
 std::string_view trim_start_white_space(std::string_view text) {
     for (DecodedChar c : chars(text)) {

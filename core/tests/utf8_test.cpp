@@ -26,6 +26,8 @@ TEST(Utf8, IllFormedBytesDecodeOneByteAtATime) {
         std::string text;
         std::size_t count;
     };
+    // A table: each case on its own lines.
+    // clang-format off
     const std::vector<Case> cases = {
         {"lone continuation", "\x80", 1},
         {"overlong slash", "\xC0\xAF", 2},
@@ -34,6 +36,7 @@ TEST(Utf8, IllFormedBytesDecodeOneByteAtATime) {
         {"above U+10FFFF", "\xF4\x90\x80\x80", 4},
         {"lead without continuation", "\xC3x", 2},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(count_chars(c.text), c.count) << c.name;
         EXPECT_FALSE(is_valid_utf8(c.text)) << c.name;

@@ -23,11 +23,11 @@ inline constexpr bool kSanitizerOwnsFatalSignals = true;
 inline constexpr bool kSanitizerOwnsFatalSignals = false;
 #endif
 
-#define TALLOWIN_SKIP_WHEN_SANITIZER_OWNS_FATAL_SIGNALS()                     \
-    do {                                                                      \
-        if (::tallowin::desktop::testing::kSanitizerOwnsFatalSignals) {       \
+#define TALLOWIN_SKIP_WHEN_SANITIZER_OWNS_FATAL_SIGNALS()                         \
+    do {                                                                          \
+        if (::tallowin::desktop::testing::kSanitizerOwnsFatalSignals) {           \
             GTEST_SKIP() << "the sanitizer owns the fatal signals in this build"; \
-        }                                                                     \
+        }                                                                         \
     } while (false)
 
 class TempDirTest : public ::testing::Test {

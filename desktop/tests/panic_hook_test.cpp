@@ -215,7 +215,8 @@ TEST_F(PanicHookDeathTest, AFatalSignalIsRecordedAndEndsTheProcessAsBefore) {
 #if defined(__x86_64__)
     asm volatile("mov $0x1000, %%rsp\n\tmov $0x1000, %%rbp\n\tmovl $0, 0\n" ::: "memory");
 #elif defined(__aarch64__)
-    asm volatile("mov x9, #0x1000\n\tmov sp, x9\n\tmov x29, x9\n\tstr wzr, [xzr]\n" ::: "x9", "memory");
+    asm volatile("mov x9, #0x1000\n\tmov sp, x9\n\tmov x29, x9\n\tstr wzr, [xzr]\n" ::
+                     : "x9", "memory");
 #endif
     __builtin_trap();
 }
@@ -224,12 +225,14 @@ TEST_F(PanicHookDeathTest, AFatalSignalIsRecordedAndEndsTheProcessAsBefore) {
 void hold_the_loaders_lock() {
     static std::atomic<bool> holding{false};
     std::thread([] {
-        ::dl_iterate_phdr([](dl_phdr_info*, std::size_t, void*) -> int {
-            holding = true;
-            for (;;) {
-                ::pause();
-            }
-        }, nullptr);
+        ::dl_iterate_phdr(
+            [](dl_phdr_info*, std::size_t, void*) -> int {
+                holding = true;
+                for (;;) {
+                    ::pause();
+                }
+            },
+            nullptr);
     }).detach();
     while (!holding) {
         std::this_thread::yield();

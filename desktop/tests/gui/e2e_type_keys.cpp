@@ -57,7 +57,9 @@ struct Picture {
     std::vector<unsigned long> pixels;
 };
 
-int ignore_x_error(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+int ignore_x_error(Display* /*display*/, XErrorEvent* /*error*/) {
+    return 0;
+}
 
 std::optional<Picture> take_picture(Display* display, Window window) {
     XWindowAttributes attributes{};

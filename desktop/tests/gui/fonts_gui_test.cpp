@@ -38,11 +38,11 @@ namespace tallowin::desktop::linux_platform {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::await_json;
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using ::testing::Not;
-using testing::await_json;
 using testing::evaluate_until;
+using ::testing::Not;
 using testing::pump_until;
 using testing::RecordingLog;
 
@@ -220,8 +220,7 @@ TEST_F(InstalledFontsPageTest, ThePageDrawsWithTheInstalledPreferredFamilyAndNam
 // The user's fonts are in place before GTK or WebKit first asks fontconfig.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (!tallowin::desktop::linux_platform::install_user_fonts() ||
-        !gtk_init_check(&argc, &argv)) {
+    if (!tallowin::desktop::linux_platform::install_user_fonts() || !gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "run the GUI tests inside scripts/gui-session\n");
         return 1;
     }
