@@ -102,6 +102,50 @@ std::size_t count_chars(std::string_view text) {
     return static_cast<std::size_t>(std::ranges::distance(chars(text)));
 }
 
+void push_first_chars(std::string& out, std::string_view text, std::size_t n) {
+    for (DecodedChar c : chars(text)) {
+        if (n == 0) {
+            return;
+        }
+        append_char(out, c.value);
+        --n;
+    }
+}
+
+bool contains_char(std::string_view text, char32_t c) {
+    return std::ranges::any_of(chars(text), [c](DecodedChar d) { return d.value == c; });
+}
+
+std::string to_valid_utf8(std::string_view text) {
+    if (is_valid_utf8(text)) {
+        return std::string(text);
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (DecodedChar c : chars(text)) {
+        append_char(out, c.value);
+    }
+    return out;
+}
+
+std::string truncate_chars(std::string_view text, std::size_t limit) {
+    if (limit == 0) {
+        return {};
+    }
+    std::size_t count = 0;
+    std::size_t cut = 0;
+    for (DecodedChar c : chars(text)) {
+        ++count;
+        if (count == limit) {
+            cut = c.offset;
+        }
+        if (count > limit) {
+            return std::string(text.substr(0, cut)) + "\u2026";
+        }
+    }
+    return std::string(text);
+}
+
 bool is_white_space(char32_t c) {
     return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
 }

@@ -20,8 +20,8 @@
 #include "keychain_call.hpp"
 #include "pending_sign_outs.hpp"
 #include "tallowin/core/config.hpp"
-#include "tallowin/core/crash.hpp"
 #include "tallowin/core/deeplink.hpp"
+#include "tallowin/core/run_marker_line.hpp"
 #include "updater/swap_gate.hpp"
 
 // The one state of the desktop shell, built by start-up and shared by every handler, command

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/crash_files.hpp"
+#include "tallowin/core/panic_record_line.hpp"
+#include "tallowin/core/run_marker_line.hpp"
 
 // A fresh temporary directory per test and the crash files in it.
 namespace tallowin::desktop::testing {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "panic_record.hpp"
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/panic_record_line.hpp"
+#include "tallowin/core/text_cleanup.hpp"
 
 namespace tallowin::desktop {
 namespace {

@@ -64,6 +64,18 @@ void append_char(std::string& out, char32_t c);
 bool is_valid_utf8(std::string_view text);
 std::size_t count_chars(std::string_view text);
 
+// Appends the first `n` characters of `text` (all of it when it is shorter).
+void push_first_chars(std::string& out, std::string_view text, std::size_t n);
+
+bool contains_char(std::string_view text, char32_t c);
+
+// The text with each ill-formed sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
+// The text whole when it has at most `limit` characters, else its first `limit` - 1
+// characters and "…", exactly `limit` characters. A limit of 0 gives the empty text.
+std::string truncate_chars(std::string_view text, std::size_t limit);
+
 // Unicode White_Space.
 bool is_white_space(char32_t c);
 // Unicode Alphabetic.
