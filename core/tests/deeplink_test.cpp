@@ -232,11 +232,16 @@ constexpr std::array kAllErrors = {
     DeepLinkError::BadHost,   DeepLinkError::BadToken, DeepLinkError::BadId,
 };
 
-const std::map<std::string, std::set<std::string>, std::less<>> kFieldsByRoute = {
-    {"Invite", {"token"}},
-    {"Conversation", {"workspaceId", "conversationId", "messageId"}},
-    {"Login", {"userCode", "proof"}},
-};
+using FieldsByRoute = std::map<std::string, std::set<std::string>, std::less<>>;
+
+const FieldsByRoute& fields_by_route() {
+    static const FieldsByRoute fields = {
+        {"Invite", {"token"}},
+        {"Conversation", {"workspaceId", "conversationId", "messageId"}},
+        {"Login", {"userCode", "proof"}},
+    };
+    return fields;
+}
 
 // Names the case in failure messages without printing a 513-byte input whole.
 std::string describe(const VectorCase& c) {
@@ -272,7 +277,7 @@ DeepLink expected_link(const VectorCase& c) {
 }
 
 bool expects_success(const VectorCase& c) {
-    return kFieldsByRoute.contains(c.at("expect"));
+    return fields_by_route().contains(c.at("expect"));
 }
 
 TEST(DeepLinkVectors, EveryCaseHoldsOnlyTheFieldsOfItsOutcome) {
@@ -284,7 +289,7 @@ TEST(DeepLinkVectors, EveryCaseHoldsOnlyTheFieldsOfItsOutcome) {
         std::set<std::string> allowed = {"input", "expect"};
         if (expects_success(c)) {
             allowed.merge(std::set<std::string>{"url", "redacted"});
-            allowed.merge(std::set<std::string>(kFieldsByRoute.find(c.at("expect"))->second));
+            allowed.merge(std::set<std::string>(fields_by_route().find(c.at("expect"))->second));
         }
         for (const auto& [key, value] : c) {
             EXPECT_TRUE(allowed.contains(key)) << "unexpected field " << key;
@@ -297,7 +302,7 @@ TEST(DeepLinkVectors, CoverEveryRouteAndEveryErrorKind) {
     for (const VectorCase& c : load_vectors()) {
         expects.insert(c.at("expect"));
     }
-    for (const auto& [route, fields] : kFieldsByRoute) {
+    for (const auto& [route, fields] : fields_by_route()) {
         EXPECT_TRUE(expects.contains(route)) << route;
     }
     for (const DeepLinkError error : kAllErrors) {

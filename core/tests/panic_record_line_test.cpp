@@ -35,8 +35,8 @@ TEST(CrashSpoolLine, RoundTrips) {
 TEST(CrashSpoolLine, AcceptsLeadingZerosInTheTime) {
     const auto record = parse_panic_record_line("v1\t007\ta\tb\tc\td\te\tf\t.");
     ASSERT_TRUE(record.has_value());
-    EXPECT_EQ(record->time_ms, 7U);
-    EXPECT_EQ(record->backtrace, "f");
+    EXPECT_EQ(record.value().time_ms, 7U);
+    EXPECT_EQ(record.value().backtrace, "f");
 }
 
 TEST(CrashSpoolLine, RejectsMalformedLines) {

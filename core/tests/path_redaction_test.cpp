@@ -10,8 +10,6 @@
 namespace tallowin::core {
 namespace {
 
-using testing::repeat;
-
 TEST(CrashRedact, HidesHomeAndUserNames) {
     struct Case {
         std::string text;

@@ -13,7 +13,7 @@ namespace {
 using namespace std::string_literals;
 using testing::repeat;
 
-const std::string kEllipsis = "\xE2\x80\xA6";
+constexpr const char kEllipsis[] = "\xE2\x80\xA6";
 
 TEST(InvisibleChar, FollowsTheListedRanges) {
     struct Case {

@@ -30,7 +30,7 @@ TEST_F(SetupTest, BuildsTheTrayWithItsTooltipMenuAndIcon) {
     EXPECT_EQ(config.tooltip, core::tray_tooltip(core::Language::English, 0));
     EXPECT_FALSE(config.menu_on_left_click);
     ASSERT_TRUE(config.icon);
-    EXPECT_EQ(config.icon->rgba, manifest.default_icon.rgba);
+    EXPECT_EQ(config.icon.value().rgba, manifest.default_icon.rgba);
 }
 
 TEST_F(SetupTest, AnIconWithoutPixelsGivesTheTrayNoImage) {
