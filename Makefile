@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 # package manager updates it there.
 PREFIX ?= /usr/local
 
-.PHONY: all setup web devserver native sanitize run install release test lint-native test-native test-gui test-sanitize lint-web test-web test-e2e test-devserver fuzz bench-web bench-build clean
+.PHONY: all setup web devserver native sanitize run install release test format-native lint-native test-native test-gui test-sanitize lint-web test-web test-e2e test-devserver fuzz bench-web bench-build clean
 
 all: web devserver native
 
@@ -43,9 +43,13 @@ release: native
 
 test: test-native lint-native test-gui test-sanitize lint-web test-web test-e2e test-devserver
 
-# clang-tidy over the sources of core/ and desktop/ in the default build's compile commands,
-# with the checks of .clang-tidy; fails on any finding.
-lint-native: native
+# The native code as .clang-format writes it (`scripts/format-native --fix` formats it).
+format-native: setup
+	scripts/format-native
+
+# The format check, then clang-tidy over the sources of core/ and desktop/ in the
+# default build's compile commands, with the checks of .clang-tidy; fails on any finding.
+lint-native: format-native native
 	scripts/lint-native build $(JOBS)
 
 test-native: native

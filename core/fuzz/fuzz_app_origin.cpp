@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tallowin/core/external.hpp"
+#include "tallowin/core/app_origin.hpp"
 #include "tallowin/core/utf8.hpp"
 
 namespace {

@@ -6,6 +6,7 @@
 // step (little-endian ms) and a link text. The links that parse drive a LinkQueue whose limits
 // and bookkeeping are checked after every step.
 #include "tallowin/core/deeplink.hpp"
+#include "tallowin/core/overloaded.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -87,19 +88,20 @@ struct QueueRun {
         const std::size_t held = queue.pending.size();
         const std::uint64_t dropped = queue.dropped;
         const PushOutcome outcome = push_link(queue, link, now_ms);
-        switch (outcome.kind) {
-            case PushOutcome::Kind::Duplicate:
-                check(!outcome.link && queue.pending.size() == held && queue.dropped == dropped);
-                break;
-            case PushOutcome::Kind::Deliver:
-                check(was_ready && outcome.link == link && queue.pending.size() == held);
-                break;
-            case PushOutcome::Kind::Queued:
-                check(!was_ready && !outcome.link && queue.pending.back() == link);
-                ++queued;
-                break;
-        }
-        if (outcome.kind != PushOutcome::Kind::Duplicate) {
+        std::visit(Overloaded{
+                       [&](const LinkDuplicate&) {
+                           check(queue.pending.size() == held && queue.dropped == dropped);
+                       },
+                       [&](const LinkToDeliver& deliver) {
+                           check(was_ready && deliver.link == link && queue.pending.size() == held);
+                       },
+                       [&](const LinkQueued&) {
+                           check(!was_ready && queue.pending.back() == link);
+                           ++queued;
+                       },
+                   },
+                   outcome);
+        if (!std::holds_alternative<LinkDuplicate>(outcome)) {
             check(queue.recent.back().link == link && queue.recent.back().time_ms == now_ms);
         }
     }

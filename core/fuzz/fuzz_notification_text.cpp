@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tallowin/core/external.hpp"
+#include "tallowin/core/text_cleanup.hpp"
 #include "tallowin/core/utf8.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 // ("aa/a" in "aa/aa/a!"), and a "~" or "<user>" written in can itself follow an occurrence
 // ("a/a" in "a/aa/a!" becomes "a/a~!"). What always holds is checked instead: the leftmost
 // occurrence, when unprotected, is hidden, and a home that cannot match changes nothing.
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/path_redaction.hpp"
 #include "tallowin/core/utf8.hpp"
 
 #include <array>

@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the spool and marker readers and checks that whatever they accept
 // survives a write and a second read unchanged, and that the field escaping round-trips.
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/panic_record_line.hpp"
+#include "tallowin/core/record_fields.hpp"
+#include "tallowin/core/run_marker_line.hpp"
 #include "tallowin/core/utf8.hpp"
 
 #include <array>

@@ -279,14 +279,14 @@ std::optional<std::string> clone_optional_segment(std::optional<std::string_view
 PushOutcome push_link(LinkQueue& queue, DeepLink link, std::uint64_t now_ms) {
     forget_expired(queue, now_ms);
     if (seen_recently(queue, link)) {
-        return PushOutcome::duplicate();
+        return LinkDuplicate{};
     }
     remember(queue, link, now_ms);
     if (queue.ready) {
-        return PushOutcome::deliver(std::move(link));
+        return LinkToDeliver{std::move(link)};
     }
     hold(queue, std::move(link));
-    return PushOutcome::queued();
+    return LinkQueued{};
 }
 
 std::vector<DeepLink> take_pending_links(LinkQueue& queue) {

@@ -8,7 +8,9 @@ namespace tallowin::core {
 
 namespace {
 
-bool is_continuation(unsigned char b) { return (b & 0xC0U) == 0x80U; }
+bool is_continuation(unsigned char b) {
+    return (b & 0xC0U) == 0x80U;
+}
 
 }  // namespace
 
@@ -100,7 +102,53 @@ std::size_t count_chars(std::string_view text) {
     return static_cast<std::size_t>(std::ranges::distance(chars(text)));
 }
 
-bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0; }
+void push_first_chars(std::string& out, std::string_view text, std::size_t n) {
+    for (DecodedChar c : chars(text)) {
+        if (n == 0) {
+            return;
+        }
+        append_char(out, c.value);
+        --n;
+    }
+}
+
+bool contains_char(std::string_view text, char32_t c) {
+    return std::ranges::any_of(chars(text), [c](DecodedChar d) { return d.value == c; });
+}
+
+std::string to_valid_utf8(std::string_view text) {
+    if (is_valid_utf8(text)) {
+        return std::string(text);
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (DecodedChar c : chars(text)) {
+        append_char(out, c.value);
+    }
+    return out;
+}
+
+std::string truncate_chars(std::string_view text, std::size_t limit) {
+    if (limit == 0) {
+        return {};
+    }
+    std::size_t count = 0;
+    std::size_t cut = 0;
+    for (DecodedChar c : chars(text)) {
+        ++count;
+        if (count == limit) {
+            cut = c.offset;
+        }
+        if (count > limit) {
+            return std::string(text.substr(0, cut)) + "\u2026";
+        }
+    }
+    return std::string(text);
+}
+
+bool is_white_space(char32_t c) {
+    return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
+}
 
 bool is_alphabetic(char32_t c) {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC) != 0;
@@ -112,7 +160,9 @@ bool is_numeric(char32_t c) {
            category == U_OTHER_NUMBER;
 }
 
-bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+bool is_control(char32_t c) {
+    return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
+}
 
 std::string_view trim_start_white_space(std::string_view text) {
     for (DecodedChar c : chars(text)) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <variant>
 
 namespace tallowin::core {
 
@@ -23,12 +24,15 @@ static void PrintTo(const Login& link, std::ostream* out) {
     *out << write_link_url(link);
 }
 
-static void PrintTo(const PushOutcome& outcome, std::ostream* out) {
-    constexpr std::array kNames = {"Queued", "Deliver", "Duplicate"};
-    *out << kNames.at(static_cast<std::size_t>(outcome.kind));
-    if (outcome.link) {
-        *out << " " << write_link_url(*outcome.link);
-    }
+// What push_link did, as the failure messages show it.
+static void PrintTo(const LinkQueued& /*queued*/, std::ostream* out) {
+    *out << "Queued";
+}
+static void PrintTo(const LinkToDeliver& deliver, std::ostream* out) {
+    *out << "Deliver " << write_link_url(deliver.link);
+}
+static void PrintTo(const LinkDuplicate& /*duplicate*/, std::ostream* out) {
+    *out << "Duplicate";
 }
 
 namespace {
@@ -228,11 +232,16 @@ constexpr std::array kAllErrors = {
     DeepLinkError::BadHost,   DeepLinkError::BadToken, DeepLinkError::BadId,
 };
 
-const std::map<std::string, std::set<std::string>, std::less<>> kFieldsByRoute = {
-    {"Invite", {"token"}},
-    {"Conversation", {"workspaceId", "conversationId", "messageId"}},
-    {"Login", {"userCode", "proof"}},
-};
+using FieldsByRoute = std::map<std::string, std::set<std::string>, std::less<>>;
+
+const FieldsByRoute& fields_by_route() {
+    static const FieldsByRoute fields = {
+        {"Invite", {"token"}},
+        {"Conversation", {"workspaceId", "conversationId", "messageId"}},
+        {"Login", {"userCode", "proof"}},
+    };
+    return fields;
+}
 
 // Names the case in failure messages without printing a 513-byte input whole.
 std::string describe(const VectorCase& c) {
@@ -268,7 +277,7 @@ DeepLink expected_link(const VectorCase& c) {
 }
 
 bool expects_success(const VectorCase& c) {
-    return kFieldsByRoute.contains(c.at("expect"));
+    return fields_by_route().contains(c.at("expect"));
 }
 
 TEST(DeepLinkVectors, EveryCaseHoldsOnlyTheFieldsOfItsOutcome) {
@@ -280,7 +289,7 @@ TEST(DeepLinkVectors, EveryCaseHoldsOnlyTheFieldsOfItsOutcome) {
         std::set<std::string> allowed = {"input", "expect"};
         if (expects_success(c)) {
             allowed.merge(std::set<std::string>{"url", "redacted"});
-            allowed.merge(std::set<std::string>(kFieldsByRoute.find(c.at("expect"))->second));
+            allowed.merge(std::set<std::string>(fields_by_route().find(c.at("expect"))->second));
         }
         for (const auto& [key, value] : c) {
             EXPECT_TRUE(allowed.contains(key)) << "unexpected field " << key;
@@ -293,7 +302,7 @@ TEST(DeepLinkVectors, CoverEveryRouteAndEveryErrorKind) {
     for (const VectorCase& c : load_vectors()) {
         expects.insert(c.at("expect"));
     }
-    for (const auto& [route, fields] : kFieldsByRoute) {
+    for (const auto& [route, fields] : fields_by_route()) {
         EXPECT_TRUE(expects.contains(route)) << route;
     }
     for (const DeepLinkError error : kAllErrors) {
@@ -353,40 +362,41 @@ DeepLink numbered_link(int n) {
     return Conversation{"w", "c" + std::to_string(n), std::nullopt};
 }
 
-using Kind = PushOutcome::Kind;
-
 TEST(LinkQueue, RepeatsWithinTheWindowCountFromTheFirstSighting) {
+    const PushOutcome queued = LinkQueued{};
+    const PushOutcome delivered = LinkToDeliver{numbered_link(1)};
+    const PushOutcome duplicate = LinkDuplicate{};
     struct Case {
         const char* name;
         bool ready;
         std::vector<std::uint64_t> times;
-        std::vector<Kind> outcomes;
+        std::vector<PushOutcome> outcomes;
     };
     const std::vector<Case> cases = {
-        {"held", false, {0, 1500, 2500}, {Kind::Queued, Kind::Duplicate, Kind::Queued}},
-        {"delivered", true, {0, 1500, 2500}, {Kind::Deliver, Kind::Duplicate, Kind::Deliver}},
+        {"held", false, {0, 1500, 2500}, {queued, duplicate, queued}},
+        {"delivered", true, {0, 1500, 2500}, {delivered, duplicate, delivered}},
         {"a repeat does not extend the window",
          false,
          {0, 1500, 1999, 2000},
-         {Kind::Queued, Kind::Duplicate, Kind::Duplicate, Kind::Queued}},
+         {queued, duplicate, duplicate, queued}},
         {"a sighting in the future has age 0",
          false,
          {5000, 1000, 6999, 7000},
-         {Kind::Queued, Kind::Duplicate, Kind::Duplicate, Kind::Queued}},
+         {queued, duplicate, duplicate, queued}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LinkQueue queue;
         queue.ready = c.ready;
-        std::size_t queued = 0;
+        std::size_t queued_count = 0;
         for (std::size_t i = 0; i < c.times.size(); ++i) {
             const PushOutcome outcome = push_link(queue, numbered_link(1), c.times[i]);
-            EXPECT_EQ(outcome.kind, c.outcomes[i]) << "push at " << c.times[i];
-            EXPECT_EQ(outcome.link, outcome.kind == Kind::Deliver ? std::optional(numbered_link(1))
-                                                                  : std::nullopt);
-            queued += outcome.kind == Kind::Queued ? 1 : 0;
+            EXPECT_EQ(outcome, c.outcomes[i]) << "push at " << c.times[i];
+            if (std::holds_alternative<LinkQueued>(outcome)) {
+                ++queued_count;
+            }
         }
-        EXPECT_EQ(queue.pending.size(), queued) << "a duplicate is not held";
+        EXPECT_EQ(queue.pending.size(), queued_count) << "a duplicate is not held";
         EXPECT_EQ(queue.dropped, 0U);
     }
 }
@@ -394,7 +404,7 @@ TEST(LinkQueue, RepeatsWithinTheWindowCountFromTheFirstSighting) {
 TEST(LinkQueue, HoldsTheNewestLinksUntilTakenThenDelivers) {
     LinkQueue queue;
     for (int n = 0; n < 10; ++n) {
-        EXPECT_EQ(push_link(queue, numbered_link(n), 100).kind, Kind::Queued);
+        EXPECT_EQ(push_link(queue, numbered_link(n), 100), PushOutcome(LinkQueued{}));
     }
     EXPECT_EQ(queue.pending.size(), 8U);
     EXPECT_EQ(queue.dropped, 2U);
@@ -408,28 +418,31 @@ TEST(LinkQueue, HoldsTheNewestLinksUntilTakenThenDelivers) {
     EXPECT_TRUE(queue.pending.empty());
     EXPECT_EQ(queue.dropped, 2U);
 
-    EXPECT_EQ(push_link(queue, numbered_link(10), 200), PushOutcome::deliver(numbered_link(10)));
+    EXPECT_EQ(push_link(queue, numbered_link(10), 200),
+              PushOutcome(LinkToDeliver{numbered_link(10)}));
     EXPECT_TRUE(take_pending_links(queue).empty());
 }
 
 TEST(LinkQueue, ATakenLinkStillCountsAsRecent) {
     LinkQueue queue;
-    EXPECT_EQ(push_link(queue, numbered_link(1), 0).kind, Kind::Queued);
+    EXPECT_EQ(push_link(queue, numbered_link(1), 0), PushOutcome(LinkQueued{}));
     EXPECT_EQ(take_pending_links(queue).size(), 1U);
-    EXPECT_EQ(push_link(queue, numbered_link(1), 100).kind, Kind::Duplicate);
-    EXPECT_EQ(push_link(queue, numbered_link(1), 2000).kind, Kind::Deliver);
+    EXPECT_EQ(push_link(queue, numbered_link(1), 100), PushOutcome(LinkDuplicate{}));
+    EXPECT_EQ(push_link(queue, numbered_link(1), 2000),
+              PushOutcome(LinkToDeliver{numbered_link(1)}));
 }
 
 TEST(LinkQueue, RemembersOnlyTheNewest64Links) {
     LinkQueue queue;
     queue.ready = true;
     for (int n = 0; n <= 64; ++n) {
-        EXPECT_EQ(push_link(queue, numbered_link(n), static_cast<std::uint64_t>(n)).kind,
-                  Kind::Deliver);
+        EXPECT_EQ(push_link(queue, numbered_link(n), static_cast<std::uint64_t>(n)),
+                  PushOutcome(LinkToDeliver{numbered_link(n)}));
     }
     EXPECT_EQ(queue.recent.size(), kMaxRecentLinks);
-    EXPECT_EQ(push_link(queue, numbered_link(1), 100).kind, Kind::Duplicate);
-    EXPECT_EQ(push_link(queue, numbered_link(0), 100).kind, Kind::Deliver);
+    EXPECT_EQ(push_link(queue, numbered_link(1), 100), PushOutcome(LinkDuplicate{}));
+    EXPECT_EQ(push_link(queue, numbered_link(0), 100),
+              PushOutcome(LinkToDeliver{numbered_link(0)}));
 }
 
 TEST(LinkQueue, LinksDifferingInAnyFieldAreNotDuplicates) {
@@ -442,8 +455,8 @@ TEST(LinkQueue, LinksDifferingInAnyFieldAreNotDuplicates) {
     };
     for (const auto& [first, second] : pairs) {
         LinkQueue queue;
-        EXPECT_EQ(push_link(queue, first, 0).kind, Kind::Queued) << write_link_url(first);
-        EXPECT_EQ(push_link(queue, second, 0).kind, Kind::Queued) << write_link_url(second);
+        EXPECT_EQ(push_link(queue, first, 0), PushOutcome(LinkQueued{})) << write_link_url(first);
+        EXPECT_EQ(push_link(queue, second, 0), PushOutcome(LinkQueued{})) << write_link_url(second);
     }
 }
 

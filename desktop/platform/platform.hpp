@@ -33,7 +33,6 @@ using Result = std::expected<T, Error>;
 
 // ---- Window and webview --------------------------------------------------------------------
 
-
 enum class WindowEventKind { CloseRequested, Focused, Other };
 
 struct WindowEvent {
@@ -77,7 +76,7 @@ struct WebviewHandlers {
 };
 
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     virtual std::string label() const = 0;
     virtual Result<> show() = 0;
@@ -109,7 +108,6 @@ struct TrayIconEvent {
     ButtonState state = ButtonState::Up;
 };
 
-
 struct TrayConfig {
     std::string id;
     std::string tooltip;
@@ -121,7 +119,7 @@ struct TrayConfig {
 };
 
 class Tray {
-public:
+  public:
     virtual ~Tray() = default;
     virtual Result<> set_tooltip(std::string_view tooltip) = 0;
 };
@@ -147,7 +145,7 @@ struct RunEvent {
 
 // Answers one page command. Exactly one of the two is called, once, from any thread.
 class Responder {
-public:
+  public:
     virtual ~Responder() = default;
     // `json` is the compact JSON text of the reply value ("null", "true", an object...).
     virtual void resolve(std::string json) = 0;
@@ -172,7 +170,7 @@ struct CommandCall {
 // Generic passwords addressed by service and account. Calls block (the keychain may prompt or
 // hang): never call them on the main thread. Safe to call from any other thread.
 class Keychain {
-public:
+  public:
     virtual ~Keychain() = default;
     // The stored secret, or nothing when there is no item.
     virtual Result<std::optional<std::string>> find(std::string_view service,
@@ -189,7 +187,7 @@ public:
 // The font families installed on this machine. Calls may block (the font system may first
 // scan the font directories): never call them on the main thread. Safe from any thread.
 class FontCatalog {
-public:
+  public:
     virtual ~FontCatalog() = default;
     // The family names of every installed face, as the faces name themselves: no alias,
     // substitute or fallback of the font system's configuration counts.
@@ -200,7 +198,7 @@ public:
 
 // The running application: windows, tray, events to the page, services of the desktop.
 class App {
-public:
+  public:
     virtual ~App() = default;
 
     // The window labelled "main", or nullptr before it is built.
@@ -208,7 +206,8 @@ public:
     // The tray icon with this id, or nullptr.
     virtual Tray* tray(std::string_view id) = 0;
 
-    virtual Result<Window*> build_window(const manifest::WindowEntry& entry, WebviewHandlers handlers) = 0;
+    virtual Result<Window*> build_window(const manifest::WindowEntry& entry,
+                                         WebviewHandlers handlers) = 0;
     virtual Result<Tray*> build_tray(TrayConfig config) = 0;
 
     // Asks the event loop to end with `code`; the Exit run event follows.
@@ -266,7 +265,7 @@ public:
 
 // Read access to the process environment; values are raw bytes (not necessarily UTF-8).
 class Environment {
-public:
+  public:
     virtual ~Environment() = default;
     virtual std::optional<std::string> get(std::string_view name) const = 0;
 };
@@ -274,7 +273,7 @@ public:
 // The shell's log: one line per event on standard error, behind the "[tallowin] " prefix.
 // May be called from any thread.
 class Log {
-public:
+  public:
     virtual ~Log() = default;
     virtual void line(std::string_view text) = 0;
 };
@@ -305,7 +304,7 @@ struct AppCallbacks {
 
 // Builds the application around a hosting manifest and runs its event loop.
 class Launcher {
-public:
+  public:
     virtual ~Launcher() = default;
     // Single instance first: when another instance runs, hands this launch's arguments to it
     // and ends the process with code 0. Otherwise builds the application (an error is

@@ -11,7 +11,7 @@ namespace tallowin::desktop {
 // cannot keep it across a call into the platform by accident.
 template <typename T>
 class Guarded {
-public:
+  public:
     Guarded() = default;
     explicit Guarded(T value) : value_(std::move(value)) {}
 
@@ -27,7 +27,7 @@ public:
         return std::forward<F>(f)(value_);
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     T value_{};
 };
@@ -35,7 +35,7 @@ private:
 // A value that goes from unset to set once; later attempts leave the first value.
 template <typename T>
 class SetOnce {
-public:
+  public:
     // True when this call set the value.
     bool set(T value) {
         std::lock_guard lock(mutex_);
@@ -51,7 +51,7 @@ public:
         return value_;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::optional<T> value_;
 };

@@ -18,4 +18,8 @@ bool use_english(std::span<const std::string> preferred_languages) {
     return !core::ascii_equal_ignore_case(primary, "ko");
 }
 
+core::Language tray_language(std::span<const std::string> preferred_languages) {
+    return use_english(preferred_languages) ? core::Language::English : core::Language::Korean;
+}
+
 }  // namespace tallowin::desktop

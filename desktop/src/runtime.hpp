@@ -11,7 +11,7 @@
 namespace tallowin::desktop {
 
 class Runtime {
-public:
+  public:
     Runtime(std::size_t workers, std::size_t blocking_threads);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -27,7 +27,7 @@ public:
     // Runs `task` on a worker once `delay` has passed; no thread is occupied meanwhile.
     void spawn_after(std::chrono::milliseconds delay, std::function<void()> task);
 
-private:
+  private:
     struct Pools;
     std::unique_ptr<Pools> pools_;
 };

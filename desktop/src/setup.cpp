@@ -55,9 +55,9 @@ platform::Result<> setup(const ShellContext& context, const manifest::HostingMan
     log_start(context);
     start_deep_link_intake(context);
 
-    const bool english = use_english(context.app.preferred_languages());
+    const core::Language language = tray_language(context.app.preferred_languages());
     if (platform::Result<platform::Tray*> tray =
-            build_main_tray(context, english, manifest.default_icon);
+            build_main_tray(context, language, manifest.default_icon);
         !tray) {
         // As on a desktop without a tray host: no tray, and closing the window quits.
         context.log.line(

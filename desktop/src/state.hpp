@@ -20,8 +20,8 @@
 #include "keychain_call.hpp"
 #include "pending_sign_outs.hpp"
 #include "tallowin/core/config.hpp"
-#include "tallowin/core/crash.hpp"
 #include "tallowin/core/deeplink.hpp"
+#include "tallowin/core/run_marker_line.hpp"
 #include "updater/swap_gate.hpp"
 
 // The one state of the desktop shell, built by start-up and shared by every handler, command
@@ -36,7 +36,7 @@ using WallClock = std::function<std::chrono::system_clock::time_point()>;
 // The last notification's conversation link, taken when the main window gains the focus.
 struct NotifyLink {
     struct Stored {
-        std::string link;  // full text of a conversation link
+        std::string link;         // full text of a conversation link
         std::uint64_t at_ms = 0;  // ms_since_start when it was stored
     };
     std::optional<Stored> link;
@@ -78,7 +78,7 @@ struct AvailableUpdate {
 };
 
 class Shell {
-public:
+  public:
     Shell(std::expected<core::ServerConfig, core::ConfigError> server_config, MonotonicClock clock);
 
     const std::expected<core::ServerConfig, core::ConfigError> config;
@@ -113,7 +113,7 @@ public:
     // Milliseconds on the monotonic clock since `started`; 0 if the clock went backwards.
     std::uint64_t ms_since_start() const;
 
-private:
+  private:
     MonotonicClock clock_;
 };
 

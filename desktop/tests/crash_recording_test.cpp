@@ -368,7 +368,7 @@ TEST_F(CrashRecordingDeathTest, TheProductEntryRecordsAFatalSignalAndKeepsAHeart
         if (!thread_named("run-marker")) {
             std::_Exit(3);
         }
-        ::raise(SIGSEGV);
+        (void)::raise(SIGSEGV);
     };
     EXPECT_EXIT(child(), ::testing::KilledBySignal(SIGSEGV), "");
 

@@ -17,7 +17,8 @@
 #include "command_test_support.hpp"
 #include "crash_take.hpp"
 #include "crash_test_support.hpp"
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/crash_files.hpp"
+#include "tallowin/core/panic_record_line.hpp"
 
 namespace tallowin::desktop {
 namespace {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/crash_files.hpp"
+#include "tallowin/core/panic_record_line.hpp"
+#include "tallowin/core/run_marker_line.hpp"
 
 // A fresh temporary directory per test and the crash files in it.
 namespace tallowin::desktop::testing {
@@ -23,11 +25,11 @@ inline constexpr bool kSanitizerOwnsFatalSignals = true;
 inline constexpr bool kSanitizerOwnsFatalSignals = false;
 #endif
 
-#define TALLOWIN_SKIP_WHEN_SANITIZER_OWNS_FATAL_SIGNALS()                     \
-    do {                                                                      \
-        if (::tallowin::desktop::testing::kSanitizerOwnsFatalSignals) {       \
+#define TALLOWIN_SKIP_WHEN_SANITIZER_OWNS_FATAL_SIGNALS()                         \
+    do {                                                                          \
+        if (::tallowin::desktop::testing::kSanitizerOwnsFatalSignals) {           \
             GTEST_SKIP() << "the sanitizer owns the fatal signals in this build"; \
-        }                                                                     \
+        }                                                                         \
     } while (false)
 
 class TempDirTest : public ::testing::Test {

@@ -10,7 +10,6 @@
 #include "app_callbacks.hpp"
 #include "command_test_support.hpp"
 #include "secret_store.hpp"
-#include "tallowin/core/external.hpp"
 
 namespace tallowin::desktop {
 namespace {

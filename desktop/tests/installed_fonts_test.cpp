@@ -43,10 +43,10 @@ TEST(InstalledOfTest, KeepsTheNamedFamiliesTheMachineHasInTheirOrderAndSpelling)
     const std::vector<Case> cases{
         {"none of them", {"DejaVu Sans", "Noto Color Emoji"}, {}},
         {"the listing's order does not matter", {"Arial", "Inter"}, {"Inter", "Arial"}},
-        {"case and blanks as the font system ignores them", {"ARIAL", "HelveticaNeue"},
+        {"case and blanks as the font system ignores them",
+         {"ARIAL", "HelveticaNeue"},
          {"Helvetica Neue", "Arial"}},
-        {"one installed name matches every spelling of it", {"intervariable"},
-         {"Inter Variable"}},
+        {"one installed name matches every spelling of it", {"intervariable"}, {"Inter Variable"}},
         {"a longer name is another family", {"Arial Black", "Inter Display"}, {}},
     };
     for (const Case& c : cases) {

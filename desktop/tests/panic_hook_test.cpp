@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ExitedWithCode;
-using ::testing::HasSubstr;
 using ::testing::KilledBySignal;
 using ::testing::MatchesRegex;
 using testing::spool_records;
@@ -60,10 +59,12 @@ void in_thread(const char* name, const std::function<void()>& body) {
 
 void write_through_null() {
     volatile int* volatile target = nullptr;
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): the test's fatal signal, on purpose.
     *target = 1;
 }
 
 // Recurses until the stack is gone; the depth never goes negative.
+// NOLINTNEXTLINE(misc-no-recursion): the test's stack overflow, on purpose.
 int overflow_stack(int depth) {
     volatile char frame[512];
     frame[0] = static_cast<char>(depth);
@@ -183,12 +184,12 @@ TEST_F(PanicHookDeathTest, AFatalSignalIsRecordedAndEndsTheProcessAsBefore) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"raise SIGSEGV", [] { ::raise(SIGSEGV); }, SIGSEGV, "fatal signal SIGSEGV"},
+        {"raise SIGSEGV", [] { (void)::raise(SIGSEGV); }, SIGSEGV, "fatal signal SIGSEGV"},
         {"null write", write_through_null, SIGSEGV, "fatal signal SIGSEGV"},
         {"stack overflow", [] { overflow_stack(0); }, SIGSEGV, "fatal signal SIGSEGV"},
-        {"raise SIGBUS", [] { ::raise(SIGBUS); }, SIGBUS, "fatal signal SIGBUS"},
-        {"raise SIGILL", [] { ::raise(SIGILL); }, SIGILL, "fatal signal SIGILL"},
-        {"raise SIGFPE", [] { ::raise(SIGFPE); }, SIGFPE, "fatal signal SIGFPE"},
+        {"raise SIGBUS", [] { (void)::raise(SIGBUS); }, SIGBUS, "fatal signal SIGBUS"},
+        {"raise SIGILL", [] { (void)::raise(SIGILL); }, SIGILL, "fatal signal SIGILL"},
+        {"raise SIGFPE", [] { (void)::raise(SIGFPE); }, SIGFPE, "fatal signal SIGFPE"},
         {"abort", [] { std::abort(); }, SIGABRT, "fatal signal SIGABRT"},
     };
     for (const Case& c : cases) {
@@ -215,7 +216,8 @@ TEST_F(PanicHookDeathTest, AFatalSignalIsRecordedAndEndsTheProcessAsBefore) {
 #if defined(__x86_64__)
     asm volatile("mov $0x1000, %%rsp\n\tmov $0x1000, %%rbp\n\tmovl $0, 0\n" ::: "memory");
 #elif defined(__aarch64__)
-    asm volatile("mov x9, #0x1000\n\tmov sp, x9\n\tmov x29, x9\n\tstr wzr, [xzr]\n" ::: "x9", "memory");
+    asm volatile("mov x9, #0x1000\n\tmov sp, x9\n\tmov x29, x9\n\tstr wzr, [xzr]\n" ::
+                     : "x9", "memory");
 #endif
     __builtin_trap();
 }
@@ -224,12 +226,14 @@ TEST_F(PanicHookDeathTest, AFatalSignalIsRecordedAndEndsTheProcessAsBefore) {
 void hold_the_loaders_lock() {
     static std::atomic<bool> holding{false};
     std::thread([] {
-        ::dl_iterate_phdr([](dl_phdr_info*, std::size_t, void*) -> int {
-            holding = true;
-            for (;;) {
-                ::pause();
-            }
-        }, nullptr);
+        ::dl_iterate_phdr(
+            [](dl_phdr_info*, std::size_t, void*) -> int {
+                holding = true;
+                for (;;) {
+                    ::pause();
+                }
+            },
+            nullptr);
     }).detach();
     while (!holding) {
         std::this_thread::yield();
@@ -301,7 +305,7 @@ TEST_F(PanicHookDeathTest, ASecondInstallationReplacesTheFirstsData) {
         without_core_dumps();
         install_panic_hook({root() / "first", "0.1.6", "linux", std::nullopt});
         install();
-        ::raise(SIGSEGV);
+        (void)::raise(SIGSEGV);
     };
     EXPECT_EXIT(child(), KilledBySignal(SIGSEGV), "");
 
@@ -317,7 +321,7 @@ TEST_F(PanicHookDeathTest, ARecordThatCannotBeWrittenIsReportedOnStandardError) 
     const auto signal_child = [this] {
         without_core_dumps();
         install();
-        ::raise(SIGSEGV);
+        (void)::raise(SIGSEGV);
     };
     EXPECT_EXIT(signal_child(), KilledBySignal(SIGSEGV),
                 "\\[tallowin\\] could not record a panic report: Not a directory");

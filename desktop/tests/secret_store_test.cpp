@@ -57,9 +57,8 @@ class SecretBench {
         : shell(core::parse_server_config(server), std::chrono::steady_clock::now) {}
 
     std::expected<std::optional<std::string>, std::string> get_secret() {
-        return answer_of<std::optional<std::string>>([this](auto answer) {
-            secret_get(shell, app, log, runtime, std::move(answer));
-        });
+        return answer_of<std::optional<std::string>>(
+            [this](auto answer) { secret_get(shell, app, log, runtime, std::move(answer)); });
     }
     std::expected<void, std::string> set_secret(std::string value) {
         return answer_of<void>([this, &value](auto answer) {
@@ -67,9 +66,8 @@ class SecretBench {
         });
     }
     std::expected<void, std::string> delete_secret() {
-        return answer_of<void>([this](auto answer) {
-            secret_delete(shell, app, log, runtime, std::move(answer));
-        });
+        return answer_of<void>(
+            [this](auto answer) { secret_delete(shell, app, log, runtime, std::move(answer)); });
     }
 
     FakeKeychain& keychain() { return app.fake_keychain; }
@@ -228,8 +226,8 @@ TEST(SecretStoreTest, RequestsAfterAHangingStoreTakeEffectAfterIt) {
     };
     const std::vector<Case> cases = {
         {"sign-out", [](SecretBench& t) { ASSERT_TRUE(t.delete_secret()); }, std::nullopt, 2},
-        {"a newer token", [](SecretBench& t) { ASSERT_TRUE(t.set_secret("token-2")); },
-         "token-2", 2},
+        {"a newer token", [](SecretBench& t) { ASSERT_TRUE(t.set_secret("token-2")); }, "token-2",
+         2},
         {"a newer token, then sign-out",
          [](SecretBench& t) {
              ASSERT_TRUE(t.set_secret("token-2"));
@@ -239,7 +237,8 @@ TEST(SecretStoreTest, RequestsAfterAHangingStoreTakeEffectAfterIt) {
     };
     for (const bool finished_first : {false, true}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (finished_first ? ", store finished" : ", store hangs"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (finished_first ? ", store finished" : ", store hangs"));
             SecretBench t;
             t.shell.secrets->timeout = kShortTimeout;
             t.keychain().set_mode(Mode::Hangs);

@@ -8,7 +8,7 @@
 
 #include "deep_links.hpp"
 #include "shell_test_support.hpp"
-#include "tallowin/core/external.hpp"
+#include "tallowin/core/unread_labels.hpp"
 
 namespace tallowin::desktop {
 namespace {
@@ -27,10 +27,10 @@ TEST_F(SetupTest, BuildsTheTrayWithItsTooltipMenuAndIcon) {
     ASSERT_TRUE(run_setup());
     const platform::TrayConfig& config = tray().config();
     EXPECT_EQ(config.id, "main");
-    EXPECT_EQ(config.tooltip, core::tray_tooltip(true, 0));
+    EXPECT_EQ(config.tooltip, core::tray_tooltip(core::Language::English, 0));
     EXPECT_FALSE(config.menu_on_left_click);
     ASSERT_TRUE(config.icon);
-    EXPECT_EQ(config.icon->rgba, manifest.default_icon.rgba);
+    EXPECT_EQ(config.icon.value().rgba, manifest.default_icon.rgba);
 }
 
 TEST_F(SetupTest, AnIconWithoutPixelsGivesTheTrayNoImage) {
@@ -44,13 +44,13 @@ TEST_F(SetupTest, TrayTextsFollowTheFirstPreferredLanguage) {
         std::vector<std::string> languages;
         const char* open;
         const char* quit;
-        bool english;
+        core::Language language;
     };
     const Case cases[] = {
-        {{"ko-KR", "en-US"}, "Tallowin 열기", "종료", false},
-        {{"en-US", "ko-KR"}, "Open Tallowin", "Quit", true},
-        {{"kok"}, "Open Tallowin", "Quit", true},
-        {{}, "Open Tallowin", "Quit", true},
+        {{"ko-KR", "en-US"}, "Tallowin 열기", "종료", core::Language::Korean},
+        {{"en-US", "ko-KR"}, "Open Tallowin", "Quit", core::Language::English},
+        {{"kok"}, "Open Tallowin", "Quit", core::Language::English},
+        {{}, "Open Tallowin", "Quit", core::Language::English},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.languages.empty() ? "none" : c.languages.front());
@@ -63,7 +63,7 @@ TEST_F(SetupTest, TrayTextsFollowTheFirstPreferredLanguage) {
                                                    Field(&platform::MenuItem::text, c.open)),
                                              AllOf(Field(&platform::MenuItem::id, "quit"),
                                                    Field(&platform::MenuItem::text, c.quit))));
-        EXPECT_EQ(config.tooltip, core::tray_tooltip(c.english, 0));
+        EXPECT_EQ(config.tooltip, core::tray_tooltip(c.language, 0));
     }
 }
 

@@ -11,7 +11,7 @@
 #include "replies.hpp"
 #include "shell_commands.hpp"
 #include "tallowin/core/build_info.hpp"
-#include "tallowin/core/external.hpp"
+#include "tallowin/core/unread_labels.hpp"
 
 namespace tallowin::desktop {
 namespace {
@@ -47,17 +47,17 @@ TEST_F(BadgeSetTest, TheCountGoesToTheStateTheDockBadgeAndTheTrayTooltip) {
         EXPECT_EQ(call("badge_set", fmt::format(R"({{"count":{}}})", c.count)), resolved("null"));
         EXPECT_EQ(badge_of(shell), c.count);
         EXPECT_EQ(window().badge_labels.back(), c.label);
-        EXPECT_EQ(tray().tooltips.back(), core::tray_tooltip(true, c.count));
+        EXPECT_EQ(tray().tooltips.back(), core::tray_tooltip(core::Language::English, c.count));
     }
 }
 
 TEST_F(BadgeSetTest, TheTooltipFollowsThePreferredLanguageAtTheMomentOfTheCall) {
     app.languages = {"ko-KR"};
     ASSERT_EQ(call("badge_set", R"({"count":3})"), resolved("null"));
-    EXPECT_EQ(tray().tooltips.back(), core::tray_tooltip(false, 3));
+    EXPECT_EQ(tray().tooltips.back(), core::tray_tooltip(core::Language::Korean, 3));
     app.languages = {"en-GB"};
     ASSERT_EQ(call("badge_set", R"({"count":3})"), resolved("null"));
-    EXPECT_EQ(tray().tooltips.back(), core::tray_tooltip(true, 3));
+    EXPECT_EQ(tray().tooltips.back(), core::tray_tooltip(core::Language::English, 3));
 }
 
 TEST_F(BadgeSetTest, ACountOutsideTheUnsigned32BitRangeChangesNothing) {
@@ -81,7 +81,7 @@ TEST_F(BadgeSetTest, ACountOutsideTheUnsigned32BitRangeChangesNothing) {
     }
     EXPECT_EQ(badge_of(shell), 7u);
     EXPECT_THAT(window().badge_labels, ElementsAre("7"));
-    EXPECT_THAT(tray().tooltips, ElementsAre(core::tray_tooltip(true, 7)));
+    EXPECT_THAT(tray().tooltips, ElementsAre(core::tray_tooltip(core::Language::English, 7)));
 }
 
 TEST_F(BadgeSetTest, DockAndTrayFailuresAreDropped) {
@@ -90,7 +90,7 @@ TEST_F(BadgeSetTest, DockAndTrayFailuresAreDropped) {
     EXPECT_EQ(call("badge_set", R"({"count":2})"), resolved("null"));
     EXPECT_EQ(badge_of(shell), 2u);
     EXPECT_THAT(window().badge_labels, ElementsAre("2"));
-    EXPECT_THAT(tray().tooltips, ElementsAre(core::tray_tooltip(true, 2)));
+    EXPECT_THAT(tray().tooltips, ElementsAre(core::tray_tooltip(core::Language::English, 2)));
     EXPECT_THAT(log.lines(), IsEmpty());
 }
 

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "panic_record.hpp"
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/panic_record_line.hpp"
+#include "tallowin/core/text_cleanup.hpp"
 
 namespace tallowin::desktop {
 namespace {
 
 void* address(std::uintptr_t value) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a code address for the record, never followed.
     return reinterpret_cast<void*>(value);
 }
 
@@ -56,8 +58,10 @@ TEST(SignalRecordLine, CleansTextsAsTheAllocatingPathDoes) {
         input.message = text;
         const auto record = parsed(SignalRecordLine(input));
         ASSERT_TRUE(record) << text;
-        EXPECT_EQ(record->thread, clean_record_text(text, core::LineFeeds::ToSpace, 64)) << text;
-        EXPECT_EQ(record->message, clean_record_text(text, core::LineFeeds::Keep, 1000)) << text;
+        EXPECT_EQ(record.value().thread, clean_record_text(text, core::LineFeeds::ToSpace, 64))
+            << text;
+        EXPECT_EQ(record.value().message, clean_record_text(text, core::LineFeeds::Keep, 1000))
+            << text;
     }
 }
 
@@ -68,8 +72,8 @@ TEST(SignalRecordLine, TooManyFramesAreCutAtAFrameAndTheLineStaysWhole) {
     EXPECT_LE(line.text().size(), kSignalLineCapacity);
     const auto record = parsed(line);
     ASSERT_TRUE(record);
-    EXPECT_TRUE(record->backtrace.ends_with("[0xffffffffffffffff]"));
-    EXPECT_LT(record->backtrace.size(), 2000U * 21);
+    EXPECT_TRUE(record.value().backtrace.ends_with("[0xffffffffffffffff]"));
+    EXPECT_LT(record.value().backtrace.size(), 2000U * 21);
 }
 
 TEST(SignalRecordLine, NamesTheFatalSignals) {

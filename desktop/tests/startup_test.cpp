@@ -21,7 +21,6 @@ namespace tallowin::desktop {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 
 std::chrono::steady_clock::time_point fixed_clock() {
     return {};
@@ -95,7 +94,7 @@ TEST(ContextThreadTest, BuildsTheManifestOnAThreadWithAnEightMebibyteStack) {
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->windows.at(0).label, "main");
     ASSERT_TRUE(builder_thread);
-    EXPECT_FALSE(pthread_equal(*builder_thread, pthread_self()));
+    EXPECT_FALSE(pthread_equal(builder_thread.value(), pthread_self()));
     EXPECT_EQ(stack_size, kContextThreadStackBytes);
 }
 

@@ -13,7 +13,8 @@
 #include "crash_test_support.hpp"
 #include "exits.hpp"
 #include "now_ms.hpp"
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/crash_files.hpp"
+#include "tallowin/core/run_marker_line.hpp"
 #include "update_apply.hpp"
 
 namespace tallowin::desktop {

@@ -215,8 +215,8 @@ TEST_F(UpdateCheckTest, AWaitingLoopHoldsNoWorker) {
         .facility = facility(),
         .wait = [](std::uint64_t, const std::function<void()>&) {},
     };
-    spawn_update_check(ShellContext{app, shell, env, log, one_worker}, endpoint(),
-                       keys_->pubkey(), seams);
+    spawn_update_check(ShellContext{app, shell, env, log, one_worker}, endpoint(), keys_->pubkey(),
+                       seams);
 
     std::promise<void> ran;
     one_worker.spawn([&ran] { ran.set_value(); });

@@ -28,8 +28,8 @@ class UpdateServerTest : public CommandTest {
         ASSERT_TRUE(pki_);
         keys_ = MinisignKeys::create(dir_.path(), "release");
         ASSERT_TRUE(keys_);
-        server_.emplace(*pki_, root_, dir_.path() / "requests.jsonl");
-        ASSERT_TRUE(server_->running());
+        server_.emplace(pki_.value(), root_, dir_.path() / "requests.jsonl");
+        ASSERT_TRUE(server_.value().running());
         write_fake_app(app_dir_, "old", record_);
         write_fake_app(dir_.path() / "new" / "tallowin", "new", record_);
         ASSERT_TRUE(pack_app(dir_.path() / "new", root_ / "tallowin-0.2.0.tar.gz"));
@@ -40,12 +40,12 @@ class UpdateServerTest : public CommandTest {
             .current_version = kRunningVersion,
             .target = "linux",
             .arch = "x86_64",
-            .ca_file = pki_->ca,
+            .ca_file = pki_.value().ca,
         };
     }
 
     std::string endpoint() const {
-        return server_->url("/tallowin/latest/{{target}}-{{arch}}.json");
+        return server_.value().url("/tallowin/latest/{{target}}-{{arch}}.json");
     }
 
     // Publishes a release manifest for linux-x86_64 naming `archive` (under the server's root)
@@ -54,7 +54,7 @@ class UpdateServerTest : public CommandTest {
                  std::optional<std::string> signature = std::nullopt,
                  const std::string& url_path = "") {
         if (!signature) {
-            signature = keys_->sign(root_ / archive);
+            signature = keys_.value().sign(root_ / archive);
             ASSERT_TRUE(signature);
         }
         const nlohmann::json release = {
@@ -63,8 +63,8 @@ class UpdateServerTest : public CommandTest {
             {"pub_date", "2025-01-01T00:00:00Z"},
             {"platforms",
              {{"linux-x86_64",
-               {{"url", server_->url(url_path.empty() ? "/" + archive : url_path)},
-                {"signature", *signature}}}}},
+               {{"url", server_.value().url(url_path.empty() ? "/" + archive : url_path)},
+                {"signature", signature.value()}}}}},
         };
         write_text(root_ / "tallowin" / "latest" / "linux-x86_64.json", release.dump());
     }

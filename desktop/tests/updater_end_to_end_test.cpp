@@ -29,13 +29,13 @@ class UpdaterEndToEndTest : public testing::UpdateServerTest {
             return;
         }
         installer = std::make_shared<UpdateInstaller>(release_update_installer(
-            updater::ReleaseInstallerSettings{.pubkey = keys_->pubkey(),
+            updater::ReleaseInstallerSettings{.pubkey = keys_.value().pubkey(),
                                               .app_dir = app_dir_,
-                                              .ca_file = pki_->ca,
+                                              .ca_file = pki_.value().ca,
                                               .rename = updater::rename_file}));
     }
 
-    void check() { run_update_check(context(), endpoint(), keys_->pubkey(), facility()); }
+    void check() { run_update_check(context(), endpoint(), keys_.value().pubkey(), facility()); }
 
     // Runs the installed executable as the restart does, in a child process.
     int start_installed(const std::vector<std::string>& args) {
@@ -77,7 +77,7 @@ TEST_F(UpdaterEndToEndTest, AFoundUpdateIsInstalledAndTheNewExecutableStartsWith
     EXPECT_TRUE(shell.CLEAN_EXIT.load());
     EXPECT_EQ(read_text(app_dir_ / "VERSION"), "new");
     EXPECT_EQ(read_text(app_dir_.string() + ".previous/VERSION"), "old");
-    EXPECT_THAT(server_->requests(),
+    EXPECT_THAT(server_.value().requests(),
                 ::testing::HasSubstr(
                     R"({"path": "/tallowin-0.2.0.tar.gz", "accept": "application/octet-stream"})"));
 
@@ -88,10 +88,10 @@ TEST_F(UpdaterEndToEndTest, AFoundUpdateIsInstalledAndTheNewExecutableStartsWith
 TEST_F(UpdaterEndToEndTest, AFailedDownloadOrVerificationInstallsNothing) {
     const fs::path other = root_ / "other.bin";
     testing::write_text(other, "not the archive");
-    const std::optional<std::string> other_signature = keys_->sign(other);
+    const std::optional<std::string> other_signature = keys_.value().sign(other);
     ASSERT_TRUE(other_signature);
     const std::string legacy_signature =
-        keys_->sign(root_ / "tallowin-0.2.0.tar.gz", true).value_or("");
+        keys_.value().sign(root_ / "tallowin-0.2.0.tar.gz", true).value_or("");
     struct Case {
         const char* name;
         std::optional<std::string> signature;
@@ -170,22 +170,23 @@ TEST_F(UpdaterEndToEndTest, AnInstalledUpdateHoldsTheInstallationUntilTheProcess
 
 TEST_F(UpdaterEndToEndTest, TheUpdatesOwnAcceptHeaderReplacesTheDefault) {
     const updater::ReleaseInstaller release_installer(
-        updater::ReleaseInstallerSettings{.pubkey = keys_->pubkey(),
+        updater::ReleaseInstallerSettings{.pubkey = keys_.value().pubkey(),
                                           .app_dir = app_dir_,
-                                          .ca_file = pki_->ca,
+                                          .ca_file = pki_.value().ca,
                                           .rename = updater::rename_file});
     const AvailableUpdate update{
         .version = "0.2.0",
-        .download_url = server_->url("/tallowin-0.2.0.tar.gz"),
-        .signature = keys_->sign(root_ / "tallowin-0.2.0.tar.gz").value_or(""),
+        .download_url = server_.value().url("/tallowin-0.2.0.tar.gz"),
+        .signature = keys_.value().sign(root_ / "tallowin-0.2.0.tar.gz").value_or(""),
         .headers = {{"accept", "application/gzip"}},
     };
     int finished = 0;
     ASSERT_TRUE(release_installer.download_and_install(
         update, [](std::span<const std::uint8_t>) {}, [&finished] { ++finished; }));
     EXPECT_EQ(finished, 1);
-    EXPECT_THAT(server_->requests(), ::testing::HasSubstr(R"("accept": "application/gzip")"));
-    EXPECT_THAT(server_->requests(), ::testing::Not(::testing::HasSubstr("octet-stream")));
+    EXPECT_THAT(server_.value().requests(),
+                ::testing::HasSubstr(R"("accept": "application/gzip")"));
+    EXPECT_THAT(server_.value().requests(), ::testing::Not(::testing::HasSubstr("octet-stream")));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class MinisignTest : public ::testing::Test {
 
     // The signature file's text, as minisign wrote it for the archive.
     std::string signature_file(bool legacy = false) const {
-        const std::optional<std::string> signed_base64 = keys_->sign(archive_, legacy);
+        const std::optional<std::string> signed_base64 = keys_.value().sign(archive_, legacy);
         EXPECT_TRUE(signed_base64);
         return read_text(archive_.string() + ".minisig");
     }
@@ -81,7 +81,7 @@ std::string flip_in_line(const std::string& file, std::size_t line_index, std::s
 }
 
 TEST_F(MinisignTest, APrehashedSignatureOfTheKeyVerifies) {
-    EXPECT_TRUE(verify(keys_->pubkey(), base64(signature_file()), archive_bytes()));
+    EXPECT_TRUE(verify(keys_.value().pubkey(), base64(signature_file()), archive_bytes()));
 }
 
 TEST_F(MinisignTest, AnyChangedByteIsRefused) {
@@ -109,7 +109,8 @@ TEST_F(MinisignTest, AnyChangedByteIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const UpdaterResult<> verified = verify(keys_->pubkey(), base64(c.signature), c.archive);
+        const UpdaterResult<> verified =
+            verify(keys_.value().pubkey(), base64(c.signature), c.archive);
         ASSERT_FALSE(verified);
         EXPECT_EQ(verified.error().kind, UpdaterErrorKind::Signature);
         EXPECT_EQ(verified.error().text, c.error);
@@ -120,21 +121,21 @@ TEST_F(MinisignTest, ASignatureOfAnotherKeyIsRefused) {
     const auto other = testing::MinisignKeys::create(dir_.path(), "other");
     ASSERT_TRUE(other);
     const UpdaterResult<> verified =
-        verify(other->pubkey(), base64(signature_file()), archive_bytes());
+        verify(other.value().pubkey(), base64(signature_file()), archive_bytes());
     ASSERT_FALSE(verified);
     EXPECT_EQ(verified.error().text, "the signature was made with another key");
 }
 
 TEST_F(MinisignTest, ALegacySignatureIsRefusedEvenThoughItWouldVerify) {
     const UpdaterResult<> verified =
-        verify(keys_->pubkey(), base64(signature_file(/*legacy=*/true)), archive_bytes());
+        verify(keys_.value().pubkey(), base64(signature_file(/*legacy=*/true)), archive_bytes());
     ASSERT_FALSE(verified);
     EXPECT_EQ(verified.error().text, "legacy signatures (not prehashed) are not accepted");
 }
 
 TEST_F(MinisignTest, MalformedKeysAndSignaturesAreRefusedWithoutReadingPastThem) {
     const std::string file = signature_file();
-    const std::string key_file = read_text(keys_->pub);
+    const std::string key_file = read_text(keys_.value().pub);
     const std::string long_line(5000, 'A');
     const std::string signature_cases[] = {
         "",

@@ -27,9 +27,10 @@ namespace tallowin::desktop::testing {
 
 namespace fs = std::filesystem;
 
-inline const fs::path kUpdaterFixtures = TALLOWIN_UPDATER_FIXTURES_DIR;
+inline constexpr std::string_view kUpdaterFixtures = TALLOWIN_UPDATER_FIXTURES_DIR;
 
 inline bool tool_available(std::string_view name) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): nothing in the test process sets a variable.
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path != nullptr ? path : "");
     for (std::string dir; std::getline(dirs, dir, ':');) {
@@ -71,6 +72,7 @@ inline pid_t spawn_tool(const std::vector<std::string>& argv, int in_fd = -1, in
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> owned = argv;
     std::vector<char*> raw;
+    raw.reserve(owned.size() + 1);
     for (std::string& arg : owned) {
         raw.push_back(arg.data());
     }
@@ -209,10 +211,11 @@ class TestHttpsServer {
             return;
         }
         write_text(requests_, "");
-        pid_ = spawn_tool({python_program(), (kUpdaterFixtures / "https_server.py").string(),
-                           "--cert", pki.cert.string(), "--key", pki.key.string(), "--root",
-                           root.string(), "--requests", requests_.string()},
-                          in[0], out[1]);
+        pid_ =
+            spawn_tool({python_program(), (fs::path(kUpdaterFixtures) / "https_server.py").string(),
+                        "--cert", pki.cert.string(), "--key", pki.key.string(), "--root",
+                        root.string(), "--requests", requests_.string()},
+                       in[0], out[1]);
         ::close(in[0]);
         ::close(out[1]);
         stdin_ = in[1];
@@ -302,8 +305,8 @@ inline bool pack_app(const fs::path& parent, const fs::path& archive) {
 
 // A gzip tar with hand-picked members ("file:tallowin/x:data", "symlink:...", ...).
 inline bool make_tar(const fs::path& archive, const std::vector<std::string>& members) {
-    std::vector<std::string> argv{python_program(), (kUpdaterFixtures / "make_tar.py").string(),
-                                  archive.string()};
+    std::vector<std::string> argv{
+        python_program(), (fs::path(kUpdaterFixtures) / "make_tar.py").string(), archive.string()};
     argv.insert(argv.end(), members.begin(), members.end());
     return run_tool(argv);
 }

@@ -63,6 +63,8 @@ TEST_F(WebviewPoliciesTest, EachNavigationIsDecidedForItsFrameOnceTheWebviewKnow
         std::vector<std::string> lines;
         std::vector<std::string> opened;
     };
+    // A table: each case on its own lines.
+    // clang-format off
     const Case cases[] = {
         {"the application's page", "tallowin-app://localhost/c/c_general", NavigationFrame::Main,
          true, true, {}, {}},
@@ -80,6 +82,7 @@ TEST_F(WebviewPoliciesTest, EachNavigationIsDecidedForItsFrameOnceTheWebviewKnow
         {"plain http in the main frame", "HTTP://example.org/", NavigationFrame::Main, true,
          false, {"navigation blocked", "external link refused"}, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
@@ -117,7 +120,8 @@ TEST_F(WebviewPoliciesTest, AStoppedMainFrameResponseOpensTheAddressTheLoadBegan
 }
 
 TEST_F(WebviewPoliciesTest, TheChatServersFileInTheMainFrameIsStoppedOnceItsFrameIsKnown) {
-    EXPECT_FALSE(window().navigate("https://chat.example/api/files/f1/plan.pdf", platform::NavigationFrame::Main));
+    EXPECT_FALSE(window().navigate("https://chat.example/api/files/f1/plan.pdf",
+                                   platform::NavigationFrame::Main));
     EXPECT_THAT(log.lines(), ElementsAre("navigation blocked"));
     EXPECT_THAT(app.opened_urls, ElementsAre("https://chat.example/api/files/f1/plan.pdf"));
 }

@@ -176,20 +176,25 @@ struct DbusMenu::State {
         return g_variant_builder_end(&builder);
     }
 
-    // The (ia{sv}av) of one known id; a negative depth means every level.
+    // The (ia{sv}av) of one known id; a negative depth means every level. The menu is flat: the
+    // root's children are the items, and an item has none.
     GVariant* layout(std::int32_t id, std::int32_t depth,
                      const std::vector<std::string>& filter) const {
         GVariantBuilder children;
         g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
         if (id == kRootId && depth != 0) {
-            const std::int32_t child_depth = depth < 0 ? depth : depth - 1;
             for (std::size_t i = 0; i < items.size(); ++i) {
                 const auto child_id = static_cast<std::int32_t>(i + 1);
-                g_variant_builder_add(&children, "v", layout(child_id, child_depth, filter));
+                g_variant_builder_add(&children, "v", item_layout(child_id, filter));
             }
         }
         return g_variant_new("(i@a{sv}@av)", id, properties(id, filter),
                              g_variant_builder_end(&children));
+    }
+
+    GVariant* item_layout(std::int32_t id, const std::vector<std::string>& filter) const {
+        return g_variant_new("(i@a{sv}@av)", id, properties(id, filter),
+                             g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0));
     }
 
     // Calls the click handler through a copy, so a handler that destroys the menu is safe.

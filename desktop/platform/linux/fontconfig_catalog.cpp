@@ -39,8 +39,8 @@ platform::Result<std::vector<std::string>> FontconfigCatalog::installed_families
     for (int face = 0; face < faces->nfont; ++face) {
         // A face may carry its family under several names (one per language).
         FcChar8* name = nullptr;
-        for (int n = 0; FcPatternGetString(faces->fonts[face], FC_FAMILY, n, &name) == FcResultMatch;
-             ++n) {
+        for (int n = 0;
+             FcPatternGetString(faces->fonts[face], FC_FAMILY, n, &name) == FcResultMatch; ++n) {
             families.emplace_back(reinterpret_cast<const char*>(name));
         }
     }

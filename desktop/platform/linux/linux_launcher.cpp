@@ -16,7 +16,6 @@
 #include <nlohmann/json.hpp>
 
 #include "panic.hpp"
-#include "process_end.hpp"
 #include "platform/linux/desktop_services.hpp"
 #include "platform/linux/instance_client.hpp"
 #include "platform/linux/instance_dir.hpp"
@@ -24,6 +23,7 @@
 #include "platform/linux/instance_server.hpp"
 #include "platform/linux/launch_args.hpp"
 #include "platform/linux/linux_app.hpp"
+#include "process_end.hpp"
 #include "updater/restart.hpp"
 
 namespace tallowin::desktop::linux_platform {

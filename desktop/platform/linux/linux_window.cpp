@@ -232,8 +232,8 @@ LinuxWindow::LinuxWindow(WebKitWebContext* context, const manifest::WindowEntry&
     // Without a GPU WebKit's GL compositing runs on a software rasteriser, which costs the web
     // process about 100 MiB and CPU time for nothing; painting without it is the better path.
     if (!has_gpu_render_node()) {
-        webkit_settings_set_hardware_acceleration_policy(
-            webkit_web_view_get_settings(webview_), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(webview_),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
     gtk_widget_set_size_request(GTK_WIDGET(webview_), logical_pixels(entry.min_width),
                                 logical_pixels(entry.min_height));

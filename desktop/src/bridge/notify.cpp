@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "tallowin/core/deeplink.hpp"
-#include "tallowin/core/external.hpp"
+#include "tallowin/core/text_cleanup.hpp"
 #include "tallowin/core/utf8.hpp"
 
 namespace tallowin::desktop {

@@ -8,7 +8,7 @@
 #include "deep_links.hpp"
 #include "language.hpp"
 #include "tallowin/core/build_info.hpp"
-#include "tallowin/core/external.hpp"
+#include "tallowin/core/unread_labels.hpp"
 #include "tray.hpp"
 
 namespace tallowin::desktop {
@@ -27,8 +27,8 @@ void badge_set(const ShellContext& context, std::uint32_t count) {
         (void)window->set_badge_label(core::badge_label(count));
     }
     if (platform::Tray* tray = context.app.tray(kTrayId)) {
-        const bool english = use_english(context.app.preferred_languages());
-        (void)tray->set_tooltip(core::tray_tooltip(english, count));
+        (void)tray->set_tooltip(
+            core::tray_tooltip(tray_language(context.app.preferred_languages()), count));
     }
 }
 

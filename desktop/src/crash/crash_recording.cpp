@@ -15,7 +15,9 @@
 #include "run_marker_judgement.hpp"
 #include "standard_error.hpp"
 #include "tallowin/core/build_info.hpp"
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/crash_files.hpp"
+#include "tallowin/core/panic_record_line.hpp"
+#include "tallowin/core/run_marker_line.hpp"
 #include "tallowin/core/utf8.hpp"
 
 namespace tallowin::desktop {

@@ -14,7 +14,8 @@
 
 #include <fmt/format.h>
 
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/crash_files.hpp"
+#include "tallowin/core/panic_record_line.hpp"
 
 namespace tallowin::desktop {
 

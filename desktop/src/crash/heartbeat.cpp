@@ -7,7 +7,8 @@
 
 #include "alternate_signal_stack.hpp"
 #include "now_ms.hpp"
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/crash_files.hpp"
+#include "tallowin/core/run_marker_line.hpp"
 
 namespace tallowin::desktop {
 

@@ -23,6 +23,8 @@
 #include "signal_record.hpp"
 #include "signal_safe_spool.hpp"
 #include "standard_error.hpp"
+#include "tallowin/core/crash_files.hpp"
+#include "tallowin/core/record_fields.hpp"
 
 namespace tallowin::desktop {
 

@@ -17,9 +17,9 @@
 //
 // The signal path is async-signal-safe: everything is prepared at installation, the frames
 // come from the signal's context and the frame pointers (signal_frames.hpp), never from the
-// unwinder, and the record is built in a fixed buffer and written with open/write/close. The installing thread gets an
-// alternate signal stack; other threads get one only when they make it themselves
-// (AlternateSignalStack), so a stack overflow on a thread without one is not recorded.
+// unwinder, and the record is built in a fixed buffer and written with open/write/close. The
+// installing thread gets an alternate signal stack; other threads get one only when they make it
+// themselves (AlternateSignalStack), so a stack overflow on a thread without one is not recorded.
 namespace tallowin::desktop {
 
 void install_panic_hook(PanicHookData data);

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstddef>
 
+#include "tallowin/core/path_redaction.hpp"
+#include "tallowin/core/text_split.hpp"
+#include "tallowin/core/utf8.hpp"
+
 namespace tallowin::desktop {
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "tallowin/core/crash.hpp"
-#include "tallowin/core/external.hpp"
+#include "tallowin/core/panic_record_line.hpp"
+#include "tallowin/core/text_cleanup.hpp"
 
 // The spool record of a native panic: which value goes into which field, cleaned and cut to
 // the field limits. Pure functions, safe on any thread; they allocate, so the fatal-signal

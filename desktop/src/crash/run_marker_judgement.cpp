@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "panic_record.hpp"
+#include "tallowin/core/record_fields.hpp"
 
 namespace tallowin::desktop {
 

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/panic_record_line.hpp"
+#include "tallowin/core/run_marker_line.hpp"
 
 // The start-up judgement of the run marker a previous run left behind.
 namespace tallowin::desktop {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/crash_files.hpp"
 
 namespace tallowin::desktop {
 

@@ -66,9 +66,8 @@ std::optional<std::vector<std::string>> InstalledFonts::get(std::chrono::millise
     return families_;
 }
 
-void query_installed_fonts(platform::FontCatalog& catalog,
-                           std::span<const std::string_view> named, InstalledFonts& fonts,
-                           platform::Log& log) {
+void query_installed_fonts(platform::FontCatalog& catalog, std::span<const std::string_view> named,
+                           InstalledFonts& fonts, platform::Log& log) {
     const platform::Result<std::vector<std::string>> installed = catalog.installed_families();
     if (!installed) {
         log.line(fmt::format("font families unknown: {}", installed.error().text));

@@ -24,7 +24,7 @@ std::vector<std::string> installed_of(std::span<const std::string_view> named,
 
 // The answer of the query begun at start. Threads: any.
 class InstalledFonts {
-public:
+  public:
     // Marks the query begun: from now on `get` waits for its answer.
     void begin();
     // Records the answer (or that there is none) and wakes those waiting; later calls are
@@ -34,7 +34,7 @@ public:
     // began, when the answer has not come in time, or when the query failed.
     std::optional<std::vector<std::string>> get(std::chrono::milliseconds wait) const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     mutable std::condition_variable answered_;
     bool begun_ = false;
@@ -45,8 +45,7 @@ private:
 // Asks `catalog` for the installed families, once, and answers `fonts` with those of `named`;
 // a failed query is logged and answers nothing. Blocks: call it off the main thread, after
 // `fonts.begin()`.
-void query_installed_fonts(platform::FontCatalog& catalog,
-                           std::span<const std::string_view> named, InstalledFonts& fonts,
-                           platform::Log& log);
+void query_installed_fonts(platform::FontCatalog& catalog, std::span<const std::string_view> named,
+                           InstalledFonts& fonts, platform::Log& log);
 
 }  // namespace tallowin::desktop

@@ -36,7 +36,7 @@ enum class KeychainFailure {
 //
 // Threads: every method may be called from any thread but the main thread; `call` blocks.
 class KeychainQueue {
-public:
+  public:
     KeychainQueue();
 
     // Queues `operation` behind the account's earlier operations and waits for its answer until
@@ -54,13 +54,13 @@ public:
 
     // Waits for a started operation's answer until the monotonic time now plus `timeout`
     // (without a deadline when that sum does not fit the clock).
-    static std::expected<KeychainAnswer, KeychainFailure> await(
-        std::future<KeychainAnswer>& answer, std::chrono::milliseconds timeout);
+    static std::expected<KeychainAnswer, KeychainFailure> await(std::future<KeychainAnswer>& answer,
+                                                                std::chrono::milliseconds timeout);
 
     // Waits up to `limit` until no account has an operation left; true when none has.
     bool wait_until_idle(std::chrono::milliseconds limit);
 
-private:
+  private:
     struct Lanes;
     std::shared_ptr<Lanes> lanes_;
 };

@@ -28,7 +28,7 @@ std::string step_failure_text(const std::exception_ptr& failure) {
 // drops without running it hands on that when the last copy of its task goes.
 template <typename T>
 class StepCompletion {
-public:
+  public:
     using Result = std::expected<T, std::string>;
     using Then = std::function<void(Result)>;
 
@@ -56,7 +56,7 @@ public:
         }
     }
 
-private:
+  private:
     Runtime& runtime_;
     Then then_;
 };

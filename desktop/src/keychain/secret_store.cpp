@@ -52,8 +52,8 @@ KeychainAnswer settling(KeychainAnswer answer, PendingSignOuts& sign_outs,
 // A read of the account's secret. While a sign-out of the account is still to be carried out,
 // the keychain's item is the session signed out of: the read removes it and finds nothing.
 std::function<KeychainAnswer()> find_operation(const SecretStore& store,
-                                              platform::Keychain& keychain,
-                                              const std::string& account) {
+                                               platform::Keychain& keychain,
+                                               const std::string& account) {
     return [&keychain, service = store.service, account, sign_outs = store.sign_outs,
             generation = store.sign_outs->generation()]() -> KeychainAnswer {
         if (!sign_outs->contains(account)) {
@@ -83,8 +83,8 @@ std::optional<std::optional<std::string>> read_keychain(SecretStore& store,
             return read;
         }
     }
-    return answered(
-        store.keychain_queue.call(account, store.timeout, find_operation(store, keychain, account)));
+    return answered(store.keychain_queue.call(account, store.timeout,
+                                              find_operation(store, keychain, account)));
 }
 
 // A store or removal in the account's queue. While the keychain is trusted it is to be awaited;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 
 #include "absolute_url.hpp"
 #include "main_window.hpp"
+#include "tallowin/core/overloaded.hpp"
 
 namespace tallowin::desktop {
 
@@ -58,20 +60,18 @@ bool route_link(const ShellContext& context, std::string_view text) {
     const std::uint64_t now = context.shell.ms_since_start();
     const core::PushOutcome outcome = context.shell.links.with(
         [&](core::LinkQueue& queue) { return core::push_link(queue, *link, now); });
-    switch (outcome.kind) {
-        case core::PushOutcome::Kind::Queued:
-            context.log.line(fmt::format("deeplink held until the page is ready {}",
-                                         core::write_redacted_link(*link)));
-            break;
-        case core::PushOutcome::Kind::Duplicate:
-            context.log.line(
-                fmt::format("deeplink ignored (duplicate) {}", core::write_redacted_link(*link)));
-            break;
-        case core::PushOutcome::Kind::Deliver:
-            // NOLINTNEXTLINE(bugprone-unchecked-optional-access): Deliver always holds its link.
-            deliver_link(context, *outcome.link);
-            break;
-    }
+    std::visit(core::Overloaded{
+                   [&](const core::LinkQueued&) {
+                       context.log.line(fmt::format("deeplink held until the page is ready {}",
+                                                    core::write_redacted_link(*link)));
+                   },
+                   [&](const core::LinkDuplicate&) {
+                       context.log.line(fmt::format("deeplink ignored (duplicate) {}",
+                                                    core::write_redacted_link(*link)));
+                   },
+                   [&](const core::LinkToDeliver& deliver) { deliver_link(context, deliver.link); },
+               },
+               outcome);
     return true;
 }
 

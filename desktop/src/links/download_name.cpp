@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "tallowin/core/external.hpp"
+#include "tallowin/core/file_name.hpp"
+#include "tallowin/core/text_cleanup.hpp"
+#include "tallowin/core/text_split.hpp"
 #include "tallowin/core/utf8.hpp"
 
 namespace tallowin::desktop {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "tallowin/core/external.hpp"
+#include "tallowin/core/text_split.hpp"
 #include "tallowin/core/utf8.hpp"
 #include "url_text.hpp"
 

@@ -9,7 +9,7 @@
 #include "deep_links.hpp"
 #include "download_name.hpp"
 #include "external_links.hpp"
-#include "tallowin/core/external.hpp"
+#include "tallowin/core/app_origin.hpp"
 #include "url_text.hpp"
 
 namespace tallowin::desktop {

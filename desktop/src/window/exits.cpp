@@ -2,7 +2,8 @@
 
 #include "main_window.hpp"
 #include "secret_store.hpp"
-#include "tallowin/core/crash.hpp"
+#include "tallowin/core/crash_files.hpp"
+#include "tallowin/core/run_marker_line.hpp"
 
 namespace tallowin::desktop {
 

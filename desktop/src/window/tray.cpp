@@ -5,23 +5,24 @@
 
 #include "exits.hpp"
 #include "main_window.hpp"
-#include "tallowin/core/external.hpp"
 
 namespace tallowin::desktop {
 
-std::vector<platform::MenuItem> tray_menu_items(bool english) {
+std::vector<platform::MenuItem> tray_menu_items(core::Language language) {
+    const bool english = language == core::Language::English;
     return {
         {std::string(kOpenItemId), english ? "Open Tallowin" : "Tallowin 열기"},
         {std::string(kQuitItemId), english ? "Quit" : "종료"},
     };
 }
 
-platform::Result<platform::Tray*> build_main_tray(const ShellContext& context, bool english,
+platform::Result<platform::Tray*> build_main_tray(const ShellContext& context,
+                                                  core::Language language,
                                                   const manifest::Icon& default_icon) {
     return context.app.build_tray(platform::TrayConfig{
         .id = std::string(kTrayId),
-        .tooltip = core::tray_tooltip(english, 0),
-        .menu = tray_menu_items(english),
+        .tooltip = core::tray_tooltip(language, 0),
+        .menu = tray_menu_items(language),
         .menu_on_left_click = false,
         .icon = default_icon.rgba.empty() ? std::nullopt : std::optional(default_icon),
         .on_menu_event = [context](std::string_view id) { on_tray_menu_event(context, id); },

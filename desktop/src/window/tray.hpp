@@ -6,6 +6,7 @@
 #include "manifest/hosting_manifest.hpp"
 #include "platform/platform.hpp"
 #include "shell_context.hpp"
+#include "tallowin/core/unread_labels.hpp"
 
 // The tray icon "main": its tooltip, its two-item menu and its handlers. Main thread.
 namespace tallowin::desktop {
@@ -15,11 +16,12 @@ inline constexpr std::string_view kOpenItemId = "open";
 inline constexpr std::string_view kQuitItemId = "quit";
 
 // "open" then "quit", in English or in Korean.
-std::vector<platform::MenuItem> tray_menu_items(bool english);
+std::vector<platform::MenuItem> tray_menu_items(core::Language language);
 
 // Builds the tray: the tooltip for a count of 0, the menu on the right button only, and the
 // manifest's default window icon when it has one (an icon without pixels is none).
-platform::Result<platform::Tray*> build_main_tray(const ShellContext& context, bool english,
+platform::Result<platform::Tray*> build_main_tray(const ShellContext& context,
+                                                  core::Language language,
                                                   const manifest::Icon& default_icon);
 
 // "open" raises the main window, "quit" ends the application cleanly, any other id nothing.

@@ -21,9 +21,9 @@ TEST(BridgeMessage, TakesTheCommandAndTheArgumentsTextAsPosted) {
              {{"badge_set", "not json", std::nullopt}, "not json"},
          }) {
         const auto message = read_bridge_message(posted);
-        ASSERT_TRUE(message) << *posted.command;
-        EXPECT_EQ(message->command, *posted.command);
-        EXPECT_EQ(std::get<std::string>(message->payload), payload);
+        ASSERT_TRUE(message) << posted.command.value();
+        EXPECT_EQ(message.value().command, posted.command.value());
+        EXPECT_EQ(std::get<std::string>(message.value().payload), payload);
     }
 }
 

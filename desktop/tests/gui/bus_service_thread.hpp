@@ -34,8 +34,7 @@ class BusServiceThread {
 
     bool owns_name() const;
     // Emits a signal of the served object (to every listener) and flushes it onto the bus.
-    void emit_signal(const std::string& interface, const std::string& member,
-                     GVariant* parameters);
+    void emit_signal(const std::string& interface, const std::string& member, GVariant* parameters);
 
   private:
     void serve();

@@ -110,7 +110,7 @@ void ScopedEnv::remember(const std::string& name) {
             return;
         }
     }
-    const char* value = std::getenv(name.c_str());
+    const gchar* value = g_getenv(name.c_str());
     saved_.emplace_back(name, value == nullptr ? std::nullopt : std::optional<std::string>(value));
 }
 

@@ -52,26 +52,27 @@ void send_delete_request(Display* display, Window window) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s TITLE SECONDS\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s TITLE SECONDS\n", argv[0]);
         return 2;
     }
     const std::string title = argv[1];
     const auto deadline = Clock::now() + std::chrono::seconds(std::atoi(argv[2]));
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
-        std::fprintf(stderr, "no display\n");
+        (void)std::fprintf(stderr, "no display\n");
         return 2;
     }
     // A window that goes away while it is being looked at is no reason to stop.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     int status = 0;
     if (const auto window = wait_for_window(display, title, deadline); !window) {
-        std::fprintf(stderr, "no window titled \"%s\" appeared\n", title.c_str());
+        (void)std::fprintf(stderr, "no window titled \"%s\" appeared\n", title.c_str());
         status = 1;
     } else {
         send_delete_request(display, *window);
         if (!wait_until_gone(display, title, deadline)) {
-            std::fprintf(stderr, "the window titled \"%s\" stayed on screen\n", title.c_str());
+            (void)std::fprintf(stderr, "the window titled \"%s\" stayed on screen\n",
+                               title.c_str());
             status = 1;
         }
     }

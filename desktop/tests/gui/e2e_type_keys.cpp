@@ -57,7 +57,9 @@ struct Picture {
     std::vector<unsigned long> pixels;
 };
 
-int ignore_x_error(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+int ignore_x_error(Display* /*display*/, XErrorEvent* /*error*/) {
+    return 0;
+}
 
 std::optional<Picture> take_picture(Display* display, Window window) {
     XWindowAttributes attributes{};
@@ -136,7 +138,7 @@ bool settle(const Typist& typist) {
         }
         std::this_thread::sleep_for(kSampleInterval);
     }
-    std::fprintf(stderr, "the window did not settle on a painted page before the deadline\n");
+    (void)std::fprintf(stderr, "the window did not settle on a painted page before the deadline\n");
     return false;
 }
 
@@ -144,7 +146,7 @@ bool settle(const Typist& typist) {
 bool keep_picture_before_action(Typist& typist) {
     typist.before_action = take_picture(typist.display, typist.window);
     if (!typist.before_action) {
-        std::fprintf(stderr, "cannot read the window's picture\n");
+        (void)std::fprintf(stderr, "cannot read the window's picture\n");
         return false;
     }
     return true;
@@ -152,7 +154,7 @@ bool keep_picture_before_action(Typist& typist) {
 
 bool changed(const Typist& typist) {
     if (!typist.before_action) {
-        std::fprintf(stderr, "\"changed\" needs a click, key or text step before it\n");
+        (void)std::fprintf(stderr, "\"changed\" needs a click, key or text step before it\n");
         return false;
     }
     while (Clock::now() < typist.deadline) {
@@ -162,7 +164,8 @@ bool changed(const Typist& typist) {
         }
         std::this_thread::sleep_for(kSampleInterval);
     }
-    std::fprintf(stderr, "the window did not change after the last action before the deadline\n");
+    (void)std::fprintf(stderr,
+                       "the window did not change after the last action before the deadline\n");
     return false;
 }
 
@@ -195,8 +198,8 @@ bool press_keysym(Display* display, KeySym keysym) {
 bool type_text(Display* display, std::string_view text) {
     for (const char c : text) {
         if (c < 0x20 || c > 0x7e || !press_keysym(display, static_cast<KeySym>(c))) {
-            std::fprintf(stderr, "cannot type the character 0x%02x\n",
-                         static_cast<unsigned char>(c));
+            (void)std::fprintf(stderr, "cannot type the character 0x%02x\n",
+                               static_cast<unsigned char>(c));
             return false;
         }
     }
@@ -206,8 +209,8 @@ bool type_text(Display* display, std::string_view text) {
 bool press_key(Display* display, std::string_view name) {
     const KeySym keysym = XStringToKeysym(std::string(name).c_str());
     if (keysym == NoSymbol || !press_keysym(display, keysym)) {
-        std::fprintf(stderr, "cannot press the key \"%.*s\"\n", static_cast<int>(name.size()),
-                     name.data());
+        (void)std::fprintf(stderr, "cannot press the key \"%.*s\"\n", static_cast<int>(name.size()),
+                           name.data());
         return false;
     }
     return true;
@@ -218,7 +221,7 @@ bool move_pointer(Display* display, Window window, std::string_view where) {
     int x = 0;
     int y = 0;
     if (std::sscanf(coordinates.c_str(), "%d,%d", &x, &y) != 2) {
-        std::fprintf(stderr, "bad pointer position \"%s\"\n", coordinates.c_str());
+        (void)std::fprintf(stderr, "bad pointer position \"%s\"\n", coordinates.c_str());
         return false;
     }
     int root_x = 0;
@@ -253,7 +256,8 @@ bool run_step(Typist& typist, std::string_view step) {
     }
     const auto colon = step.find(':');
     if (colon == std::string_view::npos) {
-        std::fprintf(stderr, "bad step \"%.*s\"\n", static_cast<int>(step.size()), step.data());
+        (void)std::fprintf(stderr, "bad step \"%.*s\"\n", static_cast<int>(step.size()),
+                           step.data());
         return false;
     }
     const std::string_view kind = step.substr(0, colon);
@@ -270,8 +274,8 @@ bool run_step(Typist& typist, std::string_view step) {
     if (kind == "key") {
         return keep_picture_before_action(typist) && press_key(typist.display, value);
     }
-    std::fprintf(stderr, "unknown step kind \"%.*s\"\n", static_cast<int>(kind.size()),
-                 kind.data());
+    (void)std::fprintf(stderr, "unknown step kind \"%.*s\"\n", static_cast<int>(kind.size()),
+                       kind.data());
     return false;
 }
 
@@ -279,14 +283,14 @@ bool run_step(Typist& typist, std::string_view step) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s TITLE SECONDS STEP...\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s TITLE SECONDS STEP...\n", argv[0]);
         return 2;
     }
     const std::string title = argv[1];
     const int seconds = std::atoi(argv[2]);
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
-        std::fprintf(stderr, "no display\n");
+        (void)std::fprintf(stderr, "no display\n");
         return 2;
     }
     int event_base = 0;
@@ -294,20 +298,20 @@ int main(int argc, char** argv) {
     int major = 0;
     int minor = 0;
     if (XTestQueryExtension(display, &event_base, &error_base, &major, &minor) == False) {
-        std::fprintf(stderr, "the X server has no XTEST extension\n");
+        (void)std::fprintf(stderr, "the X server has no XTEST extension\n");
         XCloseDisplay(display);
         return 1;
     }
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     int status = 0;
     if (const auto window = wait_for_window(display, title, deadline); !window) {
-        std::fprintf(stderr, "no window titled \"%s\" appeared\n", title.c_str());
+        (void)std::fprintf(stderr, "no window titled \"%s\" appeared\n", title.c_str());
         status = 1;
     } else {
         Typist typist{display, *window, deadline, std::nullopt};
         for (int i = 3; i < argc && status == 0; ++i) {
             if (!run_step(typist, argv[i])) {
-                std::fprintf(stderr, "step \"%s\" failed within %d s\n", argv[i], seconds);
+                (void)std::fprintf(stderr, "step \"%s\" failed within %d s\n", argv[i], seconds);
                 status = 1;
             }
         }

@@ -45,7 +45,7 @@ gboolean quit_loop(gpointer loop) {
 int main() {
     FakeStatusNotifierWatcher watcher;
     if (!watcher.owns_name()) {
-        std::fprintf(stderr, "cannot own org.kde.StatusNotifierWatcher on the session bus\n");
+        (void)std::fprintf(stderr, "cannot own org.kde.StatusNotifierWatcher on the session bus\n");
         return 1;
     }
     Printer printer{watcher};

@@ -38,17 +38,17 @@ namespace tallowin::desktop::linux_platform {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::await_json;
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using ::testing::Not;
-using testing::await_json;
 using testing::evaluate_until;
+using ::testing::Not;
 using testing::pump_until;
 using testing::RecordingLog;
 
 namespace fs = std::filesystem;
 
-const fs::path kDejaVuDir = "/usr/share/fonts/truetype/dejavu";
+constexpr std::string_view kDejaVuDir = "/usr/share/fonts/truetype/dejavu";
 
 std::uint16_t be16(const std::string& bytes, std::size_t at) {
     return static_cast<std::uint16_t>((static_cast<unsigned char>(bytes[at]) << 8) |
@@ -109,16 +109,17 @@ std::string read_file(const fs::path& path) {
 // configuration, in the session's own data and configuration directories (where the webview's
 // sandbox lets its web process read them too).
 bool install_user_fonts() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (data == nullptr || config == nullptr) {
+    const ProcessEnvironment environment;
+    const std::optional<std::string> data = environment.get("XDG_DATA_HOME");
+    const std::optional<std::string> config = environment.get("XDG_CONFIG_HOME");
+    if (!data || !config) {
         return false;
     }
-    fs::create_directories(fs::path(data) / "fonts");
-    std::ofstream(fs::path(data) / "fonts" / "Inter.ttf", std::ios::binary)
-        << renamed_font(read_file(kDejaVuDir / "DejaVuSans.ttf"), "Inter");
-    fs::create_directories(fs::path(config) / "fontconfig");
-    std::ofstream(fs::path(config) / "fontconfig" / "fonts.conf") << R"(<?xml version="1.0"?>
+    fs::create_directories(fs::path(*data) / "fonts");
+    std::ofstream(fs::path(*data) / "fonts" / "Inter.ttf", std::ios::binary)
+        << renamed_font(read_file(fs::path(kDejaVuDir) / "DejaVuSans.ttf"), "Inter");
+    fs::create_directories(fs::path(*config) / "fontconfig");
+    std::ofstream(fs::path(*config) / "fontconfig" / "fonts.conf") << R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <alias><family>Arial</family><prefer><family>DejaVu Sans</family></prefer></alias>
@@ -177,11 +178,12 @@ class InstalledFontsPageTest : public ::testing::Test {
     ProcessEnvironment env_;
     Shell shell_{core::parse_server_config("https://chat.example"),
                  [] { return std::chrono::steady_clock::now(); }};
-    std::shared_ptr<const UpdateInstaller> installer_ = std::make_shared<const UpdateInstaller>(
-        UpdateInstaller{[](const AvailableUpdate&, std::function<void()>) -> platform::Result<> {
-                            return std::unexpected(platform::Error{"no updates in this test"});
-                        },
-                        {}});
+    std::shared_ptr<const UpdateInstaller> installer_ =
+        std::make_shared<const UpdateInstaller>(UpdateInstaller{
+            [](const AvailableUpdate&, const std::function<void()>&) -> platform::Result<> {
+                return std::unexpected(platform::Error{"no updates in this test"});
+            },
+            {}});
     std::unique_ptr<LinuxApp> app_;
     // Destroyed first: it waits for the tasks, which use the members above.
     Runtime runtime_{2, 2};
@@ -220,9 +222,8 @@ TEST_F(InstalledFontsPageTest, ThePageDrawsWithTheInstalledPreferredFamilyAndNam
 // The user's fonts are in place before GTK or WebKit first asks fontconfig.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (!tallowin::desktop::linux_platform::install_user_fonts() ||
-        !gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "run the GUI tests inside scripts/gui-session\n");
+    if (!tallowin::desktop::linux_platform::install_user_fonts() || !gtk_init_check(&argc, &argv)) {
+        (void)std::fprintf(stderr, "run the GUI tests inside scripts/gui-session\n");
         return 1;
     }
     return RUN_ALL_TESTS();

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "no display: run the GUI tests inside scripts/gui-session\n");
+        (void)std::fprintf(stderr, "no display: run the GUI tests inside scripts/gui-session\n");
         return 1;
     }
     return RUN_ALL_TESTS();

@@ -42,7 +42,7 @@ TEST(InstanceHandover, SendsBytesThatAreNotUtf8AsReplacementCharacters) {
                                                           {"a\xff"
                                                            "b"}}));
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->args.at(0),
+    EXPECT_EQ(decoded.value().args.at(0),
               "a\xEF\xBF\xBD"
               "b");
 }
@@ -131,17 +131,18 @@ class InstanceServerTest : public InstanceDirTest {
         auto lock = InstanceLock::try_acquire(root_ / "instance.lock");
         ASSERT_TRUE(lock && lock->has_value());
         lock_ = std::move(*lock);
-        auto server = InstanceServer::create(*lock_, socket_, log_, [this](Handover handover) {
-            received_.push_back(std::move(handover));
-            return taking_;
-        });
+        auto server =
+            InstanceServer::create(lock_.value(), socket_, log_, [this](Handover handover) {
+                received_.push_back(std::move(handover));
+                return taking_;
+            });
         ASSERT_TRUE(server) << server.error().text;
         server_ = std::move(*server);
     }
 
     // Runs the hand-over on a thread while this thread serves it.
     std::expected<void, HandoverError> hand_over_from_thread(
-        std::string message, std::chrono::milliseconds deadline = 2000ms) {
+        const std::string& message, std::chrono::milliseconds deadline = 2000ms) {
         auto result = std::async(std::launch::async, [this, message, deadline] {
             return hand_over(socket_, message, deadline);
         });
@@ -211,7 +212,7 @@ TEST_F(InstanceServerTest, ClosesAConnectionThatStaysSilent) {
     std::thread client([&] {
         UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
         const auto address = unix_socket_address(socket_);
-        ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address));
+        (void)::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address));
         char byte = 0;
         got.set_value(::recv(fd.get(), &byte, 1, 0));
     });

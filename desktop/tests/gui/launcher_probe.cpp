@@ -115,7 +115,8 @@ platform::Result<> setup(Probe& probe, platform::App& app) {
     if (probe.env.get("PROBE_SETUP_FAILS")) {
         return std::unexpected(platform::Error{"probe setup failed on purpose"});
     }
-    probe.log.line(fmt::format("probe: launch urls {}", nlohmann::json(*app.launch_urls()).dump()));
+    probe.log.line(
+        fmt::format("probe: launch urls {}", nlohmann::json(app.launch_urls().value()).dump()));
     app.listen(linux_platform::kDeepLinkEvent, [&probe](std::string_view payload) {
         probe.log.line(fmt::format("probe: deep link {}", payload));
     });
@@ -146,9 +147,12 @@ constexpr std::string_view kExitHandlersRan = "probe: exit handlers ran\n";
 // A thread of the application still at work when the process ends, and exit handlers that a
 // process ended by `_exit` never runs.
 void keep_a_thread_busy(platform::Log& log) {
-    std::atexit([] {
+    const int registered = std::atexit([] {
         static_cast<void>(::write(STDERR_FILENO, kExitHandlersRan.data(), kExitHandlersRan.size()));
     });
+    if (registered != 0) {
+        log.line("probe: no exit handler registered");
+    }
     std::promise<void> running;
     std::future<void> started = running.get_future();
     std::thread([&log, running = std::move(running)]() mutable {

@@ -203,7 +203,8 @@ TEST_F(LinuxAppTest, AnswersAClientRouteWithThePageShell) {
     EXPECT_EQ(seen_.navigations.back(), "tallowin-app://localhost/c/w1/c1");
 }
 
-TEST_F(LinuxAppTest, NavigationsGoThroughThePolicyWithTheirFrameAndFramesOutsideThePagesSourcesNeverLoad) {
+TEST_F(LinuxAppTest,
+       NavigationsGoThroughThePolicyWithTheirFrameAndFramesOutsideThePagesSourcesNeverLoad) {
     using platform::NavigationFrame;
     LinuxWindow& window = open_page();
     const std::pair<std::string, NavigationFrame> page_response{"tallowin-app://localhost/",
@@ -220,11 +221,13 @@ TEST_F(LinuxAppTest, NavigationsGoThroughThePolicyWithTheirFrameAndFramesOutside
     const std::string robots = "tallowin-app://localhost/robots.txt";
     ASSERT_TRUE(pump_until(
         [&] {
-            return std::ranges::count(seen_.navigation_frames, std::pair{robots, NavigationFrame::Sub});
+            return std::ranges::count(seen_.navigation_frames,
+                                      std::pair{robots, NavigationFrame::Sub});
         },
         kScriptDeadline))
         << "a frame's response is put to the policy as a frame's";
-    EXPECT_EQ(std::ranges::count(seen_.navigation_frames, std::pair{robots, NavigationFrame::Unknown}), 1)
+    EXPECT_EQ(
+        std::ranges::count(seen_.navigation_frames, std::pair{robots, NavigationFrame::Unknown}), 1)
         << "before its response the frame is not known";
     EXPECT_EQ(std::ranges::count(seen_.navigations, "http://example.invalid/frame"), 0)
         << "the page's policy (frame-src) stops a frame outside its sources before WebKit asks";

@@ -32,7 +32,6 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testing::await_json;
-using testing::evaluate_json;
 using testing::evaluate_until;
 using testing::FakeNotificationServer;
 using testing::pump_until;
@@ -92,11 +91,12 @@ class ShellBridgeTest : public ::testing::Test {
     ProcessEnvironment env_;
     Shell shell_{core::parse_server_config(kServer),
                  [] { return std::chrono::steady_clock::now(); }};
-    std::shared_ptr<const UpdateInstaller> installer_ = std::make_shared<const UpdateInstaller>(
-        UpdateInstaller{[](const AvailableUpdate&, std::function<void()>) -> platform::Result<> {
-                            return std::unexpected(platform::Error{"no updates in this test"});
-                        },
-                        {}});
+    std::shared_ptr<const UpdateInstaller> installer_ =
+        std::make_shared<const UpdateInstaller>(UpdateInstaller{
+            [](const AvailableUpdate&, const std::function<void()>&) -> platform::Result<> {
+                return std::unexpected(platform::Error{"no updates in this test"});
+            },
+            {}});
     std::unique_ptr<LinuxApp> app_;
     LinuxWindow* window_ = nullptr;
     bool loaded_ = false;

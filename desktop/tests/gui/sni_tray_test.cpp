@@ -23,7 +23,10 @@ constexpr const char* kMenuPath = "/MenuBar";
 constexpr const char* kMenuInterface = "com.canonical.dbusmenu";
 constexpr std::uint32_t kIconSide = 32;
 
-const std::string kItemName = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
+const std::string& item_name() {
+    static const std::string name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
+    return name;
+}
 
 // A 32x32 icon whose every pixel is distinct in all four channels, so a swapped channel or a
 // wrong row shows.
@@ -72,21 +75,21 @@ class SniTrayTest : public ::testing::Test {
             return nullptr;
         }
         EXPECT_TRUE(
-            testing::pump_until([&] { return testing::name_has_owner(client.get(), kItemName); },
+            testing::pump_until([&] { return testing::name_has_owner(client.get(), item_name()); },
                                 testing::kBusTimeout));
         return std::move(*tray);
     }
 
     platform::Result<dbus::VariantPtr> item_property(const std::string& name) {
-        return testing::get_property(client.get(), kItemName, kItemPath, kItemInterface, name);
+        return testing::get_property(client.get(), item_name(), kItemPath, kItemInterface, name);
     }
 
     platform::Result<dbus::VariantPtr> call_item(const std::string& method, GVariant* args) {
-        return testing::call(client.get(), kItemName, kItemPath, kItemInterface, method, args);
+        return testing::call(client.get(), item_name(), kItemPath, kItemInterface, method, args);
     }
 
     platform::Result<dbus::VariantPtr> call_menu(const std::string& method, GVariant* args) {
-        return testing::call(client.get(), kItemName, kMenuPath, kMenuInterface, method, args);
+        return testing::call(client.get(), item_name(), kMenuPath, kMenuInterface, method, args);
     }
 
     // The tooltip's title and body.
@@ -137,7 +140,7 @@ TEST_F(SniTrayTest, RegistersWithAWatcherThatIsAlreadyThere) {
     const auto tray = make_tray();
     EXPECT_TRUE(testing::pump_until([&] { return !watcher.registered_items().empty(); },
                                     testing::kBusTimeout));
-    EXPECT_EQ(watcher.registered_items(), std::vector<std::string>{kItemName});
+    EXPECT_EQ(watcher.registered_items(), std::vector<std::string>{item_name()});
 }
 
 TEST_F(SniTrayTest, RegistersAgainWheneverAWatcherAppears) {
@@ -148,7 +151,7 @@ TEST_F(SniTrayTest, RegistersAgainWheneverAWatcherAppears) {
         EXPECT_TRUE(testing::pump_until([&] { return !watcher.registered_items().empty(); },
                                         testing::kBusTimeout))
             << "round " << round;
-        EXPECT_EQ(watcher.registered_items(), std::vector<std::string>{kItemName});
+        EXPECT_EQ(watcher.registered_items(), std::vector<std::string>{item_name()});
     }
 }
 
@@ -156,7 +159,7 @@ TEST_F(SniTrayTest, ReleasesItsNameWhenDestroyed) {
     auto tray = make_tray();
     tray.reset();
     EXPECT_TRUE(testing::pump_until(
-        [&] { return !testing::name_has_owner(client.get(), kItemName); }, testing::kBusTimeout));
+        [&] { return !testing::name_has_owner(client.get(), item_name()); }, testing::kBusTimeout));
     // The name is free for the next tray of this process.
     EXPECT_NE(make_tray(), nullptr);
 }
@@ -273,7 +276,7 @@ TEST_F(SniTrayTest, MenuPropertiesDescribeAVersion3Menu) {
     };
     for (const auto& [property, text] : cases) {
         auto value =
-            testing::get_property(client.get(), kItemName, kMenuPath, kMenuInterface, property);
+            testing::get_property(client.get(), item_name(), kMenuPath, kMenuInterface, property);
         ASSERT_TRUE(value.has_value()) << property;
         gchar* printed = g_variant_print(value->get(), TRUE);
         EXPECT_EQ(std::string(printed), text) << property;
@@ -358,7 +361,7 @@ TEST_F(SniTrayTest, LayoutHoldsTheItemsInOrderWithTheirLabels) {
         EXPECT_EQ(root_id, 0);
         tray.reset();
         ASSERT_TRUE(
-            testing::pump_until([&] { return !testing::name_has_owner(client.get(), kItemName); },
+            testing::pump_until([&] { return !testing::name_has_owner(client.get(), item_name()); },
                                 testing::kBusTimeout));
     }
 }

@@ -20,10 +20,12 @@ TEST(SoftwarePaintingEnvironmentTest, SetsOnlyWhatTheUserLeftUnset) {
     };
     const std::vector<Case> cases = {
         {"nothing set", {}, {{"GDK_GL", "disable"}, {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"}}},
-        {"the user's own GL choice for GTK", {{"GDK_GL", "gles"}},
+        {"the user's own GL choice for GTK",
+         {{"GDK_GL", "gles"}},
          {{"WEBKIT_DISABLE_DMABUF_RENDERER", "1"}}},
         {"the DMA-BUF renderer asked for by name, even empty",
-         {{"WEBKIT_DISABLE_DMABUF_RENDERER", ""}}, {{"GDK_GL", "disable"}}},
+         {{"WEBKIT_DISABLE_DMABUF_RENDERER", ""}},
+         {{"GDK_GL", "disable"}}},
         {"both set", {{"GDK_GL", "always"}, {"WEBKIT_DISABLE_DMABUF_RENDERER", "0"}}, {}},
     };
     for (const auto& [what, env, expected] : cases) {

@@ -52,6 +52,7 @@ TEST(StderrLog, WritesEachLineWholeBehindThePrefixFromManyThreads) {
     CapturedStderr captured;
     StderrLog log;
     std::vector<std::thread> writers;
+    writers.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         writers.emplace_back([&log, t] {
             for (int i = 0; i < kLines; ++i) {

@@ -53,7 +53,7 @@ bool shows_text_on_light_background(GdkPixbuf* picture) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s TITLE OUT.png SECONDS\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s TITLE OUT.png SECONDS\n", argv[0]);
         return 2;
     }
     const std::string title = argv[1];
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     gdk_init(&argc, &argv);
     GdkDisplay* display = gdk_display_get_default();
     if (display == nullptr) {
-        std::fprintf(stderr, "no display\n");
+        (void)std::fprintf(stderr, "no display\n");
         return 2;
     }
     Display* x_display = gdk_x11_display_get_xdisplay(display);
@@ -89,18 +89,18 @@ int main(int argc, char** argv) {
         content = picture != nullptr && shows_text_on_light_background(picture);
     }
     if (picture == nullptr) {
-        std::fprintf(stderr, "no window titled \"%s\" appeared\n", title.c_str());
+        (void)std::fprintf(stderr, "no window titled \"%s\" appeared\n", title.c_str());
         return 1;
     }
     GError* error = nullptr;
     if (!gdk_pixbuf_save(picture, out, "png", &error, nullptr)) {
-        std::fprintf(stderr, "cannot save %s: %s\n", out, error->message);
+        (void)std::fprintf(stderr, "cannot save %s: %s\n", out, error->message);
         g_error_free(error);
         return 1;
     }
     g_object_unref(picture);
     if (!content) {
-        std::fprintf(stderr, "the window showed no content before the deadline\n");
+        (void)std::fprintf(stderr, "the window showed no content before the deadline\n");
         return 1;
     }
     return 0;

@@ -8,12 +8,14 @@
 #include <cstddef>
 
 // The C library's own entry points of its allocator, under the names it exports them by.
+// NOLINTBEGIN(bugprone-reserved-identifier): the names are the C library's, not ours.
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* pointer, std::size_t size);
 void __libc_free(void* pointer);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 

@@ -96,23 +96,20 @@ struct LinkQueue {
     bool ready = false;              // the page may receive new links at once
 };
 
-// What push_link did with a link; `link` is present exactly when the kind is Deliver.
-struct PushOutcome {
-    enum class Kind {
-        Queued,     // held in pending
-        Deliver,    // the caller sends `link` to the page now
-        Duplicate,  // seen within the window; dropped
-    };
-
-    Kind kind;
-    std::optional<DeepLink> link;
-
-    static PushOutcome queued() { return {Kind::Queued, std::nullopt}; }
-    static PushOutcome deliver(DeepLink delivered) { return {Kind::Deliver, std::move(delivered)}; }
-    static PushOutcome duplicate() { return {Kind::Duplicate, std::nullopt}; }
-
-    bool operator==(const PushOutcome&) const = default;
+// What push_link did with a link: held in pending until the page is ready,
+struct LinkQueued {
+    bool operator==(const LinkQueued&) const = default;
 };
+// to be sent to the page now by the caller,
+struct LinkToDeliver {
+    DeepLink link;
+    bool operator==(const LinkToDeliver&) const = default;
+};
+// or dropped, as seen within the window.
+struct LinkDuplicate {
+    bool operator==(const LinkDuplicate&) const = default;
+};
+using PushOutcome = std::variant<LinkQueued, LinkToDeliver, LinkDuplicate>;
 
 PushOutcome push_link(LinkQueue& queue, DeepLink link, std::uint64_t now_ms);
 

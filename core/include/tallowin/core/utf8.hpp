@@ -25,9 +25,9 @@ DecodedChar decode_char_at(std::string_view text, std::size_t offset);
 
 // A forward range over the characters of a text: `for (DecodedChar c : chars(text))`.
 class CharRange {
-public:
+  public:
     class Iterator {
-    public:
+      public:
         using value_type = DecodedChar;
         using difference_type = std::ptrdiff_t;
 
@@ -36,9 +36,11 @@ public:
         DecodedChar operator*() const { return current_; }
         Iterator& operator++();
         Iterator operator++(int);
-        bool operator==(const Iterator& other) const { return current_.offset == other.current_.offset; }
+        bool operator==(const Iterator& other) const {
+            return current_.offset == other.current_.offset;
+        }
 
-    private:
+      private:
         std::string_view text_;
         DecodedChar current_{};
     };
@@ -47,11 +49,13 @@ public:
     Iterator begin() const { return Iterator(text_, 0); }
     Iterator end() const { return Iterator(text_, text_.size()); }
 
-private:
+  private:
     std::string_view text_;
 };
 
-inline CharRange chars(std::string_view text) { return CharRange(text); }
+inline CharRange chars(std::string_view text) {
+    return CharRange(text);
+}
 
 // Appends the UTF-8 form of a scalar value; a surrogate or an out-of-range value is
 // written as U+FFFD.
@@ -59,6 +63,18 @@ void append_char(std::string& out, char32_t c);
 
 bool is_valid_utf8(std::string_view text);
 std::size_t count_chars(std::string_view text);
+
+// Appends the first `n` characters of `text` (all of it when it is shorter).
+void push_first_chars(std::string& out, std::string_view text, std::size_t n);
+
+bool contains_char(std::string_view text, char32_t c);
+
+// The text with each ill-formed sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
+// The text whole when it has at most `limit` characters, else its first `limit` - 1
+// characters and "…", exactly `limit` characters. A limit of 0 gives the empty text.
+std::string truncate_chars(std::string_view text, std::size_t limit);
 
 // Unicode White_Space.
 bool is_white_space(char32_t c);
