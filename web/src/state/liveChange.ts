@@ -1,14 +1,15 @@
 import type { InferDataFromTag, QueryClient, QueryKey } from "@tanstack/react-query";
 
 /**
- * Fetches `queryKey`'s queries anew after the server announced a change to them. An
- * invalidation alone joins a first fetch already under way instead of starting another, and
- * that fetch may have been answered before the change: its copy would then stand as current
- * until something else refetched. So whatever fetch runs is dropped and a new one started.
+ * Fetches the queries whose keys begin with `queryKey` (only that one if `exact`) anew after the
+ * server announced a change to them. An invalidation alone joins a first fetch already under way
+ * instead of starting another, and that fetch may have been answered before the change: its copy
+ * would then stand as current until something else refetched. So whatever fetch runs is dropped
+ * and a new one started.
  */
-export async function refetchChanged(client: QueryClient, queryKey: QueryKey): Promise<void> {
-  await client.cancelQueries({ queryKey });
-  await client.invalidateQueries({ queryKey });
+export async function refetchChanged(client: QueryClient, queryKey: QueryKey, { exact = false } = {}): Promise<void> {
+  await client.cancelQueries({ queryKey, exact });
+  await client.invalidateQueries({ queryKey, exact });
 }
 
 /**
@@ -21,5 +22,5 @@ export function foldChange<TKey extends QueryKey>(
   fold: (cached: InferDataFromTag<unknown, TKey> | undefined) => InferDataFromTag<unknown, TKey> | undefined,
 ): void {
   client.setQueryData<unknown, TKey>(queryKey, fold);
-  if (client.isFetching({ queryKey, exact: true }) > 0) void refetchChanged(client, queryKey);
+  if (client.isFetching({ queryKey, exact: true }) > 0) void refetchChanged(client, queryKey, { exact: true });
 }
