@@ -55,9 +55,9 @@ export {
   expiryFromPreset,
   localeWeekStart,
   statusClearsText,
+  statusExpiryMoment,
   statusExpiryPresets,
   statusLabel,
-  waitForExpiry,
   type StatusExpiryPreset,
 } from "./statusExpiry.ts";
 export { labelsAfter, type LabelChange } from "./taskLabels.ts";
