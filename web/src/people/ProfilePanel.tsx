@@ -4,7 +4,17 @@ import { useNavigate } from "react-router";
 import { textOf } from "../api/index.ts";
 import { ReportDialog, useBlockedIds, useModerationAvailable, useSetBlocked } from "../moderation/index.ts";
 import { scrubAgentText } from "../render/index.ts";
-import { activeStatus, StatusLine, uiStore, useIsSpectator, useMe, useUiStore, type MemberRecord } from "../state/index.ts";
+import {
+  activeStatus,
+  statusExpiryMoment,
+  StatusLine,
+  uiStore,
+  useIsSpectator,
+  useMe,
+  useNowUntil,
+  useUiStore,
+  type MemberRecord,
+} from "../state/index.ts";
 import { Avatar, memberCardStatus, usePaneResize } from "../ui/index.ts";
 import { ManagerPicker } from "./ManagerPicker.tsx";
 import { useOrg } from "./orgQuery.ts";
@@ -45,7 +55,8 @@ function ProfileDetails({ member }: { member: MemberRecord }) {
   const kind = textOf(member["agentKind"]);
   const agentId = textOf(member["id"]);
   const brief = scrubAgentText(textOf(member["brief"]));
-  const customStatus = activeStatus(member, new Date());
+  const now = useNowUntil(statusExpiryMoment(member.statusExpiresAt));
+  const customStatus = activeStatus(member, new Date(now));
   const isBlocked = blocked.has(member.memberId);
   const canModerate = moderation && !spectating && me?.memberId != null && me.memberId !== member.memberId;
   const name = member.name ?? "";

@@ -1,20 +1,19 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useEffect, useState } from "react";
 import {
   activeStatus,
   expiryFromPreset,
   localeWeekStart,
   MAX_STATUS_TEXT,
   statusClearsText,
+  statusExpiryMoment,
   statusExpiryPresets,
   statusLabel,
   useClientDeps,
   useEditDraft,
+  useNowUntil,
   useSave,
   validateStatus,
-  waitForExpiry,
   type MeUser,
-  type StatusFields,
 } from "../state/index.ts";
 import { saveErrorCode, statusErrorText } from "../ui/index.ts";
 import { applyProfileReply } from "./applyProfileReply.ts";
@@ -31,26 +30,6 @@ import {
 import "./settings.css";
 
 const CLEARED: StatusDraft = { emoji: "", text: "", expiry: "never", keepUntil: null };
-
-/**
- * The time a status is judged at: the moment its copy came, and again the moment it expires, so
- * the form and the current line follow it out.
- */
-function useStatusTime({ statusEmoji, statusText, statusExpiresAt }: StatusFields): Date {
-  const [seen, setSeen] = useState(() => ({ statusEmoji, statusText, statusExpiresAt, at: new Date() }));
-  let current = seen;
-  if (seen.statusEmoji !== statusEmoji || seen.statusText !== statusText || seen.statusExpiresAt !== statusExpiresAt) {
-    current = { statusEmoji, statusText, statusExpiresAt, at: new Date() };
-    setSeen(current);
-  }
-  useEffect(() => {
-    const wait = waitForExpiry(statusExpiresAt, new Date());
-    if (wait === null) return;
-    const timer = setTimeout(() => setSeen((copy) => ({ ...copy, at: new Date() })), wait);
-    return () => clearTimeout(timer);
-  }, [statusEmoji, statusText, statusExpiresAt]);
-  return current.at;
-}
 
 /** The body that sets the form's status, or the failure's code when the form cannot be sent. */
 function statusBody(draft: StatusDraft) {
@@ -73,7 +52,7 @@ export function StatusEditor({ user }: { user: MeUser }) {
     statusText: user.statusText ?? null,
     statusExpiresAt: user.statusExpiresAt ?? null,
   };
-  const now = useStatusTime(fields);
+  const now = new Date(useNowUntil(statusExpiryMoment(fields.statusExpiresAt)));
   const save = useSave({
     mutationFn: async (form: StatusDraft) => {
       const body = statusBody(form);

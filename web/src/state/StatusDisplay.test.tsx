@@ -1,7 +1,11 @@
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { ClientDepsProvider } from "./clientDeps.ts";
 import { StatusEmoji, StatusLine } from "./StatusDisplay.tsx";
 import { statusClearsText, statusLabel } from "./statusExpiry.ts";
+import { FakeApi } from "./testing/fakeApi.ts";
+import { FakeBus } from "./testing/fakeBus.ts";
+import { ManualClock } from "./testing/manualClock.ts";
 
 const NOW = new Date(2026, 2, 4, 9, 0);
 const TONIGHT = new Date(2026, 2, 4, 18, 0).toISOString();
@@ -62,5 +66,25 @@ describe("StatusLine", () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+});
+
+describe("a status shown at the current time", () => {
+  it.each([
+    ["StatusEmoji", StatusEmoji],
+    ["StatusLine", StatusLine],
+  ])("%s leaves at the expiry itself, with no timer left behind", (_name, Status) => {
+    const time = new ManualClock(NOW.getTime());
+    const user = { statusEmoji: "🌴", statusText: "On leave", statusExpiresAt: new Date(NOW.getTime() + 90_000).toISOString() };
+    render(
+      <ClientDepsProvider value={{ api: new FakeApi(), bus: new FakeBus(), clock: time.clock }}>
+        <Status user={user} />
+      </ClientDepsProvider>,
+    );
+    time.advance(89_999);
+    expect(screen.getByText("🌴")).toBeTruthy();
+    time.advance(1);
+    expect(screen.queryByText("🌴")).toBeNull();
+    expect(time.waiting).toBe(false);
   });
 });

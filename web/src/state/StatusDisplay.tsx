@@ -1,7 +1,7 @@
-import { useEffect, useReducer } from "react";
 import { activeStatus } from "./memberStatus.ts";
 import type { StatusFields } from "./serverRecords.ts";
-import { statusClearsText, statusLabel, waitForExpiry } from "./statusExpiry.ts";
+import { statusClearsText, statusExpiryMoment, statusLabel } from "./statusExpiry.ts";
+import { useNowUntil } from "./useNow.ts";
 
 export interface StatusDisplayProps {
   /** A member or user record with the status fields; nothing is shown without one. */
@@ -11,19 +11,12 @@ export interface StatusDisplayProps {
 }
 
 /**
- * The moment to judge a status at: the given one, else the current time, with a redraw just after
- * the status expires, so an expired status leaves the screen without anything else changing.
+ * The moment to judge a status at: the given one, else the current time, with a redraw as the
+ * status expires, so an expired status leaves the screen without anything else changing.
  */
 function useStatusMoment(user: StatusFields | null | undefined, now: Date | undefined): Date {
-  const [, redraw] = useReducer((count: number) => count + 1, 0);
-  const expiry = now === undefined ? user?.statusExpiresAt : null;
-  useEffect(() => {
-    const wait = waitForExpiry(expiry, new Date());
-    if (wait === null) return;
-    const timer = setTimeout(redraw, wait);
-    return () => clearTimeout(timer);
-  }, [expiry]);
-  return now ?? new Date();
+  const time = useNowUntil(now === undefined ? statusExpiryMoment(user?.statusExpiresAt) : null);
+  return now ?? new Date(time);
 }
 
 /** The status emoji beside a name, labelled with the whole status; nothing without an active emoji. */

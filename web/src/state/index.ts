@@ -55,9 +55,9 @@ export {
   expiryFromPreset,
   localeWeekStart,
   statusClearsText,
+  statusExpiryMoment,
   statusExpiryPresets,
   statusLabel,
-  waitForExpiry,
   type StatusExpiryPreset,
 } from "./statusExpiry.ts";
 export { labelsAfter, type LabelChange } from "./taskLabels.ts";
@@ -82,7 +82,7 @@ export { unknownAuthorIds } from "./unknownAuthors.ts";
 export { useEditDraft, useEntryDraft, type DraftSave, type EditDraft, type EditDraftOptions } from "./useEditDraft.ts";
 export { useLatest } from "./useLatest.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
-export { useNow } from "./useNow.ts";
+export { useNow, useNowUntil } from "./useNow.ts";
 export { useActionIgnoringFailure } from "./useActionIgnoringFailure.ts";
 export { useSave, type Save, type SaveOptions, type SaveOutcome } from "./useSave.ts";
 export { useTaskLabels } from "./useTaskLabels.ts";

@@ -5,8 +5,8 @@ import {
   localeWeekStart,
   statusClearsText,
   statusExpiryPresets,
+  statusExpiryMoment,
   statusLabel,
-  waitForExpiry,
   type StatusExpiryPreset,
 } from "./statusExpiry.ts";
 
@@ -112,17 +112,13 @@ describe("statusLabel", () => {
   });
 });
 
-describe("waitForExpiry", () => {
-  const ahead = (ms: number) => new Date(WEDNESDAY.getTime() + ms).toISOString();
+describe("statusExpiryMoment", () => {
   it.each([
     ["no expiry", null, null],
+    ["a missing expiry", undefined, null],
     ["an unreadable expiry", "soon", null],
-    ["an expiry already past", ahead(-1000), null],
-    ["an expiry at this very moment", ahead(0), null],
-    ["an expiry in a minute, looked at just after it", ahead(60_000), 60_050],
-    ["the furthest expiry a timer can wait for", ahead(2 ** 31 - 1 - 50), 2 ** 31 - 1],
-    ["an expiry further off than a timer can wait", ahead(2 ** 31 - 50), null],
+    ["a readable expiry", WEDNESDAY.toISOString(), WEDNESDAY.getTime()],
   ])("%s", (_name, expiry, expected) => {
-    expect(waitForExpiry(expiry, WEDNESDAY)).toBe(expected);
+    expect(statusExpiryMoment(expiry)).toBe(expected);
   });
 });

@@ -65,19 +65,10 @@ function sameLocalDate(a: Date, b: Date): boolean {
   return a.getFullYear() === b.getFullYear() && a.getMonth() === b.getMonth() && a.getDate() === b.getDate();
 }
 
-/** The longest wait a browser timer keeps. */
-const MAX_TIMER_MS = 2 ** 31 - 1;
-/** How long after the expiry a screen looks again, so that the expiry has surely passed. */
-const PAST_EXPIRY_MS = 50;
-
-/**
- * How long from `now` a screen waits before it looks at a status again, just after it expires;
- * null without a readable expiry ahead, or with one further off than a timer can wait.
- */
-export function waitForExpiry(expiry: string | null | undefined, now: Date): number | null {
-  if (expiry === null || expiry === undefined) return null;
-  const wait = Date.parse(expiry) - now.getTime() + PAST_EXPIRY_MS;
-  return wait > PAST_EXPIRY_MS && wait <= MAX_TIMER_MS ? wait : null;
+/** The moment a status expires, in milliseconds since the epoch; null without a readable expiry. */
+export function statusExpiryMoment(expiry: string | null | undefined): number | null {
+  const moment = expiry === null || expiry === undefined ? Number.NaN : Date.parse(expiry);
+  return Number.isNaN(moment) ? null : moment;
 }
 
 /** "Clears at 3:05 PM" for today, "Clears Fri, Mar 6, 3:05 PM" for another day; "" without a readable expiry. */

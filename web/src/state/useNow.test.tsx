@@ -4,7 +4,7 @@ import { ClientDepsProvider } from "./clientDeps.ts";
 import { FakeApi } from "./testing/fakeApi.ts";
 import { FakeBus } from "./testing/fakeBus.ts";
 import { ManualClock } from "./testing/manualClock.ts";
-import { useNow } from "./useNow.ts";
+import { useNow, useNowUntil } from "./useNow.ts";
 
 afterEach(cleanup);
 
@@ -17,12 +17,15 @@ function Seconds({ step, until, draws }: { step: number; until?: number; draws: 
   return <output>{(now - START) / 1000}</output>;
 }
 
+function depsOf(time: ManualClock) {
+  return { api: new FakeApi(), bus: new FakeBus(), clock: time.clock };
+}
+
 function show(step: number, until?: number) {
   const time = new ManualClock(START);
   const draws: number[] = [];
-  const deps = { api: new FakeApi(), bus: new FakeBus(), clock: time.clock };
   render(
-    <ClientDepsProvider value={deps}>
+    <ClientDepsProvider value={depsOf(time)}>
       <Seconds step={step} {...(until === undefined ? {} : { until })} draws={draws} />
     </ClientDepsProvider>,
   );
@@ -55,5 +58,74 @@ describe("useNow", () => {
     }
     expect(running).toEqual(ticking);
     expect(seen).toEqual(expected);
+  });
+});
+
+/** Shows "away" until the moment, "back" from then on, and notes the time of each draw. */
+function Away({ until, draws }: { until: number | null; draws: number[] }) {
+  const now = useNowUntil(until);
+  draws.push(now - START);
+  return <output>{until !== null && now >= until ? "back" : "away"}</output>;
+}
+
+function showAway(until: number | null) {
+  const time = new ManualClock(START);
+  const draws: number[] = [];
+  const view = render(
+    <ClientDepsProvider value={depsOf(time)}>
+      <Away until={until} draws={draws} />
+    </ClientDepsProvider>,
+  );
+  const moveTo = (next: number | null) =>
+    view.rerender(
+      <ClientDepsProvider value={depsOf(time)}>
+        <Away until={next} draws={draws} />
+      </ClientDepsProvider>,
+    );
+  return { time, draws, moveTo, unmount: view.unmount, shown: () => screen.getByRole("status").textContent };
+}
+
+describe("useNowUntil", () => {
+  it("draws again at the moment itself, and not before, without the clock ticking", () => {
+    const { time, draws, shown } = showAway(START + 90_000);
+    time.advance(89_999);
+    expect(shown()).toBe("away");
+    expect(time.ticking).toBe(false);
+    expect(draws).toEqual([0]);
+
+    time.advance(1);
+    expect(shown()).toBe("back");
+    expect(draws).toEqual([0, 90_000]);
+    expect(time.waiting).toBe(false);
+  });
+
+  it("leaves no wait behind when the view goes before the moment", () => {
+    const { time, unmount } = showAway(START + 90_000);
+    expect(time.waiting).toBe(true);
+    unmount();
+    expect(time.waiting).toBe(false);
+  });
+
+  it.each([
+    { case: "no moment", until: null, shown: "away" },
+    { case: "a moment gone by", until: START - 1, shown: "back" },
+  ])("waits for nothing with $case", ({ until, shown: expected }) => {
+    const { time, shown } = showAway(until);
+    expect(shown()).toBe(expected);
+    expect(time.waiting).toBe(false);
+  });
+
+  it("reads the time afresh for another moment and waits for that one instead", () => {
+    const { time, draws, moveTo, shown } = showAway(START + 60_000);
+    time.advance(30_000);
+    moveTo(START + 20_000);
+    expect(shown()).toBe("back");
+    expect(time.waiting).toBe(false);
+
+    moveTo(START + 90_000);
+    expect(shown()).toBe("away");
+    time.advance(60_000);
+    expect(shown()).toBe("back");
+    expect(draws.at(-1)).toBe(90_000);
   });
 });

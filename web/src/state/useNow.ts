@@ -1,12 +1,12 @@
-import { useCallback, useSyncExternalStore } from "react";
+import { useCallback, useMemo, useSyncExternalStore } from "react";
 import { useClientDeps } from "./clientDeps.ts";
 import { pageClock, type Clock } from "./clock.ts";
 
-const NO_TICKS = () => {};
+const STOP_NOTHING = () => {};
 
 /** Ticks of `clock` for one view, until the time reaches `until`. */
 function ticksUntil(clock: Clock, until: number, changed: () => void): () => void {
-  if (clock.now() >= until) return NO_TICKS;
+  if (clock.now() >= until) return STOP_NOTHING;
   const stop = clock.subscribe(() => {
     changed();
     if (clock.now() >= until) stop();
@@ -24,4 +24,30 @@ export function useNow(stepMs: number, until = Number.POSITIVE_INFINITY): number
   const clock = useClientDeps().clock ?? pageClock;
   const subscribe = useCallback((changed: () => void) => ticksUntil(clock, until, changed), [clock, until]);
   return useSyncExternalStore(subscribe, () => Math.floor(clock.now() / stepMs) * stepMs);
+}
+
+/** The time a view judges a moment by, read once per span and again once the moment has come. */
+function timeUntil(clock: Clock, until: number | null) {
+  let time = clock.now();
+  return {
+    time: () => time,
+    subscribe: (changed: () => void) =>
+      until === null || time >= until
+        ? STOP_NOTHING
+        : clock.at(until, () => {
+            time = clock.now();
+            changed();
+          }),
+  };
+}
+
+/**
+ * The current time for judging whether `until` (a moment, or null for none) has come: read when
+ * the view first draws or is given another moment, and again when the moment comes, which draws
+ * the view again then and only then. Exact, unlike `useNow`'s whole steps; no ticks in between.
+ */
+export function useNowUntil(until: number | null): number {
+  const clock = useClientDeps().clock ?? pageClock;
+  const source = useMemo(() => timeUntil(clock, until), [clock, until]);
+  return useSyncExternalStore(source.subscribe, source.time);
 }

@@ -1,6 +1,14 @@
 import * as HoverCard from "@radix-ui/react-hover-card";
 import type { ReactNode } from "react";
-import { activeStatus, StatusLine, useUiStore, type DirectoryMember, type StatusFields } from "../state/index.ts";
+import {
+  activeStatus,
+  statusExpiryMoment,
+  StatusLine,
+  useNowUntil,
+  useUiStore,
+  type DirectoryMember,
+  type StatusFields,
+} from "../state/index.ts";
 import { Avatar } from "./Avatar.tsx";
 import { memberCardStatus } from "./memberCardStatus.ts";
 
@@ -39,7 +47,7 @@ export function MemberHoverCard({ memberId, children, className = "inline-flex" 
 function MemberCard({ member, presence }: { member: CardMember; presence: string | null | undefined }) {
   const agent = member.kind === "agent";
   const status = memberCardStatus(agent, presence, member.status);
-  const now = new Date();
+  const now = new Date(useNowUntil(statusExpiryMoment(member.statusExpiresAt)));
   return (
     <div className="hover-card">
       <div className="hc-top">

@@ -1,10 +1,17 @@
 import { act } from "@testing-library/react";
 import { createClock, type Clock } from "../clock.ts";
 
-/** A clock that stands at `start` until the test moves it on; its timer is the test's hand. */
+interface Wait {
+  readonly due: number;
+  readonly callback: () => void;
+}
+
+/** A clock that stands at `start` until the test moves it on; its timers are the test's hand. */
 export class ManualClock {
   private time: number;
   private tick: (() => void) | null = null;
+  private readonly waits = new Map<number, Wait>();
+  private nextWait = 1;
   readonly clock: Clock;
 
   constructor(start: number) {
@@ -12,6 +19,12 @@ export class ManualClock {
     this.clock = createClock(() => this.time, {
       setInterval: (callback) => (this.tick = callback),
       clearInterval: () => (this.tick = null),
+      setTimeout: (callback, ms) => {
+        const handle = this.nextWait++;
+        this.waits.set(handle, { due: this.time + ms, callback });
+        return handle;
+      },
+      clearTimeout: (handle) => this.waits.delete(handle as number),
     });
   }
 
@@ -20,9 +33,26 @@ export class ManualClock {
     return this.tick !== null;
   }
 
-  /** Moves the time on by `ms` and ticks once, letting the views draw the new time. */
+  /** Whether anything waits for a moment to come. */
+  get waiting(): boolean {
+    return this.waits.size > 0;
+  }
+
+  /** Moves the time on by `ms`, runs the waits then due and ticks once, letting the views draw the new time. */
   advance(ms: number): void {
     this.time += ms;
-    act(() => this.tick?.());
+    act(() => {
+      this.runDue();
+      this.tick?.();
+    });
+  }
+
+  private runDue(): void {
+    for (;;) {
+      const due = [...this.waits].find(([, wait]) => wait.due <= this.time);
+      if (due === undefined) return;
+      this.waits.delete(due[0]);
+      due[1].callback();
+    }
   }
 }
