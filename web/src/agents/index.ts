@@ -10,6 +10,16 @@ export {
   type AttachKind,
 } from "./attachCommands.ts";
 export {
+  agentProviderPresets,
+  agentSetupProblem,
+  agentSetupRequest,
+  agentSetupStart,
+  updateAgentSetup,
+  type AgentCheckedFields,
+  type AgentSetupChange,
+  type AgentSetupFields,
+} from "./agentSetupForm.ts";
+export {
   agentInstallRequest,
   defaultAgentBrief,
   installPath,
