@@ -137,16 +137,10 @@ export function agentProviderPresets(form: AgentFormKind): readonly ProviderPres
 export function updateAgentSetup(form: AgentFormKind, fields: AgentSetupFields, change: AgentSetupChange): AgentSetupFields {
   const presets = FORMS[form].presets;
   const choice = { provider: fields.provider, model: fields.model };
-  switch (change.field) {
-    case "handle":
-      return { ...fields, handle: agentHandle(change.value) };
-    case "runtime":
-      return { ...fields, ...changeRuntime(choice, change.value, presets), runtime: change.value };
-    case "provider":
-      return { ...fields, ...changeProvider(choice, change.value, presets) };
-    default:
-      return { ...fields, [change.field]: change.value };
-  }
+  if (change.field === "handle") return { ...fields, handle: agentHandle(change.value) };
+  if (change.field === "runtime") return { ...fields, ...changeRuntime(choice, change.value, presets), runtime: change.value };
+  if (change.field === "provider") return { ...fields, ...changeProvider(choice, change.value, presets) };
+  return { ...fields, [change.field]: change.value };
 }
 
 /** The first check of the form that the fields fail, or null when they may be sent. */
