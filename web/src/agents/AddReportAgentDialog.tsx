@@ -1,17 +1,9 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useReducer, type SubmitEvent } from "react";
+import type { SubmitEvent } from "react";
 import { Button, Dialog, errorText, Field } from "../ui/index.ts";
 import { memberQueries, useClientDeps, useSave } from "../state/index.ts";
-import {
-  agentProviderPresets,
-  agentSetupProblem,
-  agentSetupRequest,
-  agentSetupStart,
-  updateAgentSetup,
-  type AgentSetupChange,
-  type AgentSetupFields,
-  type AgentSetupRequest,
-} from "./agentSetupForm.ts";
+import { agentProviderPresets, agentSetupProblem, agentSetupRequest, type AgentSetupRequest } from "./agentSetupForm.ts";
+import { useAgentSetup } from "./useAgentSetup.ts";
 import { FREEAPI_PROVIDER, presetOf, presetsForRuntime, type ProviderId } from "./providerPresets.ts";
 import { RuntimePicker } from "./RuntimePicker.tsx";
 
@@ -29,13 +21,12 @@ const SHORT_LABELS: Readonly<Record<ProviderId, string>> = {
 };
 
 const PRESETS = agentProviderPresets("add-report");
-const updateReport = (fields: AgentSetupFields, change: AgentSetupChange) => updateAgentSetup("add-report", fields, change);
 
 /** The org chart's compact install: a new agent that reports to the given member. */
 export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager; onClose: () => void }) {
   const { api } = useClientDeps();
   const queryClient = useQueryClient();
-  const [fields, update] = useReducer(updateReport, "add-report", agentSetupStart);
+  const [fields, update] = useAgentSetup("add-report");
   const install = useSave({
     mutationFn: (request: AgentSetupRequest) => api.post(request.path, request.body),
     onSuccess: async () => {

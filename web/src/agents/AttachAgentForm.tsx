@@ -1,19 +1,11 @@
 import { ArrowRight } from "lucide-react";
-import { useReducer, useState, type SubmitEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import { Button, CopyField, Dialog, errorCode, Field } from "../ui/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts.tsx";
 import { agentServerOrigin } from "./agentOrigin.ts";
-import {
-  agentHeartbeatBounds,
-  agentSetupProblem,
-  agentSetupRequest,
-  agentSetupStart,
-  updateAgentSetup,
-  type AgentSetupChange,
-  type AgentSetupFields,
-  type AgentSetupRequest,
-} from "./agentSetupForm.ts";
+import { agentHeartbeatBounds, agentSetupProblem, agentSetupRequest, type AgentSetupRequest } from "./agentSetupForm.ts";
+import { useAgentSetup } from "./useAgentSetup.ts";
 import {
   agentRuntimes,
   attachCommands,
@@ -27,7 +19,6 @@ import type { AgentFormProps } from "./InstallAgentForm.tsx";
 import "./agentDialogs.css";
 
 const HEARTBEAT = agentHeartbeatBounds("attach");
-const updateAttach = (fields: AgentSetupFields, change: AgentSetupChange) => updateAgentSetup("attach", fields, change);
 const KIND_TITLES: Readonly<Record<AttachKind, string>> = { hermes: "Hermes", openclaw: "OpenClaw", custom: "custom" };
 
 /** Attaches an agent that runs elsewhere: pick its runtime, describe it, then connect it with the token. */
@@ -63,7 +54,7 @@ export function AttachAgentForm({ channels, onClose, onCreated, onBack }: AgentF
 
 function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentFormProps & { runtime: AgentRuntime }) {
   const { api } = useClientDeps();
-  const [fields, update] = useReducer(updateAttach, runtime.adapter, (adapter) => ({ ...agentSetupStart("attach"), adapter }));
+  const [fields, update] = useAgentSetup("attach", { adapter: runtime.adapter });
   const { adapter } = fields;
   // The one place the bot token lives: this panel's state, gone when the dialog closes.
   const [attached, setAttached] = useState<AttachedAgent | null>(null);

@@ -1,4 +1,4 @@
-import { useReducer, useState, type SubmitEvent } from "react";
+import { useState, type SubmitEvent } from "react";
 import { Button, Dialog, errorText, Field } from "../ui/index.ts";
 import { useClientDeps, useMe, useSave } from "../state/index.ts";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts.tsx";
@@ -8,12 +8,9 @@ import {
   agentProviderPresets,
   agentSetupProblem,
   agentSetupRequest,
-  agentSetupStart,
-  updateAgentSetup,
-  type AgentSetupChange,
-  type AgentSetupFields,
   type AgentSetupRequest,
 } from "./agentSetupForm.ts";
+import { useAgentSetup } from "./useAgentSetup.ts";
 import type { InstalledAgent } from "./installRequest.ts";
 import { FREEAPI_PROVIDER, FREEAPI_REPOSITORY, presetOf, presetsForRuntime, type ProviderId } from "./providerPresets.ts";
 import { RuntimePicker } from "./RuntimePicker.tsx";
@@ -28,13 +25,12 @@ export interface AgentFormProps {
 
 const HEARTBEAT = agentHeartbeatBounds("install");
 const PRESETS = agentProviderPresets("install");
-const updateInstall = (fields: AgentSetupFields, change: AgentSetupChange) => updateAgentSetup("install", fields, change);
 
 /** Installs a new agent that this server runs in its own container. */
 export function InstallAgentForm({ channels, onClose, onCreated, onBack }: AgentFormProps) {
   const { api } = useClientDeps();
   const mission = useCurrentMission();
-  const [fields, update] = useReducer(updateInstall, "install", agentSetupStart);
+  const [fields, update] = useAgentSetup("install");
   const [installed, setInstalled] = useState<InstalledAgent | null>(null);
   const install = useSave({
     mutationFn: (request: AgentSetupRequest) => api.post<InstalledAgent>(request.path, request.body),

@@ -13,12 +13,11 @@ export {
   agentProviderPresets,
   agentSetupProblem,
   agentSetupRequest,
-  agentSetupStart,
-  updateAgentSetup,
   type AgentCheckedFields,
   type AgentSetupChange,
   type AgentSetupFields,
 } from "./agentSetupForm.ts";
+export { useAgentSetup } from "./useAgentSetup.ts";
 export {
   agentInstallRequest,
   defaultAgentBrief,

@@ -1,18 +1,15 @@
-import { useReducer, type SubmitEvent } from "react";
+import type { SubmitEvent } from "react";
 import {
   agentProviderPresets,
-  agentSetupStart,
   FREEAPI_KEY_PREFIX,
   FREEAPI_LOOPBACK_BASE_URL,
   FREEAPI_PROVIDER,
   FREEAPI_REPOSITORY,
   presetOf,
   presetsForRuntime,
-  updateAgentSetup,
-  type AgentSetupChange,
-  type AgentSetupFields,
   type InstallRuntime,
   type ProviderId,
+  useAgentSetup,
 } from "../agents/index.ts";
 import { errorText } from "../ui/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
@@ -25,12 +22,11 @@ const RUNTIME_OPTIONS: readonly { id: InstallRuntime; label: string; hint: strin
   { id: "openclaw", label: "OpenClaw", hint: "Lobster-powered alt" },
 ];
 const PRESETS = agentProviderPresets("first-agent");
-const updateFirstAgent = (fields: AgentSetupFields, change: AgentSetupChange) => updateAgentSetup("first-agent", fields, change);
 
 /** The wizard's last step: install the workspace's first agent, or skip it. */
 export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
   const { api } = useClientDeps();
-  const [fields, update] = useReducer(updateFirstAgent, "first-agent", agentSetupStart);
+  const [fields, update] = useAgentSetup("first-agent");
   // The key goes from its field straight into the request, never into the save's record.
   const install = useSave({
     mutationFn: async () => {
