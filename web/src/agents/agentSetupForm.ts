@@ -92,12 +92,14 @@ const FORMS: Readonly<Record<AgentFormKind, AgentFormSpec>> = {
     start: { ...CEO, ...CEO_PROVIDER },
     checks: [hasName, handleOfAtLeast(2), keyOfAtLeast(10), freeapiBaseUrlOfAtLeast(10)],
     presets: signupProviderPresets,
+    /** Shows no heartbeat field: it always sends 180 s. */
     heartbeat: { min: 180, max: 180 },
   },
   "add-report": {
     start: { provider: FREEAPI_PROVIDER, apiBaseUrl: "http://127.0.0.1:3200/v1" },
     checks: [hasName, handleOfAtLeast(2), keyOfAtLeast(10)],
     presets: installProviderPresets,
+    /** Shows no heartbeat field: it always sends 180 s. */
     heartbeat: { min: 180, max: 180 },
   },
 };
