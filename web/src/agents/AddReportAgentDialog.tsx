@@ -1,19 +1,10 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { useState, type SubmitEvent } from "react";
+import type { SubmitEvent } from "react";
 import { Button, Dialog, errorText, Field } from "../ui/index.ts";
 import { memberQueries, useClientDeps, useSave } from "../state/index.ts";
-import { agentHandle } from "./agentHandle.ts";
-import { agentInstallRequest, type AgentInstallRequest } from "./installRequest.ts";
-import { reportAgentAllowed } from "./installRules.ts";
-import {
-  changeRuntime,
-  FREEAPI_PROVIDER,
-  installProviderPresets,
-  presetOf,
-  presetsForRuntime,
-  type InstallRuntime,
-  type ProviderId,
-} from "./providerPresets.ts";
+import { agentProviderPresets, agentSetupProblem, agentSetupRequest, type AgentSetupRequest } from "./agentSetupForm.ts";
+import { useAgentSetup } from "./useAgentSetup.ts";
+import { FREEAPI_PROVIDER, presetOf, presetsForRuntime, type ProviderId } from "./providerPresets.ts";
 import { RuntimePicker } from "./RuntimePicker.tsx";
 
 export interface OrgManager {
@@ -29,21 +20,15 @@ const SHORT_LABELS: Readonly<Record<ProviderId, string>> = {
   "custom:freeapi": "FreeLLMAPI (self-hosted)",
 };
 
-const START_BASE_URL = "http://127.0.0.1:3200/v1";
+const PRESETS = agentProviderPresets("add-report");
 
 /** The org chart's compact install: a new agent that reports to the given member. */
 export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager; onClose: () => void }) {
   const { api } = useClientDeps();
   const queryClient = useQueryClient();
-  const [name, setName] = useState("");
-  const [handle, setHandle] = useState("");
-  const [title, setTitle] = useState("");
-  const [runtime, setRuntime] = useState<InstallRuntime>("hermes");
-  const [provider, setProvider] = useState<ProviderId>(FREEAPI_PROVIDER);
-  const [apiBaseUrl, setApiBaseUrl] = useState(START_BASE_URL);
-  const [apiKey, setApiKey] = useState("");
+  const [fields, update] = useAgentSetup("add-report");
   const install = useSave({
-    mutationFn: (request: AgentInstallRequest) => api.post(request.path, request.body),
+    mutationFn: (request: AgentSetupRequest) => api.post(request.path, request.body),
     onSuccess: async () => {
       await Promise.all([
         queryClient.invalidateQueries({ queryKey: memberQueries.org().queryKey }),
@@ -53,24 +38,13 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
     },
   });
   const running = install.busy;
-  const freeapi = provider === FREEAPI_PROVIDER;
-  const allowed = reportAgentAllowed({ name, handle, apiKey }, running);
+  const freeapi = fields.provider === FREEAPI_PROVIDER;
+  const allowed = !running && agentSetupProblem("add-report", fields) === null;
 
   const submit = async (event: SubmitEvent) => {
     event.preventDefault();
     if (!allowed) return;
-    const request = agentInstallRequest({
-      runtime,
-      name,
-      handle,
-      title,
-      provider,
-      apiKey,
-      apiBaseUrl,
-      heartbeatIntervalSec: 180,
-      reportsTo: manager.memberId,
-    });
-    await install.run(request);
+    await install.run(agentSetupRequest({ form: "add-report", reportsTo: manager.memberId }, fields));
   };
 
   return (
@@ -82,30 +56,29 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
       <form className="agent-form" onSubmit={(event) => void submit(event)}>
         <div className="agent-row">
           <Field label="Name">
-            <input autoFocus required value={name} onChange={(e) => setName(e.target.value)} />
+            <input autoFocus required value={fields.name} onChange={(e) => update({ field: "name", value: e.target.value })} />
           </Field>
           <Field label="Handle">
             <span className="agent-prefixed">
               <span aria-hidden="true">@</span>
-              <input aria-label="Handle" required value={handle} onChange={(e) => setHandle(agentHandle(e.target.value))} />
+              <input
+                aria-label="Handle"
+                required
+                value={fields.handle}
+                onChange={(e) => update({ field: "handle", value: e.target.value })}
+              />
             </span>
           </Field>
         </div>
         <Field label="Title / role">
-          <input placeholder="Optional" value={title} onChange={(e) => setTitle(e.target.value)} />
+          <input placeholder="Optional" value={fields.title} onChange={(e) => update({ field: "title", value: e.target.value })} />
         </Field>
         <Field label="Runtime" group>
-          <RuntimePicker
-            value={runtime}
-            onChange={(next) => {
-              setRuntime(next);
-              setProvider((current) => changeRuntime({ provider: current, model: "" }, next, installProviderPresets).provider);
-            }}
-          />
+          <RuntimePicker value={fields.runtime} onChange={(value) => update({ field: "runtime", value })} />
         </Field>
         <Field label="Inference provider">
-          <select value={provider} onChange={(e) => setProvider(e.target.value as ProviderId)}>
-            {presetsForRuntime(installProviderPresets, runtime).map((option) => (
+          <select value={fields.provider} onChange={(e) => update({ field: "provider", value: e.target.value as ProviderId })}>
+            {presetsForRuntime(PRESETS, fields.runtime).map((option) => (
               <option key={option.id} value={option.id}>
                 {SHORT_LABELS[option.id]}
               </option>
@@ -114,7 +87,7 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
         </Field>
         {freeapi && (
           <Field label="Base URL">
-            <input value={apiBaseUrl} onChange={(e) => setApiBaseUrl(e.target.value)} />
+            <input value={fields.apiBaseUrl} onChange={(e) => update({ field: "apiBaseUrl", value: e.target.value })} />
           </Field>
         )}
         <Field label={freeapi ? "Unified key" : "API key"}>
@@ -122,9 +95,9 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
             type="password"
             autoComplete="off"
             required
-            placeholder={presetOf(installProviderPresets, provider)?.keyPlaceholder}
-            value={apiKey}
-            onChange={(e) => setApiKey(e.target.value)}
+            placeholder={presetOf(PRESETS, fields.provider)?.keyPlaceholder}
+            value={fields.apiKey}
+            onChange={(e) => update({ field: "apiKey", value: e.target.value })}
           />
         </Field>
         {install.error !== null && (

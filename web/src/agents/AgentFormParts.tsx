@@ -1,17 +1,21 @@
 import { Button, Field } from "../ui/index.ts";
-import { agentHandle } from "./agentHandle.ts";
+import type { AgentSetupChange, AgentSetupFields } from "./agentSetupForm.ts";
 
-/** The agent's name and its handle, the handle kept to the characters a handle may hold. */
-export function NameAndHandle(props: { name: string; handle: string; onName: (name: string) => void; onHandle: (handle: string) => void }) {
+/** The agent's name and its handle. */
+export function NameAndHandle(props: { fields: AgentSetupFields; onChange: (change: AgentSetupChange) => void }) {
   return (
     <div className="agent-row">
       <Field label="Name">
-        <input value={props.name} onChange={(e) => props.onName(e.target.value)} />
+        <input value={props.fields.name} onChange={(e) => props.onChange({ field: "name", value: e.target.value })} />
       </Field>
       <Field label="Handle">
         <span className="agent-prefixed">
           <span aria-hidden="true">@</span>
-          <input aria-label="Handle" value={props.handle} onChange={(e) => props.onHandle(agentHandle(e.target.value))} />
+          <input
+            aria-label="Handle"
+            value={props.fields.handle}
+            onChange={(e) => props.onChange({ field: "handle", value: e.target.value })}
+          />
         </span>
       </Field>
     </div>

@@ -4,22 +4,21 @@ import { Button, CopyField, Dialog, errorCode, Field } from "../ui/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts.tsx";
 import { agentServerOrigin } from "./agentOrigin.ts";
+import { agentHeartbeatBounds, agentSetupProblem, agentSetupRequest, type AgentSetupRequest } from "./agentSetupForm.ts";
+import { useAgentSetup } from "./useAgentSetup.ts";
 import {
-  agentAttachRequest,
   agentRuntimes,
   attachCommands,
   attachedAgentOf,
   type AgentRuntime,
-  type AttachAdapter,
   type AttachedAgent,
   type AttachKind,
 } from "./attachCommands.ts";
 import { ChannelChips, toggled } from "./ChannelChips.tsx";
 import type { AgentFormProps } from "./InstallAgentForm.tsx";
-import { clampHeartbeat, defaultAgentBrief } from "./installRequest.ts";
 import "./agentDialogs.css";
 
-const HEARTBEAT = { min: 5, max: 3600, start: 60 } as const;
+const HEARTBEAT = agentHeartbeatBounds("attach");
 const KIND_TITLES: Readonly<Record<AttachKind, string>> = { hermes: "Hermes", openclaw: "OpenClaw", custom: "custom" };
 
 /** Attaches an agent that runs elsewhere: pick its runtime, describe it, then connect it with the token. */
@@ -55,21 +54,16 @@ export function AttachAgentForm({ channels, onClose, onCreated, onBack }: AgentF
 
 function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentFormProps & { runtime: AgentRuntime }) {
   const { api } = useClientDeps();
-  const [name, setName] = useState("CEO");
-  const [handle, setHandle] = useState("ceo");
-  const [brief, setBrief] = useState(defaultAgentBrief);
-  const [adapter, setAdapter] = useState<AttachAdapter>(runtime.adapter);
-  const [model, setModel] = useState("");
-  const [heartbeat, setHeartbeat] = useState(String(HEARTBEAT.start));
-  const [callbackUrl, setCallbackUrl] = useState("");
-  const [channelIds, setChannelIds] = useState<string[]>([]);
+  const [fields, update] = useAgentSetup("attach", { adapter: runtime.adapter });
+  const { adapter } = fields;
   // The one place the bot token lives: this panel's state, gone when the dialog closes.
   const [attached, setAttached] = useState<AttachedAgent | null>(null);
   const provision = useSave({
-    mutationFn: (body: Record<string, unknown>) => api.post("/agents", body),
-    onSuccess: (reply) => setAttached(attachedAgentOf(reply, handle)),
+    mutationFn: (request: AgentSetupRequest) => api.post(request.path, request.body),
+    onSuccess: (reply) => setAttached(attachedAgentOf(reply, fields.handle)),
   });
   const running = provision.busy;
+  const allowed = !running && agentSetupProblem("attach", fields) === null;
 
   if (attached !== null) {
     const commands = attachCommands(runtime.id, adapter, agentServerOrigin(), attached);
@@ -105,19 +99,8 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
 
   const submit = async (event: SubmitEvent) => {
     event.preventDefault();
-    if (running || name === "" || handle === "") return;
-    const body = agentAttachRequest({
-      name,
-      handle,
-      kind: runtime.id,
-      adapter,
-      model,
-      brief,
-      heartbeatIntervalSec: clampHeartbeat(Number(heartbeat), HEARTBEAT.min, HEARTBEAT.max),
-      callbackUrl,
-      channelIds,
-    });
-    await provision.run(body);
+    if (!allowed) return;
+    await provision.run(agentSetupRequest({ form: "attach", kind: runtime.id }, fields));
   };
 
   return (
@@ -128,9 +111,9 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
       width={560}
     >
       <form className="agent-form" onSubmit={(event) => void submit(event)}>
-        <NameAndHandle name={name} handle={handle} onName={setName} onHandle={setHandle} />
+        <NameAndHandle fields={fields} onChange={update} />
         <Field label="Brief · what should this agent do?">
-          <textarea rows={3} value={brief} onChange={(e) => setBrief(e.target.value)} />
+          <textarea rows={3} value={fields.brief} onChange={(e) => update({ field: "brief", value: e.target.value })} />
         </Field>
         {runtime.id === "custom" && (
           <Field label="Adapter" group>
@@ -146,7 +129,7 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
                   type="button"
                   className={adapter === id ? "runtime-opt chosen" : "runtime-opt"}
                   aria-pressed={adapter === id}
-                  onClick={() => setAdapter(id)}
+                  onClick={() => update({ field: "adapter", value: id })}
                 >
                   {label}
                 </button>
@@ -156,29 +139,43 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
         )}
         <div className="agent-row">
           <Field label="Model (optional)">
-            <input placeholder="e.g. gemini-2.5-pro" value={model} onChange={(e) => setModel(e.target.value)} />
+            <input
+              placeholder="e.g. gemini-2.5-pro"
+              value={fields.model}
+              onChange={(e) => update({ field: "model", value: e.target.value })}
+            />
           </Field>
           <Field label="Heartbeat (seconds)">
-            <input type="number" min={HEARTBEAT.min} max={HEARTBEAT.max} value={heartbeat} onChange={(e) => setHeartbeat(e.target.value)} />
+            <input
+              type="number"
+              min={HEARTBEAT.min}
+              max={HEARTBEAT.max}
+              value={fields.heartbeat}
+              onChange={(e) => update({ field: "heartbeat", value: e.target.value })}
+            />
           </Field>
         </div>
         {adapter === "webhook" && (
           <Field label="Webhook URL">
             <input
               placeholder="https://your-agent.example.com/webhook"
-              value={callbackUrl}
-              onChange={(e) => setCallbackUrl(e.target.value)}
+              value={fields.callbackUrl}
+              onChange={(e) => update({ field: "callbackUrl", value: e.target.value })}
             />
           </Field>
         )}
         <Field label="Channels to join" group>
-          <ChannelChips channels={channels} chosen={channelIds} onToggle={(id) => setChannelIds((ids) => toggled(ids, id))} />
+          <ChannelChips
+            channels={channels}
+            chosen={fields.channelIds}
+            onToggle={(id) => update({ field: "channelIds", value: toggled(fields.channelIds, id) })}
+          />
         </Field>
         <AgentFormActions
           error={provision.error === null ? null : errorCode(provision.error)}
           backLabel="← Runtime"
           submitLabel={running ? "Creating…" : "Provision"}
-          disabled={running || name === "" || handle === ""}
+          disabled={!allowed}
           onBack={onBack}
           onClose={onClose}
         />

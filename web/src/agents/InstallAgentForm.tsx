@@ -3,19 +3,16 @@ import { Button, Dialog, errorText, Field } from "../ui/index.ts";
 import { useClientDeps, useMe, useSave } from "../state/index.ts";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts.tsx";
 import { ChannelChips, toggled, type ChannelOption } from "./ChannelChips.tsx";
-import { agentInstallRequest, clampHeartbeat, defaultAgentBrief, type AgentInstallRequest, type InstalledAgent } from "./installRequest.ts";
 import {
-  changeProvider,
-  changeRuntime,
-  FREEAPI_PROVIDER,
-  FREEAPI_REPOSITORY,
-  installProviderPresets,
-  presetOf,
-  presetsForRuntime,
-  type InstallRuntime,
-  type ProviderChoice,
-  type ProviderId,
-} from "./providerPresets.ts";
+  agentHeartbeatBounds,
+  agentProviderPresets,
+  agentSetupProblem,
+  agentSetupRequest,
+  type AgentSetupRequest,
+} from "./agentSetupForm.ts";
+import { useAgentSetup } from "./useAgentSetup.ts";
+import type { InstalledAgent } from "./installRequest.ts";
+import { FREEAPI_PROVIDER, FREEAPI_REPOSITORY, presetOf, presetsForRuntime, type ProviderId } from "./providerPresets.ts";
 import { RuntimePicker } from "./RuntimePicker.tsx";
 import "./agentDialogs.css";
 
@@ -26,30 +23,23 @@ export interface AgentFormProps {
   onBack: () => void;
 }
 
-const HEARTBEAT = { min: 15, max: 3600, start: 180 } as const;
+const HEARTBEAT = agentHeartbeatBounds("install");
+const PRESETS = agentProviderPresets("install");
 
 /** Installs a new agent that this server runs in its own container. */
 export function InstallAgentForm({ channels, onClose, onCreated, onBack }: AgentFormProps) {
   const { api } = useClientDeps();
   const mission = useCurrentMission();
-  const [name, setName] = useState("CEO");
-  const [handle, setHandle] = useState("ceo");
-  const [title, setTitle] = useState("Chief Executive Officer");
-  const [brief, setBrief] = useState(defaultAgentBrief);
-  const [runtime, setRuntime] = useState<InstallRuntime>("hermes");
-  const [choice, setChoice] = useState<ProviderChoice>({ provider: "anthropic", model: "claude-sonnet-5" });
-  const [apiBaseUrl, setApiBaseUrl] = useState("");
-  const [apiKey, setApiKey] = useState("");
-  const [heartbeat, setHeartbeat] = useState(String(HEARTBEAT.start));
-  const [channelIds, setChannelIds] = useState<string[]>([]);
+  const [fields, update] = useAgentSetup("install");
   const [installed, setInstalled] = useState<InstalledAgent | null>(null);
   const install = useSave({
-    mutationFn: (request: AgentInstallRequest) => api.post<InstalledAgent>(request.path, request.body),
+    mutationFn: (request: AgentSetupRequest) => api.post<InstalledAgent>(request.path, request.body),
     onSuccess: setInstalled,
   });
   const running = install.busy;
-  const preset = presetOf(installProviderPresets, choice.provider);
-  const freeapi = choice.provider === FREEAPI_PROVIDER;
+  const preset = presetOf(PRESETS, fields.provider);
+  const freeapi = fields.provider === FREEAPI_PROVIDER;
+  const allowed = !running && agentSetupProblem("install", fields) === null;
 
   if (installed !== null) {
     return (
@@ -74,21 +64,8 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
 
   const submit = async (event: SubmitEvent) => {
     event.preventDefault();
-    if (running || name === "" || handle === "" || apiKey === "") return;
-    const request = agentInstallRequest({
-      runtime,
-      name,
-      handle,
-      title,
-      brief,
-      provider: choice.provider,
-      apiKey,
-      apiBaseUrl,
-      model: choice.model,
-      heartbeatIntervalSec: clampHeartbeat(Number(heartbeat), HEARTBEAT.min, HEARTBEAT.max),
-      channelIds,
-    });
-    await install.run(request);
+    if (!allowed) return;
+    await install.run(agentSetupRequest({ form: "install" }, fields));
   };
 
   return (
@@ -111,28 +88,23 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
             serves, name disambiguations).
           </div>
         )}
-        <NameAndHandle name={name} handle={handle} onName={setName} onHandle={setHandle} />
+        <NameAndHandle fields={fields} onChange={update} />
         <Field label="Title / role">
-          <input placeholder="e.g. Lead Research Specialist" value={title} onChange={(e) => setTitle(e.target.value)} />
-        </Field>
-        <Field label="Brief · what should this agent do?">
-          <textarea rows={3} value={brief} onChange={(e) => setBrief(e.target.value)} />
-        </Field>
-        <Field label="Runtime" group>
-          <RuntimePicker
-            value={runtime}
-            onChange={(next) => {
-              setRuntime(next);
-              setChoice((current) => changeRuntime(current, next, installProviderPresets));
-            }}
+          <input
+            placeholder="e.g. Lead Research Specialist"
+            value={fields.title}
+            onChange={(e) => update({ field: "title", value: e.target.value })}
           />
         </Field>
+        <Field label="Brief · what should this agent do?">
+          <textarea rows={3} value={fields.brief} onChange={(e) => update({ field: "brief", value: e.target.value })} />
+        </Field>
+        <Field label="Runtime" group>
+          <RuntimePicker value={fields.runtime} onChange={(value) => update({ field: "runtime", value })} />
+        </Field>
         <Field label="Inference provider">
-          <select
-            value={choice.provider}
-            onChange={(e) => setChoice((current) => changeProvider(current, e.target.value as ProviderId, installProviderPresets))}
-          >
-            {presetsForRuntime(installProviderPresets, runtime).map((option) => (
+          <select value={fields.provider} onChange={(e) => update({ field: "provider", value: e.target.value as ProviderId })}>
+            {presetsForRuntime(PRESETS, fields.runtime).map((option) => (
               <option key={option.id} value={option.id}>
                 {option.label}
               </option>
@@ -143,7 +115,11 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
         {freeapi && (
           <>
             <Field label="Base URL">
-              <input placeholder="http://your-server:3200/v1" value={apiBaseUrl} onChange={(e) => setApiBaseUrl(e.target.value)} />
+              <input
+                placeholder="http://your-server:3200/v1"
+                value={fields.apiBaseUrl}
+                onChange={(e) => update({ field: "apiBaseUrl", value: e.target.value })}
+              />
             </Field>
             <p className="agent-muted">
               No FreeLLMAPI yet?{" "}
@@ -158,8 +134,8 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
             type="password"
             autoComplete="off"
             placeholder={preset?.keyPlaceholder}
-            value={apiKey}
-            onChange={(e) => setApiKey(e.target.value)}
+            value={fields.apiKey}
+            onChange={(e) => update({ field: "apiKey", value: e.target.value })}
           />
         </Field>
         <p className="agent-muted">
@@ -170,23 +146,33 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
             <Field label="Model">
               <input
                 placeholder={preset?.defaultModel || "default"}
-                value={choice.model}
-                onChange={(e) => setChoice((current) => ({ ...current, model: e.target.value }))}
+                value={fields.model}
+                onChange={(e) => update({ field: "model", value: e.target.value })}
               />
             </Field>
           )}
           <Field label="Heartbeat (sec)">
-            <input type="number" min={HEARTBEAT.min} max={HEARTBEAT.max} value={heartbeat} onChange={(e) => setHeartbeat(e.target.value)} />
+            <input
+              type="number"
+              min={HEARTBEAT.min}
+              max={HEARTBEAT.max}
+              value={fields.heartbeat}
+              onChange={(e) => update({ field: "heartbeat", value: e.target.value })}
+            />
           </Field>
         </div>
         <Field label="Channels to join" group>
-          <ChannelChips channels={channels} chosen={channelIds} onToggle={(id) => setChannelIds((ids) => toggled(ids, id))} />
+          <ChannelChips
+            channels={channels}
+            chosen={fields.channelIds}
+            onToggle={(id) => update({ field: "channelIds", value: toggled(fields.channelIds, id) })}
+          />
         </Field>
         <AgentFormActions
           error={install.error === null ? null : errorText(install.error)}
           backLabel="← Back"
           submitLabel={running ? "Installing…" : "Install & run"}
-          disabled={running || name === "" || handle === "" || apiKey === ""}
+          disabled={!allowed}
           onBack={onBack}
           onClose={onClose}
         />

@@ -10,6 +10,15 @@ export {
   type AttachKind,
 } from "./attachCommands.ts";
 export {
+  agentProviderPresets,
+  agentSetupProblem,
+  agentSetupRequest,
+  type AgentCheckedFields,
+  type AgentSetupChange,
+  type AgentSetupFields,
+} from "./agentSetupForm.ts";
+export { useAgentSetup } from "./useAgentSetup.ts";
+export {
   agentInstallRequest,
   defaultAgentBrief,
   installPath,

@@ -1,18 +1,15 @@
-import { useState, type SubmitEvent } from "react";
+import type { SubmitEvent } from "react";
 import {
-  agentHandle,
-  changeProvider,
-  changeRuntime,
+  agentProviderPresets,
   FREEAPI_KEY_PREFIX,
   FREEAPI_LOOPBACK_BASE_URL,
   FREEAPI_PROVIDER,
   FREEAPI_REPOSITORY,
   presetOf,
   presetsForRuntime,
-  signupProviderPresets,
   type InstallRuntime,
-  type ProviderChoice,
   type ProviderId,
+  useAgentSetup,
 } from "../agents/index.ts";
 import { errorText } from "../ui/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
@@ -24,33 +21,25 @@ const RUNTIME_OPTIONS: readonly { id: InstallRuntime; label: string; hint: strin
   { id: "hermes", label: "Hermes", hint: "Nous Research agent" },
   { id: "openclaw", label: "OpenClaw", hint: "Lobster-powered alt" },
 ];
+const PRESETS = agentProviderPresets("first-agent");
 
 /** The wizard's last step: install the workspace's first agent, or skip it. */
 export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
   const { api } = useClientDeps();
-  const [name, setName] = useState("CEO");
-  const [handle, setHandle] = useState("ceo");
-  const [title, setTitle] = useState("Chief Executive Officer");
-  const [runtime, setRuntime] = useState<InstallRuntime>("hermes");
-  const [choice, setChoice] = useState<ProviderChoice>({ provider: "anthropic", model: "claude-sonnet-5" });
-  const [apiKey, setApiKey] = useState("");
-  const [apiBaseUrl, setApiBaseUrl] = useState("");
+  const [fields, update] = useAgentSetup("first-agent");
   // The key goes from its field straight into the request, never into the save's record.
   const install = useSave({
     mutationFn: async () => {
-      const result = await installFirstAgent(
-        { runtime, name, handle, title, provider: choice.provider, apiKey, apiBaseUrl, model: choice.model },
-        api,
-      );
+      const result = await installFirstAgent(fields, api);
       if (!result.ok) throw result.error;
     },
     onSuccess: onLeave,
   });
   const busy = install.busy;
   const error = install.error === null ? null : errorText(install.error);
-  const preset = presetOf(signupProviderPresets, choice.provider);
-  const freeapi = choice.provider === FREEAPI_PROVIDER;
-  const allowed = canInstallFirstAgent({ name, handle, provider: choice.provider, apiKey, apiBaseUrl }, busy);
+  const preset = presetOf(PRESETS, fields.provider);
+  const freeapi = fields.provider === FREEAPI_PROVIDER;
+  const allowed = canInstallFirstAgent(fields, busy);
 
   const submit = (event: SubmitEvent) => {
     event.preventDefault();
@@ -70,18 +59,22 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
       </p>
       <label>
         Name
-        <input value={name} onChange={(e) => setName(e.target.value)} />
+        <input value={fields.name} onChange={(e) => update({ field: "name", value: e.target.value })} />
       </label>
       <label>
         Handle
         <span className="agent-prefixed">
           <span aria-hidden="true">@</span>
-          <input aria-label="Handle" value={handle} onChange={(e) => setHandle(agentHandle(e.target.value))} />
+          <input aria-label="Handle" value={fields.handle} onChange={(e) => update({ field: "handle", value: e.target.value })} />
         </span>
       </label>
       <label>
         Title / role
-        <input placeholder="Chief Executive Officer" value={title} onChange={(e) => setTitle(e.target.value)} />
+        <input
+          placeholder="Chief Executive Officer"
+          value={fields.title}
+          onChange={(e) => update({ field: "title", value: e.target.value })}
+        />
       </label>
       <fieldset className="option-set signup-runtimes">
         <legend>Runtime</legend>
@@ -90,15 +83,12 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
             <button
               key={option.id}
               type="button"
-              className={option.id === runtime ? "runtime-opt chosen" : "runtime-opt"}
-              aria-pressed={option.id === runtime}
-              onClick={() => {
-                setRuntime(option.id);
-                setChoice((current) => changeRuntime(current, option.id, signupProviderPresets));
-              }}
+              className={option.id === fields.runtime ? "runtime-opt chosen" : "runtime-opt"}
+              aria-pressed={option.id === fields.runtime}
+              onClick={() => update({ field: "runtime", value: option.id })}
             >
               <strong>
-                {option.id === runtime ? "✓ " : ""}
+                {option.id === fields.runtime ? "✓ " : ""}
                 {option.label}
               </strong>
               <span>{option.hint}</span>
@@ -109,11 +99,8 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
       </fieldset>
       <label>
         Inference provider
-        <select
-          value={choice.provider}
-          onChange={(e) => setChoice((current) => changeProvider(current, e.target.value as ProviderId, signupProviderPresets))}
-        >
-          {presetsForRuntime(signupProviderPresets, runtime).map((option) => (
+        <select value={fields.provider} onChange={(e) => update({ field: "provider", value: e.target.value as ProviderId })}>
+          {presetsForRuntime(PRESETS, fields.runtime).map((option) => (
             <option key={option.id} value={option.id}>
               {option.label}
             </option>
@@ -126,7 +113,11 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
           <span>
             Base URL <span className="signup-note">— where your FreeLLMAPI is running</span>
           </span>
-          <input placeholder={FREEAPI_LOOPBACK_BASE_URL} value={apiBaseUrl} onChange={(e) => setApiBaseUrl(e.target.value)} />
+          <input
+            placeholder={FREEAPI_LOOPBACK_BASE_URL}
+            value={fields.apiBaseUrl}
+            onChange={(e) => update({ field: "apiBaseUrl", value: e.target.value })}
+          />
           <span className="signup-note">
             Running FreeLLMAPI on this server? Use <code>{FREEAPI_LOOPBACK_BASE_URL}</code>.{" "}
             <a href={FREEAPI_REPOSITORY} target="_blank" rel="noreferrer noopener">
@@ -141,8 +132,8 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
           type="password"
           autoComplete="off"
           placeholder={preset?.keyPlaceholder}
-          value={apiKey}
-          onChange={(e) => setApiKey(e.target.value)}
+          value={fields.apiKey}
+          onChange={(e) => update({ field: "apiKey", value: e.target.value })}
         />
       </label>
       {!freeapi && (
@@ -150,8 +141,8 @@ export function FirstAgentStep({ onLeave }: { onLeave: () => void }) {
           Model
           <input
             placeholder={preset?.defaultModel || "(provider default)"}
-            value={choice.model}
-            onChange={(e) => setChoice((current) => ({ ...current, model: e.target.value }))}
+            value={fields.model}
+            onChange={(e) => update({ field: "model", value: e.target.value })}
           />
         </label>
       )}

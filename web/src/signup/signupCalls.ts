@@ -1,6 +1,6 @@
 import { queryOptions } from "@tanstack/react-query";
 import { apiPath, type Api, type SessionMode, type TokenStore } from "../api/index.ts";
-import { agentInstallRequest, defaultAgentBrief, type AgentInstallInput, type InstalledAgent } from "../agents/index.ts";
+import { agentSetupRequest, type AgentSetupFields, type InstalledAgent } from "../agents/index.ts";
 import { keepSessionToken } from "../auth/index.ts";
 import type { Conversation } from "../state/index.ts";
 import { invitePreviewOf, type InvitePreview, type InvitePreviewReply } from "./invitePanel.ts";
@@ -41,18 +41,11 @@ export async function signUp(fields: SignupFields, deps: SessionDeps): Promise<C
   return { ok: true, value: undefined };
 }
 
-/** The wizard's agent: the default brief, a 180 s heartbeat, and every channel of the new workspace. */
-export type FirstAgentInput = Omit<AgentInstallInput, "brief" | "heartbeatIntervalSec" | "channelIds" | "reportsTo">;
-
-export async function installFirstAgent(input: FirstAgentInput, api: Pick<Api, "get" | "post">): Promise<CallResult<InstalledAgent>> {
+/** The wizard's agent joins every channel of the new workspace. */
+export async function installFirstAgent(fields: AgentSetupFields, api: Pick<Api, "get" | "post">): Promise<CallResult<InstalledAgent>> {
   return attempt(async () => {
     const { conversations } = await api.get<{ conversations: Conversation[] }>("/conversations");
-    const request = agentInstallRequest({
-      ...input,
-      brief: defaultAgentBrief,
-      heartbeatIntervalSec: 180,
-      channelIds: channelIdsOf(conversations),
-    });
+    const request = agentSetupRequest({ form: "first-agent" }, { ...fields, channelIds: channelIdsOf(conversations) });
     return api.post<InstalledAgent>(request.path, request.body);
   });
 }

@@ -1,9 +1,6 @@
-import { FREEAPI_PROVIDER, type ProviderId } from "../agents/index.ts";
+import { agentSetupProblem, type AgentCheckedFields } from "../agents/index.ts";
 
 export const MIN_PASSWORD_LENGTH = 8;
-export const MIN_AGENT_HANDLE_LENGTH = 2;
-export const MIN_KEY_LENGTH = 10;
-export const MIN_BASE_URL_LENGTH = 10;
 
 /** The account handle as typed: only turned into lower case. */
 export function accountHandle(text: string): string {
@@ -22,19 +19,11 @@ export function canCreateAccount(fields: AccountFields, busy: boolean): boolean 
   return !busy && fields.name !== "" && fields.handle !== "" && fields.email !== "" && fields.password.length >= MIN_PASSWORD_LENGTH;
 }
 
-export interface FirstAgentFields {
-  readonly name: string;
-  readonly handle: string;
-  readonly provider: ProviderId;
-  readonly apiKey: string;
-  readonly apiBaseUrl: string;
-}
+export type FirstAgentFields = AgentCheckedFields;
 
 /** Whether the first agent may be installed: a name, a handle of two, a key of ten, a base URL where needed. */
 export function canInstallFirstAgent(fields: FirstAgentFields, busy: boolean): boolean {
-  if (busy || fields.name === "") return false;
-  if (fields.handle.length < MIN_AGENT_HANDLE_LENGTH || fields.apiKey.length < MIN_KEY_LENGTH) return false;
-  return fields.provider !== FREEAPI_PROVIDER || fields.apiBaseUrl.trim().length >= MIN_BASE_URL_LENGTH;
+  return !busy && agentSetupProblem("first-agent", fields) === null;
 }
 
 /** The ids of every channel in a conversation list, in its order. */
