@@ -47,7 +47,7 @@ test: test-native lint-native test-gui test-sanitize lint-web test-web test-e2e 
 format-native: setup
 	scripts/format-native
 
-# The format check, then clang-tidy over the sources of core/ and desktop/ in the
+# The format check, then clang-tidy over the sources and tests of core/ and desktop/ in the
 # default build's compile commands, with the checks of .clang-tidy; fails on any finding.
 lint-native: format-native native
 	scripts/lint-native build $(JOBS)

@@ -20,7 +20,6 @@ namespace tallowin::core {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::repeat;
 using testing::sample_record;
 
 // Runs `body` in a forked child and returns its exit code (-1 when it did not exit normally),
@@ -156,6 +155,7 @@ TEST_F(CrashFiles, ConcurrentAppendsKeepEveryLineWhole) {
     constexpr int kThreads = 8;
     constexpr int kRecordsEach = 20;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([this, t] {
             for (int i = 0; i < kRecordsEach; ++i) {
@@ -194,7 +194,7 @@ TEST_F(CrashFiles, MarkerWriteFailureLeavesTheTemporaryFileAndThePreviousMarker)
     const RunMarker previous{"0.1.6", "linux", 1, 2};
     write_run_marker(root_, previous);
     const int outcome = run_in_child([&] {
-        ::signal(SIGXFSZ, SIG_IGN);
+        static_cast<void>(::signal(SIGXFSZ, SIG_IGN));
         set_file_size_limit(0);
         write_run_marker(root_, RunMarker{"0.1.7", "linux", 3, 4});
         return 0;

@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::read_file;
 using testing::resolved;
 using testing::write_file;
 

@@ -26,6 +26,7 @@ TEST(DownloadFileNameTest, CleansTheSuggestedName) {
         {"/tmp/...", "download"},
         {"/tmp/a\\b\\evil.exe", "evil.exe"},
         {"/tmp/ <a>:\"b\"|c?*.txt. ", "abc.txt"},
+        // NOLINTNEXTLINE(misc-misleading-bidirectional): the override is what the name loses.
         {"/tmp/a\u200bb\u202ec\x01\x7f.txt", "abc.txt"},
         {"/tmp/\u00a0name\u3000", "name"},
         {"/tmp/\xffname", "\uFFFDname"},

@@ -59,7 +59,6 @@ void in_thread(const char* name, const std::function<void()>& body) {
 
 void write_through_null() {
     volatile int* volatile target = nullptr;
-    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): the test's fatal signal, on purpose.
     *target = 1;
 }
 

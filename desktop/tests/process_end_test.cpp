@@ -47,7 +47,7 @@ TEST_F(ProcessEndDeathTest, EndsWithTheCodeWithoutTearingDownWhatThreadsStillUse
             }
         }).detach();
         std::FILE* file = std::fopen(written.c_str(), "w");
-        std::fputs("buffered", file);
+        static_cast<void>(std::fputs("buffered", file));
         end_process(3);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(3), "");

@@ -412,6 +412,7 @@ TEST(SecretStoreTest, ConcurrentFailuresGiveTheNoticeOnce) {
     SecretBench t;
     t.keychain().set_mode(Mode::Fails);
     std::vector<std::thread> workers;
+    workers.reserve(8);
     for (int i = 0; i < 8; ++i) {
         workers.emplace_back([&t] { EXPECT_TRUE(t.get_secret()); });
     }

@@ -68,8 +68,9 @@ class UpdateApplyTest : public testing::CommandTest {
     void use_installer(bool download_completes, platform::Result<> result) {
         installer = std::make_shared<UpdateInstaller>(UpdateInstaller{
             .download_and_install =
-                [this, download_completes, result](const AvailableUpdate& update,
-                                                   std::function<void()> on_download_finished) {
+                [this, download_completes, result](
+                    const AvailableUpdate& update,
+                    const std::function<void()>& on_download_finished) {
                     observed.version = update.version;
                     if (download_completes) {
                         on_download_finished();
@@ -150,7 +151,7 @@ TEST_F(UpdateApplyTest, AFailureClearsTheCleanExitLeavesTheMarkerAndTheUpdateIsN
 TEST_F(UpdateApplyTest, AQuitDuringADownloadThatFailsStaysClean) {
     installer = std::make_shared<UpdateInstaller>(UpdateInstaller{
         .download_and_install = [this](const AvailableUpdate&,
-                                       std::function<void()>) -> platform::Result<> {
+                                       const std::function<void()>&) -> platform::Result<> {
             begin_clean_exit(shell);
             return std::unexpected(platform::Error{"Download request failed with status: 503"});
         },
@@ -169,7 +170,7 @@ TEST_F(UpdateApplyTest, AQuitAfterTheDownloadStaysCleanWhenTheInstallationThenFa
     installer = std::make_shared<UpdateInstaller>(UpdateInstaller{
         .download_and_install =
             [this](const AvailableUpdate&,
-                   std::function<void()> on_download_finished) -> platform::Result<> {
+                   const std::function<void()>& on_download_finished) -> platform::Result<> {
             on_download_finished();
             on_run_event(context(), {.kind = platform::RunEventKind::Exit});
             return std::unexpected(
@@ -195,7 +196,7 @@ TEST_F(UpdateApplyTest, TheEndOfTheProcessWaitsForTheSwapUnderWay) {
         .download_and_install =
             [this, &swapping, released, &swapped](
                 const AvailableUpdate&,
-                std::function<void()> on_download_finished) -> platform::Result<> {
+                const std::function<void()>& on_download_finished) -> platform::Result<> {
             on_download_finished();
             const std::optional<updater::SwapGate::Swap> swap = shell.swap_gate->begin();
             if (!swap) {
@@ -229,8 +230,9 @@ TEST_F(UpdateApplyTest, ASecondCallDuringTheDownloadFindsNothingAndANewerCheckRe
     std::promise<void> finish;
     std::shared_future<void> finishing = finish.get_future().share();
     installer = std::make_shared<UpdateInstaller>(UpdateInstaller{
-        .download_and_install = [&started, finishing](const AvailableUpdate&,
-                                                      std::function<void()>) -> platform::Result<> {
+        .download_and_install = [&started, finishing](
+                                    const AvailableUpdate&,
+                                    const std::function<void()>&) -> platform::Result<> {
             started.set_value();
             finishing.wait();
             return std::unexpected(platform::Error{"disk full"});

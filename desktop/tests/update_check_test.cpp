@@ -40,18 +40,31 @@ fake::EmittedEvent error_event(const std::string& kind, const std::string& detai
             R"({"detail":")" + detail + R"(","kind":")" + kind + R"(","stage":"check"})"};
 }
 
-// A port on 127.0.0.1 that nothing listens on.
-int closed_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t size = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+// A loopback port that refuses connections for as long as this lives: bound and never
+// listening, so no other process can take the port while a test counts on the refusal.
+class RefusingPort {
+  public:
+    RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~RefusingPort() { ::close(fd_); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    // 0 when no port could be bound.
+    [[nodiscard]] int port() const { return port_; }
+
+  private:
+    int fd_;
+    int port_ = 0;
+};
 
 TEST_F(UpdateCheckTest, AnOfferedReleaseIsStoredAndAnnounced) {
     publish("0.2.0");
@@ -117,8 +130,10 @@ TEST_F(UpdateCheckTest, FailuresAreLoggedAndThePageHearsOfThemByKind) {
         std::string line;
         std::vector<fake::EmittedEvent> events;
     };
-    const std::string offline =
-        "https://127.0.0.1:" + std::to_string(closed_port()) + "/{{target}}-{{arch}}.json";
+    const RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    std::string offline =
+        "https://127.0.0.1:" + std::to_string(refusing.port()) + "/{{target}}-{{arch}}.json";
     const Case cases[] = {
         {"offline",
          [&] { return offline; },

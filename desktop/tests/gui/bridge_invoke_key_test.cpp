@@ -51,7 +51,7 @@ TEST(InvokeKey, MatchesOnlyItsOwnText) {
         bytes[i] = static_cast<std::uint8_t>(i * 17 + 3);
     }
     const InvokeKey key = InvokeKey::from_bytes(bytes);
-    const std::string text = key.text();
+    const std::string& text = key.text();
     EXPECT_TRUE(key.matches(text));
 
     std::string first_differs = text;

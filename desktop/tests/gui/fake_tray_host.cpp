@@ -31,7 +31,7 @@ struct Printer {
         for (; printed < items.size(); ++printed) {
             std::printf("%s\n", items[printed].c_str());
         }
-        std::fflush(stdout);
+        static_cast<void>(std::fflush(stdout));
     }
 };
 

@@ -97,6 +97,7 @@ class FramesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // The browser is never launched from a test: an allowed address is logged instead.
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the window starts its threads.
         ::setenv("TALLOWIN_NO_OPEN", "1", 1);
         auto app = LinuxApp::create(site_.manifest(), {}, log_, {}, {});
         ASSERT_TRUE(app) << app.error().text;
@@ -123,6 +124,7 @@ class FramesTest : public ::testing::Test {
     void TearDown() override {
         app_.reset();
         pump_until([] { return false; }, 100ms);
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): cleared once the window and its threads are gone.
         ::unsetenv("TALLOWIN_NO_OPEN");
     }
 

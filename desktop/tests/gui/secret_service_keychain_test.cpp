@@ -35,6 +35,7 @@ std::optional<std::string> secret_tool_lookup(std::string_view service, std::str
     std::vector<std::string> words = {"secret-tool",        "lookup",  "service",
                                       std::string(service), "account", std::string(account)};
     std::vector<gchar*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
@@ -170,6 +171,7 @@ Listed listed_items() {
 }
 
 std::string environment(const char* name) {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the suites set variables only between tests.
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
@@ -192,6 +194,7 @@ class PromptAnswer {
             words.emplace_back("key:Escape");
         }
         std::vector<gchar*> argv;
+        argv.reserve(words.size() + 1);
         for (std::string& word : words) {
             argv.push_back(word.data());
         }

@@ -206,9 +206,9 @@ TEST_F(SniTrayTest, IconPixmapIsTheIconInArgbNetworkOrder) {
     gsize size = 0;
     const auto* argb = static_cast<const std::uint8_t*>(
         g_variant_get_fixed_array(bytes, &size, sizeof(std::uint8_t)));
-    ASSERT_EQ(size, std::size_t{32 * 32 * 4});
+    ASSERT_EQ(size, std::size_t{32} * 32 * 4);
     // Pixel 300 (row 9, column 12) is RGBA 2C 01 A0 F0 in the icon.
-    const std::size_t at = 300 * 4;
+    const std::size_t at = std::size_t{300} * 4;
     EXPECT_EQ(std::vector<std::uint8_t>(argb + at, argb + at + 4),
               (std::vector<std::uint8_t>{0xF0, 0x2C, 0x01, 0xA0}));
 }

@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -37,7 +38,8 @@ bool shows_text_on_light_background(GdkPixbuf* picture) {
     int light = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
+            const guchar* p = pixels + static_cast<std::ptrdiff_t>(y) * stride +
+                              static_cast<std::ptrdiff_t>(x) * channels;
             const int sum = p[0] + p[1] + p[2];
             if (sum < 3 * 128) {
                 ++dark;

@@ -13,6 +13,7 @@ namespace tallowin::desktop::linux_platform::testing {
 
 // The first viewable (mapped, with mapped ancestors) window titled `title` under `parent`,
 // searched depth first.
+// NOLINTNEXTLINE(misc-no-recursion): a window tree is a few levels deep.
 inline std::optional<Window> find_mapped_window(Display* display, Window parent,
                                                 const std::string& title) {
     Window root = 0;

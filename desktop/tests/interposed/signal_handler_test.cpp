@@ -51,7 +51,7 @@ TEST_F(SignalHandlerDeathTest, RecordsAFatalSignalWithoutAllocatingOrLocking) {
         {"raise SIGBUS",
          [] {
              testing::forbid_allocation_and_locks();
-             ::raise(SIGBUS);
+             static_cast<void>(::raise(SIGBUS));
          },
          SIGBUS, "main"},
         {"abort",
