@@ -132,7 +132,7 @@ TEST_F(UpdateCheckTest, FailuresAreLoggedAndThePageHearsOfThemByKind) {
     };
     const RefusingPort refusing;
     ASSERT_NE(refusing.port(), 0);
-    std::string offline =
+    const std::string offline =
         "https://127.0.0.1:" + std::to_string(refusing.port()) + "/{{target}}-{{arch}}.json";
     const Case cases[] = {
         {"offline",
