@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
 import { describe, it } from "node:test";
+import { MAX_FIGURE_BYTES } from "./benchExchange.ts";
 import { parseCommandLine } from "./cli.ts";
 import { APP_ORIGIN } from "./http/origins.ts";
 import { call, jsonInit, withServer } from "./testing/harness.ts";
@@ -52,6 +53,19 @@ describe("bench exchange", () => {
 
       await call(server, "/__bench/plan", jsonInit("PUT", { scenario: "board", runs: 3 }));
       assert.deepEqual((await call(server, "/__bench/figures?from=0")).body, { figures: [], next: 0 });
+    }));
+
+  it("takes a scroll's result of several megabytes, and refuses one over its limit", () =>
+    withServer({ bench: true }, async (server) => {
+      await call(server, "/__bench/plan", jsonInit("PUT", { scenario: "message-list" }));
+      const frames = Array.from({ length: 150_000 }, (_, index) => index + 0.5);
+      assert.ok(JSON.stringify(frames).length > 1024 * 1024, "more than an API body's limit");
+      assert.equal((await postFigure(server.origin, { kind: "result", frames })).status, 204);
+      const read = await call(server, "/__bench/figures?from=0");
+      assert.deepEqual(read.body, { figures: [{ kind: "result", frames }], next: 1 });
+
+      const tooLarge = { kind: "result", text: "x".repeat(MAX_FIGURE_BYTES) };
+      assert.equal((await postFigure(server.origin, tooLarge)).status, 413);
     }));
 
   it("keeps a reader waiting until the next figure arrives, and no longer than it asked", () =>

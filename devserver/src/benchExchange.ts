@@ -8,6 +8,10 @@ import { asObject } from "./routes/validate.ts";
 // The longest a reader of the figures is kept waiting for the next one.
 export const MAX_FIGURES_WAIT_MS = 30_000;
 
+// A scroll's result carries every frame's times and phases: Chromium's scroll back through
+// 10,000 messages on 16 cores posts more than an API body's megabyte in one figure.
+export const MAX_FIGURE_BYTES = 16 * 1024 * 1024;
+
 type BenchRoute = (request: IncomingMessage, url: URL) => Promise<Reply>;
 
 export type BenchExchange = (request: IncomingMessage, response: ServerResponse, url: URL) => Promise<void>;
@@ -49,7 +53,7 @@ export function createBenchExchange(origins: OriginPolicy): BenchExchange {
     })
     .add("GET", "/plan", () => Promise.resolve(plan === undefined ? failure(404, "no_plan") : jsonReply(200, { plan })))
     .add("POST", "/figures", async (request) => {
-      const body = await readTextJsonBody(request);
+      const body = await readTextJsonBody(request, MAX_FIGURE_BYTES);
       if (!body.ok) return body.error;
       if (asObject(body.value) === undefined) return failure(400, "validation");
       figures.push(body.value);

@@ -36,16 +36,16 @@ function mediaType(request: IncomingMessage): string {
 // The JSON body, or undefined when the request has none. A body must be declared as JSON, which
 // also keeps plain cross-site form posts out.
 export async function readJsonBody(request: IncomingMessage): Promise<Result<unknown, Reply>> {
-  return readJsonOf(request, ["application/json"]);
+  return readJsonOf(request, ["application/json"], JSON_LIMIT_BYTES);
 }
 
 // A JSON body that may also come as plain text, as beacons and keep-alive posts send it.
-export async function readTextJsonBody(request: IncomingMessage): Promise<Result<unknown, Reply>> {
-  return readJsonOf(request, ["application/json", "text/plain"]);
+export async function readTextJsonBody(request: IncomingMessage, limitBytes = JSON_LIMIT_BYTES): Promise<Result<unknown, Reply>> {
+  return readJsonOf(request, ["application/json", "text/plain"], limitBytes);
 }
 
-async function readJsonOf(request: IncomingMessage, mediaTypes: string[]): Promise<Result<unknown, Reply>> {
-  const raw = await readRaw(request, JSON_LIMIT_BYTES, "payload_too_large");
+async function readJsonOf(request: IncomingMessage, mediaTypes: string[], limitBytes: number): Promise<Result<unknown, Reply>> {
+  const raw = await readRaw(request, limitBytes, "payload_too_large");
   if (!raw.ok) return raw;
   if (raw.value.length === 0) return ok(undefined);
   if (!mediaTypes.includes(mediaType(request))) return err(failure(415, "unsupported_media_type"));
