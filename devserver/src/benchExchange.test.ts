@@ -55,7 +55,7 @@ describe("bench exchange", () => {
       assert.deepEqual((await call(server, "/__bench/figures?from=0")).body, { figures: [], next: 0 });
     }));
 
-  it("takes a scroll's result of several megabytes, and refuses one over its limit", () =>
+  it("takes a scroll's result over an API body's megabyte, and refuses one over its own limit", () =>
     withServer({ bench: true }, async (server) => {
       await call(server, "/__bench/plan", jsonInit("PUT", { scenario: "message-list" }));
       const frames = Array.from({ length: 150_000 }, (_, index) => index + 0.5);
