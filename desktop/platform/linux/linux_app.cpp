@@ -46,6 +46,23 @@ WebKitWebsiteDataManager* website_data_manager(std::string_view identifier, plat
                      "base-cache-directory", cache_dir.c_str(), nullptr));
 }
 
+// The web processes' own memory watch: WebKit measures a web process's footprint on its main
+// thread by reading the whole of /proc/self/smaps, which in a long conversation's page holds that
+// thread a hundred milliseconds and more, a hitch in any scroll under way. Every 30 seconds by
+// default; every five minutes keeps the watch over the process's memory with a tenth of the
+// hitches.
+constexpr double kMemoryWatchSeconds = 300;
+
+WebKitWebContext* web_context(WebKitWebsiteDataManager* data) {
+    WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_poll_interval(memory, kMemoryWatchSeconds);
+    auto* context =
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                        "memory-pressure-settings", memory, nullptr));
+    webkit_memory_pressure_settings_free(memory);
+    return context;
+}
+
 GDBusConnection* session_bus(platform::Log& log) {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -81,7 +98,7 @@ platform::Result<std::unique_ptr<LinuxApp>> LinuxApp::create(
     }
     GObjectPtr<WebKitWebsiteDataManager> data(
         website_data_manager(manifest.package.identifier, log));
-    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data.get());
+    WebKitWebContext* context = web_context(data.get());
     // The web processes run in WebKit's bubblewrap sandbox.
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     register_asset_scheme(context, manifest);
