@@ -6,10 +6,13 @@ export type IdleScheduler = (work: (timeLeft: () => number) => void) => () => vo
 
 /** The longest slice of work, however idle the browser says the page is: under a frame. */
 const SLICE_MS = 12;
-/** A slice where the browser has no idle callbacks and cannot say how long it may take. */
-const TIMER_SLICE_MS = 4;
+/** One frame at 60 Hz. */
+const FRAME_MS = 1000 / 60;
 
-/** The browser's idle callbacks, or timer slices where it has none; each slice at most `SLICE_MS`. */
+/**
+ * The browser's idle callbacks, or where it has none what is left of a frame once it is painted;
+ * each slice at most `SLICE_MS`.
+ */
 export const pageIdle: IdleScheduler = (work) => {
   const slice = (idleLeft: () => number) => {
     const end = performance.now() + SLICE_MS;
@@ -19,8 +22,16 @@ export const pageIdle: IdleScheduler = (work) => {
     const id = window.requestIdleCallback((deadline) => slice(() => deadline.timeRemaining()));
     return () => window.cancelIdleCallback(id);
   }
-  const id = window.setTimeout(() => slice(() => TIMER_SLICE_MS), 0);
-  return () => window.clearTimeout(id);
+  // Without idle callbacks, a slice follows a frame: a timer set in the frame's callback runs once
+  // the frame is painted, and its time is what is left of the frame then.
+  let timer = 0;
+  const frame = window.requestAnimationFrame((frameStart) => {
+    timer = window.setTimeout(() => slice(() => frameStart + FRAME_MS - performance.now()), 0);
+  });
+  return () => {
+    window.cancelAnimationFrame(frame);
+    window.clearTimeout(timer);
+  };
 };
 
 /**
@@ -31,12 +42,12 @@ export function renderAhead(bodies: readonly string[], render: RenderBody, idle:
   let next = 0;
   let cancel: () => void = () => undefined;
   const slice = (timeLeft: () => number) => {
-    do {
+    while (timeLeft() > 0) {
       const body = bodies[next];
       if (body === undefined) return;
       messageSegments(body, render);
       next += 1;
-    } while (timeLeft() > 0);
+    }
     cancel = idle(slice);
   };
   cancel = idle(slice);

@@ -79,14 +79,13 @@ export function useDrawRowsAhead(
     let stopped = false;
     let cancel = () => {};
     const slice = (timeLeft: () => number) => {
-      while (!stopped) {
+      while (!stopped && timeLeft() > 0) {
         const now = rowsAheadOf(ahead.current, firstId, range, count, scrollRules.drawAheadRows);
         const next = nextRowAhead(now, range, count, scrollRules.drawAheadRows);
         ahead.current = next === null ? now : { ...now, through: next };
         if (next === null) return;
         flushSync(redraw);
         sizeDrawnRow(virtualizer, next);
-        if (timeLeft() <= 0) break;
       }
       if (!stopped) cancel = idle(slice);
     };
