@@ -32,6 +32,16 @@ export function processTree(rootPid) {
   return tree;
 }
 
+// Whether `pid` is a process still running: one that ended and waits to be reaped is not.
+export function isRunning(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2, stat.lastIndexOf(")") + 3) !== "Z";
+  } catch {
+    return false;
+  }
+}
+
 export function commandName(pid) {
   try {
     return readFileSync(`/proc/${pid}/comm`, "utf8").trim();
