@@ -1,7 +1,8 @@
-// The memory a process holds with everything it started: the proportional set size (Pss of
-// /proc/PID/smaps_rollup, which counts a page shared by several processes once across them)
-// summed over the process and every descendant.
+// A process with everything it started: the tree of them, its ending, and the memory it holds,
+// the proportional set size (Pss of /proc/PID/smaps_rollup, which counts a page shared by several
+// processes once across them) summed over the process and every descendant.
 import { readdirSync, readFileSync } from "node:fs";
+import { setTimeout as sleep } from "node:timers/promises";
 
 // [pid, parent pid] of every process now.
 function processTable() {
@@ -33,13 +34,35 @@ export function processTree(rootPid) {
 }
 
 // Whether `pid` is a process still running: one that ended and waits to be reaped is not.
-export function isRunning(pid) {
+function isRunning(pid) {
   try {
     const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-    return stat.slice(stat.lastIndexOf(")") + 2, stat.lastIndexOf(")") + 3) !== "Z";
+    return stat[stat.lastIndexOf(")") + 2] !== "Z";
   } catch {
     return false;
   }
+}
+
+// Up to `waitMs` for every process of `pids` to end.
+async function endOf(pids, waitMs) {
+  const deadline = Date.now() + waitMs;
+  while (pids.some(isRunning) && Date.now() < deadline) await sleep(50);
+}
+
+// Ends `child` and every process of `tree` (taken while it ran: its descendants outlive it a
+// moment): SIGTERM to the child, up to `waitMs` for all of them to end, SIGKILL to those left,
+// and up to `waitMs` more for those.
+export async function endProcessTree(child, tree, waitMs) {
+  if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
+  await endOf(tree, waitMs);
+  for (const pid of tree.filter(isRunning)) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // It ended meanwhile.
+    }
+  }
+  await endOf(tree, waitMs);
 }
 
 export function commandName(pid) {

@@ -15,7 +15,7 @@ import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 import { describeCores, engineThreadsOfPinnedRun, loadAverage, parseCoreCounts, runOncePerCoreCount } from "./cores.mjs";
 import { countingFontLookups, FONTCONFIG_COUNTER, fontLookupsIn, lookupsDirIn } from "./fontLookups.mjs";
-import { isRunning, processTree, treeMemory } from "./processMemory.mjs";
+import { endProcessTree, processTree, treeMemory } from "./processMemory.mjs";
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const DEVSERVER_MAIN = join(ROOT, "devserver/dist/main.js");
@@ -281,27 +281,9 @@ async function desktopSession(origin, plan, onFigure, { executable, env: extraEn
   } finally {
     // The engine's processes outlive the window a moment and may still write in its data
     // directory: the directory goes once every one of them has ended.
-    const engineProcesses = processTree(app.pid).slice(1);
-    app.kill("SIGTERM");
-    await Promise.race([exited, sleep(EXIT_WAIT_MS)]);
-    if (app.exitCode === null && app.signalCode === null) app.kill("SIGKILL");
-    await endProcesses(engineProcesses);
+    await endProcessTree(app, processTree(app.pid), EXIT_WAIT_MS);
     rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
-}
-
-// Waits up to `EXIT_WAIT_MS` for `pids` to end, then kills those left.
-async function endProcesses(pids) {
-  const deadline = Date.now() + EXIT_WAIT_MS;
-  while (pids.some(isRunning) && Date.now() < deadline) await sleep(100);
-  for (const pid of pids.filter(isRunning)) {
-    try {
-      process.kill(pid, "SIGKILL");
-    } catch {
-      // It ended meanwhile.
-    }
-  }
-  while (pids.some(isRunning) && Date.now() < deadline + EXIT_WAIT_MS) await sleep(100);
 }
 
 // The stand-in server (started with `serverArgs` besides the bench exchange and the bench build)

@@ -28,7 +28,7 @@ import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 import { countingFontLookups, describeFontLookups, fontLookupsIn, lookupsDirIn } from "../pages/fontLookups.mjs";
 import { describeCores, engineThreadsOfPinnedRun, loadAverage } from "../pages/cores.mjs";
-import { processTree, treeMemory } from "../pages/processMemory.mjs";
+import { endProcessTree, processTree, treeMemory } from "../pages/processMemory.mjs";
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const CHROMIUM = "/usr/bin/chromium";
@@ -184,15 +184,6 @@ async function prepareChromiumProfile(origin) {
   return profile;
 }
 
-function alive(pid) {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
-}
-
 async function firstAuthenticatedRequest(origin, child, deadline) {
   while (Date.now() < deadline) {
     if (child.exitCode !== null) throw new Error(`the process ended with ${child.exitCode} before signing in`);
@@ -242,20 +233,6 @@ async function startupPaintMs(origin, mark, startedAt) {
   throw new Error("the page reported no paint within 60 s");
 }
 
-// Ends the process and every descendant it left, the whole tree by pid.
-async function stop(child, tree) {
-  if (child.exitCode === null) child.kill("SIGTERM");
-  const deadline = Date.now() + EXIT_TIMEOUT_MS;
-  while (Date.now() < deadline && tree.some(alive)) await sleep(50);
-  for (const pid of tree.filter(alive)) {
-    try {
-      process.kill(pid, "SIGKILL");
-    } catch {
-      // Already gone.
-    }
-  }
-}
-
 // Another member posting in the channel on screen every second until `signal` aborts.
 async function postEverySecond(origin, token, signal) {
   for (let n = 1; !signal.aborted; n++) {
@@ -290,7 +267,7 @@ async function measure(origin, name, command, args, env, holdMs = MEMORY_AFTER_M
     const { byProcess } = memory.at(-1);
     return { name, firstRequestMs, pssMiB: memory.map((m) => m.pssMiB), byProcess, steps, request: `${hit.method} ${hit.path}` };
   } finally {
-    await stop(child, [...new Set([...tree, ...processTree(child.pid)])]);
+    await endProcessTree(child, [...new Set([...tree, ...processTree(child.pid)])], EXIT_TIMEOUT_MS);
   }
 }
 
