@@ -18,6 +18,7 @@
 #include "server_choice.hpp"
 #include "update_check.hpp"
 #include "updater/archive_install.hpp"
+#include "updater/elf_identity.hpp"
 #include "updater/install_lock.hpp"
 #include "updater/restart.hpp"
 
@@ -32,8 +33,9 @@ constexpr std::size_t kRuntimeBlockingThreads = 4;
 constexpr const char* kUpdateEndpointTemplate =
     "https://" TALLOWIN_UPDATE_HOST "/tallowin/latest/{{target}}-{{arch}}.json";
 
-// Without the executable's own path there is nothing to replace: every installation fails
-// before a download starts, so `restart` is never reached.
+// Without the executable's own path there is nothing to replace, and without its machine
+// nothing to check an update against: every installation fails before a download starts, so
+// `restart` is never reached.
 UpdateInstaller unavailable_update_installer(std::string reason) {
     return UpdateInstaller{
         .download_and_install = [reason = std::move(reason)](const AvailableUpdate&,
@@ -50,9 +52,16 @@ UpdateInstaller update_installer(
         return unavailable_update_installer(
             fmt::format("the installed application cannot be found: {}", executable.error()));
     }
+    const std::expected<updater::ElfIdentity, std::string> machine =
+        updater::running_elf_identity();
+    if (!machine) {
+        return unavailable_update_installer(
+            fmt::format("the running executable's machine cannot be read: {}", machine.error()));
+    }
     return release_update_installer(updater::ReleaseInstallerSettings{
         .pubkey = std::move(pubkey),
         .app_dir = executable->parent_path(),
+        .machine = *machine,
         .ca_file = std::nullopt,
         .rename = updater::rename_file,
         .swap_gate = shell.swap_gate,

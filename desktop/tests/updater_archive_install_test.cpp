@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -32,23 +32,18 @@ class ArchiveInstallTest : public ::testing::Test {
     }
 
     UpdaterResult<> install(const fs::path& archive, const RenameFile& rename = rename_file) {
-        return install_archive(testing::read_bytes(archive), app_dir_, gate_, rename);
+        return install_archive(testing::read_bytes(archive), app_dir_, this_machine_, gate_,
+                               rename);
     }
 
     // What lies beside the application directory, by name.
-    std::vector<std::string> parent_entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(parent_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::ranges::sort(names);
-        return names;
-    }
+    std::vector<std::string> parent_entries() const { return testing::entry_names(parent_); }
 
     testing::TempDir dir_;
     fs::path parent_;
     fs::path app_dir_;
     fs::path good_archive_ = dir_.path() / "good.tar.gz";
+    ElfIdentity this_machine_ = running_elf_identity().value();
     SwapGate gate_;
 };
 
@@ -123,6 +118,60 @@ TEST_F(ArchiveInstallTest, ArchivesWithMembersOutsideTheApplicationDirectoryAreR
     }
 }
 
+TEST_F(ArchiveInstallTest, AnExecutableThisMachineDoesNotRunIsNeverSwappedIn) {
+    const ElfIdentity x86_64{ELFCLASS64, ELFDATA2LSB, EM_X86_64};
+    const std::string header = testing::elf_header(x86_64);
+    std::string unknown_class = header;
+    unknown_class[EI_CLASS] = 3;
+    struct Case {
+        const char* name;
+        std::string executable;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"another machine", testing::elf_header({ELFCLASS64, ELFDATA2LSB, EM_AARCH64}),
+         "it is built for 64-bit little-endian AArch64, and this machine runs 64-bit "
+         "little-endian x86-64"},
+        {"another class", testing::elf_header({ELFCLASS32, ELFDATA2LSB, EM_386}),
+         "it is built for 32-bit little-endian x86, and this machine runs 64-bit little-endian "
+         "x86-64"},
+        {"another byte order", testing::elf_header({ELFCLASS64, ELFDATA2MSB, EM_X86_64}),
+         "it is built for 64-bit big-endian x86-64, and this machine runs 64-bit little-endian "
+         "x86-64"},
+        {"a machine without a name", testing::elf_header({ELFCLASS64, ELFDATA2LSB, 0x1234}),
+         "it is built for 64-bit little-endian machine 4660, and this machine runs 64-bit "
+         "little-endian x86-64"},
+        {"a script", "#!/bin/sh\nexit 0\n", "not an ELF file"},
+        {"empty", "", "not an ELF file"},
+        {"an unknown class", unknown_class, "not an ELF file"},
+        {"a header cut short", header.substr(0, 40), "its ELF header is cut short"},
+        {"an identification cut short", header.substr(0, 6), "its ELF header is cut short"},
+    };
+    const fs::path other = dir_.path() / "other";
+    const fs::path archive = dir_.path() / "other.tar.gz";
+    testing::write_fake_app(other / "tallowin", "other", dir_.path() / "record");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::write_text(other / "tallowin" / "tallowin", c.executable);
+        ASSERT_TRUE(testing::pack_app(other, archive));
+        const UpdaterResult<> installed =
+            install_archive(testing::read_bytes(archive), app_dir_, x86_64, gate_);
+        ASSERT_FALSE(installed);
+        EXPECT_EQ(installed.error().kind, UpdaterErrorKind::Install);
+        EXPECT_EQ(installed.error().text,
+                  "the archive's executable tallowin/tallowin does not run here: " + c.reason);
+        EXPECT_EQ(read_text(app_dir_ / "VERSION"), "old");
+        EXPECT_EQ(parent_entries(), (std::vector<std::string>{"tallowin"}));
+    }
+
+    // Read in its own byte order, a big-endian machine's program is one of its own.
+    const ElfIdentity s390x{ELFCLASS64, ELFDATA2MSB, EM_S390};
+    testing::write_text(other / "tallowin" / "tallowin", testing::elf_header(s390x));
+    ASSERT_TRUE(testing::pack_app(other, archive));
+    EXPECT_TRUE(install_archive(testing::read_bytes(archive), app_dir_, s390x, gate_));
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "other");
+}
+
 TEST_F(ArchiveInstallTest, ADamagedArchiveIsRefused) {
     std::string bytes = read_text(good_archive_);
     bytes.resize(bytes.size() / 2);
@@ -179,7 +228,8 @@ TEST_F(ArchiveInstallTest, TheEndOfTheProcessWaitsForTheSwapHeldAtEachRename) {
         };
         std::future<UpdaterResult<>> installed =
             std::async(std::launch::async, [this, &gate, &holding] {
-                return install_archive(testing::read_bytes(good_archive_), app_dir_, gate, holding);
+                return install_archive(testing::read_bytes(good_archive_), app_dir_, this_machine_,
+                                       gate, holding);
             });
         held.get_future().wait();
 
@@ -223,7 +273,7 @@ TEST_F(ArchiveInstallTest, ADirectoryNotNamedLikeTheApplicationIsNeverReplaced) 
     const fs::path bin = dir_.path() / "bin";
     fs::create_directories(bin);
     const UpdaterResult<> installed =
-        install_archive(testing::read_bytes(good_archive_), bin, gate_);
+        install_archive(testing::read_bytes(good_archive_), bin, this_machine_, gate_);
     ASSERT_FALSE(installed);
     EXPECT_EQ(installed.error().text,
               bin.string() +

@@ -1,17 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
-#include <vector>
 
 #include "release_update_installer.hpp"
 #include "update_check.hpp"
 #include "update_server_fixture.hpp"
+#include "updater/elf_identity.hpp"
 #include "updater/restart.hpp"
 
 namespace tallowin::desktop {
@@ -31,6 +33,7 @@ class UpdaterEndToEndTest : public testing::UpdateServerTest {
         installer = std::make_shared<UpdateInstaller>(release_update_installer(
             updater::ReleaseInstallerSettings{.pubkey = keys_.value().pubkey(),
                                               .app_dir = app_dir_,
+                                              .machine = this_machine_,
                                               .ca_file = pki_.value().ca,
                                               .rename = updater::rename_file}));
     }
@@ -63,6 +66,8 @@ class UpdaterEndToEndTest : public testing::UpdateServerTest {
         return read_text(app_dir_ / "VERSION") == "old" &&
                !fs::exists(app_dir_.string() + ".previous");
     }
+
+    updater::ElfIdentity this_machine_ = updater::running_elf_identity().value();
 };
 
 TEST_F(UpdaterEndToEndTest, AFoundUpdateIsInstalledAndTheNewExecutableStartsWithTheSameArguments) {
@@ -120,6 +125,31 @@ TEST_F(UpdaterEndToEndTest, AFailedDownloadOrVerificationInstallsNothing) {
     }
 }
 
+// A signed release whose executable is another machine's, as a mistake in the release would
+// publish it: swapped in, the restart would fail and the application would not start again.
+TEST_F(UpdaterEndToEndTest, AReleaseForAnotherMachineIsRefusedAndNothingIsSwapped) {
+    updater::ElfIdentity other_machine = this_machine_;
+    other_machine.machine = this_machine_.machine == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
+    const fs::path foreign = dir_.path() / "foreign";
+    testing::write_fake_app(foreign / "tallowin", "foreign", record_);
+    testing::write_text(foreign / "tallowin" / "tallowin", testing::elf_header(other_machine));
+    ASSERT_TRUE(testing::pack_app(foreign, root_ / "tallowin-foreign.tar.gz"));
+    publish("0.2.0", "tallowin-foreign.tar.gz");
+    check();
+
+    EXPECT_EQ(
+        call("update_apply"),
+        rejected(fmt::format("update: the archive's executable tallowin/tallowin does not "
+                             "run here: it is built for {}, and this machine runs {}",
+                             updater::describe(other_machine), updater::describe(this_machine_))));
+    EXPECT_FALSE(shell.CLEAN_EXIT.load());
+    EXPECT_EQ(app.restarts(), 0);
+    EXPECT_TRUE(old_version_in_place());
+    EXPECT_EQ(testing::entry_names(app_dir_.parent_path()), std::vector<std::string>{"tallowin"});
+    EXPECT_EQ(start_installed({"--minimized"}), 0);
+    EXPECT_EQ(read_text(record_), "--minimized\n");
+}
+
 TEST_F(UpdaterEndToEndTest, ASecondCallWhileTheFirstDownloadsFindsNothingPending) {
     publish("0.2.0", "tallowin-0.2.0.tar.gz", std::nullopt, "/slow/tallowin-0.2.0.tar.gz");
     check();
@@ -172,6 +202,7 @@ TEST_F(UpdaterEndToEndTest, TheUpdatesOwnAcceptHeaderReplacesTheDefault) {
     const updater::ReleaseInstaller release_installer(
         updater::ReleaseInstallerSettings{.pubkey = keys_.value().pubkey(),
                                           .app_dir = app_dir_,
+                                          .machine = this_machine_,
                                           .ca_file = pki_.value().ca,
                                           .rename = updater::rename_file});
     const AvailableUpdate update{

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <elf.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "updater/elf_identity.hpp"
 
 extern char** environ;
 
@@ -285,17 +289,37 @@ struct MinisignKeys {
     }
 };
 
-// An application directory `dir` (named tallowin) whose executable `tallowin` writes its
-// arguments, one a line, into `record`, and whose VERSION file names `version`.
+// An application directory `dir` (named tallowin) whose executable `tallowin`, a program of
+// this machine, writes its arguments, one a line, into `record`, and whose VERSION file names
+// `version`.
 inline void write_fake_app(const fs::path& dir, std::string_view version, const fs::path& record) {
     fs::create_directories(dir / "share");
     write_text(dir / "VERSION", version);
     write_text(dir / "share" / "notes.txt", "notes");
+    write_text(dir / "record-to", record.string());
     const fs::path executable = dir / "tallowin";
-    write_text(executable, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.string() + "'\n");
+    fs::copy_file(TALLOWIN_FAKE_APP, executable, fs::copy_options::overwrite_existing);
     fs::permissions(executable, fs::perms::owner_all | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
+}
+
+// The ELF header of a program built for `identity` (of its class's size; nothing after it).
+inline std::string elf_header(const updater::ElfIdentity& identity) {
+    std::string header(identity.elf_class == ELFCLASS64 ? sizeof(Elf64_Ehdr) : sizeof(Elf32_Ehdr),
+                       '\0');
+    header.replace(0, SELFMAG, ELFMAG);
+    header[EI_CLASS] = static_cast<char>(identity.elf_class);
+    header[EI_DATA] = static_cast<char>(identity.byte_order);
+    header[EI_VERSION] = EV_CURRENT;
+    const bool little = identity.byte_order == ELFDATA2LSB;
+    const auto set_half = [&header, little](std::size_t at, std::uint16_t value) {
+        header[little ? at : at + 1] = static_cast<char>(value & 0xff);
+        header[little ? at + 1 : at] = static_cast<char>(value >> 8);
+    };
+    set_half(EI_NIDENT, ET_DYN);
+    set_half(EI_NIDENT + 2, identity.machine);
+    return header;
 }
 
 // Packs `<parent>/tallowin` into a gzip tar whose members lie under `tallowin/`.
@@ -309,6 +333,16 @@ inline bool make_tar(const fs::path& archive, const std::vector<std::string>& me
         python_program(), (fs::path(kUpdaterFixtures) / "make_tar.py").string(), archive.string()};
     argv.insert(argv.end(), members.begin(), members.end());
     return run_tool(argv);
+}
+
+// The names of what lies in `dir`, sorted.
+inline std::vector<std::string> entry_names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(names);
+    return names;
 }
 
 inline std::vector<std::uint8_t> read_bytes(const fs::path& path) {

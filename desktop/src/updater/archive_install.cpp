@@ -217,7 +217,7 @@ UpdaterResult<> extract(std::span<const std::uint8_t> bytes, const fs::path& sta
     return {};
 }
 
-UpdaterResult<> check_staged_app(const fs::path& staged_app) {
+UpdaterResult<> check_staged_app(const fs::path& staged_app, const ElfIdentity& machine) {
     struct stat info {};
     const fs::path executable = staged_app / kAppDirName;
     if (::lstat(executable.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
@@ -225,7 +225,18 @@ UpdaterResult<> check_staged_app(const fs::path& staged_app) {
         return install_failure(
             fmt::format("the archive holds no executable {}/{}", kAppDirName, kAppDirName));
     }
-    return {};
+    // Swapped in, an executable this machine cannot start leaves an application that no longer
+    // starts at all.
+    const std::expected<ElfIdentity, std::string> identity = read_elf_identity(executable);
+    if (identity && *identity == machine) {
+        return {};
+    }
+    const std::string reason = identity
+                                   ? fmt::format("it is built for {}, and this machine runs {}",
+                                                 describe(*identity), describe(machine))
+                                   : identity.error();
+    return install_failure(fmt::format("the archive's executable {}/{} does not run here: {}",
+                                       kAppDirName, kAppDirName, reason));
 }
 
 UpdaterResult<> swap_in(const fs::path& staged_app, const fs::path& app_dir, SwapGate& gate,
@@ -266,7 +277,8 @@ fs::path previous_app_dir(const fs::path& app_dir) {
 }
 
 UpdaterResult<> install_archive(std::span<const std::uint8_t> archive, const fs::path& app_dir,
-                                SwapGate& gate, const RenameFile& rename) {
+                                const ElfIdentity& machine, SwapGate& gate,
+                                const RenameFile& rename) {
     if (app_dir.filename() != kAppDirName) {
         return install_failure(
             fmt::format("{} is not an installed application directory named {}; update it with the "
@@ -284,7 +296,7 @@ UpdaterResult<> install_archive(std::span<const std::uint8_t> archive, const fs:
         return extracted;
     }
     const fs::path staged_app = staging->path() / kAppDirName;
-    if (UpdaterResult<> checked = check_staged_app(staged_app); !checked) {
+    if (UpdaterResult<> checked = check_staged_app(staged_app, machine); !checked) {
         return checked;
     }
     return swap_in(staged_app, app_dir, gate, rename);

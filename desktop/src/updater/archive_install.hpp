@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "updater/elf_identity.hpp"
 #include "updater/swap_gate.hpp"
 #include "updater/updater_error.hpp"
 
@@ -13,12 +14,13 @@
 // gzip-compressed tar whose members all lie under one top-level directory `tallowin/`: the
 // application directory's new contents. It is unpacked into a fresh staging directory beside
 // the installed one (so on the same file system), checked, and swapped in by two renames: the
-// installed directory becomes "<dir>.previous", the staged one takes its place. The swap runs
-// through a SwapGate, so that the process never ends between the renames; once the process's
-// end has begun, no swap begins. The previous directory is kept until the new version has
-// started. Failures have the kind Install and leave the installed directory as it was; a
-// staging directory that an end of the process left behind goes at the next start. Blocking;
-// one installation at a time per directory.
+// installed directory becomes "<dir>.previous", the staged one takes its place. The staged
+// executable must be an ELF program for the running one's machine. The swap runs through a
+// SwapGate, so that the process never ends between the renames; once the process's end has
+// begun, no swap begins. The previous directory is kept until the new version has started.
+// Failures have the kind Install and leave the installed directory as it was; a staging
+// directory that an end of the process left behind goes at the next start. Blocking; one
+// installation at a time per directory.
 namespace tallowin::desktop::updater {
 
 // The name of the archive's top-level directory and of the installed application directory;
@@ -35,10 +37,10 @@ int rename_file(const std::filesystem::path& from, const std::filesystem::path& 
 std::filesystem::path previous_app_dir(const std::filesystem::path& app_dir);
 
 // `app_dir` is an absolute path without symbolic links (the directory of the running
-// executable).
+// executable); `machine` is what the running executable is built for (running_elf_identity).
 UpdaterResult<> install_archive(std::span<const std::uint8_t> archive,
-                                const std::filesystem::path& app_dir, SwapGate& gate,
-                                const RenameFile& rename = rename_file);
+                                const std::filesystem::path& app_dir, const ElfIdentity& machine,
+                                SwapGate& gate, const RenameFile& rename = rename_file);
 
 // Removes "<app_dir>.previous" when it exists; the started new version calls it.
 UpdaterResult<> remove_previous_app_dir(const std::filesystem::path& app_dir);

@@ -85,8 +85,8 @@ UpdaterResult<> ReleaseInstaller::download_and_install(
         !verified) {
         return verified;
     }
-    UpdaterResult<> installed =
-        install_archive(*archive, settings_.app_dir, *settings_.swap_gate, settings_.rename);
+    UpdaterResult<> installed = install_archive(*archive, settings_.app_dir, settings_.machine,
+                                                *settings_.swap_gate, settings_.rename);
     if (installed) {
         // The restart into the installed version follows; nothing may install before it.
         std::move(*lock).hold_until_process_end();

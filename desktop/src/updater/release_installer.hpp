@@ -10,6 +10,7 @@
 
 #include "state.hpp"
 #include "updater/archive_install.hpp"
+#include "updater/elf_identity.hpp"
 #include "updater/http_client.hpp"
 #include "updater/updater_error.hpp"
 
@@ -23,6 +24,8 @@ struct ReleaseInstallerSettings {
     std::string pubkey;
     // The installed application directory: the running executable's, without links.
     std::filesystem::path app_dir;
+    // What the running executable is built for; an update's executable must be built for it too.
+    ElfIdentity machine;
     // Replaces the system's trust store when given.
     std::optional<std::filesystem::path> ca_file;
     RenameFile rename = rename_file;
