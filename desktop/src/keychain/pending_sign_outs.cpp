@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "disk_flush.hpp"
+
 namespace tallowin::desktop {
 
 void PendingSignOuts::keep_in(std::filesystem::path file) {
@@ -41,14 +43,18 @@ void PendingSignOuts::settle(const std::string& account, std::uint64_t generatio
     }
 }
 
-// Best effort: a file that cannot be written leaves the record for this run only.
+// Best effort: a file that cannot be written leaves the record for this run only. The new record
+// is on disk before it replaces the old one, and the replacement (or the removal) before this
+// returns, so that a power cut keeps one whole record.
 void PendingSignOuts::save() const {
     if (!file_) {
         return;
     }
     std::error_code error;
     if (accounts_.empty()) {
-        std::filesystem::remove(*file_, error);
+        if (std::filesystem::remove(*file_, error)) {
+            static_cast<void>(flush_to_disk(file_->parent_path()));
+        }
         return;
     }
     std::filesystem::create_directories(file_->parent_path(), error);
@@ -63,7 +69,13 @@ void PendingSignOuts::save() const {
             return;
         }
     }
+    // A failed flush still replaces the record: the next start reads it unless the system
+    // itself goes down first.
+    static_cast<void>(flush_to_disk(temp));
     std::filesystem::rename(temp, *file_, error);
+    if (!error) {
+        static_cast<void>(flush_to_disk(file_->parent_path()));
+    }
 }
 
 }  // namespace tallowin::desktop

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "disk_flush.hpp"
 #include "updater/archive_library.hpp"
 
 namespace tallowin::desktop::updater {
@@ -239,6 +240,37 @@ UpdaterResult<> check_staged_app(const fs::path& staged_app, const ElfIdentity& 
                                        kAppDirName, kAppDirName, reason));
 }
 
+UpdaterResult<> flush(const fs::path& path) {
+    if (const std::expected<void, std::error_code> flushed = flush_to_disk(path); !flushed) {
+        return install_failure(
+            fmt::format("cannot write {} to disk: {}", path.string(), flushed.error().message()));
+    }
+    return {};
+}
+
+// Every regular file and directory of the staged tree goes to disk before the swap reveals it;
+// a link's own entry goes with its directory.
+UpdaterResult<> flush_tree(const fs::path& staged_app) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(staged_app, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const fs::file_type type = entry->symlink_status(error).type();
+        if (error) {
+            break;
+        }
+        if (type == fs::file_type::regular || type == fs::file_type::directory) {
+            if (UpdaterResult<> flushed = flush(entry->path()); !flushed) {
+                return flushed;
+            }
+        }
+    }
+    if (error) {
+        return install_failure(
+            fmt::format("cannot list {}: {}", staged_app.string(), error.message()));
+    }
+    return flush(staged_app);
+}
+
 UpdaterResult<> swap_in(const fs::path& staged_app, const fs::path& app_dir, SwapGate& gate,
                         const RenameFile& rename) {
     const std::optional<SwapGate::Swap> swap = gate.begin();
@@ -253,13 +285,21 @@ UpdaterResult<> swap_in(const fs::path& staged_app, const fs::path& app_dir, Swa
         return install_failure(fmt::format("cannot move {} aside: {}", app_dir.string(),
                                            std::generic_category().message(error)));
     }
+    const auto stays_aside = [&previous](bool restored) {
+        return restored ? "" : fmt::format("; the previous version stays at {}", previous.string());
+    };
     if (const int error = rename(staged_app, app_dir); error != 0) {
-        const int restored = rename(previous, app_dir);
-        return install_failure(fmt::format(
-            "cannot move the new version into {}: {}{}", app_dir.string(),
-            std::generic_category().message(error),
-            restored == 0 ? ""
-                          : fmt::format("; the previous version stays at {}", previous.string())));
+        const bool restored = rename(previous, app_dir) == 0;
+        return install_failure(fmt::format("cannot move the new version into {}: {}{}",
+                                           app_dir.string(), std::generic_category().message(error),
+                                           stays_aside(restored)));
+    }
+    // A swap that may not survive a power cut is undone: the previous version would otherwise
+    // be removed at the next start while the new one may be lost.
+    if (UpdaterResult<> flushed = flush(app_dir.parent_path()); !flushed) {
+        const bool restored = rename(app_dir, staged_app) == 0 && rename(previous, app_dir) == 0;
+        flushed.error().text += stays_aside(restored);
+        return flushed;
     }
     return {};
 }
@@ -298,6 +338,9 @@ UpdaterResult<> install_archive(std::span<const std::uint8_t> archive, const fs:
     const fs::path staged_app = staging->path() / kAppDirName;
     if (UpdaterResult<> checked = check_staged_app(staged_app, machine); !checked) {
         return checked;
+    }
+    if (UpdaterResult<> flushed = flush_tree(staged_app); !flushed) {
+        return flushed;
     }
     return swap_in(staged_app, app_dir, gate, rename);
 }

@@ -15,12 +15,14 @@
 // application directory's new contents. It is unpacked into a fresh staging directory beside
 // the installed one (so on the same file system), checked, and swapped in by two renames: the
 // installed directory becomes "<dir>.previous", the staged one takes its place. The staged
-// executable must be an ELF program for the running one's machine. The swap runs through a
-// SwapGate, so that the process never ends between the renames; once the process's end has
-// begun, no swap begins. The previous directory is kept until the new version has started.
-// Failures have the kind Install and leave the installed directory as it was; a staging
-// directory that an end of the process left behind goes at the next start. Blocking; one
-// installation at a time per directory.
+// executable must be an ELF program for the running one's machine. Every staged file and
+// directory is on disk before the first rename, and the folder's new entries after the second,
+// so that a power cut or a crash of the system leaves whole versions behind. The swap runs
+// through a SwapGate, so that the process never ends between the renames; once the process's
+// end has begun, no swap begins. The previous directory is kept until the new version has
+// started. Failures have the kind Install and leave the installed directory as it was; a
+// staging directory that an end of the process left behind goes at the next start. Blocking;
+// one installation at a time per directory.
 namespace tallowin::desktop::updater {
 
 // The name of the archive's top-level directory and of the installed application directory;
