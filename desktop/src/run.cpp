@@ -19,7 +19,7 @@
 #include "update_check.hpp"
 #include "updater/archive_install.hpp"
 #include "updater/elf_identity.hpp"
-#include "updater/install_lock.hpp"
+#include "updater/installation_leftovers.hpp"
 #include "updater/restart.hpp"
 
 namespace tallowin::desktop {
@@ -68,22 +68,6 @@ UpdateInstaller update_installer(
     });
 }
 
-// What earlier installations left beside the application directory: the directory an update
-// moved aside, since this version has started, and the staging directories of installations
-// that their process's end cut short. Left alone while an installation holds the directory.
-void remove_installation_leftovers(const std::filesystem::path& app_dir, platform::Log& log) {
-    const updater::UpdaterResult<updater::InstallLock> lock = updater::InstallLock::take(app_dir);
-    if (!lock) {
-        return;
-    }
-    for (const auto& remove :
-         {updater::remove_previous_app_dir, updater::remove_staging_leftovers}) {
-        if (const auto removed = remove(app_dir); !removed) {
-            log.line(removed.error().text);
-        }
-    }
-}
-
 // The end of setup: what earlier installations left goes, and the background update check
 // begins.
 UpdateCheckStarter update_check_starter(
@@ -95,8 +79,12 @@ UpdateCheckStarter update_check_starter(
     }
     return [&shell, &env, &log, &runtime, app_dir, pubkey = std::move(pubkey)](platform::App& app) {
         if (app_dir) {
-            runtime.spawn_blocking(
-                [&log, app_dir] { remove_installation_leftovers(*app_dir, log); });
+            runtime.spawn_blocking([&log, app_dir] {
+                for (const updater::UpdaterError& failure :
+                     updater::remove_installation_leftovers(*app_dir)) {
+                    log.line(failure.text);
+                }
+            });
         }
         spawn_update_check(ShellContext{app, shell, env, log, runtime}, kUpdateEndpointTemplate,
                            pubkey, built_in_update_check_seams(runtime));

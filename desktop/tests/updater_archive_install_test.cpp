@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <elf.h>
@@ -6,10 +7,13 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "updater/archive_install.hpp"
+#include "updater/install_lock.hpp"
+#include "updater/installation_leftovers.hpp"
 #include "updater_test_support.hpp"
 
 namespace tallowin::desktop::updater {
@@ -267,6 +271,41 @@ TEST_F(ArchiveInstallTest, StagingDirectoriesLeftBehindAreRemoved) {
     EXPECT_EQ(parent_entries(), (std::vector<std::string>{"notes.txt", "tallowin"}));
     EXPECT_EQ(read_text(app_dir_ / "VERSION"), "old");
     EXPECT_TRUE(remove_staging_leftovers(app_dir_));
+}
+
+// Start-up removes what earlier installations left only under the installation lock. An
+// installation holds it (as ReleaseInstaller does) and is held between its renames, when the
+// directory moved aside and its staging directory are the only copies of the application.
+TEST_F(ArchiveInstallTest, StartUpRemovesLeftoversOnlyWhileNoInstallationHoldsTheLock) {
+    testing::write_fake_app(parent_ / ".tallowin-update-Ab12Cd" / "tallowin", "cut short",
+                            dir_.path() / "record");
+    std::optional<UpdaterResult<InstallLock>> lock(InstallLock::take(app_dir_));
+    ASSERT_TRUE(lock->has_value());
+    std::promise<fs::path> held;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const RenameFile holding = [this, &held, released](const fs::path& from, const fs::path& to) {
+        if (to == app_dir_ && from != previous_app_dir(app_dir_)) {
+            held.set_value(from);
+            released.wait();
+        }
+        return rename_file(from, to);
+    };
+    std::future<UpdaterResult<>> installed = std::async(
+        std::launch::async, [this, &holding] { return install(good_archive_, holding); });
+    const fs::path staged = held.get_future().get();
+
+    EXPECT_THAT(remove_installation_leftovers(app_dir_), ::testing::IsEmpty());
+    EXPECT_EQ(read_text(staged / "VERSION"), "new");
+    EXPECT_EQ(read_text(previous_app_dir(app_dir_) / "VERSION"), "old");
+    EXPECT_EQ(read_text(parent_ / ".tallowin-update-Ab12Cd" / "tallowin" / "VERSION"), "cut short");
+    release.set_value();
+    ASSERT_TRUE(installed.get());
+    lock.reset();
+
+    EXPECT_THAT(remove_installation_leftovers(app_dir_), ::testing::IsEmpty());
+    EXPECT_EQ(parent_entries(), (std::vector<std::string>{"tallowin"}));
+    EXPECT_EQ(read_text(app_dir_ / "VERSION"), "new");
 }
 
 TEST_F(ArchiveInstallTest, ADirectoryNotNamedLikeTheApplicationIsNeverReplaced) {
