@@ -72,10 +72,18 @@ bool ends_inside_a_line(int fd, off_t size) {
 
 constexpr int kSpoolOpenAttempts = 8;
 
-bool lock_whole_file(int fd, short type) {
+// Waits for a lock of `type` on the whole file; `on_wait` hears of it first when another open
+// file holds a conflicting one.
+bool lock_whole_file(int fd, short type, SpoolLockWait on_wait) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+        return true;
+    }
+    if ((errno == EAGAIN || errno == EACCES) && on_wait.notice != nullptr) {
+        on_wait.notice(on_wait.context);
+    }
     while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
         if (errno != EINTR) {
             return false;
@@ -109,13 +117,13 @@ std::error_code make_error_code(CrashWriteError error) noexcept {
     return {static_cast<int>(error), crash_write_category()};
 }
 
-int open_locked_spool(const char* path) {
+int open_locked_spool(const char* path, SpoolLockWait on_wait) {
     for (int attempt = 0; attempt < kSpoolOpenAttempts; ++attempt) {
         const int fd = ::open(path, O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, kFileMode);
         if (fd < 0) {
             return -1;
         }
-        if (!lock_whole_file(fd, F_WRLCK) || still_named(fd, path)) {
+        if (!lock_whole_file(fd, F_WRLCK, on_wait) || still_named(fd, path)) {
             return fd;
         }
         ::close(fd);
@@ -124,8 +132,8 @@ int open_locked_spool(const char* path) {
     return -1;
 }
 
-bool lock_spool_for_reading(int fd) {
-    return lock_whole_file(fd, F_RDLCK);
+bool lock_spool_for_reading(int fd, SpoolLockWait on_wait) {
+    return lock_whole_file(fd, F_RDLCK, on_wait);
 }
 
 std::expected<void, std::error_code> append_panic_record(const std::filesystem::path& dir,

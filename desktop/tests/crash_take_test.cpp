@@ -41,6 +41,21 @@ core::PanicRecord panic_record(int n, std::string backtrace = "") {
     };
 }
 
+// Runs `act` each time one side of the spool's lock is about to wait for the other.
+template <typename Act>
+core::SpoolLockWait on_lock_wait(Act& act) {
+    return {[](void* context) { (*static_cast<Act*>(context))(); }, &act};
+}
+
+std::vector<std::string> messages(const std::vector<CrashRecord>& records) {
+    std::vector<std::string> texts;
+    texts.reserve(records.size());
+    for (const CrashRecord& record : records) {
+        texts.push_back(record.message);
+    }
+    return texts;
+}
+
 std::string spool_line(const core::PanicRecord& record) {
     return core::write_panic_record_line(record) + "\n";
 }
@@ -242,7 +257,7 @@ TEST_F(CrashTakeTest, ALeftoverFromAnUnfinishedTakeIsHandedOverFirst) {
 }
 
 // This test plays a panic hook that opened and locked the spool before the take moved it
-// aside, and writes only after the take began: the take waits for it and hands its record over.
+// aside, and writes only once the take waits for its lock: the take hands its record over.
 TEST_F(CrashTakeTest, AWriterThatOpenedTheSpoolBeforeTheTakeIsWaitedFor) {
     write_spool(spool_line(panic_record(1)));
     const int fd = ::open(spool().c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
@@ -252,14 +267,21 @@ TEST_F(CrashTakeTest, AWriterThatOpenedTheSpoolBeforeTheTakeIsWaitedFor) {
     lock.l_whence = SEEK_SET;
     ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
 
-    std::thread late_writer([fd] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int waits = 0;
+    auto late_write = [&waits, fd, &lock] {
+        ++waits;
         const std::string line = spool_line(panic_record(2));
         EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-        ::close(fd);
-    });
-    EXPECT_EQ(take(2), "[" + panic_json(1) + "," + panic_json(2) + "]");
-    late_writer.join();
+        lock.l_type = F_UNLCK;
+        EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    };
+    const std::vector<CrashRecord> records = crash_take(shell, log, on_lock_wait(late_write));
+    ::close(fd);
+
+    EXPECT_EQ(waits, 1) << "the take found the writer's lock held";
+    EXPECT_THAT(messages(records), ElementsAre("boom 1", "boom 2"));
+    EXPECT_FALSE(fs::exists(spool()));
+    EXPECT_FALSE(fs::exists(dir_ / kTakingSpoolFileName));
 }
 
 // A writer that opened the spool just before a take moved it aside and waited for the take's
@@ -270,19 +292,23 @@ TEST_F(CrashTakeTest, AWriterThatWaitedForATakeWritesToANewSpool) {
     ASSERT_GE(taken, 0);
     ASSERT_TRUE(core::lock_spool_for_reading(taken));
 
-    std::thread writer([this] {
-        const int fd = core::open_locked_spool(spool().c_str());
-        ASSERT_GE(fd, 0);
-        const std::string line = spool_line(panic_record(2));
-        EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-        ::close(fd);
-    });
-    // Give the writer time to open the old spool and wait for its lock.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    fs::rename(spool(), dir_ / kTakingSpoolFileName);
-    fs::remove(dir_ / kTakingSpoolFileName);
-    ::close(taken);
-    writer.join();
+    // While the writer waits for its lock, this test plays the take: it moves the spool aside,
+    // removes it and lets its lock go.
+    int waits = 0;
+    auto take_ends = [this, &waits, taken] {
+        ++waits;
+        std::error_code error;
+        fs::rename(spool(), dir_ / kTakingSpoolFileName, error);
+        EXPECT_FALSE(error) << error.message();
+        EXPECT_TRUE(fs::remove(dir_ / kTakingSpoolFileName, error)) << error.message();
+        ::close(taken);
+    };
+    const int fd = core::open_locked_spool(spool().c_str(), on_lock_wait(take_ends));
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(waits, 1) << "the writer found the take's lock held on the old spool only";
+    const std::string line = spool_line(panic_record(2));
+    EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ::close(fd);
 
     EXPECT_EQ(take(1), "[" + panic_json(2) + "]");
 }

@@ -27,12 +27,12 @@ constexpr std::string_view kUncleanExitLocation = "unclean-exit";
 
 // The bytes of the spool file at `path`, read under the spool's lock, then the file removed;
 // "" when there is none, or it cannot be read or holds more than kMaxSpoolReadBytes.
-std::string take_spool_file(const fs::path& path) {
+std::string take_spool_file(const fs::path& path, core::SpoolLockWait on_wait) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return {};
     }
-    core::lock_spool_for_reading(fd);
+    core::lock_spool_for_reading(fd, on_wait);
     std::string bytes;
     std::array<char, 8192> chunk{};
     for (;;) {
@@ -58,16 +58,16 @@ std::string take_spool_file(const fs::path& path) {
 // Hands over what a take that did not finish left behind, then moves the spool aside, reads it
 // and deletes it. When it cannot be moved (there is none, or the directory refuses), it is
 // read and deleted where it is.
-std::string take_spool(const fs::path& crash_dir) {
+std::string take_spool(const fs::path& crash_dir, core::SpoolLockWait on_wait) {
     const fs::path spool = crash_dir / core::kSpoolFileName;
     const fs::path taking = crash_dir / kTakingSpoolFileName;
-    std::string bytes = take_spool_file(taking);
+    std::string bytes = take_spool_file(taking, on_wait);
     if (!bytes.empty() && bytes.back() != '\n') {
         bytes.push_back('\n');
     }
     std::error_code rename_error;
     fs::rename(spool, taking, rename_error);
-    bytes += take_spool_file(rename_error ? spool : taking);
+    bytes += take_spool_file(rename_error ? spool : taking, on_wait);
     return bytes;
 }
 
@@ -127,13 +127,14 @@ CrashRecord crash_record(const core::PanicRecord& record) {
 
 }  // namespace
 
-std::vector<CrashRecord> crash_take(const Shell& shell, platform::Log& log) {
+std::vector<CrashRecord> crash_take(const Shell& shell, platform::Log& log,
+                                    core::SpoolLockWait on_wait) {
     const std::optional<fs::path> crash_dir = shell.crash_dir.get();
     if (!crash_dir) {
         return {};
     }
-    const std::vector<core::PanicRecord> records =
-        distinct_newest(core::read_panic_records(without_time_signs(take_spool(*crash_dir))));
+    const std::vector<core::PanicRecord> records = distinct_newest(
+        core::read_panic_records(without_time_signs(take_spool(*crash_dir, on_wait))));
     log.line(fmt::format("native panic reports handed to the page: {}", records.size()));
     std::vector<CrashRecord> handed;
     handed.reserve(records.size());

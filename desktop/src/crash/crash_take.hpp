@@ -8,6 +8,7 @@
 #include "platform/platform.hpp"
 #include "replies.hpp"
 #include "state.hpp"
+#include "tallowin/core/crash_files.hpp"
 
 // The `crash_take` command: hands the panic spool's records to the page once and deletes the
 // spool. Main thread. The panic hook may append to the spool from any thread at the same time:
@@ -31,6 +32,8 @@ inline constexpr std::string_view kNativePanicName = "NativePanic";
 // The distinct, newest well-formed records of the spool in file order, after the line
 // "native panic reports handed to the page: {}". Without a crash directory: nothing, and no
 // line. An unreadable or oversized spool counts as empty; the spool is removed in every case.
-std::vector<CrashRecord> crash_take(const Shell& shell, platform::Log& log);
+// `on_wait` hears when the take finds a writer holding the spool's lock.
+std::vector<CrashRecord> crash_take(const Shell& shell, platform::Log& log,
+                                    core::SpoolLockWait on_wait = {});
 
 }  // namespace tallowin::desktop

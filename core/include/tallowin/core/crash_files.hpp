@@ -47,14 +47,22 @@ std::expected<void, std::error_code> append_panic_record(const std::filesystem::
 // it, the take holds a share of it while it reads the spool it moved aside. These are
 // open-file-description locks (fcntl), so threads of one process exclude each other too.
 //
+// Told when the spool's lock is held by the other side, just before waiting for it: a seam
+// through which a test acts while a writer or the take is held up. `notice` runs on the
+// waiting thread, so it must be async-signal-safe where the waiter is.
+struct SpoolLockWait {
+    void (*notice)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
 // Opens the spool at `path` for appending, creating it, and waits for the lock; a spool that a
 // take moved aside or removed meanwhile is let go and opened afresh. A file that cannot be
 // locked is used unlocked. The descriptor, or -1 with errno set. Async-signal-safe.
-int open_locked_spool(const char* path);
+int open_locked_spool(const char* path, SpoolLockWait on_wait = {});
 
 // Waits for the take's share of the lock on `fd`, which is open for reading. False when the
 // file cannot be locked. Async-signal-safe.
-bool lock_spool_for_reading(int fd);
+bool lock_spool_for_reading(int fd, SpoolLockWait on_wait = {});
 
 // Writes dir/"running.marker" through a temporary file in the same directory and a rename,
 // so a visible marker is always whole. Every failure is swallowed; a failed write keeps the
