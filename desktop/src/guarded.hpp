@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -55,5 +56,21 @@ class SetOnce {
     mutable std::mutex mutex_;
     std::optional<T> value_;
 };
+
+// Told when a lock is held elsewhere, just before waiting for it: a seam through which a test
+// acts while one thread is held up by another.
+using LockWait = std::function<void()>;
+
+// Takes `mutex`; when another thread holds it, tells `on_wait` first.
+inline std::unique_lock<std::mutex> lock_noting_wait(std::mutex& mutex, const LockWait& on_wait) {
+    std::unique_lock lock(mutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        if (on_wait) {
+            on_wait();
+        }
+        lock.lock();
+    }
+    return lock;
+}
 
 }  // namespace tallowin::desktop

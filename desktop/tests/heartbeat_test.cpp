@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
-#include <thread>
+#include <semaphore>
 #include <vector>
 
 #include "crash_test_support.hpp"
@@ -79,11 +80,20 @@ TEST_F(HeartbeatTest, AQuitDuringARewriteLeavesNoMarker) {
                 [] { return std::chrono::steady_clock::now(); });
     shell.marker_dir.set(root() / "crash");
     core::write_run_marker(root() / "crash", {"0.1.7", "linux", kStartMs, kStartMs});
+    std::atomic<bool> quit_waited{false};
+    // Released once the quit waits for the marker's lock, and once it has ended.
+    std::counting_semaphore<2> quit_held_or_ended(0);
     std::future<void> quit;
     const WallClock clock_that_lets_a_quit_in = [&] {
-        quit = std::async(std::launch::async, [&shell] { begin_clean_exit(shell); });
+        quit = std::async(std::launch::async, [&] {
+            begin_clean_exit(shell, [&] {
+                quit_waited = true;
+                quit_held_or_ended.release();
+            });
+            quit_held_or_ended.release();
+        });
         // The quit goes as far as it can while the heartbeat is between its two steps.
-        quit.wait_for(std::chrono::milliseconds(300));
+        quit_held_or_ended.acquire();
         return std::chrono::system_clock::time_point{std::chrono::milliseconds(kStartMs)};
     };
     int rounds = 0;
@@ -93,6 +103,7 @@ TEST_F(HeartbeatTest, AQuitDuringARewriteLeavesNoMarker) {
         [&](std::chrono::seconds) { return ++rounds <= 1; }, clock_that_lets_a_quit_in);
     quit.get();
 
+    EXPECT_TRUE(quit_waited.load()) << "the quit came while the heartbeat held the marker's lock";
     EXPECT_TRUE(shell.CLEAN_EXIT.load());
     EXPECT_FALSE(std::filesystem::exists(root() / "crash" / "running.marker"));
 }

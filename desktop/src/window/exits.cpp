@@ -19,8 +19,8 @@ void mark_clean_exit(Shell& shell) {
 
 }  // namespace
 
-void begin_clean_exit(Shell& shell) {
-    const std::lock_guard lock(shell.marker_lock);
+void begin_clean_exit(Shell& shell, const LockWait& on_wait) {
+    const std::unique_lock lock = lock_noting_wait(shell.marker_lock, on_wait);
     mark_clean_exit(shell);
 }
 

@@ -15,8 +15,9 @@ namespace tallowin::desktop {
 inline constexpr std::chrono::milliseconds kSwapEndWait{std::chrono::seconds(5)};
 
 // Sets `CLEAN_EXIT` and removes the run marker when this run wrote one (errors are ignored).
+// `on_wait` hears when it must wait for `Shell.marker_lock` (a heartbeat's rewrite holds it).
 // Any thread.
-void begin_clean_exit(Shell& shell);
+void begin_clean_exit(Shell& shell, const LockWait& on_wait = {});
 
 // The process's own end begins (a quit, the loop's end): `begin_clean_exit`, and from now on
 // `undo_clean_exit` leaves the exit clean.
