@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -15,16 +16,18 @@ namespace tallowin::desktop {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 std::atomic<bool> torn_down{false};
 
-// A static object that a running thread still uses: its destructor marks it gone and gives
-// the thread time to notice.
+// A static object that a running thread still uses: its destructor marks it gone and stays
+// until the thread's panic at the use after destruction ends the process.
 struct SharedByAThread {
     ~SharedByAThread() {
         torn_down = true;
-        std::this_thread::sleep_for(300ms);
+        torn_down.notify_all();
+        for (;;) {
+            ::pause();
+        }
     }
 };
 
@@ -39,12 +42,8 @@ TEST_F(ProcessEndDeathTest, EndsWithTheCodeWithoutTearingDownWhatThreadsStillUse
         install_panic_hook({crash_dir, "0.1.7", "linux", "/home/ann"});
         static SharedByAThread shared;
         std::thread([] {
-            for (;;) {
-                if (torn_down) {
-                    panic("used after its destruction");
-                }
-                std::this_thread::sleep_for(1ms);
-            }
+            torn_down.wait(false);
+            panic("used after its destruction");
         }).detach();
         std::FILE* file = std::fopen(written.c_str(), "w");
         static_cast<void>(std::fputs("buffered", file));
