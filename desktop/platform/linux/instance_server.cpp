@@ -60,7 +60,7 @@ bool same_user(int fd) {
 
 platform::Result<std::unique_ptr<InstanceServer>> InstanceServer::create(
     const InstanceLock& /*lock*/, const std::filesystem::path& socket, platform::Log& log,
-    OnHandover on_handover) {
+    OnHandover on_handover, std::chrono::milliseconds deadline) {
     const auto address = unix_socket_address(socket);
     if (!address) {
         return std::unexpected(address.error());
@@ -80,15 +80,16 @@ platform::Result<std::unique_ptr<InstanceServer>> InstanceServer::create(
         return std::unexpected(system_error("listen"));
     }
     return std::unique_ptr<InstanceServer>(
-        new InstanceServer(socket, std::move(listener), log, std::move(on_handover)));
+        new InstanceServer(socket, std::move(listener), log, std::move(on_handover), deadline));
 }
 
 InstanceServer::InstanceServer(std::filesystem::path socket, UniqueFd listener, platform::Log& log,
-                               OnHandover on_handover)
+                               OnHandover on_handover, std::chrono::milliseconds deadline)
     : socket_(std::move(socket)),
       listener_(std::move(listener)),
       log_(log),
-      on_handover_(std::move(on_handover)) {
+      on_handover_(std::move(on_handover)),
+      deadline_(deadline) {
     listener_watch_ = g_unix_fd_add(listener_.get(), G_IO_IN, &Callbacks::listener_ready, this);
 }
 
@@ -117,7 +118,7 @@ void InstanceServer::accept_pending() {
         connection->watch =
             g_unix_fd_add(key, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
                           &Callbacks::connection_ready, connection.get());
-        connection->timer = g_timeout_add(static_cast<guint>(kHandoverDeadline.count()),
+        connection->timer = g_timeout_add(static_cast<guint>(deadline_.count()),
                                           &Callbacks::connection_timeout, connection.get());
         connections_.emplace(key, std::move(connection));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,10 +13,11 @@
 
 // The running instance's side of the hand-over: a Unix socket served from the GLib main
 // context. A connection is accepted only from a process of the same user (SO_PEERCRED); it has
-// kHandoverDeadline to deliver one message line of at most kMaxHandoverBytes, which is handed
-// to `on_handover` and acknowledged when that takes it. Anything else is closed without an
-// answer, and so are the connections still open when the server goes: the later launch then
-// tries again, and becomes the running instance once this one has let its lock go.
+// a deadline (kHandoverDeadline in the product) to deliver one message line of at most
+// kMaxHandoverBytes, which is handed to `on_handover` and acknowledged when that takes it.
+// Anything else is closed without an answer, and so are the connections still open when the
+// server goes: the later launch then tries again, and becomes the running instance once this
+// one has let its lock go.
 //
 // Threads: create, use and destroy it on the thread that runs the default main context (the
 // main thread); `on_handover` is invoked there.
@@ -31,7 +33,7 @@ class InstanceServer {
     // its process is the running instance, which may outlast the server.
     static platform::Result<std::unique_ptr<InstanceServer>> create(
         const InstanceLock& lock, const std::filesystem::path& socket, platform::Log& log,
-        OnHandover on_handover);
+        OnHandover on_handover, std::chrono::milliseconds deadline = kHandoverDeadline);
 
     ~InstanceServer();
     InstanceServer(const InstanceServer&) = delete;
@@ -41,7 +43,7 @@ class InstanceServer {
 
   private:
     InstanceServer(std::filesystem::path socket, UniqueFd listener, platform::Log& log,
-                   OnHandover on_handover);
+                   OnHandover on_handover, std::chrono::milliseconds deadline);
 
     // The GLib source callbacks, in the implementation file.
     struct Callbacks;
@@ -56,6 +58,7 @@ class InstanceServer {
     UniqueFd listener_;
     platform::Log& log_;
     OnHandover on_handover_;
+    std::chrono::milliseconds deadline_;
     unsigned listener_watch_ = 0;
     std::map<int, std::unique_ptr<Connection>> connections_;
 };

@@ -127,15 +127,17 @@ class InstanceServerTest : public InstanceDirTest {
         socket_ = root_ / "instance.sock";
     }
 
-    void start_server() {
+    void start_server(std::chrono::milliseconds deadline = kHandoverDeadline) {
         auto lock = InstanceLock::try_acquire(root_ / "instance.lock");
         ASSERT_TRUE(lock && lock->has_value());
         lock_ = std::move(*lock);
-        auto server =
-            InstanceServer::create(lock_.value(), socket_, log_, [this](Handover handover) {
+        auto server = InstanceServer::create(
+            lock_.value(), socket_, log_,
+            [this](Handover handover) {
                 received_.push_back(std::move(handover));
                 return taking_;
-            });
+            },
+            deadline);
         ASSERT_TRUE(server) << server.error().text;
         server_ = std::move(*server);
     }
@@ -146,7 +148,7 @@ class InstanceServerTest : public InstanceDirTest {
         auto result = std::async(std::launch::async, [this, message, deadline] {
             return hand_over(socket_, message, deadline);
         });
-        pump_until([&] { return result.wait_for(0s) == std::future_status::ready; }, 5s);
+        pump_until([&] { return result.wait_for(0s) == std::future_status::ready; }, deadline + 5s);
         return result.get();
     }
 
@@ -199,11 +201,16 @@ TEST_F(InstanceServerTest, AnswersNothingToAMalformedMessage) {
     EXPECT_TRUE(received_.empty());
 }
 
+// The size limit, not the deadline, closes it: the server here would wait for the rest far
+// longer than the launch does.
 TEST_F(InstanceServerTest, ClosesAConnectionThatSendsTooMuch) {
-    start_server();
-    const auto result = hand_over_from_thread(std::string(kMaxHandoverBytes + 10, 'x'), 4000ms);
-    EXPECT_FALSE(result);
+    start_server(std::chrono::hours(1));
+    const auto result = hand_over_from_thread(std::string(kMaxHandoverBytes + 10, 'x'), 30s);
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().untaken) << "not closed by the server: " << result.error().text;
     EXPECT_TRUE(received_.empty());
+    EXPECT_EQ(log_.lines(),
+              std::vector<std::string>{"single instance: ignored an oversized hand-over"});
 }
 
 TEST_F(InstanceServerTest, ClosesAConnectionThatStaysSilent) {
