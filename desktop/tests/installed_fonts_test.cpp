@@ -3,6 +3,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -56,16 +57,22 @@ TEST(InstalledOfTest, KeepsTheNamedFamiliesTheMachineHasInTheirOrderAndSpelling)
 }
 
 TEST(InstalledFontsTest, AnswersWhatTheQueryFoundOnceItAnswers) {
-    InstalledFonts fonts;
+    int waits = 0;
+    std::function<void()> while_waiting = [&waits] { ++waits; };
+    InstalledFonts fonts([&while_waiting] { while_waiting(); });
     EXPECT_EQ(fonts.get(10s), std::nullopt) << "no query began, so nothing is waited for";
+    EXPECT_EQ(waits, 0);
 
     fonts.begin();
     EXPECT_EQ(fonts.get(1ms), std::nullopt) << "the answer has not come";
-    std::thread answering([&fonts] {
-        std::this_thread::sleep_for(20ms);
-        fonts.answer(std::vector<std::string>{"Inter"});
-    });
+    // The answer comes while the next `get` waits for it.
+    std::thread answering;
+    while_waiting = [&] {
+        ++waits;
+        answering = std::thread([&fonts] { fonts.answer(std::vector<std::string>{"Inter"}); });
+    };
     EXPECT_THAT(fonts.get(10s), Optional(ElementsAre("Inter")));
+    ASSERT_EQ(waits, 2);
     answering.join();
 
     fonts.answer(std::vector<std::string>{"Arial"});

@@ -41,6 +41,8 @@ std::vector<std::string> installed_of(std::span<const std::string_view> named,
     return present;
 }
 
+InstalledFonts::InstalledFonts(std::function<void()> on_wait) : on_wait_(std::move(on_wait)) {}
+
 void InstalledFonts::begin() {
     std::lock_guard lock(mutex_);
     begun_ = true;
@@ -61,6 +63,9 @@ void InstalledFonts::answer(std::optional<std::vector<std::string>> families) {
 std::optional<std::vector<std::string>> InstalledFonts::get(std::chrono::milliseconds wait) const {
     std::unique_lock lock(mutex_);
     if (begun_) {
+        if (!done_ && on_wait_) {
+            on_wait_();
+        }
         answered_.wait_for(lock, wait, [this] { return done_; });
     }
     return families_;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -25,6 +26,11 @@ std::vector<std::string> installed_of(std::span<const std::string_view> named,
 // The answer of the query begun at start. Threads: any.
 class InstalledFonts {
   public:
+    // `on_wait` is told, under the object's lock, each time a `get` is about to wait for an
+    // answer that has not come: a seam through which a test answers while a `get` waits. It
+    // must not call back into this object.
+    explicit InstalledFonts(std::function<void()> on_wait = {});
+
     // Marks the query begun: from now on `get` waits for its answer.
     void begin();
     // Records the answer (or that there is none) and wakes those waiting; later calls are
@@ -35,6 +41,7 @@ class InstalledFonts {
     std::optional<std::vector<std::string>> get(std::chrono::milliseconds wait) const;
 
   private:
+    std::function<void()> on_wait_;
     mutable std::mutex mutex_;
     mutable std::condition_variable answered_;
     bool begun_ = false;
