@@ -1,9 +1,11 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { conversationQueries } from "./conversationQueries.ts";
+import { foldChange } from "./liveChange.ts";
 import type { Conversation, Message } from "./types.ts";
 
+// A fetch of the list under way may have been answered before the change: foldChange fetches anew.
 function updateConversation(client: QueryClient, conversationId: string, change: (conversation: Conversation) => Conversation): void {
-  client.setQueryData(conversationQueries.list().queryKey, (list) =>
+  foldChange(client, conversationQueries.list().queryKey, (list) =>
     list?.some((conversation) => conversation.id === conversationId)
       ? list.map((conversation) => (conversation.id === conversationId ? change(conversation) : conversation))
       : list,
