@@ -21,6 +21,8 @@ interface PageSetup {
   theme?: "light" | "dark";
   /** The browser's language; the harness's default otherwise. */
   locale?: string;
+  /** The page's clock runs as the real one until the test moves it forward. */
+  movableClock?: boolean;
 }
 
 async function freshPage(setup: PageSetup): Promise<Page> {
@@ -38,6 +40,7 @@ async function signedIn(email: string, setup: PageSetup = {}): Promise<Page> {
     .waitForEvent("websocket", { timeout: 60_000 })
     .then((socket) => socket.waitForEvent("framereceived", { timeout: 60_000 }));
   await page.setViewportSize(setup.viewport ?? WIDE);
+  if (setup.movableClock) await page.clock.install();
   await page.goto(`${server.origin}/login`);
   await page.getByLabel("Email").fill(email);
   await page.getByLabel("Password").fill(PASSWORD);
@@ -70,6 +73,30 @@ async function personWriting(email: string) {
     });
     expect(posted.status).toBe(201);
   };
+}
+
+/** What the server counts unread in a conversation for `email`. */
+async function serverUnreadCount(email: string, conversationId: string): Promise<number | undefined> {
+  const listed = await fetch(`${server.origin}/api/conversations`, { headers: { authorization: `Bearer ${await sessionTokenOf(email)}` } });
+  const { conversations } = (await listed.json()) as { conversations: { id: string; unreadCount: number }[] };
+  return conversations.find((entry) => entry.id === conversationId)?.unreadCount;
+}
+
+interface LiveSocketSeen {
+  frames: number;
+  closed: boolean;
+}
+
+/** Every live socket the page makes from now on, in order: the frames it received and whether it closed. */
+function watchLiveSockets(page: Page): LiveSocketSeen[] {
+  const seen: LiveSocketSeen[] = [];
+  page.on("websocket", (socket) => {
+    const entry = { frames: 0, closed: false };
+    seen.push(entry);
+    socket.on("framereceived", () => (entry.frames += 1));
+    socket.on("close", () => (entry.closed = true));
+  });
+  return seen;
 }
 
 const channelLink = (page: Page, name: string) =>
@@ -223,6 +250,43 @@ describe("getting around", () => {
     await channelLink(page, "design").click();
     await page.waitForURL(/\/c\/c_design$/);
     await page.getByRole("button", { name: "Open menu" }).waitFor();
+    await page.context().close();
+  });
+});
+
+describe("back online", () => {
+  it("counts the messages missed meanwhile once, as the server does", async () => {
+    // Read before the page starts, so the channel counts only Ben's messages, none of them a mention.
+    const read = await fetch(`${server.origin}/api/conversations/c_launch/read`, {
+      method: "POST",
+      headers: { authorization: `Bearer ${await sessionTokenOf("ada@example.com")}` },
+    });
+    expect(read.ok).toBe(true);
+    const page = await signedIn("ada@example.com", { movableClock: true });
+    await channelLink(page, "general").click();
+    await page.waitForURL(/\/c\/c_general$/);
+    const ben = await personWriting("ben@example.com");
+    await ben("c_launch", "A first look at the launch posters.");
+    const before = await serverUnreadCount("ada@example.com", "c_launch");
+    await expect.poll(() => badgeOf(page, "launch")).toBe(before);
+
+    const sockets = watchLiveSockets(page);
+    await page.context().setOffline(true);
+    await server.control("POST", "/drop-sockets");
+    await ben("c_launch", "The posters, second round.");
+    await ben("c_launch", "And the colours to go with them.");
+    // Longer than the conversation list stays fresh, so the cache would fetch it again once online.
+    await page.clock.fastForward(16_000);
+    // Every socket tried meanwhile failed.
+    await expect.poll(() => sockets.length > 0 && sockets.every((socket) => socket.closed && socket.frames === 0)).toBe(true);
+    await page.context().setOffline(false);
+    // The live channel is back once a socket had its hello, the two missed messages and the end of
+    // the replay.
+    await expect.poll(() => sockets.some((socket) => socket.frames >= 4)).toBe(true);
+
+    const after = await serverUnreadCount("ada@example.com", "c_launch");
+    expect(after).toBe((before ?? 0) + 2);
+    await expect.poll(() => badgeOf(page, "launch")).toBe(after);
     await page.context().close();
   });
 });

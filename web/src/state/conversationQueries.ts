@@ -11,6 +11,10 @@ export const conversationQueries = {
       queryKey: ["conversations"] as const,
       queryFn: async () => (await get<{ conversations: Conversation[] }>("/conversations")).conversations,
       staleTime: 15_000,
+      // Back online, the live channel resumes and replays the messages missed meanwhile, which
+      // count them; a list fetched as well would already count them, and they would count twice.
+      // Where the channel cannot resume, its resync refetches the list.
+      refetchOnReconnect: false,
     }),
 
   /** Only with an id. */
