@@ -3,8 +3,10 @@ import { cleanup, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { useConversations } from "./conversationHooks.ts";
 import { conversation, message } from "./testing/fixtures.ts";
+import { useNotifications } from "./notificationHooks.ts";
 import { deferred } from "./testing/fakeApi.ts";
 import { settleInAct, stateFixture } from "./testing/renderState.ts";
+import type { NotificationList } from "./serverRecords.ts";
 import type { Conversation } from "./types.ts";
 import { useTask, useTasks } from "./workHooks.ts";
 
@@ -15,6 +17,12 @@ const after = { id: "t1", title: "Draft the public notes" };
 
 const conversationList = (unreadCount: number) => ({ conversations: [conversation("c1", { unreadCount })] });
 const unreadCount = (data: unknown) => (data as Conversation[] | undefined)?.[0]?.unreadCount;
+const notificationList = (...ids: string[]) => ({
+  notifications: ids.map((id) => ({ id, readAt: null })),
+  hasMore: false,
+  nextBefore: null,
+});
+const notificationIds = (data: unknown) => (data as NotificationList | undefined)?.notifications.map((n) => n.id).join(",");
 
 interface Case {
   name: string;
@@ -65,6 +73,15 @@ describe("a change announced while the first fetch runs", () => {
       useView: () => useConversations(),
       read: unreadCount,
       expected: 0,
+    },
+    {
+      name: "the notification list, where a new notification is put first",
+      path: "/notifications",
+      answers: { before: notificationList("n1"), after: notificationList("n2", "n1") },
+      event: { type: "notification.new", notification: { id: "n2", readAt: null } },
+      useView: () => useNotifications(),
+      read: notificationIds,
+      expected: "n2,n1",
     },
   ])("$name ends with the copy after the change", async ({ path, answers, event, useView, read, expected }) => {
     const fixture = stateFixture();

@@ -1,6 +1,7 @@
 import type { QueryClient } from "@tanstack/react-query";
 import type { BusListener } from "../live/busEvents.ts";
 import { isLiveEvent } from "../live/events.ts";
+import { foldChange } from "./liveChange.ts";
 import { notificationQueries } from "./notificationQueries.ts";
 import { withPrepended } from "./recordLists.ts";
 import { hasId, type NotificationRecord } from "./serverRecords.ts";
@@ -11,10 +12,11 @@ function isUnread(notification: NotificationRecord): boolean {
 
 /**
  * Sets `readAt` on the cached unread notifications that `matches` selects;
- * notifications already read keep their time.
+ * notifications already read keep their time. A fetch under way, which may predate the marks, is
+ * started anew.
  */
 export function markCachedRead(client: QueryClient, matches: (notification: NotificationRecord) => boolean, readAt: string): void {
-  client.setQueryData(notificationQueries.list().queryKey, (list) => {
+  foldChange(client, notificationQueries.list().queryKey, (list) => {
     if (list === undefined) return list;
     const notifications = list.notifications.map((notification) =>
       isUnread(notification) && matches(notification) ? { ...notification, readAt } : notification,
@@ -24,14 +26,14 @@ export function markCachedRead(client: QueryClient, matches: (notification: Noti
   });
 }
 
-/** Folds new notifications and read marks into the cached list; never fetches. */
+/** Folds new notifications and read marks into the cached list; fetches only to replace a fetch under way. */
 export function notificationListener(client: QueryClient): BusListener {
   const key = notificationQueries.list().queryKey;
   return (event) => {
     if (isLiveEvent(event, "notification.new")) {
       const { notification } = event;
       if (!hasId(notification)) return;
-      client.setQueryData(key, (list) =>
+      foldChange(client, key, (list) =>
         list === undefined
           ? { notifications: [notification], hasMore: false, nextBefore: null }
           : { ...list, notifications: withPrepended(list.notifications, notification) },
