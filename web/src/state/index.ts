@@ -85,6 +85,7 @@ export { useMessages, type MessageList } from "./useMessages.ts";
 export { useNow, useNowUntil } from "./useNow.ts";
 export { useActionIgnoringFailure } from "./useActionIgnoringFailure.ts";
 export { useSave, type Save, type SaveOptions, type SaveOutcome } from "./useSave.ts";
+export { useSavesInOrder, type SaveInOrder } from "./useSavesInOrder.ts";
 export { useTaskLabels } from "./useTaskLabels.ts";
 export { useDeleteTaskArtifact, useGoals, useTask, useTaskArtifacts, useTasks, useUploadTaskArtifact } from "./workHooks.ts";
 export { goalQueries, taskQueries, taskSaves } from "./workQueries.ts";
