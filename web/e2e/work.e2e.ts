@@ -247,6 +247,35 @@ describe("the task modal", () => {
     await shot(ada, "modal");
   });
 
+  it("saves a due date typed key by key once, as the day typed", async () => {
+    await openLive(ada, "/board?task=task_notes");
+    const due = ada.getByLabel("Due date");
+    // The segments come in the order of the browser's locale; the year's digits, each a whole
+    // date of its own (0002, 0020, 0202), come last.
+    const keys = await ada.evaluate(() =>
+      new Intl.DateTimeFormat(navigator.language, { year: "numeric", month: "2-digit", day: "2-digit" })
+        .formatToParts(new Date(2027, 2, 15))
+        .filter((part) => part.type === "month" || part.type === "day" || part.type === "year")
+        .map((part) => part.value)
+        .join(""),
+    );
+    await due.focus();
+    await ada.keyboard.type(keys);
+    // Tab goes from the year to the input's own calendar button, and then out of the input.
+    const inField = () => due.evaluate((input) => input === document.activeElement);
+    for (let presses = 0; presses < 3 && (await inField()); presses += 1) await ada.keyboard.press("Tab");
+    expect(await inField()).toBe(false);
+
+    const stored = async () => {
+      const reply = await ada.request.get(`${server.origin}/api/tasks/task_notes`);
+      return ((await reply.json()) as { task: { dueAt: string | null } }).task.dueAt;
+    };
+    await expect.poll(stored).toBe("2027-03-15T00:00:00.000Z");
+    expect(await due.inputValue()).toBe("2027-03-15");
+    const sent = await requestsTo(server, "PATCH", "/api/tasks/task_notes");
+    expect(sent.map((request) => request.body)).toEqual([{ dueAt: "2027-03-15T00:00:00.000Z" }]);
+  });
+
   it("closes back to the board and shows the changes on the card", async () => {
     await openLive(ada, "/board?task=task_notes");
     const title = ada.getByLabel("Title");

@@ -40,6 +40,22 @@ async function modal(options: { spectator?: boolean; fields?: Partial<TaskDetail
 
 const patches = (api: Awaited<ReturnType<typeof modal>>["api"]) => api.callsTo("PATCH", "/tasks/t1").map((call) => call.body);
 
+/** Holds each field update until the test answers it, storing what it sent as it arrives. */
+function holdPatches({ api, serve }: Awaited<ReturnType<typeof modal>>) {
+  const replies: ReturnType<typeof deferred<unknown>>[] = [];
+  api.handle("PATCH", "/tasks/t1", ({ body }) => {
+    serve(detail(body as Partial<TaskDetail["task"]>));
+    const reply = deferred<unknown>();
+    replies.push(reply);
+    return reply.promise;
+  });
+  return async () => {
+    await waitFor(() => expect(replies.length).toBeGreaterThan(0));
+    await settleInAct(() => replies.shift()?.resolve({}));
+    await flushRenders();
+  };
+}
+
 describe("TaskModal title and description", () => {
   it.each([
     { typed: "   ", sent: [] },
@@ -151,6 +167,72 @@ describe("TaskModal rail", () => {
     fireEvent.change(screen.getByLabelText("Due date"), { target: { value: day } });
     await flushRenders();
     expect(patches(api)).toEqual([sent]);
+  });
+
+  it("sends a date typed digit by digit once, as typed, and keeps it on screen while a copy comes", async () => {
+    const { api, live, serve } = await modal({ fields: { dueAt: "2027-01-01T00:00:00.000Z" } });
+    const input = screen.getByLabelText<HTMLInputElement>("Due date");
+    // 0 3 1 5 2 0 2 7 as the browser reports them: a change for each key that completes a date,
+    // the year's first digits included.
+    const changes = [null, null, null, null, "0002-03-15", "0020-03-15", "0202-03-15", "2027-03-15"];
+    for (const [at, value] of changes.entries()) {
+      fireEvent.keyDown(input, { key: "0" });
+      if (value !== null) fireEvent.change(input, { target: { value } });
+      fireEvent.keyUp(input, { key: "0" });
+      if (at === 5) {
+        serve(detail({ dueAt: "2027-06-06T00:00:00.000Z" }));
+        const fetched = api.callsTo("GET", "/tasks/t1").length;
+        await live({ type: "task.updated", taskId: "t1" });
+        await waitFor(() => expect(api.callsTo("GET", "/tasks/t1")).toHaveLength(fetched + 1));
+        await flushRenders();
+        expect(input.value).toBe("0020-03-15");
+      }
+    }
+    await flushRenders();
+    expect(patches(api)).toEqual([]);
+    fireEvent.blur(input);
+    await flushRenders();
+    expect(patches(api)).toEqual([{ dueAt: "2027-03-15T00:00:00.000Z" }]);
+    expect(input.value).toBe("2027-03-15");
+  });
+
+  it("sends days picked quickly one after another, the newest waiting one in place of the others", async () => {
+    const shown = await modal();
+    const answerNext = holdPatches(shown);
+    const input = screen.getByLabelText<HTMLInputElement>("Due date");
+    for (const value of ["2027-03-03", "2027-03-04", "2027-03-05"]) fireEvent.change(input, { target: { value } });
+    await flushRenders();
+    expect(patches(shown.api)).toEqual([{ dueAt: "2027-03-03T00:00:00.000Z" }]);
+    await answerNext();
+    await answerNext();
+    expect(patches(shown.api)).toEqual([{ dueAt: "2027-03-03T00:00:00.000Z" }, { dueAt: "2027-03-05T00:00:00.000Z" }]);
+    await waitFor(() => expect(input.value).toBe("2027-03-05"));
+  });
+
+  it("sends a day set back to the stored one while another day saves, after it", async () => {
+    const shown = await modal({ fields: { dueAt: "2027-01-01T00:00:00.000Z" } });
+    const answerNext = holdPatches(shown);
+    const input = screen.getByLabelText<HTMLInputElement>("Due date");
+    fireEvent.change(input, { target: { value: "2027-03-03" } });
+    fireEvent.keyDown(input, { key: "1" });
+    fireEvent.change(input, { target: { value: "2027-01-01" } });
+    fireEvent.keyUp(input, { key: "1" });
+    fireEvent.blur(input);
+    await answerNext();
+    await answerNext();
+    expect(patches(shown.api)).toEqual([{ dueAt: "2027-03-03T00:00:00.000Z" }, { dueAt: "2027-01-01T00:00:00.000Z" }]);
+    await waitFor(() => expect(input.value).toBe("2027-01-01"));
+  });
+
+  it("shows the stored day again, without a message, when the save fails", async () => {
+    const { api } = await modal({ fields: { dueAt: "2027-01-01T00:00:00.000Z" } });
+    api.handle("PATCH", "/tasks/t1", () => {
+      throw new ApiError(500, {});
+    });
+    const input = screen.getByLabelText<HTMLInputElement>("Due date");
+    fireEvent.change(input, { target: { value: "2027-03-03" } });
+    await waitFor(() => expect(input.value).toBe("2027-01-01"));
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 
   it("sends progress once, when the drag ends", async () => {

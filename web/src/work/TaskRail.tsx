@@ -3,7 +3,8 @@ import type { ReactNode } from "react";
 import { useEntryDraft } from "../state/index.ts";
 import { failureText, isImeComposing } from "../ui/index.ts";
 import { AssigneeField } from "./AssigneeField.tsx";
-import { createdText, dueAtForDay, dueDay, dueLongText } from "./dueDates.ts";
+import { DueDateField } from "./DueDateField.tsx";
+import { createdText, dueLongText } from "./dueDates.ts";
 import type { MemberInfo } from "./members.ts";
 import { ProgressField } from "./ProgressField.tsx";
 import { StatusPicker } from "./StatusPicker.tsx";
@@ -111,17 +112,7 @@ export function TaskRail({ detail, members, byId, stages, spectator, actions, on
         )}
       </Field>
       <Field label="Due date">
-        {spectator ? (
-          <span>{dueLongText(task.dueAt)}</span>
-        ) : (
-          <input
-            type="date"
-            className="tm-date"
-            aria-label="Due date"
-            value={dueDay(task.dueAt)}
-            onChange={(event) => void actions.update.run({ dueAt: dueAtForDay(event.target.value) })}
-          />
-        )}
+        {spectator ? <span>{dueLongText(task.dueAt)}</span> : <DueDateField key={task.id} dueAt={task.dueAt} save={actions.update} />}
       </Field>
       <Field label="Progress">
         <ProgressField key={task.id} progress={task.progress} spectator={spectator} save={actions.update} />

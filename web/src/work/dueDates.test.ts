@@ -1,5 +1,5 @@
 import { afterAll, describe, expect, it } from "vitest";
-import { createdText, dueAtForDay, dueCardText, dueDay, dueLongText, isOverdue } from "./dueDates.ts";
+import { chosenDay, createdText, dueAtForDay, dueCardText, dueDay, dueLongText, isOverdue } from "./dueDates.ts";
 
 const originalZone = process.env.TZ;
 afterAll(() => {
@@ -36,6 +36,23 @@ describe("due date values", () => {
     ["2027-12-31", "2027-12-31T00:00:00.000Z"],
   ])("day %j is stored as %j", (day, stored) => {
     expect(dueAtForDay(day)).toBe(stored);
+  });
+
+  it.each([
+    ["2027-03-15", "2027-03-15"],
+    ["1000-01-01", "1000-01-01"],
+    ["9999-12-31", "9999-12-31"],
+    ["2028-02-29", "2028-02-29"],
+    // A year still being typed, or one past what a person means.
+    ["0202-03-15", null],
+    ["0999-12-31", null],
+    ["20271-03-15", null],
+    ["2027-02-29", null],
+    ["2027-13-01", null],
+    ["2027-04-31", null],
+    ["", null],
+  ])("the input's value %j names the day %j", (value, day) => {
+    expect(chosenDay(value)).toBe(day);
   });
 
   it("shows nothing or a dash without a date", () => {

@@ -11,9 +11,27 @@ export function dueDay(dueAt: string | null | undefined): string {
   return Number.isNaN(time) ? "" : new Date(time).toISOString().slice(0, 10);
 }
 
+const WHOLE_DAY = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+/** The earliest year taken as meant: the date input holds a whole date for each digit of a year being typed (0002, 0020, 0202 on the way to 2027). */
+const FIRST_YEAR = 1000;
+
+/**
+ * A day the date input's value names, as "YYYY-MM-DD": a real calendar day of a four-digit year
+ * from 1000 on; null for anything else, such as a year still being typed or one past 9999.
+ */
+export function chosenDay(value: string): string | null {
+  const match = WHOLE_DAY.exec(value);
+  if (match === null) return null;
+  const [year, month, day] = match.slice(1).map(Number) as [number, number, number];
+  if (year < FIRST_YEAR) return null;
+  const date = new Date(Date.UTC(year, month - 1, day));
+  return date.getUTCMonth() === month - 1 && date.getUTCDate() === day ? value : null;
+}
+
 /** The value stored for a day chosen in the date input: its midnight UTC, or null when cleared. */
 export function dueAtForDay(day: string): string | null {
-  return /^\d{4}-\d{2}-\d{2}$/.test(day) ? `${day}T00:00:00.000Z` : null;
+  return WHOLE_DAY.test(day) ? `${day}T00:00:00.000Z` : null;
 }
 
 function utcFormat(options: Intl.DateTimeFormatOptions, locale?: string): Intl.DateTimeFormat {
