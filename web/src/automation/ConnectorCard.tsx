@@ -1,6 +1,7 @@
 import { Cable, Webhook } from "lucide-react";
 import { useState } from "react";
-import { relativeAge, statusToneClass } from "./automationFormat.ts";
+import { useNow } from "../state/index.ts";
+import { AGE_STEP_MS, relativeAge, statusToneClass } from "./automationFormat.ts";
 import type { AgentChoice, Connector } from "./connectorRecords.ts";
 import { grantedTo } from "./connectorRules.ts";
 import "./automation.css";
@@ -19,6 +20,7 @@ export interface ConnectorCardProps {
 /** One connector: its address, credential, health, grants and actions. */
 export function ConnectorCard({ connector, agents, spectator, checking, granting, onCheck, onConnect, onGrant }: ConnectorCardProps) {
   const [choice, setChoice] = useState("");
+  const now = useNow(AGE_STEP_MS);
   // The choice falls back to the first agent whenever it is empty.
   const agentId = choice !== "" && agents.some((agent) => agent.id === choice) ? choice : (agents[0]?.id ?? "");
   return (
@@ -36,7 +38,7 @@ export function ConnectorCard({ connector, agents, spectator, checking, granting
           connector.kind.toUpperCase(),
           connector.authType,
           connector.hasSecret ? "credential stored" : "no credential",
-          `checked ${relativeAge(connector.lastCheckedAt)}`,
+          `checked ${relativeAge(connector.lastCheckedAt, now)}`,
         ]
           .filter((part) => part !== "")
           .join(" · ")}

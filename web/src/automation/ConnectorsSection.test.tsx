@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { setShellBridge } from "../shell/index.ts";
 import { FakeBridge } from "../shell/testing/fakeBridge.ts";
+import { ManualClock } from "../state/testing/manualClock.ts";
 import { renderScreen } from "../state/testing/renderScreen.ts";
 import { automationQueries } from "./automationQueries.ts";
 import { ConnectorsSection } from "./ConnectorsSection.tsx";
@@ -71,6 +72,21 @@ describe("the connectors tab", () => {
     const card = await screen.findByTestId("connector-card");
     expect(card.querySelector(".conn-meta")?.textContent).toBe("no credential · checked never");
     expect(screen.getAllByTestId("connector-card")).toHaveLength(1);
+  });
+});
+
+describe("a connector's last check", () => {
+  it("ages while the page stays open, past the minute", async () => {
+    const start = Date.parse("2026-03-01T10:00:00Z");
+    const time = new ManualClock(start);
+    const view = renderScreen(<ConnectorsSection />, { clock: time.clock });
+    const checked = { ...oauthConnector, hasSecret: true, lastCheckedAt: new Date(start - 59_000).toISOString() };
+    view.api.handle("GET", "/connectors", () => ({ connectors: [checked] })).handle("GET", "/agents", () => ({ agents: [] }));
+    view.mount();
+    const meta = async () => (await screen.findByTestId("connector-card")).querySelector(".conn-meta")?.textContent;
+    expect(await meta()).toBe("HTTP · oauth2 · credential stored · checked 59s ago");
+    time.advance(1000);
+    expect(await meta()).toBe("HTTP · oauth2 · credential stored · checked 1m ago");
   });
 });
 

@@ -1,6 +1,7 @@
 import { Check, Webhook, Workflow as WorkflowGlyph } from "lucide-react";
+import { useNow } from "../state/index.ts";
 import { CopyButton } from "../ui/index.ts";
-import { relativeAge, statusToneClass } from "./automationFormat.ts";
+import { AGE_STEP_MS, relativeAge, statusToneClass } from "./automationFormat.ts";
 import type { Workflow, WorkflowEndpoint } from "./workflowRecords.ts";
 import { canDecide, shortRunId, visibleRuns } from "./workflowRules.ts";
 import "./automation.css";
@@ -30,6 +31,7 @@ function EndpointLine({ endpoint }: { endpoint: WorkflowEndpoint }) {
 export function WorkflowCard({ workflow, spectator, running, issuing, onRun, onNewEndpoint, onDecide }: WorkflowCardProps) {
   const webhook = workflow.triggerType === "webhook";
   const runs = visibleRuns(workflow.latestRuns);
+  const now = useNow(AGE_STEP_MS);
   return (
     <article className="auto-card wf-card" data-testid="workflow-card">
       <header className="wf-head">
@@ -88,7 +90,7 @@ export function WorkflowCard({ workflow, spectator, running, issuing, onRun, onN
                   <td className={`mono ${statusToneClass(run.status)}`}>{run.status}</td>
                   <td className="mono">{run.currentStateId ?? "—"}</td>
                   <td>{run.waitKind ?? "—"}</td>
-                  <td className="muted">{relativeAge(run.startedAt)}</td>
+                  <td className="muted">{relativeAge(run.startedAt, now)}</td>
                   <td className="wf-decide">
                     {canDecide(run, spectator) && (
                       <>

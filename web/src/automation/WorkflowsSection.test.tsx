@@ -1,6 +1,8 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { ApiError } from "../api/index.ts";
+import type { Clock } from "../state/clock.ts";
+import { ManualClock } from "../state/testing/manualClock.ts";
 import { renderScreen } from "../state/testing/renderScreen.ts";
 import type { Workflow } from "./workflowRecords.ts";
 import { WorkflowsSection } from "./WorkflowsSection.tsx";
@@ -21,8 +23,8 @@ const hooked: Workflow = {
   ],
 };
 
-function setUp(workflows: Workflow[], spectator = false) {
-  const view = renderScreen(<WorkflowsSection pollMs={60_000} />, { spectator });
+function setUp(workflows: Workflow[], spectator = false, clock?: Clock) {
+  const view = renderScreen(<WorkflowsSection pollMs={60_000} />, { spectator, ...(clock === undefined ? {} : { clock }) });
   view.api.handle("GET", "/workflows", () => ({ workflows }));
   return view;
 }
@@ -126,6 +128,17 @@ describe("the workflows tab", () => {
     const banner = (await screen.findByText("Copy this signing secret now")).closest(".secret-banner")!;
     expect([...banner.querySelectorAll(".secret-row .labeled-field-label")].map((label) => label.textContent)).toEqual(rows);
     expect(within(banner as HTMLElement).getByText("whsec_shown_once")).toBeTruthy();
+  });
+
+  it("ages a run's start while the page stays open, past the hour", async () => {
+    const start = Date.parse("2026-03-01T10:00:00Z");
+    const time = new ManualClock(start);
+    const run = { id: "wfrun_aaaa_aged0001", status: "running", startedAt: new Date(start - 3_599_000).toISOString() };
+    setUp([{ ...hooked, latestRuns: [run] }], false, time.clock).mount();
+    const started = async () => (await screen.findByTestId("workflow-run")).children[4]?.textContent;
+    expect(await started()).toBe("59m ago");
+    time.advance(1000);
+    expect(await started()).toBe("1h ago");
   });
 
   it("lists only the newest five runs", async () => {

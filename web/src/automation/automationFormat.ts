@@ -1,7 +1,10 @@
 /** Texts and colours shared by the automation and platform screens. */
 
-/** "never" without an instant; else the whole seconds, minutes or hours since it ("0s ago" for the future). */
-export function relativeAge(iso: string | null | undefined, now: number = Date.now()): string {
+/** The clock step a view draws `relativeAge` in: it counts whole seconds. */
+export const AGE_STEP_MS = 1000;
+
+/** "never" without an instant; else the whole seconds, minutes or hours from it to `now` ("0s ago" for the future). */
+export function relativeAge(iso: string | null | undefined, now: number): string {
   if (iso == null || iso === "") return "never";
   const at = Date.parse(iso);
   if (Number.isNaN(at)) return "never";

@@ -4,9 +4,11 @@ import type { ReactNode } from "react";
 import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
+import type { Clock } from "../state/clock.ts";
 import { ClientDepsProvider, uiStore, type Message } from "../state/index.ts";
 import { deferred, FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
+import { ManualClock } from "../state/testing/manualClock.ts";
 import { settleInAct } from "../state/testing/renderState.ts";
 import { MessageRow, type MessageRowProps } from "./MessageRow.tsx";
 import { editDraftStore } from "./editDrafts.ts";
@@ -38,14 +40,14 @@ function RowAsListed(props: Omit<MessageRowProps, "editing">) {
   return <MessageRow {...props} editing={editing} />;
 }
 
-function renderRow(props: Partial<MessageRowProps> = {}, setup: (api: FakeApi) => void = () => undefined) {
+function renderRow(props: Partial<MessageRowProps> = {}, setup: (api: FakeApi) => void = () => undefined, clock?: Clock) {
   const api = new FakeApi()
     .handle("GET", "/me", () => ({ memberId: ME, workspaceId: "w1" }))
     .handle("GET", "/blocks", () => ({ blocks: [{ memberId: "mem_troll", createdAt: "2026-01-01T00:00:00Z" }] }))
     .handle("GET", "/tasks", () => ({ tasks: [{ id: TASK, title: "Ship the release" }] }));
   setup(api);
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
-  const deps = { api, bus: new FakeBus() };
+  const deps = { api, bus: new FakeBus(), ...(clock === undefined ? {} : { clock }) };
   const wrapper = ({ children }: { children: ReactNode }) => (
     <MemoryRouter>
       <QueryClientProvider client={client}>
@@ -111,6 +113,19 @@ describe("MessageRow", () => {
     expect(view.container.querySelector(".msg")?.className).toBe("msg continued");
     expect(view.container.querySelector(".msg-head")).toBeNull();
     expect(view.container.querySelector(".ts-mini")).not.toBeNull();
+  });
+
+  it.each([
+    ["its head", false, ".time"],
+    ["a grouped row", true, ".ts-mini"],
+  ])("shows in %s the time of today until midnight, and yesterday's form once the page clock passes it", (_name, grouped, time) => {
+    const sent = new Date(2026, 2, 9, 23, 50);
+    const clock = new ManualClock(new Date(2026, 2, 9, 23, 59).getTime());
+    const { view } = renderRow({ grouped, msg: message({ ts: sent.toISOString() }) }, undefined, clock.clock);
+    const shown = () => view.container.querySelector(time)?.textContent;
+    expect(shown()).toBe(sent.toLocaleTimeString(undefined, { hour: "2-digit", minute: "2-digit" }));
+    clock.advance(2 * 60_000);
+    expect(shown()).toBe("1d ago");
   });
 
   it("names reactors in the accessible name and marks the user's own reaction", () => {

@@ -1,7 +1,7 @@
 import { Pin } from "lucide-react";
 import { memo, useState } from "react";
 import { isHiddenAsBlocked, type ReportTarget } from "../moderation/index.ts";
-import { StatusEmoji, useClientDeps, type Message, type StatusFields } from "../state/index.ts";
+import { StatusEmoji, useClientDeps, useToday, type Message, type StatusFields } from "../state/index.ts";
 import { Avatar, errorText, failureText, formatMessageTime, MemberHoverCard } from "../ui/index.ts";
 import { AttachmentList } from "./AttachmentList.tsx";
 import { attachmentsOf } from "./attachments.ts";
@@ -44,6 +44,7 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
   const { api } = useClientDeps();
   const { directory, openDetails, blocked, moderationAvailable, render } = useRowEnvironment();
   const [revealed, setRevealed] = useState(false);
+  const today = useToday();
 
   if (isHiddenAsBlocked(msg.memberId, blocked, meMemberId, revealed)) {
     return (
@@ -77,7 +78,7 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
     markUnreadOffered: props.onMarkUnread !== undefined,
     pinOffered: props.onTogglePin !== undefined,
   });
-  const time = messageTime(msg, (ts) => formatMessageTime(ts));
+  const time = messageTime(msg, (ts) => formatMessageTime(ts, new Date(today)));
   // An unconfirmed row's author is "me": its profile is the user's own.
   const profileId = own && meMemberId !== null ? meMemberId : msg.memberId;
   const openProfile = () => openDetails(profileId);

@@ -2,9 +2,11 @@ import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, useLocation } from "react-router";
 import { afterEach, describe, expect, it } from "vitest";
+import type { Clock } from "../state/clock.ts";
 import { ClientDepsProvider, type NotificationRecord } from "../state/index.ts";
 import { failingOnce, FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
+import { ManualClock } from "../state/testing/manualClock.ts";
 import { NotificationBell } from "./NotificationBell.tsx";
 
 function Location() {
@@ -24,7 +26,11 @@ const note = (id: string, fields: Partial<NotificationRecord>): NotificationReco
   ...fields,
 });
 
-function setup(notifications: NotificationRecord[], list = () => ({ notifications, hasMore: false, nextBefore: null }) as unknown) {
+function setup(
+  notifications: NotificationRecord[],
+  list = () => ({ notifications, hasMore: false, nextBefore: null }) as unknown,
+  clock?: Clock,
+) {
   const api = new FakeApi()
     .handle("GET", "/notifications", list)
     .handle("POST", "/notifications/read-by-conversation", () => undefined)
@@ -34,7 +40,7 @@ function setup(notifications: NotificationRecord[], list = () => ({ notification
   const client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
   render(
     <QueryClientProvider client={client}>
-      <ClientDepsProvider value={{ api, bus: new FakeBus() }}>
+      <ClientDepsProvider value={{ api, bus: new FakeBus(), ...(clock === undefined ? {} : { clock }) }}>
         <MemoryRouter initialEntries={["/board"]}>
           <NotificationBell />
           <Location />
@@ -96,6 +102,18 @@ describe("NotificationBell", () => {
     expect(screen.getByText("https://evil.example/phish").className).toBe("notif-item-link");
     fireEvent.click(document.querySelector(".notif-item")!);
     expect(screen.getByTestId("path").textContent).toBe("/board");
+  });
+
+  it("ages an entry while the drawer stays open, past the minute", async () => {
+    const start = Date.parse("2026-03-01T10:00:00Z");
+    const clock = new ManualClock(start);
+    const created = new Date(start - 55_000).toISOString();
+    setup([note("t1", { createdAt: created })], undefined, clock.clock);
+    await openDrawer();
+    const age = await screen.findByText("just now");
+    expect(age.className).toBe("notif-item-time");
+    clock.advance(10_000);
+    expect(age.textContent).toBe("1m");
   });
 
   it("says when there is nothing, without a badge or the mark-all button", async () => {

@@ -8,6 +8,7 @@ import {
   useMarkConversationNotificationsRead,
   useMarkNotificationsRead,
   useNotifications,
+  useNow,
 } from "../state/index.ts";
 import { errorText, LoadState, relativeTime } from "../ui/index.ts";
 import { bellBadge, groupNotifications, readCallFor, type NotificationGroup } from "./notificationGroups.ts";
@@ -21,6 +22,9 @@ const kindIcons: Readonly<Record<string, LucideIcon>> = {
   approval: ShieldQuestion,
 };
 
+/** Ages are shown in whole minutes: drawn within ten seconds of each change. */
+const AGE_STEP_MS = 10_000;
+
 function text(value: unknown): string | null {
   return typeof value === "string" && value !== "" ? value : null;
 }
@@ -31,6 +35,7 @@ function GroupItem({ group, onOpen }: { group: NotificationGroup; onOpen: (group
   const body = text(latest["body"]);
   const link = text(latest["link"]);
   const created = text(latest["createdAt"]);
+  const now = useNow(AGE_STEP_MS);
   return (
     <button type="button" className={group.unread > 0 ? "notif-item unread" : "notif-item"} onClick={() => onOpen(group)}>
       <span className="notif-item-icon" aria-hidden="true">
@@ -44,7 +49,7 @@ function GroupItem({ group, onOpen }: { group: NotificationGroup; onOpen: (group
         {body !== null && <span className="notif-item-text">{body}</span>}
         {link !== null && appPath(link) === null && <span className="notif-item-link">{link}</span>}
       </span>
-      {created !== null && <span className="notif-item-time">{relativeTime(created)}</span>}
+      {created !== null && <span className="notif-item-time">{relativeTime(created, now)}</span>}
     </button>
   );
 }

@@ -82,7 +82,7 @@ export { unknownAuthorIds } from "./unknownAuthors.ts";
 export { useEditDraft, useEntryDraft, type DraftSave, type EditDraft, type EditDraftOptions } from "./useEditDraft.ts";
 export { useLatest } from "./useLatest.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
-export { useNow, useNowUntil } from "./useNow.ts";
+export { useNow, useNowUntil, useToday } from "./useNow.ts";
 export { useActionIgnoringFailure } from "./useActionIgnoringFailure.ts";
 export { useSave, type Save, type SaveOptions, type SaveOutcome } from "./useSave.ts";
 export { useSavesInOrder, type SaveInOrder } from "./useSavesInOrder.ts";

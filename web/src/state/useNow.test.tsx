@@ -4,7 +4,7 @@ import { ClientDepsProvider } from "./clientDeps.ts";
 import { FakeApi } from "./testing/fakeApi.ts";
 import { FakeBus } from "./testing/fakeBus.ts";
 import { ManualClock } from "./testing/manualClock.ts";
-import { useNow, useNowUntil } from "./useNow.ts";
+import { useNow, useNowUntil, useToday } from "./useNow.ts";
 
 afterEach(cleanup);
 
@@ -127,5 +127,30 @@ describe("useNowUntil", () => {
     time.advance(60_000);
     expect(shown()).toBe("back");
     expect(draws.at(-1)).toBe(90_000);
+  });
+});
+
+/** Shows the local calendar day it was drawn on, and counts its draws. */
+function Today({ draws }: { draws: number[] }) {
+  const today = useToday();
+  draws.push(today);
+  return <output>{new Date(today).getDate()}</output>;
+}
+
+describe("useToday", () => {
+  it("draws again when the local day changes, and at no other tick", () => {
+    const time = new ManualClock(new Date(2026, 2, 9, 23, 58, 30).getTime());
+    const draws: number[] = [];
+    render(
+      <ClientDepsProvider value={depsOf(time)}>
+        <Today draws={draws} />
+      </ClientDepsProvider>,
+    );
+    for (let tick = 0; tick < 60; tick++) time.advance(1000);
+    expect(screen.getByRole("status").textContent).toBe("9");
+    expect(draws).toHaveLength(1);
+    time.advance(30_000);
+    expect(screen.getByRole("status").textContent).toBe("10");
+    expect(draws).toEqual([new Date(2026, 2, 9).getTime(), new Date(2026, 2, 10).getTime()]);
   });
 });

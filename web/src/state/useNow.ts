@@ -14,6 +14,13 @@ function ticksUntil(clock: Clock, until: number, changed: () => void): () => voi
   return stop;
 }
 
+/** What `read` makes of the clock's time, drawn again whenever that changes, until the time reaches `until`. */
+function useClockReading(read: (now: number) => number, until: number): number {
+  const clock = useClientDeps().clock ?? pageClock;
+  const subscribe = useCallback((changed: () => void) => ticksUntil(clock, until, changed), [clock, until]);
+  return useSyncExternalStore(subscribe, () => read(clock.now()));
+}
+
 /**
  * The current time, rounded down to whole steps of `stepMs`, for drawing ages and expiries; the
  * view draws again whenever the step changes. From `until` on, nothing the view draws changes
@@ -21,9 +28,21 @@ function ticksUntil(clock: Clock, until: number, changed: () => void): () => voi
  * deps provide.
  */
 export function useNow(stepMs: number, until = Number.POSITIVE_INFINITY): number {
-  const clock = useClientDeps().clock ?? pageClock;
-  const subscribe = useCallback((changed: () => void) => ticksUntil(clock, until, changed), [clock, until]);
-  return useSyncExternalStore(subscribe, () => Math.floor(clock.now() / stepMs) * stepMs);
+  return useClockReading((now) => Math.floor(now / stepMs) * stepMs, until);
+}
+
+function localDayStart(now: number): number {
+  const at = new Date(now);
+  return new Date(at.getFullYear(), at.getMonth(), at.getDate()).getTime();
+}
+
+/**
+ * The start of the current local day, for drawing what changes only from one calendar day to
+ * the next (a message's time: the clock time today, "1d ago" tomorrow). The view draws again
+ * only when the day changes, at the first tick after midnight, a wake from sleep included.
+ */
+export function useToday(): number {
+  return useClockReading(localDayStart, Number.POSITIVE_INFINITY);
 }
 
 /** The time a view judges a moment by, read once per span and again once the moment has come. */

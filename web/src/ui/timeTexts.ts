@@ -16,8 +16,8 @@ function calendarDaysBetween(then: Date, now: Date): number {
   return Math.round((localMidnight(now) - localMidnight(then)) / DAY_MS);
 }
 
-/** A message's time: the clock time today, "Nd ago" within a week, else the date. */
-export function formatMessageTime(timestamp: string | number | Date, now: Date = new Date()): string {
+/** A message's time seen at `now`: the clock time today, "Nd ago" within a week, else the date. */
+export function formatMessageTime(timestamp: string | number | Date, now: Date): string {
   const at = new Date(timestamp);
   // A formatter throws on an invalid date; a row with a broken time still shows.
   if (Number.isNaN(at.getTime())) return "";
@@ -27,8 +27,8 @@ export function formatMessageTime(timestamp: string | number | Date, now: Date =
   return (at.getFullYear() === now.getFullYear() ? dayThisYear : dayOtherYear).format(at);
 }
 
-/** A short age: "just now", then minutes, hours and days ("5m", "3h", "2d"); nothing for a time that is not a date. */
-export function relativeTime(timestamp: string | number | Date, now: number = Date.now()): string {
+/** A short age at `now`: "just now", then minutes, hours and days ("5m", "3h", "2d"); nothing for a time that is not a date. */
+export function relativeTime(timestamp: string | number | Date, now: number): string {
   const at = new Date(timestamp).getTime();
   if (Number.isNaN(at)) return "";
   const seconds = Math.max(0, Math.floor((now - at) / 1000));
