@@ -5,7 +5,9 @@ import { ApiError } from "../api/index.ts";
 import { me } from "../state/testing/fixtures.ts";
 import { agentQueries, sessionQueries } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
+import { describeServerCopyForms } from "../state/testing/serverCopyForms.tsx";
 import { AgentPage } from "./AgentPage.tsx";
+import { HeartbeatSection } from "./HeartbeatSection.tsx";
 
 afterEach(cleanup);
 
@@ -138,3 +140,14 @@ describe("AgentPage", () => {
     expect(screen.getByText("$20 / month")).toBeTruthy();
   });
 });
+
+describeServerCopyForms([
+  {
+    name: "the agent's heartbeat in seconds",
+    show: (copy) => <HeartbeatSection agentId="ag_1" intervalSec={Number(copy)} readOnly={false} onSaved={() => undefined} />,
+    field: { role: "spinbutton", name: "Heartbeat interval in seconds" },
+    save: /^(Save|…)$/,
+    method: "PATCH",
+    path: "/agents/ag_1",
+  },
+]);

@@ -5,6 +5,8 @@ import { ApiError } from "../api/index.ts";
 import { me } from "../state/testing/fixtures.ts";
 import { sessionQueries } from "../state/index.ts";
 import { stateFixture } from "../state/testing/renderState.ts";
+import { describeServerCopyForms } from "../state/testing/serverCopyForms.tsx";
+import { BotCard } from "./BotCard.tsx";
 import type { BotSource, LinkedBot } from "./botRules.ts";
 import { LinkedBotsPage } from "./LinkedBotsPage.tsx";
 
@@ -167,3 +169,18 @@ describe("BotPicker", () => {
     expect(screen.getByTestId("picker-rows")).toBeTruthy();
   });
 });
+
+describeServerCopyForms([
+  {
+    name: "a linked bot's budget",
+    show: (copy) => <BotCard bot={bot({ budgetUsdMonth: Number(copy) })} canUnlink={false} locale="en" />,
+    field: { role: "textbox", name: "Monthly budget" },
+    // The settings open behind their button, and close once saved.
+    reveal: () => {
+      if (screen.queryByTestId("budget-input") === null) fireEvent.click(screen.getByTestId("bot-settings"));
+    },
+    save: "Save",
+    method: "PATCH",
+    path: "/vorsanta-bots/ag_1",
+  },
+]);

@@ -5,6 +5,7 @@ import { ApiError } from "../api/index.ts";
 import type { MembersReply, Pin } from "../state/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { flushRenders, settleInAct, stateFixture } from "../state/testing/renderState.ts";
+import { describeServerCopyForms } from "../state/testing/serverCopyForms.tsx";
 import { ChannelMembersDialog } from "./ChannelMembersDialog.tsx";
 import { ChannelSettingsDialog } from "./ChannelSettingsDialog.tsx";
 import { PinsPanel } from "./PinsPanel.tsx";
@@ -223,3 +224,14 @@ describe("ChannelMembersDialog", () => {
     expect(document.querySelector(".cm-add")).toBeNull();
   });
 });
+
+describeServerCopyForms([
+  {
+    name: "the channel's name",
+    show: (copy) => <ChannelSettingsDialog conversationId="c1" initialName={copy} initialTopic="" onClose={() => undefined} />,
+    field: { role: "textbox", name: "Name" },
+    save: /^(Save|Saving…)$/,
+    method: "PATCH",
+    path: "/conversations/c1",
+  },
+]);

@@ -1,6 +1,7 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { stateFixture } from "../state/testing/renderState.ts";
+import { describeServerCopyForms } from "../state/testing/serverCopyForms.tsx";
 import { InviteDialog } from "./InviteDialog.tsx";
 
 afterEach(cleanup);
@@ -47,3 +48,17 @@ describe("InviteDialog", () => {
     expect(field.value).toBe("kim@example.com");
   });
 });
+
+describeServerCopyForms([
+  {
+    name: "the invitation box",
+    show: () => <InviteDialog onClose={() => undefined} />,
+    field: { role: "textbox", name: "Email" },
+    text: (number) => `kim${number}@example.com`,
+    save: "Send invite",
+    method: "POST",
+    path: "/auth/invite",
+    reply: { emailSent: true, inviteUrl: "" },
+    entry: true,
+  },
+]);
