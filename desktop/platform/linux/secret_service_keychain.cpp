@@ -35,10 +35,43 @@ platform::Result<ItemAddress> item_address(std::string_view service, std::string
 
 platform::Error secret_service_error(GError* raw_error) {
     const GErrorPtr error(raw_error);
-    return platform::Error{error->message};
+    return platform::Error{error != nullptr ? error->message : "the Secret Service failed"};
 }
 
 constexpr const char* kLockedItem = "the keychain item is locked";
+
+// The default collection, where the item is stored, unlocked when it is locked. A service may
+// list nothing of a locked collection (KeePassXC shows a locked database's collection empty),
+// so no search can tell the item locked in it from a missing one: the collection is unlocked
+// before the item is looked for or stored, which may bring up the service's prompt for the user
+// to answer. One that stays locked (the prompt dismissed, the password refused) is an error.
+// Without a default collection there is nothing to unlock.
+platform::Result<> unlock_default_collection() {
+    GError* error = nullptr;
+    const GObjectPtr<SecretService> service(
+        secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
+    if (!service) {
+        return std::unexpected(secret_service_error(error));
+    }
+    const GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+        service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+    if (error != nullptr) {
+        return std::unexpected(secret_service_error(error));
+    }
+    if (!collection || secret_collection_get_locked(collection.get()) == FALSE) {
+        return {};
+    }
+    GList objects{.data = collection.get(), .next = nullptr, .prev = nullptr};
+    const gint unlocked =
+        secret_service_unlock_sync(service.get(), &objects, nullptr, nullptr, &error);
+    if (error != nullptr) {
+        return std::unexpected(secret_service_error(error));
+    }
+    if (unlocked == 0) {
+        return std::unexpected(platform::Error{kLockedItem});
+    }
+    return {};
+}
 
 struct HashTableUnref {
     void operator()(GHashTable* table) const { g_hash_table_unref(table); }
@@ -50,12 +83,16 @@ struct ItemListFree {
 // A list of the SecretItems a search found, with a reference to each.
 using ItemList = std::unique_ptr<GList, ItemListFree>;
 
-// Every item under the address, in every collection. A locked one is unlocked first, which
-// may bring up the service's prompt for the user to answer: an item still locked afterwards
-// (the prompt dismissed, the password refused) comes back locked, and is never taken for a
-// missing one.
+// Every item under the address, in every collection, once the default collection is unlocked.
+// A locked item the service lists (gnome-keyring lists a locked collection's items) is unlocked
+// first, which may bring up the service's prompt for the user to answer: an item still locked
+// afterwards (the prompt dismissed, the password refused) comes back locked, and is never taken
+// for a missing one.
 platform::Result<ItemList> find_items(const SecretSchema& schema, const ItemAddress& address,
                                       SecretSearchFlags flags) {
+    if (auto unlocked = unlock_default_collection(); !unlocked) {
+        return std::unexpected(unlocked.error());
+    }
     const std::unique_ptr<GHashTable, HashTableUnref> attributes(
         secret_attributes_build(&schema, kServiceAttribute, address.service.c_str(),
                                 kAccountAttribute, address.account.c_str(), nullptr));
@@ -119,6 +156,9 @@ platform::Result<> SecretServiceKeychain::store(std::string_view service, std::s
     const auto address = item_address(service, account);
     if (!address) {
         return std::unexpected(address.error());
+    }
+    if (auto unlocked = unlock_default_collection(); !unlocked) {
+        return std::unexpected(unlocked.error());
     }
     const SecretValuePtr value(
         secret_value_new(secret.data(), static_cast<gssize>(secret.size()), kSecretContentType));

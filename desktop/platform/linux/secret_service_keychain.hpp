@@ -12,9 +12,11 @@
 // An item is a password of the schema "app.tallowin.desktop.Session" with the string
 // attributes "service" and "account", stored in the default collection under the label
 // "Tallowin session". The secret travels as bytes, so it comes back exactly as it was stored.
-// A locked item or collection is unlocked before it is read, replaced or removed, which may ask
-// the user through the service's prompt; one that stays locked is an error, never a missing
-// item. Errors carry the Secret Service's message and never the secret.
+// A locked default collection is unlocked before every read, store and removal (a service may
+// list nothing of a locked collection: KeePassXC), and so is a locked item the search lists;
+// either may ask the user through the service's prompt. One that stays locked is an error,
+// never a missing item or a removal done. Errors carry the Secret Service's message and never
+// the secret.
 //
 // Threads: any thread but the main thread; every call blocks until the service answers, which
 // may be never (a prompt nobody answers, a service that hangs).

@@ -32,7 +32,7 @@ timeout 60 dbus-run-session --config-file="$work_dir/bare-bus.conf" -- \
 start_keyring
 # A locked collection would prompt, and nobody answers prompts here: bounded by the timeout.
 timeout 60 "$tests" --gtest_filter='SecretServiceKeychainTest.*' || fail "the keychain tests failed"
-TALLOWIN_TYPE_KEYS=$type_keys KEYRING_PASSWORD=testpassword \
-  timeout 240 "$tests" --gtest_filter='SecretServiceLockedTest.*' ||
+TALLOWIN_TYPE_KEYS=$type_keys SECRET_SERVICE_PASSWORD=testpassword \
+  timeout 240 "$tests" --gtest_filter='GnomeKeyring/SecretServiceLockedTest.*' ||
   fail "the tests with the collection locked failed"
 echo "ok"

@@ -7,20 +7,29 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "keychain_call.hpp"
+#include "pending_sign_outs.hpp"
 #include "platform/linux/gobject_ptr.hpp"
+#include "secret_store.hpp"
+#include "state.hpp"
 
 // The keychain against a real Secret Service. The script secret_service_gui_test.sh runs the
-// suites on two buses: SecretServiceKeychainTest and SecretServiceLockedTest with gnome-keyring
-// on the bus, and SecretServiceAbsentTest on a bus where nothing provides the Secret Service.
-// SecretServiceLockedTest answers the keyring's unlock prompt through the X server as a person
-// would, with the tool that TALLOWIN_TYPE_KEYS names and the password in KEYRING_PASSWORD.
+// suites on two buses: SecretServiceKeychainTest and GnomeKeyring/SecretServiceLockedTest with
+// gnome-keyring on the bus, and SecretServiceAbsentTest on a bus where nothing provides the
+// Secret Service; keepassxc_gui_test.sh runs KeePassXC/SecretServiceLockedTest with KeePassXC
+// on the bus. SecretServiceLockedTest answers the service's unlock prompt through the X server
+// as a person would, with the tool that TALLOWIN_TYPE_KEYS names and the password in
+// SECRET_SERVICE_PASSWORD.
 namespace tallowin::desktop::linux_platform {
 namespace {
 
@@ -115,8 +124,6 @@ TEST_F(SecretServiceKeychainTest, SecretsComeBackByteForByte) {
 }
 
 constexpr const char* kSecrets = "org.freedesktop.secrets";
-constexpr const char* kLoginCollection = "/org/freedesktop/secrets/collection/login";
-constexpr const char* kUnlockPrompt = "Unlock Login Keyring";
 
 // A call to the Secret Service on the session bus; its reply, or nothing after a failure the
 // test has reported.
@@ -131,15 +138,6 @@ GVariant* secrets_call(const char* path, const char* interface, const char* meth
     const GErrorPtr failure(error);
     EXPECT_NE(reply, nullptr) << method << ": " << (failure ? failure->message : "");
     return reply;
-}
-
-// Locks the login collection as the desktop does on its own (a locked screen, a timeout).
-void lock_login_collection() {
-    GVariant* reply = secrets_call("/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
-                                   "Lock", g_variant_new_parsed("([%o],)", kLoginCollection));
-    if (reply != nullptr) {
-        g_variant_unref(reply);
-    }
 }
 
 // How many of the items under the test's address are unlocked and locked, as the service
@@ -170,23 +168,48 @@ Listed listed_items() {
     return counts;
 }
 
+// Whether the service's default collection is locked, as the service tells any client.
+bool default_collection_locked() {
+    GVariant* alias = secrets_call("/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+                                   "ReadAlias", g_variant_new("(s)", "default"));
+    if (alias == nullptr) {
+        return false;
+    }
+    const gchar* path = nullptr;
+    g_variant_get(alias, "(&o)", &path);
+    GVariant* reply =
+        secrets_call(path, "org.freedesktop.DBus.Properties", "Get",
+                     g_variant_new("(ss)", "org.freedesktop.Secret.Collection", "Locked"));
+    g_variant_unref(alias);
+    if (reply == nullptr) {
+        return false;
+    }
+    GVariant* locked = nullptr;
+    g_variant_get(reply, "(v)", &locked);
+    const bool answer = g_variant_get_boolean(locked) != FALSE;
+    g_variant_unref(locked);
+    g_variant_unref(reply);
+    return answer;
+}
+
 std::string environment(const char* name) {
     // NOLINTNEXTLINE(concurrency-mt-unsafe): the suites set variables only between tests.
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
 }
 
-// What the person does with the keyring's unlock prompt.
+// What the person does with the service's unlock prompt.
 enum class Prompt { Dismissed, Answered };
 
-// Waits in the background for the unlock prompt and dismisses or answers it; `finish` waits
-// for that and tells whether the prompt appeared.
+// Waits in the background for the unlock prompt, the window titled `title`, and dismisses it or
+// answers it with the password in SECRET_SERVICE_PASSWORD once it shows; `finish` waits for
+// that and tells whether the prompt appeared.
 class PromptAnswer {
   public:
-    explicit PromptAnswer(Prompt prompt) {
-        const std::string password = environment("KEYRING_PASSWORD");
-        std::vector<std::string> words = {environment("TALLOWIN_TYPE_KEYS"), kUnlockPrompt, "20",
-                                          "move:20,20"};
+    PromptAnswer(Prompt prompt, const char* title) {
+        const std::string password = environment("SECRET_SERVICE_PASSWORD");
+        std::vector<std::string> words = {environment("TALLOWIN_TYPE_KEYS"), title, "20",
+                                          "move:20,20", "settle"};
         if (prompt == Prompt::Answered) {
             words.push_back("text:" + password);
             words.emplace_back("key:Return");
@@ -226,18 +249,71 @@ class PromptAnswer {
     GPid pid_ = 0;
 };
 
-// The login collection is locked under the keychain's item. The service's own calls skip a
-// locked item without a word (a removal that removes nothing, a read that finds nothing): the
-// keychain asks the service to unlock it, which prompts the person, and reports what came of
-// that. A locked session is never taken for a missing one.
-class SecretServiceLockedTest : public ::testing::Test {
+// A Secret Service whose default collection can be locked under the keychain's item.
+struct LockingService {
+    const char* name;
+    // The title of the window in which the service asks for the collection's password.
+    const char* unlock_prompt;
+    // What the service lists of the item while its collection is locked.
+    Listed listed_while_locked;
+};
+
+// gnome-keyring lists a locked collection's items as locked; KeePassXC lists nothing of a
+// locked database.
+constexpr LockingService kGnomeKeyring{"GnomeKeyring", "Unlock Login Keyring", {0, 1}};
+constexpr LockingService kKeePassXc{"KeePassXC", "Unlock Database - KeePassXC", {0, 0}};
+
+void PrintTo(const LockingService& service, std::ostream* out) {
+    *out << service.name;
+}
+
+// The default collection, for the test's own locking and unlocking; nothing after a failure
+// the test has reported.
+struct DefaultCollection {
+    GObjectPtr<SecretService> service;
+    GObjectPtr<SecretCollection> collection;
+};
+
+DefaultCollection default_collection() {
+    GError* error = nullptr;
+    DefaultCollection found;
+    found.service.reset(secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
+    if (found.service) {
+        found.collection.reset(
+            secret_collection_for_alias_sync(found.service.get(), SECRET_COLLECTION_DEFAULT,
+                                             SECRET_COLLECTION_NONE, nullptr, &error));
+    }
+    const GErrorPtr failure(error);
+    EXPECT_TRUE(found.collection) << (failure ? failure->message : "no default collection");
+    return found;
+}
+
+// Locks the default collection as the desktop does on its own (a locked screen, a timeout).
+void lock_default_collection() {
+    const DefaultCollection found = default_collection();
+    if (!found.collection) {
+        return;
+    }
+    GList objects{.data = found.collection.get(), .next = nullptr, .prev = nullptr};
+    GError* error = nullptr;
+    secret_service_lock_sync(found.service.get(), &objects, nullptr, nullptr, &error);
+    const GErrorPtr failure(error);
+    EXPECT_FALSE(failure) << (failure ? failure->message : "");
+    EXPECT_TRUE(default_collection_locked());
+}
+
+// The default collection is locked under the keychain's item. The service's own calls skip a
+// locked item without a word (a removal that removes nothing, a read that finds nothing), and a
+// service may not even list it: the keychain asks the service to unlock it, which prompts the
+// person, and reports what came of that. A locked session is never taken for a missing one.
+class SecretServiceLockedTest : public ::testing::TestWithParam<LockingService> {
   protected:
     void SetUp() override {
         ASSERT_FALSE(environment("TALLOWIN_TYPE_KEYS").empty());
         unlock();
         ASSERT_TRUE(keychain.store(kService, kAccount, "locked-token"));
-        lock_login_collection();
-        ASSERT_EQ(listed_items(), (Listed{0, 1}));
+        lock_default_collection();
+        ASSERT_EQ(listed_items(), GetParam().listed_while_locked);
     }
 
     void TearDown() override {
@@ -245,72 +321,138 @@ class SecretServiceLockedTest : public ::testing::Test {
         EXPECT_TRUE(keychain.remove(kService, kAccount));
     }
 
-    // Locks the login collection and unlocks it again through its prompt, answered.
-    static void unlock() {
-        lock_login_collection();
-        PromptAnswer answer(Prompt::Answered);
-        GError* error = nullptr;
-        const GObjectPtr<SecretService> service(
-            secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error));
-        const GObjectPtr<SecretCollection> collection(
-            service ? secret_collection_for_alias_sync(service.get(), SECRET_COLLECTION_DEFAULT,
-                                                       SECRET_COLLECTION_NONE, nullptr, &error)
-                    : nullptr);
-        if (collection) {
-            GList* objects = g_list_append(nullptr, collection.get());
-            secret_service_unlock_sync(service.get(), objects, nullptr, nullptr, &error);
-            g_list_free(objects);
+    // Locks the default collection and unlocks it again through its prompt, answered.
+    void unlock() const {
+        lock_default_collection();
+        PromptAnswer answer(Prompt::Answered, GetParam().unlock_prompt);
+        const DefaultCollection found = default_collection();
+        if (found.collection) {
+            GList objects{.data = found.collection.get(), .next = nullptr, .prev = nullptr};
+            GError* error = nullptr;
+            secret_service_unlock_sync(found.service.get(), &objects, nullptr, nullptr, &error);
+            const GErrorPtr failure(error);
+            EXPECT_FALSE(failure) << (failure ? failure->message : "");
         }
-        const GErrorPtr failure(error);
-        EXPECT_FALSE(failure) << (failure ? failure->message : "");
         EXPECT_TRUE(answer.finish()) << "no unlock prompt appeared";
+        EXPECT_FALSE(default_collection_locked());
     }
+
+    PromptAnswer answer_prompt(Prompt what) const { return {what, GetParam().unlock_prompt}; }
 
     SecretServiceKeychain keychain;
 };
 
-TEST_F(SecretServiceLockedTest, AReadAsksToUnlockAndADismissedPromptIsAnErrorNotNoSession) {
+TEST_P(SecretServiceLockedTest, AReadAsksToUnlockAndADismissedPromptIsAnErrorNotNoSession) {
     {
-        PromptAnswer answer(Prompt::Dismissed);
+        PromptAnswer answer = answer_prompt(Prompt::Dismissed);
         const auto found = keychain.find(kService, kAccount);
         EXPECT_TRUE(answer.finish()) << "no unlock prompt appeared";
         ASSERT_FALSE(found) << "a locked session read as " << (found && *found ? **found : "none");
         EXPECT_EQ(found.error().text, "the keychain item is locked");
-        EXPECT_EQ(listed_items(), (Listed{0, 1}));
+        EXPECT_EQ(listed_items(), GetParam().listed_while_locked);
     }
-    PromptAnswer answer(Prompt::Answered);
+    PromptAnswer answer = answer_prompt(Prompt::Answered);
     EXPECT_EQ(lookup(keychain, kService, kAccount), "locked-token");
     EXPECT_TRUE(answer.finish()) << "no unlock prompt appeared";
 }
 
-TEST_F(SecretServiceLockedTest, ARemovalAsksToUnlockAndADismissedPromptIsAFailure) {
+TEST_P(SecretServiceLockedTest, ARemovalAsksToUnlockAndADismissedPromptIsAFailure) {
     {
-        PromptAnswer answer(Prompt::Dismissed);
+        PromptAnswer answer = answer_prompt(Prompt::Dismissed);
         const auto removed = keychain.remove(kService, kAccount);
         EXPECT_TRUE(answer.finish()) << "no unlock prompt appeared";
         ASSERT_FALSE(removed) << "a removal that removed nothing was reported done";
         EXPECT_EQ(removed.error().text, "the keychain item is locked");
-        EXPECT_EQ(listed_items(), (Listed{0, 1}));
+        EXPECT_EQ(listed_items(), GetParam().listed_while_locked);
     }
-    PromptAnswer answer(Prompt::Answered);
+    PromptAnswer answer = answer_prompt(Prompt::Answered);
     EXPECT_TRUE(keychain.remove(kService, kAccount));
     EXPECT_TRUE(answer.finish()) << "no unlock prompt appeared";
     EXPECT_EQ(listed_items(), (Listed{0, 0}));
 }
 
-TEST_F(SecretServiceLockedTest, AStoreAsksToUnlockAndADismissedPromptIsAFailure) {
+TEST_P(SecretServiceLockedTest, AStoreAsksToUnlockAndADismissedPromptIsAFailure) {
     {
-        PromptAnswer answer(Prompt::Dismissed);
+        PromptAnswer answer = answer_prompt(Prompt::Dismissed);
         const auto stored = keychain.store(kService, kAccount, "newer-token");
         EXPECT_TRUE(answer.finish()) << "no unlock prompt appeared";
         EXPECT_FALSE(stored);
-        EXPECT_EQ(listed_items(), (Listed{0, 1}));
+        EXPECT_EQ(listed_items(), GetParam().listed_while_locked);
     }
-    PromptAnswer answer(Prompt::Answered);
+    PromptAnswer answer = answer_prompt(Prompt::Answered);
     EXPECT_TRUE(keychain.store(kService, kAccount, "newer-token"));
     EXPECT_TRUE(answer.finish()) << "no unlock prompt appeared";
     EXPECT_EQ(lookup(keychain, kService, kAccount), "newer-token");
 }
+
+// A directory of its own for the test, removed with it.
+class TempDir {
+  public:
+    TempDir() : path_(GCharPtr(g_dir_make_tmp("tallowin-sign-outs.XXXXXX", nullptr)).get()) {}
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The shell's secret store, its sign-outs recorded in `file`. Its keychain calls are awaited
+// longer than the shell's 10 s: the typist may answer a prompt later than that on a busy machine.
+std::unique_ptr<SecretStore> store_recording_in(const std::filesystem::path& file) {
+    auto store = std::make_unique<SecretStore>();
+    store->timeout = 60s;
+    store->sign_outs->keep_in(file);
+    return store;
+}
+
+bool recorded(const std::filesystem::path& file) {
+    PendingSignOuts on_disk;
+    on_disk.keep_in(file);
+    return on_disk.contains(std::string(kAccount));
+}
+
+// A sign-out while the collection stays locked fails and is recorded on disk; a start's read of
+// the session carries out that sign-out first, which fails again while the collection stays
+// locked and removes the item once the person unlocks it. Neither start reads the session.
+TEST_P(SecretServiceLockedTest, ASignOutLeftLockedIsCarriedOutByTheStartThatUnlocks) {
+    const TempDir dir;
+    const std::filesystem::path file = dir.path() / kPendingSignOutsFileName;
+    const std::string account(kAccount);
+    {
+        const auto store = store_recording_in(file);
+        PromptAnswer answer = answer_prompt(Prompt::Dismissed);
+        QueuedKeychainWrite removal = keychain_delete_task(*store, keychain, account);
+        await_keychain_write(*store, removal);
+        EXPECT_TRUE(answer.finish()) << "no unlock prompt appeared";
+        EXPECT_TRUE(store->keychain_down.load())
+            << "a sign-out that removed nothing was taken as done";
+    }
+    ASSERT_TRUE(recorded(file));
+
+    struct Start {
+        Prompt prompt;
+        bool sign_out_left;
+    };
+    for (const Start start : {Start{Prompt::Dismissed, true}, Start{Prompt::Answered, false}}) {
+        SCOPED_TRACE(start.prompt == Prompt::Answered ? "unlocked" : "left locked");
+        const auto store = store_recording_in(file);
+        PromptAnswer answer = answer_prompt(start.prompt);
+        EXPECT_EQ(keychain_get_task(*store, keychain, account), std::nullopt);
+        EXPECT_TRUE(answer.finish()) << "no unlock prompt appeared";
+        EXPECT_EQ(store->keychain_down.load(), start.sign_out_left);
+        EXPECT_EQ(recorded(file), start.sign_out_left);
+    }
+    EXPECT_FALSE(default_collection_locked());
+    EXPECT_EQ(listed_items(), (Listed{0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(GnomeKeyring, SecretServiceLockedTest, ::testing::Values(kGnomeKeyring));
+INSTANTIATE_TEST_SUITE_P(KeePassXC, SecretServiceLockedTest, ::testing::Values(kKeePassXc));
 
 // With nothing on the bus to provide the Secret Service, every call answers an error well
 // before the shell's deadline.
