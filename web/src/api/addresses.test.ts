@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { absoluteUrl, apiBase, eventsUrl, streamUrl, type AddressEnv } from "./addresses.ts";
+import { withFileToken } from "./fileToken.ts";
 import { serverOrigin, setServerOrigin } from "./origin.ts";
 
 const unset = { apiBase: undefined, eventsUrl: undefined };
@@ -99,13 +100,80 @@ describe("absoluteUrl", () => {
     expect(absoluteUrl(path, httpsPage)).toBe(expected);
   });
 
-  it("returns the path unchanged when it does not resolve", () => {
-    expect(absoluteUrl("http://[bad", httpsPage)).toBe("http://[bad");
+  it("refuses a path that does not resolve", () => {
+    expect(absoluteUrl("http://[bad", httpsPage)).toBe("");
   });
 
   it("resolves on the shell's own page scheme", () => {
     const shellPage = { page: { protocol: "tallowin-app:", host: "localhost" }, settings: unset };
     setServerOrigin("http://127.0.0.1:8080");
     expect(absoluteUrl("/files/a.png", shellPage)).toBe("http://127.0.0.1:8080/files/a.png");
+  });
+});
+
+describe("a file address from someone else", () => {
+  const server = "https://chat.tallowin.app";
+  const inToken = (env: AddressEnv) => ({ mode: "token", token: "tok", absolute: (url: string) => absoluteUrl(url, env) }) as const;
+
+  // What comes out: its origin on the page (relative addresses resolved there), or "refused" for "".
+  function landing(address: string, env: AddressEnv): string {
+    return address === "" ? "refused" : new URL(address, `${env.page.protocol}//${env.page.host}`).origin;
+  }
+
+  it.each([
+    // Opaque paths: pasted after the origin they would extend its host or add user information.
+    ["x:.evil.example/p", "refused"],
+    ["x:@evil.example/p", "refused"],
+    ["mailto:a@evil.example", "refused"],
+    ["x:\\\\evil.example/p", "refused"],
+    ["x:%2F%2Fevil.example/p", "refused"],
+    ["javascript:fetch('//evil.example')", "refused"],
+    ["data:text/html,<img src=//evil.example>", "refused"],
+    ["blob:https://evil.example/7f0c", "refused"],
+    ["http://[evil.example", "refused"],
+    // Everything else keeps only its path and query, on the server.
+    ["https://user:pw@evil.example/p", server],
+    ["https://chat.tallowin.app@evil.example/p", server],
+    ["//evil.example/p", server],
+    ["\\\\evil.example/p", server],
+    ["/\\evil.example/p", server],
+    ["\\/evil.example/p", server],
+    ["%2F%2Fevil.example/p", server],
+    ["/%5Cevil.example/p", server],
+    ["/%2F/evil.example/p", server],
+    [" //evil.example/p ", server],
+    ["\t//evil.example/p", server],
+    ["/\t/evil.example/p", server],
+    ["/\n/evil.example/p", server],
+    ["//evil.example/p\r\n", server],
+    ["https://evil.example/p", server],
+    ["https://evil.example//other.example/p", server],
+    ["x://evil.example/p", server],
+    ["http://chat.tallowin.app/p", server],
+    ["https://chat.tallowin.app:8443/p", server],
+  ])("%j lands on %s with an origin", (url, expected) => {
+    setServerOrigin(server);
+    const address = withFileToken(url, inToken(httpsPage));
+    expect(landing(address, httpsPage)).toBe(expected);
+    expect(address.includes("ft=")).toBe(expected !== "refused");
+  });
+
+  it.each([
+    ["https://evil.example//other.example/p", "refused"],
+    ["x:.evil.example/p", "refused"],
+    ["//evil.example/p", "https://h"],
+    ["https://evil.example/p", "https://h"],
+  ])("%j lands on %s without an origin", (url, expected) => {
+    const address = withFileToken(url, inToken(httpsPage));
+    expect(landing(address, httpsPage)).toBe(expected);
+  });
+
+  it.each([
+    ["/api/files/f1/a.png", "https://chat.tallowin.app/api/files/f1/a.png?ft=tok"],
+    ["/api/files/f1/a%20b.png?size=2#top", "https://chat.tallowin.app/api/files/f1/a%20b.png?size=2&ft=tok"],
+    ["https://chat.tallowin.app/api/files/f1/a.png", "https://chat.tallowin.app/api/files/f1/a.png?ft=tok"],
+  ])("keeps the server's own address %s", (url, expected) => {
+    setServerOrigin(server);
+    expect(withFileToken(url, inToken(httpsPage))).toBe(expected);
   });
 });

@@ -39,19 +39,33 @@ export function streamUrl(env: AddressEnv = pageEnv()): string {
   return `${eventsUrl(env).replace(/^ws/, "http")}/stream`;
 }
 
+function parsed(address: string, base: string): URL | null {
+  try {
+    return new URL(address, base);
+  } catch {
+    return null;
+  }
+}
+
+function originOf(url: URL): string {
+  return `${url.protocol}//${url.host}`;
+}
+
 /**
- * A server path made absolute on the configured origin. Only the path and
- * query survive: the fragment is dropped, and an address on another host is
- * re-targeted to the server, so file tokens never travel elsewhere.
+ * A server path made absolute on the configured origin (without one, a path on the page's own
+ * origin), or "" when it cannot be one. Only the path and query survive: the fragment is dropped,
+ * and an address on another host is re-targeted to the server. An address without a server path
+ * (an opaque one such as "mailto:a@host", or one that does not parse) is refused, and so is
+ * anything that would not land on that origin: file tokens never travel elsewhere.
  */
 export function absoluteUrl(path: string, env: AddressEnv = pageEnv()): string {
-  let resolved: URL;
-  try {
-    resolved = new URL(path, `${env.page.protocol}//${env.page.host}`);
-  } catch {
-    return path;
-  }
+  const page = `${env.page.protocol}//${env.page.host}`;
+  const resolved = parsed(path, page);
+  if (resolved === null || !resolved.pathname.startsWith("/")) return "";
   const pathAndQuery = resolved.pathname + resolved.search;
   const origin = serverOrigin();
-  return origin === null ? pathAndQuery : origin + pathAndQuery;
+  const address = origin === null ? pathAndQuery : origin + pathAndQuery;
+  // Without an origin a path beginning with "//" would name another host.
+  const landed = parsed(address, page);
+  return landed !== null && originOf(landed) === (origin ?? page) ? address : "";
 }

@@ -59,6 +59,7 @@ export function AttachmentList({ files }: AttachmentListProps) {
         <div className="att-images">
           {pictures.map((file) => {
             const size = formatBytes(file.size);
+            const src = fileUrl(file.url);
             return (
               <button
                 key={file.key}
@@ -67,7 +68,7 @@ export function AttachmentList({ files }: AttachmentListProps) {
                 title={size === "" ? file.name : `${file.name} · ${size}`}
                 onClick={() => open(file)}
               >
-                <img src={fileUrl(file.url)} alt={file.name} loading="lazy" />
+                {src !== "" && <img src={src} alt={file.name} loading="lazy" />}
                 <span className="att-image-caption">
                   <span className="att-image-name">{file.name}</span>
                   {size !== "" && <span className="att-image-size">{size}</span>}

@@ -65,9 +65,13 @@ function Unsupported({ file, src }: { file: Attachment; src: string }) {
   );
 }
 
+// A file whose address is refused (not one on the server) is fetched by nothing.
+const REFUSED_ADDRESS: FetchedText = { loading: false, text: null, error: "invalid_file_url" };
+
 /** A file shown in place by its preview kind. */
 export function FilePreview({ file, fetchFile }: FilePreviewProps) {
   const src = fileUrl(file.url);
+  if (src === "") return <FetchedView fetched={REFUSED_ADDRESS}>{() => null}</FetchedView>;
   switch (viewerKind(file)) {
     case "image":
       return (

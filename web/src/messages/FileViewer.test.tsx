@@ -195,6 +195,36 @@ describe("FileViewer", () => {
   });
 });
 
+describe("a file whose address is not on the server", () => {
+  const hostile = (name: string, contentType: string): Attachment => ({ key: name, name, contentType, size: 10, url: "x:.evil.example/p" });
+
+  it("shows its picture tile without fetching it", () => {
+    renderMessage([hostile("shot.png", "image/png")]);
+    expect(document.querySelector(".att-image")?.getAttribute("title")).toBe("shot.png · 10 B");
+    expect(document.querySelector(".att-image img")).toBeNull();
+  });
+
+  it.each([
+    ["shot.png", "image/png"],
+    ["clip.mp4", "video/mp4"],
+    ["song.ogg", "audio/ogg"],
+    ["plan.pdf", "application/pdf"],
+    ["page.html", "text/html"],
+    ["notes.md", "text/markdown"],
+    ["server.log", "text/plain"],
+    ["blob.bin", "application/octet-stream"],
+  ])("opens %s in the viewer with nothing to fetch, open or download", (name, contentType) => {
+    const fetch = vi.fn(() => Promise.resolve(new Response("text")));
+    vi.stubGlobal("fetch", fetch);
+    render(<FileViewer />);
+    act(() => uiStore.getState().openViewer(hostile(name, contentType)));
+    expect(document.querySelector(".fv-name")?.textContent).toBe(name);
+    expect(dialog()?.querySelectorAll("[src], [href]")).toHaveLength(0);
+    expect(document.querySelector(".fv-error")?.textContent).toBe("Couldn't load fileinvalid_file_url");
+    expect(fetch).not.toHaveBeenCalled();
+  });
+});
+
 describe("FilePreview", () => {
   function openFile(shown: Attachment) {
     render(<FileViewer />);

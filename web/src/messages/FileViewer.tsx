@@ -73,12 +73,16 @@ export function FileViewer() {
           <div className="fv-meta">{viewerMeta(file, place)}</div>
         </div>
         <div className="fv-actions">
-          <a className="fv-btn" href={src} target="_blank" rel="noopener noreferrer">
-            Open in new tab
-          </a>
-          <a className="fv-btn" href={src} download={file.name}>
-            Download
-          </a>
+          {src !== "" && (
+            <>
+              <a className="fv-btn" href={src} target="_blank" rel="noopener noreferrer">
+                Open in new tab
+              </a>
+              <a className="fv-btn" href={src} download={file.name}>
+                Download
+              </a>
+            </>
+          )}
           <button type="button" className="fv-btn" onClick={close}>
             Close (Esc)
           </button>

@@ -21,6 +21,12 @@ describe("FileEntry's tile", () => {
     { file: { name: "report.PDF", contentType: "" }, label: "PDF", colours: ["bg-red-50", "text-red-600"] },
     { file: { name: "notes.csv", contentType: "text/csv" }, label: "SHEET", colours: ["bg-emerald-50", "text-emerald-600"] },
     { file: { name: "photo.png", contentType: "image/png", exists: false }, label: "IMAGE", colours: ["bg-violet-50", "text-violet-600"] },
+    // A picture whose address is not on the server is never fetched.
+    {
+      file: { name: "photo.png", contentType: "image/png", url: "x:.evil.example/p" },
+      label: "IMAGE",
+      colours: ["bg-violet-50", "text-violet-600"],
+    },
     { file: { name: "blob.bin", contentType: "application/octet-stream" }, label: "FILE", colours: ["bg-slate-100", "text-slate-500"] },
   ])("shows $file.name with the label $label and the kind's colours", ({ file, label, colours }) => {
     const shown = tile(file);

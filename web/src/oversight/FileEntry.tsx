@@ -34,14 +34,16 @@ function Origin({ row }: { row: FileRow }) {
 /** One file of the library: its tile, name, size, origin, author and actions. */
 export function FileEntry({ row, mayDelete, deleting, onOpen, onDelete }: FileEntryProps) {
   const kind = fileKind(row);
-  const picture = row.exists && kind === "image";
+  const src = fileUrl(row.url);
+  // A picture whose address is refused shows its kind's badge instead.
+  const picture = row.exists && kind === "image" && src !== "";
   const KindIcon = fileKindIcons[kind];
   const { label, badge } = fileKindStyles[kind];
   return (
     <li className={row.exists ? "file-entry" : "file-entry missing"} data-testid="file-entry" data-file-key={row.key}>
       {picture ? (
         <button type="button" className="file-tile" onClick={onOpen} aria-label={`Open ${row.name}`}>
-          <img src={fileUrl(row.url)} alt="" loading="lazy" />
+          <img src={src} alt="" loading="lazy" />
         </button>
       ) : (
         <span className={`file-tile ${badge}`} title={label}>

@@ -62,6 +62,12 @@ describe("Avatar", () => {
     expect(container.querySelector("img")?.getAttribute("src")).toMatch(/\/files\/two\.png$/);
   });
 
+  it("shows the initial for a photo whose address is not on the server", () => {
+    const { container } = render(<Avatar name="ada" photoUrl="mailto:a@evil.example" />);
+    expect(container.querySelector("img")).toBeNull();
+    expect(screen.getByText("A")).toBeTruthy();
+  });
+
   it("names an unnamed member's photo generically", () => {
     render(<Avatar name="" photoUrl="/files/x.png" />);
     expect(screen.getByRole("img", { name: "Member profile photo" })).toBeTruthy();
