@@ -26,11 +26,51 @@ class WebviewPoliciesTest : public testing::ShellTest {
     }
 };
 
-TEST_F(WebviewPoliciesTest, NavigationStaysOnTheApplicationsOwnOrigins) {
+TEST_F(WebviewPoliciesTest, NavigationStaysOnTheApplicationsOwnPage) {
     EXPECT_TRUE(window().navigate("tallowin-app://localhost/conversations"));
-    EXPECT_TRUE(window().navigate("about:blank"));
+    EXPECT_TRUE(window().navigate("TALLOWIN-APP://localhost/", platform::NavigationFrame::Unknown));
     EXPECT_THAT(log.lines(), IsEmpty());
     EXPECT_THAT(app.opened_urls, IsEmpty());
+}
+
+// The origin test takes these as the page's own, but this shell serves its page only under its
+// own scheme: the asset host's http form reaches whatever listens on loopback, and a window sent
+// to a blank page stays blank. A frame inside the page that sends the top window there is the
+// main frame's navigation to the webview.
+TEST_F(WebviewPoliciesTest, ThePageLeavesForNoFormOfItsOriginThatThisShellDoesNotServe) {
+    using platform::NavigationFrame;
+    struct Case {
+        const char* url;
+        // Before the response: an http address is asked about again once its frame is known.
+        bool before_the_response;
+        std::vector<std::string> lines;
+        std::vector<std::string> opened;
+    };
+    // A table: each case on its own lines.
+    // clang-format off
+    const Case cases[] = {
+        {"http://tallowin-app.localhost/", true,
+         {"navigation blocked", "external link refused"}, {}},
+        {"HTTP://TALLOWIN-APP.LOCALHOST/c/c_general", true,
+         {"navigation blocked", "external link refused"}, {}},
+        {"https://tallowin-app.localhost/", true,
+         {"navigation blocked"}, {"https://tallowin-app.localhost/"}},
+        // No response ever tells its frame: stopped before one, and never opened.
+        {"about:blank", false, {"navigation blocked"}, {}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        log.clear();
+        app.opened_urls.clear();
+        EXPECT_EQ(window().navigate(c.url, NavigationFrame::Unknown), c.before_the_response);
+        if (c.before_the_response) {
+            EXPECT_FALSE(window().navigate(c.url, NavigationFrame::Main));
+        }
+        EXPECT_EQ(log.lines(), c.lines);
+        EXPECT_EQ(app.opened_urls, c.opened);
+        EXPECT_TRUE(window().navigate(c.url, NavigationFrame::Sub)) << "a frame inside the page";
+    }
 }
 
 TEST_F(WebviewPoliciesTest, AForeignHttpsNavigationIsStoppedAndOpensInTheBrowser) {
@@ -142,6 +182,7 @@ TEST_F(WebviewPoliciesTest, DownloadsComeOnlyFromThePageOrTheChatServer) {
     const Case cases[] = {
         {"blob:tallowin-app://localhost/1b2c", true},
         {"blob:https://example.org/1b2c", false},
+        {"blob:http://tallowin-app.localhost/1b2c", false},
         {"BLOB:tallowin-app://localhost/1b2c", false},
         {"https://chat.example/files/report.pdf", true},
         {"https://chat.example/", true},

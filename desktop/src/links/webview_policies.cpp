@@ -10,6 +10,7 @@
 #include "download_name.hpp"
 #include "external_links.hpp"
 #include "tallowin/core/app_origin.hpp"
+#include "tallowin/core/app_scheme.hpp"
 #include "url_text.hpp"
 
 namespace tallowin::desktop {
@@ -18,14 +19,22 @@ namespace {
 
 constexpr std::string_view kBlobPrefix = "blob:";
 
+// The application's page as this shell serves it: the asset scheme on its host. The origin test
+// also takes "about:blank" and the asset host's http form, but this shell serves nothing there:
+// that name reaches whatever listens on loopback, and a blank window stays blank.
+bool is_served_page(std::string_view url) {
+    const std::optional<std::string> normalised = normalise_absolute_url(url);
+    return normalised && normalised->substr(0, normalised->find(':')) == core::kAppScheme &&
+           core::is_app_origin(url, std::nullopt);
+}
+
 bool is_under_server(std::string_view url, std::string_view server_origin) {
     return !server_origin.empty() && url.size() > server_origin.size() &&
            url.starts_with(server_origin) && url[server_origin.size()] == '/';
 }
 
 bool is_admitted_download_source(std::string_view url, std::string_view server_origin) {
-    if (url.starts_with(kBlobPrefix) &&
-        core::is_app_origin(url.substr(kBlobPrefix.size()), std::nullopt)) {
+    if (url.starts_with(kBlobPrefix) && is_served_page(url.substr(kBlobPrefix.size()))) {
         return true;
     }
     return is_under_server(url, server_origin);
@@ -42,7 +51,7 @@ bool is_http_address(std::string_view url) {
 
 bool on_navigation(const ShellContext& context, std::string_view url,
                    platform::NavigationFrame frame, std::string_view original_url) {
-    if (core::is_app_origin(url, std::nullopt) || frame == platform::NavigationFrame::Sub) {
+    if (is_served_page(url) || frame == platform::NavigationFrame::Sub) {
         return true;
     }
     if (frame == platform::NavigationFrame::Unknown && is_http_address(url)) {

@@ -240,6 +240,12 @@ TEST_F(FramesTest, TheMainFrameLeavesForNoOtherPageAndTheAddressGoesOutside) {
         // Redirected to an address never answered: what goes outside is the address the page
         // asked for (plain http here, so refused), never the one it was redirected to.
         {chat_.origin() + "/leave", {"navigation blocked", "external link refused"}},
+        // Forms of the page's origin that this shell serves nothing under: the asset host's http
+        // form reaches whatever answers on loopback, and a blank page would stay blank.
+        {"http://tallowin-app.localhost/", {"navigation blocked", "external link refused"}},
+        {"https://tallowin-app.localhost/",
+         {"navigation blocked", "external link allowed (TALLOWIN_NO_OPEN: not opened)"}},
+        {"about:blank", {"navigation blocked"}},
     };
     const auto links_ready = [this] {
         return shell_.links.with([](const core::LinkQueue& queue) { return queue.ready; });
