@@ -114,6 +114,27 @@ describe("test controls", () => {
       assert.equal(invalid.status, 400);
     }));
 
+  it("serve a body of another type in a file's place, without the file route's headers", () =>
+    withServer({ testControls: true }, async (server) => {
+      const token = await signInWithToken(server);
+      const path = "/api/files/file_launch_plan/launch-plan.pdf";
+      const page = "<!doctype html><script>top.location = 'about:blank'</script>";
+      await call(server, "/__test/faults", jsonInit("POST", { path, status: 200, contentType: "text/html", body: page }));
+      const served = await call(server, path, { headers: bearer(token) });
+      assert.deepEqual([served.status, served.headers.get("content-type"), served.body], [200, "text/html", page]);
+      assert.equal(served.headers.get("content-security-policy"), null);
+      assert.equal(served.headers.get("content-disposition"), null);
+
+      for (const rule of [
+        { path, status: 200, body: page },
+        { path, status: 200, contentType: "text/html" },
+        { path, contentType: "text/html", body: page },
+        { path, status: 200, error: "x", contentType: "text/html", body: page },
+      ]) {
+        assert.equal((await call(server, "/__test/faults", jsonInit("POST", rule))).status, 400, JSON.stringify(rule));
+      }
+    }));
+
   it("report the request log with passwords and tokens redacted", () =>
     withServer({ testControls: true }, async (server) => {
       const token = await signInWithToken(server);

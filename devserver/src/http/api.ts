@@ -135,6 +135,7 @@ export async function handleApi(request: IncomingMessage, response: ServerRespon
 
 function faultReply(fault: FaultRule): Reply {
   const status = fault.status ?? 500;
+  if (fault.raw !== undefined) return { status, raw: fault.raw };
   if (fault.error !== undefined && status !== 204) return failure(status, fault.error);
   return { status };
 }

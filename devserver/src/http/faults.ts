@@ -1,13 +1,16 @@
 import { err, ok, type Result } from "../result.ts";
 
 // An injected failure: requests to `path` (and `method`, when given) wait `delayMs`, then answer
-// `status` with `error` as the code (no body when `error` is absent), or go on normally when no
-// status is set. `times` limits how many requests it affects.
+// `status` with `error` as the code, or with `raw` as its body (what a careless or compromised
+// server might send in a file's place, without the headers of the file routes), with no body
+// when neither is given; or go on normally when no status is set. `times` limits how many
+// requests it affects.
 export interface FaultRule {
   path: string;
   method?: string;
   status?: number;
   error?: string;
+  raw?: { contentType: string; data: string };
   delayMs?: number;
   times?: number;
 }
@@ -37,7 +40,7 @@ const MAX_DELAY_MS = 120_000;
 
 export function parseFaultRule(input: unknown): Result<FaultRule> {
   if (typeof input !== "object" || input === null) return err("body must be an object");
-  const { path, method, status, error, delayMs, times } = input as Record<string, unknown>;
+  const { path, method, status, error, body, contentType, delayMs, times } = input as Record<string, unknown>;
   if (typeof path !== "string" || !path.startsWith("/")) return err("path must be a path such as /api/me");
   const rule: FaultRule = { path };
   if (method !== undefined) {
@@ -51,6 +54,13 @@ export function parseFaultRule(input: unknown): Result<FaultRule> {
   if (error !== undefined) {
     if (typeof error !== "string" || error === "") return err("error must be a non-empty text");
     rule.error = error;
+  }
+  if (body !== undefined || contentType !== undefined) {
+    if (typeof body !== "string" || typeof contentType !== "string" || contentType === "") {
+      return err("body and contentType come together, as texts");
+    }
+    if (rule.status === undefined || rule.error !== undefined) return err("a body needs a status and no error");
+    rule.raw = { contentType, data: body };
   }
   if (delayMs !== undefined) {
     if (!Number.isInteger(delayMs) || (delayMs as number) < 0 || (delayMs as number) > MAX_DELAY_MS) {
