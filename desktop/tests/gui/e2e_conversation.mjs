@@ -7,8 +7,10 @@
 //                                                         attached, with one reply in its thread;
 //                                                         prints its id
 //   node e2e_conversation.mjs layout ORIGIN CHANNEL       where the composer, the attached HTML
-//                                                         page, the message's reply link and a
-//                                                         place to rest the pointer lie in a
+//                                                         page and PDF, the message's reply
+//                                                         link, a place to rest the pointer, and
+//                                                         the PDF's preview and the viewer's
+//                                                         close button once open lie in a
 //                                                         1200x800 view of the channel, as
 //                                                         "NAME X Y" lines
 //   node e2e_conversation.mjs watch ORIGIN CHANNEL TEXT PNG
@@ -55,10 +57,16 @@ const commands = {
       const lines = [
         centre(await page.getByRole("textbox", { name: "Message" }).boundingBox(), "composer"),
         centre(await page.locator(".att-file", { hasText: "landing-page.html" }).boundingBox(), "html"),
+        centre(await page.locator(".att-file", { hasText: "launch-plan.pdf" }).boundingBox(), "pdf"),
         centre(await page.getByRole("button", { name: "1 reply" }).boundingBox(), "thread"),
         // Somewhere for the pointer to rest that shows nothing on hover: the sidebar's team name.
         centre(await page.locator(".sb-team").boundingBox(), "rest"),
       ];
+      await page.locator(".att-file", { hasText: "launch-plan.pdf" }).click();
+      lines.push(
+        centre(await page.locator("iframe.fv-iframe").boundingBox(), "preview"),
+        centre(await page.getByRole("button", { name: "Close (Esc)" }).boundingBox(), "close"),
+      );
       process.stdout.write(`${lines.join("\n")}\n`);
     } finally {
       await browser.close();

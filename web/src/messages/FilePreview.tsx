@@ -1,6 +1,7 @@
 import { Download } from "lucide-react";
 import { useMemo, type ReactNode } from "react";
 import { renderMarkdown, sanitizeWithDefaults } from "../render/index.ts";
+import { isInShell } from "../shell/index.ts";
 import { fileUrl } from "../ui/index.ts";
 import { viewerKind, type Attachment } from "./attachments.ts";
 import { useFetchedText, type FetchedText, type FetchFile } from "./useFetchedText.ts";
@@ -65,6 +66,13 @@ function Unsupported({ file, src }: { file: Attachment; src: string }) {
   );
 }
 
+// Inside the desktop shell a file comes from the server, another origin than the page's, and the
+// PDF's frame may do only what WebKitGTK's viewer needs (with less it shows no page): run scripts
+// in the file's own origin, but never navigate the window, download, open popups or send forms.
+// In a browser the file shares the page's origin, where these two would lift the sandbox anyway,
+// and Chromium shows no PDF in any sandboxed frame.
+const SHELL_PDF_SANDBOX = "allow-scripts allow-same-origin";
+
 // A file whose address is refused (not one on the server) is fetched by nothing.
 const REFUSED_ADDRESS: FetchedText = { loading: false, text: null, error: "invalid_file_url" };
 
@@ -92,7 +100,7 @@ export function FilePreview({ file, fetchFile }: FilePreviewProps) {
         </div>
       );
     case "pdf":
-      return <iframe className="fv-iframe" src={src} title={file.name} />;
+      return <iframe className="fv-iframe" src={src} title={file.name} sandbox={isInShell() ? SHELL_PDF_SANDBOX : undefined} />;
     case "html":
       // Every restriction of an empty sandbox applies: no scripts, no same origin, no forms.
       return <iframe className="fv-iframe" src={src} title={file.name} sandbox="" />;

@@ -1,5 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
+import { SHELL_GLOBAL } from "../api/shellGlobal.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
 import { uiStore } from "../state/index.ts";
 import { settleInAct } from "../state/testing/renderState.ts";
@@ -80,7 +81,6 @@ describe("FileViewer", () => {
     expect(document.querySelector(".fv-backdrop")).not.toBeNull();
     expect(document.querySelector(".fv-name")?.getAttribute("title")).toBe("spec.pdf");
     expect(meta()).toBe("application/pdf · 5.0 MB · 2 of 3");
-    expect(document.querySelector("iframe.fv-iframe")?.hasAttribute("sandbox")).toBe(false);
     expect(uiStore.getState().viewerSiblings).toEqual(message);
   });
 
@@ -230,6 +230,15 @@ describe("FilePreview", () => {
     render(<FileViewer />);
     act(() => uiStore.getState().openViewer(shown, [shown]));
   }
+
+  it.each([
+    ["in a browser", false, null],
+    ["inside the shell", true, "allow-scripts allow-same-origin"],
+  ])("frames a PDF %s in the sandbox its engine can show", (_where, inShell, sandbox) => {
+    if (inShell) vi.stubGlobal(SHELL_GLOBAL, {});
+    openFile(spec);
+    expect(document.querySelector("iframe.fv-iframe")?.getAttribute("sandbox")).toBe(sandbox);
+  });
 
   it("frames an HTML file in an empty sandbox", () => {
     openFile(file("h", "page.html", "text/html"));
