@@ -106,10 +106,10 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
           </p>
         )}
         <div className="agent-actions">
-          <Button disabled={running} onClick={onClose}>
+          <Button size="field" disabled={running} onClick={onClose}>
             Cancel
           </Button>
-          <Button type="submit" tone="primary" disabled={!allowed}>
+          <Button type="submit" variant="primary" size="field" disabled={!allowed}>
             {running ? "Installing…" : "Install + link"}
           </Button>
         </div>

@@ -39,9 +39,13 @@ export function AgentFormActions(props: {
         </p>
       )}
       <div className="agent-actions">
-        <Button onClick={props.onBack}>{props.backLabel}</Button>
-        <Button onClick={props.onClose}>Cancel</Button>
-        <Button type="submit" tone="primary" disabled={props.disabled}>
+        <Button size="field" onClick={props.onBack}>
+          {props.backLabel}
+        </Button>
+        <Button size="field" onClick={props.onClose}>
+          Cancel
+        </Button>
+        <Button type="submit" variant="primary" size="field" disabled={props.disabled}>
           {props.submitLabel}
         </Button>
       </div>

@@ -44,7 +44,9 @@ export function AttachAgentForm({ channels, onClose, onCreated, onBack }: AgentF
           ))}
         </div>
         <div className="agent-actions">
-          <Button onClick={onBack}>← Back</Button>
+          <Button size="field" onClick={onBack}>
+            ← Back
+          </Button>
         </div>
       </Dialog>
     );
@@ -87,8 +89,10 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
             </div>
           ))}
           <div className="agent-actions">
-            <Button onClick={onClose}>Later</Button>
-            <Button tone="primary" onClick={() => onCreated(attached.id)}>
+            <Button size="field" onClick={onClose}>
+              Later
+            </Button>
+            <Button variant="primary" size="field" onClick={() => onCreated(attached.id)}>
               Open agent page <ArrowRight size={14} aria-hidden="true" />
             </Button>
           </div>

@@ -53,8 +53,10 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
           Your API key was scoped to this agent's <code>HERMES_HOME</code>. It's not stored in our DB — only the per-instance Hermes config.
         </p>
         <div className="agent-actions">
-          <Button onClick={onClose}>Close</Button>
-          <Button tone="primary" onClick={() => onCreated(installed.id)}>
+          <Button size="field" onClick={onClose}>
+            Close
+          </Button>
+          <Button variant="primary" size="field" onClick={() => onCreated(installed.id)}>
             Open agent page
           </Button>
         </div>

@@ -73,8 +73,10 @@ export function InviteDialog({ onClose }: { onClose: () => void }) {
           </div>
         )}
         <div className="agent-actions">
-          <Button onClick={onClose}>Close</Button>
-          <Button type="submit" tone="primary" disabled={email.value.trim() === "" || busy}>
+          <Button size="field" onClick={onClose}>
+            Close
+          </Button>
+          <Button type="submit" variant="primary" size="field" disabled={email.value.trim() === "" || busy}>
             Send invite
           </Button>
         </div>

@@ -1,11 +1,13 @@
 import { Check, Copy } from "lucide-react";
 import { useEffect, useState, type ReactNode } from "react";
+import { buttonClassName } from "./Button.tsx";
 
 export const COPIED_MARK_MS = 1400;
 
 export interface CopyButtonProps {
   text: string;
-  className: string;
+  /** A look of its own; by default the kit's compact secondary button. */
+  className?: string;
   "aria-label"?: string;
   title?: string;
   /** Drawn after the icon, which turns into a tick for a moment after a copy. */
@@ -13,7 +15,7 @@ export interface CopyButtonProps {
 }
 
 /** A button that puts a text on the clipboard; a refused clipboard leaves the text to select by hand. */
-export function CopyButton({ text, className, "aria-label": ariaLabel, title, children }: CopyButtonProps) {
+export function CopyButton({ text, className = buttonClassName({}), "aria-label": ariaLabel, title, children }: CopyButtonProps) {
   const [copied, setCopied] = useState(false);
 
   useEffect(() => {

@@ -1,6 +1,6 @@
 export { Avatar, avatarInitial, type AvatarProps, type AvatarSize } from "./Avatar.tsx";
 export { BrandLockup, type BrandLockupProps } from "./BrandLockup.tsx";
-export { Button, type ButtonProps } from "./Button.tsx";
+export { Button, ButtonLink, type ButtonLinkProps, type ButtonLook, type ButtonProps } from "./Button.tsx";
 export { CopyButton, type CopyButtonProps } from "./CopyButton.tsx";
 export { CopyField } from "./CopyField.tsx";
 export { Dialog, type DialogProps } from "./Dialog.tsx";

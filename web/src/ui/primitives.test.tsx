@@ -1,6 +1,8 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { BrandLockup } from "./BrandLockup.tsx";
+import { Button, ButtonLink, type ButtonLook } from "./Button.tsx";
 import { Modal } from "./Modal.tsx";
 import { OverflowMenu } from "./OverflowMenu.tsx";
 import { Tooltip } from "./Tooltip.tsx";
@@ -52,6 +54,59 @@ describe("Modal", () => {
     expect(form.style.width).toBe("300px");
     expect(form.querySelector("input")).not.toBeNull();
     expect(document.querySelector(".dim")).not.toBeNull();
+  });
+});
+
+describe("Button", () => {
+  // The classes the style sheet draws each look with, and the page benchmarks and window tests find.
+  it.each<[string, ButtonLook, string]>([
+    ["a compact secondary one by default", {}, "btn sm"],
+    ["a compact primary one", { variant: "primary" }, "btn sm primary"],
+    ["a compact danger one", { variant: "danger" }, "btn sm danger"],
+    ["a normal one", { size: "normal" }, "btn"],
+    ["a normal primary one", { variant: "primary", size: "normal" }, "btn primary"],
+    ["one beside fields", { size: "field" }, "btn md"],
+    ["a primary one beside fields", { variant: "primary", size: "field" }, "btn md primary"],
+    ["one that shrinks while pressed", { shrinkOnPress: true }, "btn sm btn-scale"],
+    ["one with a class of the screen", { className: "member-hover-btn" }, "btn sm member-hover-btn"],
+    ["a toolbar one", { variant: "toolbar" }, "tb-btn"],
+    ["an icon one with a class of the screen", { variant: "icon", className: "kh-menu" }, "ghost-btn kh-menu"],
+  ])("draws %s", (_case, look, classes) => {
+    render(<Button {...look}>Go</Button>);
+    expect(screen.getByRole("button", { name: "Go" }).className).toBe(classes);
+  });
+
+  it("submits its form only when told to", () => {
+    const submit = vi.fn((event: { preventDefault: () => void }) => event.preventDefault());
+    render(
+      <form onSubmit={submit}>
+        <Button>Cancel</Button>
+        <Button type="submit" variant="primary">
+          Save
+        </Button>
+      </form>,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    expect(submit).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(submit).toHaveBeenCalledTimes(1);
+  });
+
+  it("as a link goes to a page of the application or to a file", () => {
+    render(
+      <MemoryRouter>
+        <ButtonLink to="/reports" size="normal">
+          Review reports
+        </ButtonLink>
+        <ButtonLink variant="primary" href="/files/b" download="photo.png">
+          Download
+        </ButtonLink>
+      </MemoryRouter>,
+    );
+    const page = screen.getByRole("link", { name: "Review reports" });
+    expect([page.getAttribute("href"), page.className]).toEqual(["/reports", "btn"]);
+    const file = screen.getByRole("link", { name: "Download" });
+    expect([file.getAttribute("href"), file.getAttribute("download"), file.className]).toEqual(["/files/b", "photo.png", "btn sm primary"]);
   });
 });
 
