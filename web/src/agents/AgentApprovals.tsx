@@ -1,6 +1,7 @@
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import "./agentPage.css";
 
 interface PendingApproval {
@@ -48,9 +49,7 @@ export function AgentApprovals({ agentId, readOnly }: { agentId: string; readOnl
     <section className="agent-section agent-approvals">
       <div className="agent-section-head">
         <h2>Approvals</h2>
-        <button type="button" className="btn sm" onClick={() => void load()}>
-          refresh
-        </button>
+        <Button onClick={() => void load()}>refresh</Button>
       </div>
       {approvals.length === 0 ? (
         <p className="agent-empty">no pending approvals</p>
@@ -64,12 +63,12 @@ export function AgentApprovals({ agentId, readOnly }: { agentId: string; readOnl
               </div>
               {!readOnly && (
                 <div className="agent-approval-buttons">
-                  <button type="button" className="btn sm" disabled={busy} onClick={() => void decide(approval.id, "deny")}>
+                  <Button disabled={busy} onClick={() => void decide(approval.id, "deny")}>
                     Deny
-                  </button>
-                  <button type="button" className="btn sm primary" disabled={busy} onClick={() => void decide(approval.id, "approve")}>
+                  </Button>
+                  <Button variant="primary" disabled={busy} onClick={() => void decide(approval.id, "approve")}>
                     Approve
-                  </button>
+                  </Button>
                 </div>
               )}
             </li>

@@ -1,5 +1,6 @@
 import { apiPath } from "../api/index.ts";
 import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import { saveErrorText } from "./agentPolicyRecords.ts";
 import { budgetText, parseBudget } from "./agentPolicySettings.ts";
 import "./agentPage.css";
@@ -51,9 +52,9 @@ export function AgentBudgetSection({ agentId, budget, pausedForBudget, readOnly,
             onChange={(event) => draft.edit(event.target.value)}
           />
           <span>/ month</span>
-          <button type="button" className="btn sm" disabled={saving || unchanged} onClick={() => void draft.submit()}>
+          <Button disabled={saving || unchanged} onClick={() => void draft.submit()}>
             {saving ? "…" : "Save"}
-          </button>
+          </Button>
         </div>
       )}
       {save.error !== null && (

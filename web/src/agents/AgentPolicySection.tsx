@@ -1,5 +1,6 @@
 import { apiPath, buildSettings } from "../api/index.ts";
 import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import { saveErrorText } from "./agentPolicyRecords.ts";
 import {
   DEFAULT_CHAIN_PAUSE,
@@ -98,9 +99,9 @@ export function AgentPolicySection({ agentId, config, offerDm, readOnly, onSaved
           />
           No limit
         </label>
-        <button type="button" className="btn sm" disabled={saving || !change.ok || lines.length === 0} onClick={() => void form.submit()}>
+        <Button disabled={saving || !change.ok || lines.length === 0} onClick={() => void form.submit()}>
           {saving ? "…" : "Save"}
-        </button>
+        </Button>
       </div>
       {!change.ok && (
         <p className="agent-alert" role="alert">

@@ -1,6 +1,7 @@
 import { Download, FlaskConical, Pause, Play, Zap } from "lucide-react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import "./agentPage.css";
 
 const REFRESH_AFTER_BEAT_MS = 2000;
@@ -48,47 +49,39 @@ export function AgentToolbar({ agentId, handle, paused, readOnly, refresh }: Age
     <div className="agent-toolbar">
       {!readOnly && (
         <>
-          <button
-            type="button"
-            className="btn sm btn-scale"
+          <Button
+            shrinkOnPress
             title="Synthetic test trigger — smoke-tests the bridge and prompt pipeline"
             disabled={running}
             onClick={() => void act(apiPath`/agents/${agentId}/test`, REFRESH_AFTER_BEAT_MS)}
           >
             <FlaskConical size={14} aria-hidden="true" />
             Test heartbeat
-          </button>
-          <button
-            type="button"
-            className="btn sm btn-scale"
+          </Button>
+          <Button
+            shrinkOnPress
             title="Fire a real scheduled beat right now — same trigger the cron uses"
             disabled={running}
             onClick={() => void act(apiPath`/agents/${agentId}/run-heartbeat`, REFRESH_AFTER_BEAT_MS)}
           >
             <Zap size={14} aria-hidden="true" />
             Run heartbeat
-          </button>
-          <button
-            type="button"
-            className="btn sm btn-scale"
+          </Button>
+          <Button
+            shrinkOnPress
             title={paused ? "Resume scheduled heartbeats" : "Pause scheduled heartbeats"}
             disabled={running}
             onClick={() => void act(paused ? apiPath`/agents/${agentId}/resume` : apiPath`/agents/${agentId}/pause`, 0)}
           >
             {paused ? <Play size={14} aria-hidden="true" /> : <Pause size={14} aria-hidden="true" />}
             {paused ? "Resume" : "Pause"}
-          </button>
+          </Button>
         </>
       )}
-      <button
-        type="button"
-        className="btn sm btn-scale"
-        title="Download this agent's definition as reviewable YAML (agent-as-code)"
-        onClick={() => void exportYaml()}
-      >
+      <Button shrinkOnPress title="Download this agent's definition as reviewable YAML (agent-as-code)" onClick={() => void exportYaml()}>
         <Download size={14} aria-hidden="true" />
         Export YAML
-      </button>
+      </Button>
     </div>
   );
 }

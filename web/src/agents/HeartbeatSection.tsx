@@ -1,5 +1,6 @@
 import { apiPath } from "../api/index.ts";
 import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import { saveErrorText } from "./agentPolicyRecords.ts";
 import {
   HEARTBEAT_BOUNDS_TEXT,
@@ -91,9 +92,9 @@ export function HeartbeatSection({ agentId, intervalSec, readOnly, onSaved }: He
               onChange={(event) => draft.edit({ ...draft.value, custom: event.target.value })}
             />
             <span>sec</span>
-            <button type="button" className="btn sm" disabled={saving || customSeconds === intervalSec} onClick={() => void draft.submit()}>
+            <Button disabled={saving || customSeconds === intervalSec} onClick={() => void draft.submit()}>
               {saving ? "…" : "Save"}
-            </button>
+            </Button>
           </>
         )}
       </div>

@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import { currentLocale, translate, type Locale } from "../i18n/index.ts";
+import { Button } from "../ui/index.ts";
 import { RenderBoundary, type BoundaryReport } from "./RenderBoundary.tsx";
 
 export interface ErrorScreenProps {
@@ -20,9 +21,9 @@ export function ErrorScreen({ children, locale, reload = () => window.location.r
       <div role="alert" className="error-screen">
         <h1>{translate(shown, "errors.boundary.title")}</h1>
         <p>{translate(shown, "errors.boundary.body")}</p>
-        <button type="button" className="btn primary" onClick={() => reload()}>
+        <Button variant="primary" size="normal" onClick={() => reload()}>
           {translate(shown, "errors.boundary.reload")}
-        </button>
+        </Button>
       </div>
     );
   };

@@ -1,6 +1,7 @@
 import { RotateCw } from "lucide-react";
 import type { ReactNode } from "react";
 import { currentLocale, translate, type Locale } from "../i18n/index.ts";
+import { Button } from "../ui/index.ts";
 import { RenderBoundary, type BoundaryReport } from "./RenderBoundary.tsx";
 
 export interface PieceBoundaryProps {
@@ -36,14 +37,8 @@ export function PieceBoundary({ children, className, compact = false, resetKey, 
         ) : (
           <>
             <span className="piece-error-text">{title}</span>
-            <button type="button" className="btn sm" onClick={reset}>
-              {reload}
-            </button>
-            {onClose !== undefined && (
-              <button type="button" className="btn sm" onClick={onClose}>
-                {translate(shown, "errors.piece.close")}
-              </button>
-            )}
+            <Button onClick={reset}>{reload}</Button>
+            {onClose !== undefined && <Button onClick={onClose}>{translate(shown, "errors.piece.close")}</Button>}
           </>
         )}
       </div>

@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { useLocation } from "react-router";
 import { currentLocale, translate, type Locale } from "../i18n/index.ts";
+import { Button } from "../ui/index.ts";
 import { RenderBoundary, type BoundaryReport } from "./RenderBoundary.tsx";
 
 export interface ScreenBoundaryProps {
@@ -22,9 +23,9 @@ export function ScreenBoundary({ children, locale, report }: ScreenBoundaryProps
       <div role="alert" className="screen-error">
         <h2>{translate(shown, "errors.screen.title")}</h2>
         <p>{translate(shown, "errors.screen.body")}</p>
-        <button type="button" className="btn primary" onClick={reset}>
+        <Button variant="primary" size="normal" onClick={reset}>
           {translate(shown, "errors.screen.reload")}
-        </button>
+        </Button>
       </div>
     );
   };
