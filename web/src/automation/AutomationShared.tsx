@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { CopyButton } from "../ui/index.ts";
+import { Button, CopyButton } from "../ui/index.ts";
 import "./automation.css";
 
 /** A label in small upper-case muted letters above its control. */
@@ -23,12 +23,10 @@ export function FormActions(props: { message?: string; submitLabel: string; busy
         </p>
       )}
       <div className="auto-form-actions">
-        <button type="button" className="btn sm" onClick={onCancel}>
-          Cancel
-        </button>
-        <button type="submit" className="btn primary sm" disabled={busy}>
+        <Button onClick={onCancel}>Cancel</Button>
+        <Button type="submit" variant="primary" disabled={busy}>
           {submitLabel}
-        </button>
+        </Button>
       </div>
     </>
   );
@@ -58,7 +56,7 @@ export function SecretCopyRow({ label, value }: { label: string; value: string }
     <div className="secret-row">
       <span className="labeled-field-label">{label}</span>
       <code className="secret-row-value">{value}</code>
-      <CopyButton text={value} className="btn sm" aria-label={`Copy ${label.toLowerCase()}`} />
+      <CopyButton text={value} aria-label={`Copy ${label.toLowerCase()}`} />
     </div>
   );
 }

@@ -2,6 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { apiPath } from "../api/index.ts";
 import { goToOutsideAddress } from "../shell/index.ts";
 import { useActionIgnoringFailure, useAgents, useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import { automationQueries } from "./automationQueries.ts";
 import { FormActions, LabeledField } from "./AutomationShared.tsx";
 import { ConnectorCard } from "./ConnectorCard.tsx";
@@ -69,9 +70,9 @@ export function ConnectorsSection({ navigate = goToOutsideAddress }: ConnectorsS
             </p>
           </div>
           {!spectator && (
-            <button type="button" className="btn primary sm" onClick={adding.toggle}>
+            <Button variant="primary" onClick={adding.toggle}>
               Add connector
-            </button>
+            </Button>
           )}
         </div>
       }

@@ -1,4 +1,5 @@
 import { useEditDraft, type SaveOutcome } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import type { ModelRoute } from "./connectorRecords.ts";
 import { canSaveRoute, routeFields, tierLabel, type RouteFields } from "./modelRouting.ts";
 import "./automation.css";
@@ -67,9 +68,9 @@ export function RouteTierCard({ tier, route, spectator, saving, onSave }: RouteT
         {spectator ? (
           <span />
         ) : (
-          <button type="button" className="btn primary sm" disabled={!canSaveRoute(fields) || saving} onClick={() => void draft.submit()}>
+          <Button variant="primary" disabled={!canSaveRoute(fields) || saving} onClick={() => void draft.submit()}>
             Save
-          </button>
+          </Button>
         )}
       </div>
     </div>

@@ -2,6 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useActionIgnoringFailure, useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import { automationQueries, WORKFLOW_POLL_MS } from "./automationQueries.ts";
 import { FormActions, LabeledField, SecretCopyRow } from "./AutomationShared.tsx";
 import { RegistrySection, useAddForm } from "./RegistrySection.tsx";
@@ -105,9 +106,9 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
             </p>
           </div>
           {!spectator && (
-            <button type="button" className="btn primary sm" onClick={adding.toggle}>
+            <Button variant="primary" onClick={adding.toggle}>
               New workflow
-            </button>
+            </Button>
           )}
         </div>
       }
@@ -134,9 +135,7 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
           <p>It is encrypted at rest and will not be shown again.</p>
           {issued.url !== null && <SecretCopyRow label="Endpoint" value={issued.url} />}
           <SecretCopyRow label="Secret" value={issued.signingSecret} />
-          <button type="button" className="btn sm" onClick={() => setIssued(null)}>
-            I saved it
-          </button>
+          <Button onClick={() => setIssued(null)}>I saved it</Button>
         </div>
       )}
 
@@ -167,12 +166,8 @@ export function WorkflowsSection({ pollMs = WORKFLOW_POLL_MS }: { pollMs?: numbe
             <input className="input" value={form.description} onChange={(event) => edit({ description: event.target.value })} />
           </LabeledField>
           <div className="auto-form-templates">
-            <button type="button" className="btn sm" onClick={() => edit({ definition: approvalWaitTemplate })}>
-              Approval + wait
-            </button>
-            <button type="button" className="btn sm" onClick={() => edit({ definition: webhookWaitTemplate })}>
-              Webhook + wait
-            </button>
+            <Button onClick={() => edit({ definition: approvalWaitTemplate })}>Approval + wait</Button>
+            <Button onClick={() => edit({ definition: webhookWaitTemplate })}>Webhook + wait</Button>
           </div>
           <LabeledField label="Workflow definition (advanced)">
             <textarea

@@ -3,6 +3,7 @@ import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { EmptyState, safeProviderUrl } from "../automation/index.ts";
 import { useActionIgnoringFailure, useClientDeps, useIsSpectator, useTaskArtifacts, useTasks } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import {
   appActions,
   canCreatePreview,
@@ -117,9 +118,9 @@ export function AppsSection({ pollMs = APPS_POLL_MS }: AppsSectionProps) {
             value={form.name}
             onChange={(event) => setForm((current) => ({ ...current, name: event.target.value }))}
           />
-          <button type="button" className="btn primary sm" disabled={!canCreatePreview(form) || pending.has("create")} onClick={create}>
+          <Button variant="primary" disabled={!canCreatePreview(form) || pending.has("create")} onClick={create}>
             Create preview
-          </button>
+          </Button>
         </div>
       )}
       {query.isPending ? (
@@ -141,15 +142,14 @@ export function AppsSection({ pollMs = APPS_POLL_MS }: AppsSectionProps) {
                   <AppLink label="Preview" address={app.previewUrl} />
                   {app.status === "published" && <AppLink label="Public app" address={app.publicUrl} />}
                   {appActions(app.status, spectator).map((action) => (
-                    <button
+                    <Button
                       key={action}
-                      type="button"
-                      className={action === "approve" ? "btn primary sm" : "btn sm"}
+                      variant={action === "approve" ? "primary" : "secondary"}
                       disabled={pending.has(app.id)}
                       onClick={() => act(app.id, () => api.post(...actionRequest(app, action)))}
                     >
                       {ACTION_LABELS[action]}
-                    </button>
+                    </Button>
                   ))}
                 </div>
                 {logs.length > 0 && (

@@ -4,7 +4,7 @@ import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { EmptyState } from "../automation/index.ts";
 import { useActionIgnoringFailure, useClientDeps, useIsSpectator } from "../state/index.ts";
-import { errorText, failureText, LoadState } from "../ui/index.ts";
+import { Button, errorText, failureText, LoadState } from "../ui/index.ts";
 import {
   blueprintSizes,
   canExportBlueprint,
@@ -82,14 +82,9 @@ export function BlueprintsSection({ dialogs = browserDialogs }: BlueprintsSectio
             value={description}
             onChange={(event) => setDescription(event.target.value)}
           />
-          <button
-            type="button"
-            className="btn primary sm"
-            disabled={!canExportBlueprint(name) || pending.has("export")}
-            onClick={exportTeam}
-          >
+          <Button variant="primary" disabled={!canExportBlueprint(name) || pending.has("export")} onClick={exportTeam}>
             Export current team
-          </button>
+          </Button>
         </div>
       )}
       <LoadState query={query} describe={errorText} className="empty-state" loadingText="Loading blueprints…">
@@ -104,9 +99,9 @@ export function BlueprintsSection({ dialogs = browserDialogs }: BlueprintsSectio
                   <h3>{blueprint.name}</h3>
                   <span className="tag">v{blueprint.version}</span>
                   {!spectator && (
-                    <button type="button" className="btn sm" disabled={pending.has(blueprint.id)} onClick={() => instantiate(blueprint)}>
+                    <Button disabled={pending.has(blueprint.id)} onClick={() => instantiate(blueprint)}>
                       Instantiate
-                    </button>
+                    </Button>
                   )}
                 </header>
                 {blueprint.description !== "" && <p className="blueprint-description">{blueprint.description}</p>}

@@ -3,7 +3,7 @@ import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { FormActions, LabeledField, RegistrySection } from "../automation/index.ts";
 import { useAgents, useClientDeps, useEditDraft, useIsSpectator, useSave } from "../state/index.ts";
-import { failureText, Modal } from "../ui/index.ts";
+import { Button, failureText, Modal } from "../ui/index.ts";
 import { boardQueries } from "../work/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { browserDialogs, type PlatformDialogs } from "./platformDialogs.ts";
@@ -191,11 +191,7 @@ export function BoardStagesSection({ dialogs = browserDialogs }: BoardStagesSect
             <h3>{stage.title}</h3>
             <span className="tag mono">{stage.stage}</span>
             <span className="muted stage-next">next: {stage.nextStage ?? "terminal"}</span>
-            {!spectator && (
-              <button type="button" className="btn sm" onClick={() => setEditing(stage)}>
-                Configure
-              </button>
-            )}
+            {!spectator && <Button onClick={() => setEditing(stage)}>Configure</Button>}
           </header>
           <p className={stage.instructions === "" ? "muted" : "stage-instructions"}>{stage.instructions || "No stage instructions."}</p>
           <p className="muted stage-facts">

@@ -3,6 +3,7 @@ import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { LabeledField, RegistrySection, useAddForm } from "../automation/index.ts";
 import { useClientDeps, useIsSpectator, useSave } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import {
   canSaveDecision,
   correctionForm,
@@ -66,16 +67,15 @@ export function DecisionsSection({ alert = (text) => window.alert(text) }: Decis
           description="An inspectable observer/reflector record of choices, alternatives, policies, exceptions, and steers. Corrections preserve the superseded record and its provenance."
           action={
             spectator ? undefined : (
-              <button
-                type="button"
-                className="btn primary sm"
+              <Button
+                variant="primary"
                 onClick={() => {
                   setTarget(null);
                   adding.toggle();
                 }}
               >
                 Record decision
-              </button>
+              </Button>
             )
           }
         />
@@ -103,11 +103,7 @@ export function DecisionsSection({ alert = (text) => window.alert(text) }: Decis
             <p className="decision-text">{record.decision}</p>
             {record.rationale !== "" && <p className="muted">Why: {record.rationale}</p>}
             {alternatives.length > 0 && <p className="muted">Alternatives: {alternatives.join(" · ")}</p>}
-            {active && !spectator && (
-              <button type="button" className="btn sm" onClick={() => correct(record)}>
-                Correct with provenance
-              </button>
-            )}
+            {active && !spectator && <Button onClick={() => correct(record)}>Correct with provenance</Button>}
           </article>
         );
       }}
@@ -180,9 +176,9 @@ export function DecisionsSection({ alert = (text) => window.alert(text) }: Decis
             </LabeledField>
           </div>
           <div className="auto-form-actions decision-wide">
-            <button type="submit" className="btn primary sm" disabled={!canSaveDecision(form) || saving}>
+            <Button type="submit" variant="primary" disabled={!canSaveDecision(form) || saving}>
               {target === null ? "Save memory" : "Save correction"}
-            </button>
+            </Button>
           </div>
         </form>
       )}

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { LabeledField } from "../automation/index.ts";
-import { failureText } from "../ui/index.ts";
+import { Button, failureText } from "../ui/index.ts";
 import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
 import { AccessBox } from "./AccessBox.tsx";
 import { governanceBody, governanceForm, type EnterpriseOverview, type GovernanceForm } from "./enterprise.ts";
@@ -52,9 +52,9 @@ export function GovernanceSection({ workspace, manages, dialogs, refetch, childr
       </div>
       <div className="access-actions">
         {manages && (
-          <button type="button" className="btn sm" disabled={save.busy} onClick={() => void governance.submit()}>
+          <Button disabled={save.busy} onClick={() => void governance.submit()}>
             Save governance
-          </button>
+          </Button>
         )}
         {children}
       </div>

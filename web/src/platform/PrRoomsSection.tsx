@@ -4,7 +4,7 @@ import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { EmptyState, safeProviderUrl, useAutomationConnectors } from "../automation/index.ts";
 import { useActionIgnoringFailure, useClientDeps, useConversations, useIsSpectator } from "../state/index.ts";
-import { errorText, LoadState } from "../ui/index.ts";
+import { Button, errorText, LoadState } from "../ui/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { platformQueries } from "./platformQueries.ts";
 import { branchesText, canCreateRoom, INITIAL_PR_ROOM_FORM, prRoomBody, protectionText, type PrRoom, type PrRoomForm } from "./prRooms.ts";
@@ -90,9 +90,8 @@ export function PrRoomsSection() {
               </option>
             ))}
           </select>
-          <button
-            type="button"
-            className="btn primary sm"
+          <Button
+            variant="primary"
             disabled={!canCreateRoom(form) || pending.has("create")}
             onClick={() =>
               act("create", async () => {
@@ -103,7 +102,7 @@ export function PrRoomsSection() {
             }
           >
             Create PR room
-          </button>
+          </Button>
         </div>
       )}
       <LoadState query={query} describe={errorText} className="empty-state" loadingText="Loading PR rooms…">
@@ -123,14 +122,12 @@ export function PrRoomsSection() {
                     <span className="tag">{room.provider}</span>
                     <span className="tag">{room.state}</span>
                     {!spectator && (
-                      <button
-                        type="button"
-                        className="btn sm"
+                      <Button
                         disabled={pending.has(`sync:${room.id}`)}
                         onClick={() => act(`sync:${room.id}`, () => api.post(apiPath`/pr-rooms/${room.id}/sync`, {}))}
                       >
                         Sync
-                      </button>
+                      </Button>
                     )}
                   </header>
                   <p className="mono">{branchesText(room)}</p>

@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { useClientDeps } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import { AccessBox } from "./AccessBox.tsx";
 import { INITIAL_ROLE_FORM, roleBody, roleLines, type EnterpriseOverview, type RoleForm } from "./enterprise.ts";
 import type { PlatformDialogs } from "./platformDialogs.ts";
@@ -60,9 +61,9 @@ export function RolesSection({ overview, manages, dialogs, refetch }: RolesSecti
             value={role.permissions}
             onChange={(event) => editRole({ permissions: event.target.value })}
           />
-          <button type="button" className="btn sm" disabled={pending.has(SAVE_ROLE)} onClick={saveRole}>
+          <Button disabled={pending.has(SAVE_ROLE)} onClick={saveRole}>
             Save custom role
-          </button>
+          </Button>
         </div>
       )}
     </AccessBox>

@@ -1,6 +1,6 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { RegistrySection } from "../automation/index.ts";
-import { failureText } from "../ui/index.ts";
+import { Button, failureText } from "../ui/index.ts";
 import { useActionIgnoringFailure, useClientDeps, useIsSpectator } from "../state/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
 import { browserDialogs, type PlatformDialogs } from "./platformDialogs.ts";
@@ -61,15 +61,14 @@ export function RunControlSection({ pollMs = ACTIVE_RUNS_POLL_MS, dialogs = brow
           {!spectator && (
             <div className="run-controls">
               {RUN_CONTROLS.map(({ action, label }) => (
-                <button
+                <Button
                   key={action}
-                  type="button"
-                  className={action === "cancel" ? "btn sm run-cancel" : "btn sm"}
+                  className={action === "cancel" ? "run-cancel" : undefined}
                   disabled={pending.has(run.id)}
                   onClick={() => control(run, action, label)}
                 >
                   {label}
-                </button>
+                </Button>
               ))}
             </div>
           )}

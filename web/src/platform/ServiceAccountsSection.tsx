@@ -1,6 +1,6 @@
 import { useState } from "react";
 import { useClientDeps } from "../state/index.ts";
-import { CopyButton } from "../ui/index.ts";
+import { Button, CopyButton } from "../ui/index.ts";
 import { AccessBox } from "./AccessBox.tsx";
 import { accountLine, INITIAL_ACCOUNT_NAME, SERVICE_ACCOUNT_SCOPES, type EnterpriseOverview } from "./enterprise.ts";
 import type { PlatformDialogs } from "./platformDialogs.ts";
@@ -22,9 +22,7 @@ function OnceToken({ token }: { token: string }) {
     <div className="once-token" role="status">
       <span>Copy once:</span>
       <code>{token}</code>
-      <CopyButton text={token} className="btn sm">
-        Copy
-      </CopyButton>
+      <CopyButton text={token}>Copy</CopyButton>
     </div>
   );
 }
@@ -63,9 +61,9 @@ export function ServiceAccountsSection({ accounts, manages, dialogs, refetch }: 
             value={name}
             onChange={(event) => setName(event.target.value)}
           />
-          <button type="button" className="btn sm" disabled={name.trim() === "" || pending.has(CREATE_ACCOUNT)} onClick={create}>
+          <Button disabled={name.trim() === "" || pending.has(CREATE_ACCOUNT)} onClick={create}>
             Create
-          </button>
+          </Button>
         </div>
       )}
       {issuedToken !== null && <OnceToken token={issuedToken} />}
