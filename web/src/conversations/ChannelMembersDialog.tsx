@@ -1,7 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { UserMinus, X } from "lucide-react";
 import { useClientDeps, useMembers, useSave } from "../state/index.ts";
-import { Avatar, Modal } from "../ui/index.ts";
+import { Avatar, Button, Modal } from "../ui/index.ts";
 import { addableAgentRows, channelMemberRows, type ChannelMemberRow } from "./channelMemberRows.ts";
 import { addChannelAgent, failureMessage, removeChannelMember } from "./dialogCalls.ts";
 import "./channelDialogs.css";
@@ -73,15 +73,9 @@ export function ChannelMembersDialog({ conversationId, memberIds, canRemove, myM
           <li key={row.memberId} className="cm-row">
             <MemberIdentity row={row} />
             {canRemove && row.memberId !== myMemberId && (
-              <button
-                type="button"
-                className="btn sm"
-                title="Remove from channel"
-                disabled={busy.has(row.memberId)}
-                onClick={() => remove(row.memberId)}
-              >
+              <Button title="Remove from channel" disabled={busy.has(row.memberId)} onClick={() => remove(row.memberId)}>
                 <UserMinus size={12} aria-hidden="true" /> Remove
-              </button>
+              </Button>
             )}
           </li>
         ))}
@@ -93,15 +87,9 @@ export function ChannelMembersDialog({ conversationId, memberIds, canRemove, myM
             {addable.map((row) => (
               <li key={row.memberId} className="cm-row">
                 <MemberIdentity row={row} />
-                <button
-                  type="button"
-                  className="btn sm"
-                  title="Add to channel"
-                  disabled={busy.has(row.memberId)}
-                  onClick={() => add(row.memberId)}
-                >
+                <Button title="Add to channel" disabled={busy.has(row.memberId)} onClick={() => add(row.memberId)}>
                   {busy.has(row.memberId) ? "Adding…" : "Add"}
-                </button>
+                </Button>
               </li>
             ))}
           </ul>

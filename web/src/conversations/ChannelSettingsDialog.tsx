@@ -1,7 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useId, type SubmitEvent } from "react";
 import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
-import { Modal } from "../ui/index.ts";
+import { Button, Modal } from "../ui/index.ts";
 import { failureMessage, saveChannelSettings } from "./dialogCalls.ts";
 import "./channelDialogs.css";
 
@@ -60,12 +60,12 @@ export function ChannelSettingsDialog({ conversationId, initialName, initialTopi
           </p>
         )}
         <div className="cd-actions">
-          <button type="button" className="btn" onClick={onClose}>
+          <Button size="normal" onClick={onClose}>
             Cancel
-          </button>
-          <button type="submit" className="btn primary" disabled={saving || name.trim() === ""}>
+          </Button>
+          <Button type="submit" variant="primary" size="normal" disabled={saving || name.trim() === ""}>
             {saving ? "Saving…" : "Save"}
-          </button>
+          </Button>
         </div>
       </form>
     </Modal>

@@ -4,7 +4,7 @@ import { useParams } from "react-router";
 import { isRecord, MalformedReply, textOf } from "../api/index.ts";
 import { localizedError } from "../auth/index.ts";
 import { currentLocale, translate } from "../i18n/index.ts";
-import { errorCode } from "../ui/index.ts";
+import { Button, errorCode } from "../ui/index.ts";
 import {
   conversationQueries,
   useClientDeps,
@@ -73,9 +73,7 @@ function DmWaiting({ view, retry }: { view: DmView; retry: () => void }) {
     return (
       <div className="conv-wait" role="alert">
         <p>{localizedError(errorCode(view.error), locale)}</p>
-        <button type="button" className="btn sm" onClick={retry}>
-          {translate(locale, "dm.retry")}
-        </button>
+        <Button onClick={retry}>{translate(locale, "dm.retry")}</Button>
       </div>
     );
   }

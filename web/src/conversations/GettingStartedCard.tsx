@@ -2,6 +2,7 @@ import { Check, ChevronDown, ChevronUp, X } from "lucide-react";
 import { useState } from "react";
 import { Link } from "react-router";
 import { currentLocale, translate, type OnboardingState, type OnboardingStep } from "../i18n/index.ts";
+import { Button } from "../ui/index.ts";
 
 /** The parts of the getting-started checklist the card reads. */
 export type GettingStartedState = Pick<
@@ -84,19 +85,18 @@ export function GettingStartedCard({ state, onPrefill }: GettingStartedCardProps
         <span className="gs-progress">
           {state.doneCount}/{state.steps.length}
         </span>
-        <button
-          type="button"
-          className="ghost-btn"
+        <Button
+          variant="icon"
           title={t(expanded ? "gs.collapse" : "gs.expand")}
           aria-label={t(expanded ? "gs.collapse" : "gs.expand")}
           aria-expanded={expanded}
           onClick={() => setExpanded(!expanded)}
         >
           {expanded ? <ChevronUp size={16} aria-hidden="true" /> : <ChevronDown size={16} aria-hidden="true" />}
-        </button>
-        <button type="button" className="ghost-btn" title={t("gs.hide")} aria-label={t("gs.hide")} onClick={state.dismiss}>
+        </Button>
+        <Button variant="icon" title={t("gs.hide")} aria-label={t("gs.hide")} onClick={state.dismiss}>
           <X size={16} aria-hidden="true" />
-        </button>
+        </Button>
       </div>
       {expanded && (
         <ol className="gs-steps">

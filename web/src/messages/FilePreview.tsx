@@ -2,7 +2,7 @@ import { Download } from "lucide-react";
 import { useMemo, type ReactNode } from "react";
 import { renderMarkdown, sanitizeWithDefaults } from "../render/index.ts";
 import { isInShell } from "../shell/index.ts";
-import { fileUrl } from "../ui/index.ts";
+import { ButtonLink, fileUrl } from "../ui/index.ts";
 import { viewerKind, type Attachment } from "./attachments.ts";
 import { useFetchedText, type FetchedText, type FetchFile } from "./useFetchedText.ts";
 import "./fileViewer.css";
@@ -59,9 +59,9 @@ function Unsupported({ file, src }: { file: Attachment; src: string }) {
       <p className="fv-unsup-body">
         This file type ({file.contentType || "unknown"}) can't be previewed in the browser. Download it to open locally.
       </p>
-      <a className="btn primary sm" href={src} download={file.name}>
+      <ButtonLink variant="primary" href={src} download={file.name}>
         <Download size={14} aria-hidden="true" /> Download
-      </a>
+      </ButtonLink>
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { SHELL_GLOBAL } from "../api/shellGlobal.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
@@ -265,7 +265,7 @@ describe("FilePreview", () => {
     expect(document.querySelector(".fv-unsup-body")?.textContent).toBe(
       "This file type (application/octet-stream) can't be previewed in the browser. Download it to open locally.",
     );
-    const download = document.querySelector("a.btn.primary.sm")!;
+    const download = within(document.querySelector<HTMLElement>(".fv-unsup")!).getByRole("link", { name: "Download" });
     expect(download.textContent).toBe(" Download");
     expect(download.getAttribute("download")).toBe("photo.png");
   });

@@ -1,4 +1,5 @@
 import { useEffect, useRef, type MouseEvent } from "react";
+import { Button } from "../ui/index.ts";
 import { editDraftStore } from "./editDrafts.ts";
 import { useEditDraft } from "./useEditDrafts.ts";
 import "./messages.css";
@@ -50,12 +51,12 @@ export function MessageEditor({ messageId, onSave }: MessageEditorProps) {
         </div>
       )}
       <div className="msg-edit-actions">
-        <button type="button" className="btn sm primary" disabled={draft.saving} onClick={(event) => void save(byKeyHere(event))}>
+        <Button variant="primary" disabled={draft.saving} onClick={(event) => void save(byKeyHere(event))}>
           Save
-        </button>
-        <button type="button" className="btn sm" disabled={draft.saving} onClick={(event) => finish(byKeyHere(event))}>
+        </Button>
+        <Button disabled={draft.saving} onClick={(event) => finish(byKeyHere(event))}>
           Cancel
-        </button>
+        </Button>
       </div>
     </div>
   );

@@ -2,6 +2,7 @@ import { Bot, Check, Gauge, KanbanSquare, Megaphone, ShieldCheck, Wallet, type L
 import { Link } from "react-router";
 import { currentLocale, useOnboarding, type OnboardingState } from "../i18n/index.ts";
 import { useIsSpectator } from "../state/index.ts";
+import { Button, ButtonLink } from "../ui/index.ts";
 import { howItWorksContent, type ConceptIcon, type HowItWorksText } from "./howItWorksContent.ts";
 import { stepAction, type StepContext } from "./stepAction.ts";
 import "./howItWorks.css";
@@ -36,9 +37,9 @@ function FirstRun({ text, onboarding, context }: { text: HowItWorksText; onboard
                 <div className="gs-step-why">{step.why}</div>
                 {step.status !== undefined && <div className="gs-step-status">{step.status}</div>}
                 {action?.kind === "link" && (
-                  <Link to={action.to} className={action.primary ? "btn sm primary" : "btn sm"}>
+                  <ButtonLink to={action.to} variant={action.primary ? "primary" : "secondary"}>
                     {action.label}
-                  </Link>
+                  </ButtonLink>
                 )}
                 {action?.kind === "status" && <div className="gs-step-status">{action.text}</div>}
               </div>
@@ -46,11 +47,7 @@ function FirstRun({ text, onboarding, context }: { text: HowItWorksText; onboard
           );
         })}
       </ol>
-      {dismissed && !complete && (
-        <button type="button" className="btn sm" onClick={restore}>
-          {text.showChecklist}
-        </button>
-      )}
+      {dismissed && !complete && <Button onClick={restore}>{text.showChecklist}</Button>}
     </section>
   );
 }

@@ -1,6 +1,6 @@
 import { X } from "lucide-react";
 import { useState, type SubmitEvent } from "react";
-import { Modal } from "../ui/index.ts";
+import { Button, Modal } from "../ui/index.ts";
 import { useCreateWorkspace } from "./workspaceCalls.ts";
 import "./sidebar.css";
 
@@ -35,12 +35,12 @@ export function NewWorkspaceDialog({ onClose }: { onClose: () => void }) {
           {error}
         </p>
         <div className="ws-dialog-actions">
-          <button type="button" className="btn" disabled={busy} onClick={close}>
+          <Button size="normal" disabled={busy} onClick={close}>
             Cancel
-          </button>
-          <button type="submit" className="btn primary" disabled={busy || name.trim() === ""}>
+          </Button>
+          <Button type="submit" variant="primary" size="normal" disabled={busy || name.trim() === ""}>
             {busy ? "Creating…" : "Create workspace"}
-          </button>
+          </Button>
         </div>
       </form>
     </Modal>
