@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
-import { Avatar, errorText, failureMessage, LoadState } from "../ui/index.ts";
+import { Avatar, Button, errorText, failureMessage, LoadState } from "../ui/index.ts";
 import { SkillCard } from "./SkillCard.tsx";
 import { SkillEditor } from "./SkillEditor.tsx";
 import { skillQueries } from "./skillQueries.ts";
@@ -39,18 +39,12 @@ export function AgentSkillsBlock({ agent }: { agent: HermesAgent }) {
         {agent.title !== "" && <span className="muted">· {agent.title}</span>}
         <span className="muted agent-block-count">{skillCountText(skills.length)}</span>
         <div className="skill-actions">
-          <button
-            type="button"
-            className="btn sm"
-            title="Reinstall the Vorsanta skill and re-register the MCP server"
-            disabled={equipping}
-            onClick={() => void equip()}
-          >
+          <Button title="Reinstall the Vorsanta skill and re-register the MCP server" disabled={equipping} onClick={() => void equip()}>
             {equipping ? "Equipping…" : "Re-equip"}
-          </button>
-          <button type="button" className="btn sm primary" onClick={() => setAdding(true)}>
+          </Button>
+          <Button variant="primary" onClick={() => setAdding(true)}>
             Add skill
-          </button>
+          </Button>
         </div>
       </header>
       {equipLine !== null && <p className="skill-equip-line">{equipLine}</p>}

@@ -1,6 +1,6 @@
 import { Check, KeyRound, X } from "lucide-react";
 import { Link } from "react-router";
-import { Avatar } from "../ui/index.ts";
+import { Avatar, Button } from "../ui/index.ts";
 import {
   APPROVE_WITHOUT_SECRET_CONFIRM,
   approvalExpiryText,
@@ -106,20 +106,20 @@ export function ApprovalCard({
       </div>
       {!spectator && (
         <div className="appr-buttons">
-          <button
-            type="button"
-            className="btn primary"
+          <Button
+            variant="primary"
+            size="normal"
             disabled={deciding || !valid}
             title={valid ? undefined : "Fix the secret rows: name must be ENV_VAR shaped and value non-empty"}
             onClick={approve}
           >
             <Check size={14} aria-hidden="true" />
             Approve
-          </button>
-          <button type="button" className="btn" disabled={deciding} onClick={() => onDecide("deny")}>
+          </Button>
+          <Button size="normal" disabled={deciding} onClick={() => onDecide("deny")}>
             <X size={14} aria-hidden="true" />
             Deny
-          </button>
+          </Button>
         </div>
       )}
     </li>

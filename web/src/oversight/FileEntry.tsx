@@ -1,7 +1,7 @@
 import { AlertTriangle } from "lucide-react";
 import { Link } from "react-router";
 import { fileKind, fileKindIcons, fileKindStyles } from "../messages/index.ts";
-import { fileUrl } from "../ui/index.ts";
+import { Button, fileUrl } from "../ui/index.ts";
 import { formatFileSize, type FileRow } from "./fileRules.ts";
 import "./files.css";
 
@@ -83,14 +83,14 @@ export function FileEntry({ row, mayDelete, deleting, onOpen, onDelete }: FileEn
       </div>
       <div className="file-actions">
         {row.exists && (
-          <button type="button" className="btn sm" title="Preview file" onClick={onOpen}>
+          <Button title="Preview file" onClick={onOpen}>
             Preview
-          </button>
+          </Button>
         )}
         {mayDelete && (
-          <button type="button" className="btn sm" title="Delete file" disabled={deleting} onClick={onDelete}>
+          <Button title="Delete file" disabled={deleting} onClick={onDelete}>
             {deleting ? "Deleting…" : "Delete"}
-          </button>
+          </Button>
         )}
       </div>
     </li>

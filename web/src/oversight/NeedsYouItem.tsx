@@ -1,6 +1,6 @@
 import { AlertTriangle, Check, ExternalLink, Inbox, RefreshCw, X } from "lucide-react";
-import { Link } from "react-router";
 import { scrubAgentText } from "../render/index.ts";
+import { Button, ButtonLink } from "../ui/index.ts";
 import { actionLabel, actionTone, followableLink, isLinkAction, kindLabel, needsYouTile } from "./needsYouRules.ts";
 import { localDateTime, type NeedsYouEntry } from "./oversightRecords.ts";
 import "./needsYou.css";
@@ -29,13 +29,11 @@ function ItemLink({ action, link }: { action: string; link: string }) {
     </>
   );
   return target.kind === "app" ? (
-    <Link className="btn sm" to={target.path}>
-      {label}
-    </Link>
+    <ButtonLink to={target.path}>{label}</ButtonLink>
   ) : (
-    <a className="btn sm" href={target.href} target="_blank" rel="noopener noreferrer">
+    <ButtonLink href={target.href} target="_blank" rel="noopener noreferrer">
       {label}
-    </a>
+    </ButtonLink>
   );
 }
 
@@ -60,16 +58,15 @@ export function NeedsYouItem({ item, spectator, running, onAction }: NeedsYouIte
             isLinkAction(action) ? (
               <ItemLink key={`${action}-${index}`} action={action} link={item.link} />
             ) : spectator ? null : (
-              <button
+              <Button
                 key={`${action}-${index}`}
-                type="button"
-                className={actionTone(action) === "positive" ? "btn sm primary" : "btn sm"}
+                variant={actionTone(action) === "positive" ? "primary" : "secondary"}
                 disabled={running}
                 onClick={() => onAction(action)}
               >
                 <ActionIcon action={action} />
                 {actionLabel(action)}
-              </button>
+              </Button>
             ),
           )}
         </div>

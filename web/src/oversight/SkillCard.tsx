@@ -3,7 +3,7 @@ import { ChevronDown, ChevronRight } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
-import { failureMessage } from "../ui/index.ts";
+import { Button, failureMessage } from "../ui/index.ts";
 import { skillQueries } from "./skillQueries.ts";
 import { CORE_SKILL, type Skill } from "./skillRules.ts";
 import "./skills.css";
@@ -70,13 +70,13 @@ export function SkillCard({
               <pre className="skill-md">{text.data ?? "Loading…"}</pre>
               <div className="skill-actions">
                 {!core && (
-                  <button type="button" className="btn sm" disabled={removal.busy} onClick={remove}>
+                  <Button disabled={removal.busy} onClick={remove}>
                     Delete
-                  </button>
+                  </Button>
                 )}
-                <button type="button" className="btn sm" disabled={text.data === undefined} onClick={() => setDraft(text.data ?? "")}>
+                <Button disabled={text.data === undefined} onClick={() => setDraft(text.data ?? "")}>
                   Edit
-                </button>
+                </Button>
               </div>
             </>
           ) : (
@@ -90,12 +90,12 @@ export function SkillCard({
                 onChange={(event) => setDraft(event.target.value)}
               />
               <div className="skill-actions">
-                <button type="button" className="btn sm" disabled={saving} onClick={() => setDraft(null)}>
+                <Button disabled={saving} onClick={() => setDraft(null)}>
                   Cancel
-                </button>
-                <button type="button" className="btn sm primary" disabled={saving} onClick={save}>
+                </Button>
+                <Button variant="primary" disabled={saving} onClick={save}>
                   {saving ? "Saving…" : "Save"}
-                </button>
+                </Button>
               </div>
             </>
           )}

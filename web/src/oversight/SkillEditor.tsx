@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
-import { failureMessage } from "../ui/index.ts";
+import { Button, failureMessage } from "../ui/index.ts";
 import { isValidSkillName, NEW_SKILL_TEMPLATE, normalizeSkillName, replaceQuestion } from "./skillRules.ts";
 import "./oversight.css";
 import "./skills.css";
@@ -51,12 +51,12 @@ export function SkillEditor({ agentId, existing, onDone, confirm = (text) => win
           />
         </label>
         <div className="skill-actions">
-          <button type="button" className="btn sm" disabled={creating} onClick={() => onDone(false)}>
+          <Button disabled={creating} onClick={() => onDone(false)}>
             Cancel
-          </button>
-          <button type="button" className="btn sm primary" disabled={creating || name === ""} onClick={create}>
+          </Button>
+          <Button variant="primary" disabled={creating || name === ""} onClick={create}>
             {creating ? "Creating…" : "Create"}
-          </button>
+          </Button>
         </div>
       </div>
       <div className="skill-card-body">

@@ -19,7 +19,7 @@ import {
   useUiStore,
   type MemberRecord,
 } from "../state/index.ts";
-import { Avatar } from "../ui/index.ts";
+import { Avatar, Button } from "../ui/index.ts";
 import { InviteDialog } from "./InviteDialog.tsx";
 import { listAgentAvatarStatus, matchingAgents, matchingPeople } from "./memberSearch.ts";
 import "./members.css";
@@ -80,12 +80,12 @@ export function MembersPage() {
         </div>
         {!spectating && (
           <div className="members-head-actions">
-            <button type="button" className="btn" onClick={() => setInviting(true)}>
+            <Button size="normal" onClick={() => setInviting(true)}>
               Invite teammate
-            </button>
-            <button type="button" className="btn primary" onClick={addAgent}>
+            </Button>
+            <Button variant="primary" size="normal" onClick={addAgent}>
               Add agent
-            </button>
+            </Button>
           </div>
         )}
       </header>
@@ -175,15 +175,14 @@ function PeopleList({
               )}
             </div>
             {!own && (
-              <button
-                type="button"
-                className="btn sm member-hover-btn"
+              <Button
+                className="member-hover-btn"
                 title="Open DM"
                 onClick={() => void navigate(`/d/${encodeURIComponent(person.memberId)}`)}
               >
                 <MessageSquare size={14} aria-hidden="true" />
                 Message
-              </button>
+              </Button>
             )}
           </li>
         );
@@ -228,9 +227,8 @@ function AgentList({ agents }: { agents: readonly MemberRecord[] }) {
               {brief !== "" && <p className="member-brief">{brief}</p>}
             </div>
             <div className="member-hover-actions">
-              <button
-                type="button"
-                className="btn sm member-hover-btn"
+              <Button
+                className="member-hover-btn"
                 title="Open DM"
                 onClick={(event) => {
                   event.stopPropagation();
@@ -238,10 +236,9 @@ function AgentList({ agents }: { agents: readonly MemberRecord[] }) {
                 }}
               >
                 DM
-              </button>
-              <button
-                type="button"
-                className="btn sm member-hover-btn"
+              </Button>
+              <Button
+                className="member-hover-btn"
                 title="Open agent page"
                 onClick={(event) => {
                   event.stopPropagation();
@@ -249,7 +246,7 @@ function AgentList({ agents }: { agents: readonly MemberRecord[] }) {
                 }}
               >
                 Open
-              </button>
+              </Button>
             </div>
           </li>
         );

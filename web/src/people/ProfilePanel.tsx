@@ -15,7 +15,7 @@ import {
   useUiStore,
   type MemberRecord,
 } from "../state/index.ts";
-import { Avatar, memberCardStatus, usePaneResize } from "../ui/index.ts";
+import { Avatar, Button, memberCardStatus, usePaneResize } from "../ui/index.ts";
 import { ManagerPicker } from "./ManagerPicker.tsx";
 import { useOrg } from "./orgQuery.ts";
 import "./profilePanel.css";
@@ -95,28 +95,20 @@ function ProfileDetails({ member }: { member: MemberRecord }) {
           {title !== "" && <span className="details-member-title">{title}</span>}
         </div>
         <div className="details-actions">
-          <button type="button" className="btn sm" onClick={() => go(`/d/${encodeURIComponent(member.memberId)}`)}>
-            Message
-          </button>
-          {agent && agentId !== "" && (
-            <button type="button" className="btn sm" onClick={() => go(`/agents/${encodeURIComponent(agentId)}`)}>
-              Agent page
-            </button>
-          )}
+          <Button onClick={() => go(`/d/${encodeURIComponent(member.memberId)}`)}>Message</Button>
+          {agent && agentId !== "" && <Button onClick={() => go(`/agents/${encodeURIComponent(agentId)}`)}>Agent page</Button>}
           {canModerate && (
             <>
-              <button
-                type="button"
-                className="btn sm"
+              <Button
                 title={isBlocked ? "Show their messages and notifications again" : "Hide their messages and stop their notifications"}
                 disabled={setBlocked.isPending}
                 onClick={() => setBlocked.mutate({ memberId: member.memberId, blocked: !isBlocked })}
               >
                 {isBlocked ? "Unblock" : "Block"}
-              </button>
-              <button type="button" className="btn sm danger" onClick={() => setReporting(true)}>
+              </Button>
+              <Button variant="danger" onClick={() => setReporting(true)}>
                 Report
-              </button>
+              </Button>
             </>
           )}
         </div>
