@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { sessionQueries, useClientDeps, useEditDraft, useSave, type MeUser } from "../state/index.ts";
-import { saveErrorCode, settingsErrorText } from "../ui/index.ts";
+import { Button, saveErrorCode, settingsErrorText } from "../ui/index.ts";
 import { PasswordSection } from "./PasswordSection.tsx";
 import { ProfilePhoto } from "./ProfilePhoto.tsx";
 import { StatusEditor } from "./StatusEditor.tsx";
@@ -57,9 +57,9 @@ export function AccountSection({ user }: { user: MeUser }) {
       )}
       <div className="settings-actions">
         {save.saved && !form.touched && !dirty && <span className="settings-saved">Saved.</span>}
-        <button type="button" className="btn primary" disabled={!dirty || save.busy} onClick={() => void form.submit()}>
+        <Button variant="primary" size="normal" disabled={!dirty || save.busy} onClick={() => void form.submit()}>
           {save.busy ? "Saving…" : "Save profile"}
-        </button>
+        </Button>
       </div>
       <StatusEditor user={user} />
       <PasswordSection />

@@ -1,5 +1,6 @@
 import { useBlocks, useSetBlocked } from "../moderation/index.ts";
 import { useUiStore } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import "./settings.css";
 
 /** Whom the signed-in person has blocked, each with an unblock button. */
@@ -18,14 +19,9 @@ export function BlockedPeopleSection() {
           {blocks.map((block) => (
             <li key={block.memberId} className="settings-row">
               <span>{directory[block.memberId]?.name ?? "Someone who left"}</span>
-              <button
-                type="button"
-                className="btn sm"
-                disabled={setBlocked.isPending}
-                onClick={() => setBlocked.mutate({ memberId: block.memberId, blocked: false })}
-              >
+              <Button disabled={setBlocked.isPending} onClick={() => setBlocked.mutate({ memberId: block.memberId, blocked: false })}>
                 Unblock
-              </button>
+              </Button>
             </li>
           ))}
         </ul>

@@ -3,7 +3,7 @@ import { RotateCw, Trash2, UserMinus } from "lucide-react";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { memberQueries, useClientDeps, useInvites, useMe, useMembers, useNow, useSave, useWorkspaceMembers } from "../state/index.ts";
-import { saveErrorCode, settingsErrorText } from "../ui/index.ts";
+import { Button, saveErrorCode, settingsErrorText } from "../ui/index.ts";
 import "./settings.css";
 
 interface WorkspaceMember {
@@ -139,16 +139,14 @@ export function MembersAndInvitesSection({ workspaceId }: { workspaceId: string 
                   <option value="member">member</option>
                 </select>
                 {!own && (
-                  <button
-                    type="button"
-                    className="btn sm"
+                  <Button
                     title="Remove from workspace"
                     aria-label={`Remove ${name ?? member.userId} from workspace`}
                     disabled={busy}
                     onClick={() => remove(member.userId, name)}
                   >
                     <UserMinus size={14} aria-hidden="true" />
-                  </button>
+                  </Button>
                 )}
               </li>
             );
@@ -171,26 +169,22 @@ export function MembersAndInvitesSection({ workspaceId }: { workspaceId: string 
                     invited {dateText(invite.createdAt)} · {expired ? "expired" : `expires ${dateText(invite.expiresAt)}`}
                   </span>
                 </div>
-                <button
-                  type="button"
-                  className="btn sm"
+                <Button
                   title="Send the invite mail again"
                   aria-label={`Send the invite to ${invite.email} again`}
                   disabled={busy}
                   onClick={() => void resend(invite)}
                 >
                   <RotateCw size={14} aria-hidden="true" />
-                </button>
-                <button
-                  type="button"
-                  className="btn sm"
+                </Button>
+                <Button
                   title="Revoke invite"
                   aria-label={`Revoke invite for ${invite.email}`}
                   disabled={busy}
                   onClick={() => revoke(invite)}
                 >
                   <Trash2 size={14} aria-hidden="true" />
-                </button>
+                </Button>
               </li>
             );
           })}

@@ -1,6 +1,6 @@
 import { useState, type SubmitEvent } from "react";
 import { useClientDeps, useSave } from "../state/index.ts";
-import { saveErrorCode, settingsErrorText } from "../ui/index.ts";
+import { Button, saveErrorCode, settingsErrorText } from "../ui/index.ts";
 import "./settings.css";
 
 const MIN_PASSWORD = 8;
@@ -61,9 +61,9 @@ export function PasswordSection() {
             Password changed.
           </span>
         )}
-        <button type="submit" className="btn primary" disabled={!ready}>
+        <Button type="submit" variant="primary" size="normal" disabled={!ready}>
           {save.busy ? "Changing…" : "Change password"}
-        </button>
+        </Button>
       </div>
     </form>
   );

@@ -1,7 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useRef } from "react";
 import { checkAvatarFile, useClientDeps, useSave, type MeUser } from "../state/index.ts";
-import { Avatar, saveErrorCode, statusErrorText } from "../ui/index.ts";
+import { Avatar, Button, saveErrorCode, statusErrorText } from "../ui/index.ts";
 import { applyProfileReply } from "./applyProfileReply.ts";
 import "./settings.css";
 
@@ -33,13 +33,13 @@ export function ProfilePhoto({ user }: { user: MeUser }) {
       <Avatar name={user.name ?? user.handle} size="xl" photoUrl={user.avatarUrl ?? null} />
       <div className="profile-photo-side">
         <div className="settings-actions">
-          <button type="button" className="btn" disabled={save.busy} onClick={() => chooser.current?.click()}>
+          <Button size="normal" disabled={save.busy} onClick={() => chooser.current?.click()}>
             {hasPhoto ? "Change photo" : "Add photo"}
-          </button>
+          </Button>
           {hasPhoto && (
-            <button type="button" className="btn" disabled={save.busy} onClick={() => void save.run(null)}>
+            <Button size="normal" disabled={save.busy} onClick={() => void save.run(null)}>
               Remove photo
-            </button>
+            </Button>
           )}
         </div>
         <input

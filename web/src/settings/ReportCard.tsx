@@ -1,4 +1,5 @@
 import { reportReasonLabel, reportResolutionLabel, type ReportAction } from "../moderation/index.ts";
+import { Button } from "../ui/index.ts";
 import "./reports.css";
 import "./settings.css";
 
@@ -72,16 +73,16 @@ export function ReportCard({ report, busy, onAct }: ReportCardProps) {
       {report.status === "open" ? (
         <div className="settings-actions">
           {message && (
-            <button type="button" className="btn danger" disabled={busy} onClick={() => onAct("remove_message")}>
+            <Button variant="danger" size="normal" disabled={busy} onClick={() => onAct("remove_message")}>
               Remove message
-            </button>
+            </Button>
           )}
-          <button type="button" className="btn" disabled={busy} onClick={() => onAct("handled")}>
+          <Button size="normal" disabled={busy} onClick={() => onAct("handled")}>
             Mark handled
-          </button>
-          <button type="button" className="btn" disabled={busy} onClick={() => onAct("dismiss")}>
+          </Button>
+          <Button size="normal" disabled={busy} onClick={() => onAct("dismiss")}>
             Dismiss
-          </button>
+          </Button>
         </div>
       ) : (
         <p className="muted">

@@ -1,7 +1,7 @@
-import { Link } from "react-router";
 import { useModerationAvailable } from "../moderation/index.ts";
 import { useMe } from "../state/index.ts";
 import { UsageStatsToggle } from "../telemetry/index.ts";
+import { ButtonLink } from "../ui/index.ts";
 import { AccountSection } from "./AccountSection.tsx";
 import { BlockedPeopleSection } from "./BlockedPeopleSection.tsx";
 import { MembersAndInvitesSection } from "./MembersAndInvitesSection.tsx";
@@ -33,9 +33,9 @@ export function SettingsPage() {
         <section className="settings-section" aria-labelledby="settings-reports">
           <h2 id="settings-reports">Reports</h2>
           <p className="settings-text">What people in this team reported — messages and profiles.</p>
-          <Link to="/reports" className="btn">
+          <ButtonLink to="/reports" size="normal">
             Review reports
-          </Link>
+          </ButtonLink>
         </section>
       )}
       <section className="settings-section" aria-labelledby="settings-notifications">

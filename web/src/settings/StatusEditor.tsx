@@ -15,7 +15,7 @@ import {
   validateStatus,
   type MeUser,
 } from "../state/index.ts";
-import { saveErrorCode, statusErrorText } from "../ui/index.ts";
+import { Button, saveErrorCode, statusErrorText } from "../ui/index.ts";
 import { applyProfileReply } from "./applyProfileReply.ts";
 import {
   expiryLabels,
@@ -127,13 +127,13 @@ export function StatusEditor({ user }: { user: MeUser }) {
       )}
       <div className="settings-actions">
         {active !== null && (
-          <button type="button" className="btn" onClick={() => void save.run(CLEARED)}>
+          <Button size="normal" onClick={() => void save.run(CLEARED)}>
             Clear status
-          </button>
+          </Button>
         )}
-        <button type="button" className="btn primary" disabled={!dirty} onClick={() => void draft.submit()}>
+        <Button variant="primary" size="normal" disabled={!dirty} onClick={() => void draft.submit()}>
           {save.busy ? "Saving…" : "Save status"}
-        </button>
+        </Button>
       </div>
     </fieldset>
   );

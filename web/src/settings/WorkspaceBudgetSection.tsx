@@ -1,7 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { apiPath } from "../api/index.ts";
 import { sessionQueries, useClientDeps, useEditDraft, useSave } from "../state/index.ts";
-import { saveErrorCode, settingsErrorText } from "../ui/index.ts";
+import { Button, saveErrorCode, settingsErrorText } from "../ui/index.ts";
 import { BUDGET_ERROR, budgetDirty, budgetText, parseBudget } from "./budget.ts";
 import "./settings.css";
 
@@ -59,9 +59,9 @@ export function WorkspaceBudgetSection({ workspaceId, currentUsd, isAdmin }: Wor
             </p>
           )}
           {save.saved && !budget.touched && !dirty && <span className="settings-saved">Saved.</span>}
-          <button type="button" className="btn primary" disabled={!dirty || save.busy} onClick={() => void budget.submit()}>
+          <Button variant="primary" size="normal" disabled={!dirty || save.busy} onClick={() => void budget.submit()}>
             {save.busy ? "Saving…" : "Save budget"}
-          </button>
+          </Button>
         </div>
       )}
     </section>

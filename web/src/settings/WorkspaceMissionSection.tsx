@@ -1,6 +1,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { apiPath } from "../api/index.ts";
 import { sessionQueries, useClientDeps, useEditDraft, useSave, type MeWorkspace } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import "./settings.css";
 
 const MAX_MISSION = 2000;
@@ -50,9 +51,9 @@ export function WorkspaceMissionSection({ workspace, isAdmin }: { workspace: MeW
               </p>
             )}
             {save.saved && !mission.touched && text === stored && <span className="settings-saved">Saved.</span>}
-            <button type="button" className="btn primary" disabled={text === stored || save.busy} onClick={() => void mission.submit()}>
+            <Button variant="primary" size="normal" disabled={text === stored || save.busy} onClick={() => void mission.submit()}>
               {save.busy ? "Saving…" : "Save mission"}
-            </button>
+            </Button>
           </>
         )}
       </div>
