@@ -1,5 +1,6 @@
 import { Plus } from "lucide-react";
 import type { ReactNode } from "react";
+import { Button } from "../ui/index.ts";
 import { BoardLane } from "./BoardLane.tsx";
 import type { Task } from "./task.ts";
 import type { BoardColumn } from "./taskStatuses.ts";
@@ -63,9 +64,9 @@ export function BoardColumnView({
         {older}
         <span className="kh-spacer" />
         {canAdd && (
-          <button type="button" className="ghost-btn kh-menu" title="Add task" aria-label="Add task" onClick={onAdd}>
+          <Button variant="icon" className="kh-menu" title="Add task" aria-label="Add task" onClick={onAdd}>
             <Plus size={14} aria-hidden="true" />
-          </button>
+          </Button>
         )}
       </header>
       {addCard}

@@ -1,4 +1,5 @@
 import { ChevronDown, ChevronRight, Play, Wand2 } from "lucide-react";
+import { Button } from "../ui/index.ts";
 import { AgentText } from "./AgentText.tsx";
 import { byStatusText, goalMeta, type Goal, type GoalView } from "./goalStates.ts";
 import type { MemberInfo } from "./members.ts";
@@ -58,26 +59,18 @@ export function GoalCard(props: GoalCardProps) {
         </div>
         <div className="goal-actions">
           {!spectator && goal.status === "parked" && (
-            <button
-              type="button"
-              className="btn sm"
-              title="Put this goal back in progress so the team picks it up again"
-              disabled={busy}
-              onClick={props.onResume}
-            >
+            <Button title="Put this goal back in progress so the team picks it up again" disabled={busy} onClick={props.onResume}>
               <Play size={12} aria-hidden="true" /> Resume
-            </button>
+            </Button>
           )}
           {view.showPlan && (
-            <button
-              type="button"
-              className="btn sm"
+            <Button
               title={view.planFailed ? "Try planning this goal again" : "Decompose into a task tree and start it"}
               disabled={planning}
               onClick={props.onPlan}
             >
               <Wand2 size={12} aria-hidden="true" /> {planning ? "Planning…" : view.planFailed ? "Retry" : "Plan"}
-            </button>
+            </Button>
           )}
         </div>
       </div>

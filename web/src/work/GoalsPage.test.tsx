@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
+import { cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { ApiError } from "../api/index.ts";
 import { deferred } from "../state/testing/fakeApi.ts";
@@ -45,6 +45,9 @@ async function page(autoPlan: unknown = "manual", goals = GOALS) {
 
 const card = (id: string) => document.querySelector<HTMLElement>(`[data-goal-id="${id}"]`)!;
 
+/** A card's button that plans its goal, under each of the names it goes by. */
+const planButton = (id: string) => within(card(id)).queryByRole("button", { name: /^(Plan|Planning…|Retry)$/ });
+
 describe("GoalsPage", () => {
   it("shows active goals only, naming an archived parent, with their progress", async () => {
     await page();
@@ -66,7 +69,7 @@ describe("GoalsPage", () => {
   it("plans a goal, unfolds it and reports the plan", async () => {
     const { api } = await page();
     api.handle("POST", "/goals/g2/plan", () => ({ taskCount: 3, rootCount: 1 }));
-    fireEvent.click(card("g2").querySelector(".btn")!);
+    fireEvent.click(planButton("g2")!);
     expect(await screen.findByText("Planned “Video” → 3 tasks, 1 started.")).toBeTruthy();
     expect(api.callsTo("POST", "/goals/g2/plan")[0]?.body).toEqual({});
     expect(card("g2").querySelector(".goal-fold")?.getAttribute("aria-expanded")).toBe("true");
@@ -80,7 +83,7 @@ describe("GoalsPage", () => {
     api.handle("POST", "/goals/g2/plan", () => {
       throw error;
     });
-    fireEvent.click(card("g2").querySelector(".btn")!);
+    fireEvent.click(planButton("g2")!);
     expect((await screen.findByRole("alert")).textContent).toBe(text);
   });
 
@@ -88,9 +91,9 @@ describe("GoalsPage", () => {
     const { api } = await page();
     const first = deferred<unknown>();
     api.handle("POST", "/goals/g2/plan", () => first.promise).handle("POST", "/goals/g3/plan", () => ({}));
-    fireEvent.click(card("g2").querySelector(".btn")!);
-    await waitFor(() => expect(card("g2").querySelector(".btn")?.textContent).toContain("Planning…"));
-    fireEvent.click(card("g3").querySelector(".btn")!);
+    fireEvent.click(planButton("g2")!);
+    await waitFor(() => expect(planButton("g2")?.textContent).toContain("Planning…"));
+    fireEvent.click(planButton("g3")!);
     await flushRenders();
     expect(api.callsTo("POST", "/goals/g3/plan")).toEqual([]);
     await settleInAct(() => first.resolve({ taskCount: 1, rootCount: 1 }));
@@ -102,9 +105,9 @@ describe("GoalsPage", () => {
       { id: "g3", title: "Site", kind: "goal", status: "open", lastPlanError: "empty_plan", taskCounts: { total: 0, done: 0 } },
     ]);
     expect(card("g2").textContent).toContain("· auto-planning…");
-    expect(card("g2").querySelector(".btn")).toBeNull();
+    expect(planButton("g2")).toBeNull();
     expect(card("g3").textContent).toContain("· couldn't plan (empty_plan)");
-    expect(card("g3").querySelector(".btn")?.textContent).toContain("Retry");
+    expect(planButton("g3")?.textContent).toContain("Retry");
   });
 
   it("creates a project without a parent and keeps the form on failure", async () => {
@@ -147,7 +150,7 @@ describe("GoalsPage", () => {
     api.handle("POST", "/goals/g2/plan", () => {
       throw new ApiError(422, { error: "no_roster" });
     });
-    fireEvent.click(card("g2").querySelector(".btn")!);
+    fireEvent.click(planButton("g2")!);
     await screen.findByRole("alert");
     await settleInAct(() => vi.advanceTimersByTime(5000));
     expect(screen.queryByRole("alert")).toBeNull();

@@ -3,7 +3,7 @@ import { Target } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { useNavigate } from "react-router";
 import { apiPath } from "../api/index.ts";
-import { errorText } from "../ui/index.ts";
+import { Button, errorText } from "../ui/index.ts";
 import { goalQueries, useClientDeps, useGoals, useIsSpectator, useMembers, useSave, useTasks } from "../state/index.ts";
 import { GoalCard } from "./GoalCard.tsx";
 import { goalView, isActive, isAutoPlan, newGoalBody, planFailureText, type Goal } from "./goalStates.ts";
@@ -122,9 +122,9 @@ export function GoalsPage() {
         <div className="ch-meta">{active.length} active</div>
         {!spectator && (
           <div className="ch-right">
-            <button type="button" className="btn primary sm" onClick={() => setFormOpen((open) => !open)}>
+            <Button variant="primary" onClick={() => setFormOpen((open) => !open)}>
               New goal
-            </button>
+            </Button>
           </div>
         )}
       </header>

@@ -1,6 +1,6 @@
 import { Folder, Target } from "lucide-react";
 import { useEffect, useRef } from "react";
-import { isImeComposing, SegmentedControl } from "../ui/index.ts";
+import { Button, isImeComposing, SegmentedControl } from "../ui/index.ts";
 import { parentChoices, type Goal } from "./goalStates.ts";
 import "./board.css";
 import "./goals.css";
@@ -76,12 +76,10 @@ export function NewGoalForm({ form, goals, busy, onChange, onCreate, onCancel }:
           </select>
         )}
         <span className="kh-spacer" />
-        <button type="button" className="btn sm" onClick={onCancel}>
-          Cancel
-        </button>
-        <button type="button" className="btn primary sm" disabled={form.title.trim() === "" || busy} onClick={onCreate}>
+        <Button onClick={onCancel}>Cancel</Button>
+        <Button variant="primary" disabled={form.title.trim() === "" || busy} onClick={onCreate}>
           Create {form.kind}
-        </button>
+        </Button>
       </div>
     </div>
   );

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from "react";
-import { isImeComposing } from "../ui/index.ts";
+import { Button, isImeComposing } from "../ui/index.ts";
 import "./board.css";
 
 export interface QuickAddProps {
@@ -35,12 +35,10 @@ export function QuickAdd({ text, busy, onText, onAdd, onCancel }: QuickAddProps)
         }}
       />
       <div className="kadd-actions">
-        <button type="button" className="btn sm" onClick={onCancel}>
-          Cancel
-        </button>
-        <button type="button" className="btn primary sm" disabled={text.trim() === "" || busy} onClick={onAdd}>
+        <Button onClick={onCancel}>Cancel</Button>
+        <Button variant="primary" disabled={text.trim() === "" || busy} onClick={onAdd}>
           Add
-        </button>
+        </Button>
       </div>
     </div>
   );

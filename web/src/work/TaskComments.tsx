@@ -2,7 +2,7 @@ import { useRef, useState } from "react";
 import { mentionedMemberIds } from "../render/index.ts";
 import { shortcutHint, useKeyPlatform } from "../shell/index.ts";
 import { useEntryDraft, useUiStore } from "../state/index.ts";
-import { Avatar, failureText, isImeComposing } from "../ui/index.ts";
+import { Avatar, Button, failureText, isImeComposing } from "../ui/index.ts";
 import { uniqueById } from "./activityText.ts";
 import type { MemberInfo } from "./members.ts";
 import type { TaskComment as Comment } from "./task.ts";
@@ -144,17 +144,10 @@ export function TaskComments({ comments, members, myMemberId, spectator, actions
                 }}
               />
               <div className="tm-composer-actions">
-                <button type="button" className="btn sm" onClick={() => close(true)}>
-                  Cancel
-                </button>
-                <button
-                  type="button"
-                  className="btn primary sm"
-                  disabled={text.trim() === "" || actions.comment.busy}
-                  onClick={() => void save()}
-                >
+                <Button onClick={() => close(true)}>Cancel</Button>
+                <Button variant="primary" disabled={text.trim() === "" || actions.comment.busy} onClick={() => void save()}>
                   Save
-                </button>
+                </Button>
               </div>
             </div>
           )}

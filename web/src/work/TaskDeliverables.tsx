@@ -1,7 +1,7 @@
 import { Upload } from "lucide-react";
 import { useEffect, useRef, useState, type DragEvent } from "react";
 import { uiStore, useDeleteTaskArtifact, useMe, useTaskArtifacts, useUploadTaskArtifact } from "../state/index.ts";
-import { errorCode, errorText, failureText, LoadState } from "../ui/index.ts";
+import { Button, errorCode, errorText, failureText, LoadState } from "../ui/index.ts";
 import { artifactsOf, TaskArtifact } from "./TaskArtifact.tsx";
 import "./board.css";
 import "./taskModal.css";
@@ -57,9 +57,9 @@ export function TaskDeliverables({ taskId, spectator, changedAt }: TaskDeliverab
         <span className="kh-spacer" />
         {!spectator && (
           <>
-            <button type="button" className="btn sm" disabled={uploading} onClick={() => chooser.current?.click()}>
+            <Button disabled={uploading} onClick={() => chooser.current?.click()}>
               <Upload size={12} aria-hidden="true" /> {uploading ? "Uploading…" : "Upload"}
-            </button>
+            </Button>
             <input
               ref={chooser}
               type="file"

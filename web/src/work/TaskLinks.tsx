@@ -1,6 +1,6 @@
 import { X } from "lucide-react";
 import { useEntryDraft } from "../state/index.ts";
-import { failureText, isImeComposing } from "../ui/index.ts";
+import { Button, failureText, isImeComposing } from "../ui/index.ts";
 import { AgentText } from "./AgentText.tsx";
 import type { TaskLink } from "./task.ts";
 import type { TaskActions } from "./useTaskActions.ts";
@@ -63,9 +63,9 @@ export function TaskLinks({ links, spectator, actions }: TaskLinksProps) {
               }
             }}
           />
-          <button type="button" className="btn sm" disabled={text.value.trim() === "" || actions.addLink.busy} onClick={() => void link()}>
+          <Button disabled={text.value.trim() === "" || actions.addLink.busy} onClick={() => void link()}>
             Link
-          </button>
+          </Button>
         </div>
       )}
     </>

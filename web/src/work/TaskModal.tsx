@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { Maximize2, Minimize2, X } from "lucide-react";
 import { useState } from "react";
 import { useClientDeps, useIsSpectator, useMe, useMembers, useTask } from "../state/index.ts";
-import { errorText, failureText, LoadFailure, LoadState, Modal } from "../ui/index.ts";
+import { Button, errorText, failureText, LoadFailure, LoadState, Modal } from "../ui/index.ts";
 import { boardQueries } from "./boardQueries.ts";
 import { memberList, memberMap } from "./members.ts";
 import type { TaskDetail } from "./task.ts";
@@ -37,19 +37,18 @@ function ModalHead({
       <span className="mono">{taskId}</span>
       <span className="tm-head-spacer" />
       {onToggle && (
-        <button
-          type="button"
-          className="tb-btn"
+        <Button
+          variant="toolbar"
           title={maximised ? "Restore size" : "Maximize"}
           aria-label={maximised ? "Restore size" : "Maximize"}
           onClick={onToggle}
         >
           {maximised ? <Minimize2 size={14} aria-hidden="true" /> : <Maximize2 size={14} aria-hidden="true" />}
-        </button>
+        </Button>
       )}
-      <button type="button" className="tb-btn" title="Close" aria-label="Close" onClick={onClose}>
+      <Button variant="toolbar" title="Close" aria-label="Close" onClick={onClose}>
         <X size={14} aria-hidden="true" />
-      </button>
+      </Button>
     </header>
   );
 }
