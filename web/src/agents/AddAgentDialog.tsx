@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { Dialog } from "../ui/index.ts";
+import { Modal } from "../ui/index.ts";
 import { AttachAgentForm } from "./AttachAgentForm.tsx";
 import type { ChannelOption } from "./ChannelChips.tsx";
 import { InstallAgentForm } from "./InstallAgentForm.tsx";
@@ -24,7 +24,7 @@ export function AddAgentDialog({ channels, onClose, onCreated }: AddAgentDialogP
     return <AttachAgentForm channels={channels} onClose={onClose} onCreated={onCreated} onBack={back} />;
   }
   return (
-    <Dialog
+    <Modal
       title="Add an agent"
       subtitle="Install a brand-new agent on this server, or attach one that's already running somewhere."
       onClose={onClose}
@@ -52,6 +52,6 @@ export function AddAgentDialog({ channels, onClose, onCreated }: AddAgentDialogP
           </span>
         </button>
       </div>
-    </Dialog>
+    </Modal>
   );
 }

@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import type { SubmitEvent } from "react";
-import { Button, Dialog, errorText, Field } from "../ui/index.ts";
+import { Button, errorText, Field, Modal } from "../ui/index.ts";
 import { memberQueries, useClientDeps, useSave } from "../state/index.ts";
 import { agentProviderPresets, agentSetupProblem, agentSetupRequest, type AgentSetupRequest } from "./agentSetupForm.ts";
 import { useAgentSetup } from "./useAgentSetup.ts";
@@ -48,7 +48,7 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
   };
 
   return (
-    <Dialog
+    <Modal
       title={`Add agent reporting to ${manager.name}`}
       subtitle="Docker-installed. MCP + skill wired in. You can edit everything later from Members."
       onClose={onClose}
@@ -114,6 +114,6 @@ export function AddReportAgentDialog({ manager, onClose }: { manager: OrgManager
           </Button>
         </div>
       </form>
-    </Dialog>
+    </Modal>
   );
 }

@@ -1,6 +1,6 @@
 import { ArrowRight } from "lucide-react";
 import { useState, type SubmitEvent } from "react";
-import { Button, CopyField, Dialog, errorCode, Field } from "../ui/index.ts";
+import { Button, CopyField, errorCode, Field, Modal } from "../ui/index.ts";
 import { useClientDeps, useSave } from "../state/index.ts";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts.tsx";
 import { agentServerOrigin } from "./agentOrigin.ts";
@@ -26,7 +26,7 @@ export function AttachAgentForm({ channels, onClose, onCreated, onBack }: AgentF
   const [runtime, setRuntime] = useState<AgentRuntime | null>(null);
   if (runtime === null) {
     return (
-      <Dialog
+      <Modal
         title="Attach an existing agent"
         subtitle="Pick the runtime your agent is using. We'll give you a token and a one-line connection command."
         onClose={onClose}
@@ -48,7 +48,7 @@ export function AttachAgentForm({ channels, onClose, onCreated, onBack }: AgentF
             ← Back
           </Button>
         </div>
-      </Dialog>
+      </Modal>
     );
   }
   return <AttachDetails runtime={runtime} channels={channels} onClose={onClose} onCreated={onCreated} onBack={() => setRuntime(null)} />;
@@ -70,7 +70,7 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
   if (attached !== null) {
     const commands = attachCommands(runtime.id, adapter, agentServerOrigin(), attached);
     return (
-      <Dialog
+      <Modal
         title={`@${attached.handle} provisioned`}
         subtitle="Connect your runtime below. The agent flips from provisioning → idle once reachable."
         onClose={onClose}
@@ -97,7 +97,7 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
             </Button>
           </div>
         </div>
-      </Dialog>
+      </Modal>
     );
   }
 
@@ -108,7 +108,7 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
   };
 
   return (
-    <Dialog
+    <Modal
       title={`Configure ${KIND_TITLES[runtime.id]} agent`}
       subtitle="You can edit all of this later from the agent's page."
       onClose={onClose}
@@ -184,6 +184,6 @@ function AttachDetails({ runtime, channels, onClose, onCreated, onBack }: AgentF
           onClose={onClose}
         />
       </form>
-    </Dialog>
+    </Modal>
   );
 }

@@ -1,5 +1,5 @@
 import { useState, type SubmitEvent } from "react";
-import { Button, Dialog, errorText, Field } from "../ui/index.ts";
+import { Button, errorText, Field, Modal } from "../ui/index.ts";
 import { useClientDeps, useMe, useSave } from "../state/index.ts";
 import { AgentFormActions, NameAndHandle } from "./AgentFormParts.tsx";
 import { ChannelChips, toggled, type ChannelOption } from "./ChannelChips.tsx";
@@ -43,7 +43,7 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
 
   if (installed !== null) {
     return (
-      <Dialog
+      <Modal
         title={`@${installed.handle} is installed`}
         subtitle="The bridge is connecting now. Refresh the agents tab in a few seconds to see it flip from provisioning → idle."
         onClose={onClose}
@@ -60,7 +60,7 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
             Open agent page
           </Button>
         </div>
-      </Dialog>
+      </Modal>
     );
   }
 
@@ -71,7 +71,7 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
   };
 
   return (
-    <Dialog
+    <Modal
       title="Install a new Hermes agent"
       subtitle="We'll run this agent on this server. Everything stays local to your Pi."
       onClose={onClose}
@@ -179,7 +179,7 @@ export function InstallAgentForm({ channels, onClose, onCreated, onBack }: Agent
           onClose={onClose}
         />
       </form>
-    </Dialog>
+    </Modal>
   );
 }
 

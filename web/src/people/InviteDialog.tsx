@@ -1,6 +1,6 @@
 import { useState, type SubmitEvent } from "react";
 import { useClientDeps, useEntryDraft, useSave } from "../state/index.ts";
-import { Button, CopyField, Dialog, Field } from "../ui/index.ts";
+import { Button, CopyField, Field, Modal } from "../ui/index.ts";
 import { failureCode } from "./orgQuery.ts";
 
 /** An invite whose mail failed and whose reply has no link leaves the person nothing to share. */
@@ -40,7 +40,7 @@ export function InviteDialog({ onClose }: { onClose: () => void }) {
   };
 
   return (
-    <Dialog
+    <Modal
       title="Invite teammate"
       subtitle="We email a one-time join link to this address. If email isn't set up, copy the link and send it yourself."
       onClose={onClose}
@@ -81,6 +81,6 @@ export function InviteDialog({ onClose }: { onClose: () => void }) {
           </Button>
         </div>
       </form>
-    </Dialog>
+    </Modal>
   );
 }

@@ -3,7 +3,6 @@ export { BrandLockup, type BrandLockupProps } from "./BrandLockup.tsx";
 export { Button, ButtonLink, type ButtonLinkProps, type ButtonLook, type ButtonProps } from "./Button.tsx";
 export { CopyButton, type CopyButtonProps } from "./CopyButton.tsx";
 export { CopyField } from "./CopyField.tsx";
-export { Dialog, type DialogProps } from "./Dialog.tsx";
 export {
   errorCode,
   errorText,

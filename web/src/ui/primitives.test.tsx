@@ -110,6 +110,34 @@ describe("Button", () => {
   });
 });
 
+describe("Modal with a title", () => {
+  it("wears the frame: the title names it, the close button asks its owner to close", () => {
+    const onClose = vi.fn();
+    render(
+      <Modal onClose={onClose} title="Add an agent" subtitle="Install or attach one." width={560}>
+        <p>Body</p>
+      </Modal>,
+    );
+    const dialog = screen.getByRole("dialog", { name: "Add an agent" });
+    expect(dialog.className).toBe("qd-modal-pop agent-dialog");
+    expect(dialog.style.getPropertyValue("--agent-dialog-width")).toBe("560px");
+    expect(dialog.querySelector(".agent-dialog-head h2")?.textContent).toBe("Add an agent");
+    expect(dialog.querySelector(".agent-dialog-sub")?.textContent).toBe("Install or attach one.");
+    expect(dialog.querySelector(".agent-dialog-body")?.textContent).toBe("Body");
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+    fireEvent.keyDown(dialog, { key: "Escape" });
+    expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it("is 520 pixels wide unless told and shows no subtitle without one", () => {
+    render(<Modal onClose={() => {}} title="Invite" />);
+    const dialog = screen.getByRole("dialog", { name: "Invite" });
+    expect(dialog.style.getPropertyValue("--agent-dialog-width")).toBe("520px");
+    expect(dialog.querySelector(".agent-dialog-sub")).toBeNull();
+  });
+});
+
 describe("OverflowMenu", () => {
   it("lists its items and runs the chosen one", () => {
     const remove = vi.fn();
