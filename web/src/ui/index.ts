@@ -19,6 +19,7 @@ export { MemberHoverCard, type MemberHoverCardProps } from "./MemberHoverCard.ts
 export { memberCardStatus, type MemberCardStatus } from "./memberCardStatus.ts";
 export { Modal, type ModalProps } from "./Modal.tsx";
 export { OverflowMenu, type OverflowMenuItem, type OverflowMenuProps } from "./OverflowMenu.tsx";
+export { Popover, type PopoverProps } from "./Popover.tsx";
 export { formatMessageTime, relativeTime } from "./timeTexts.ts";
 export { Tooltip, type TooltipProps } from "./Tooltip.tsx";
 export { usePaneResize } from "./usePaneResize.ts";

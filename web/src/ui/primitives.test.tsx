@@ -1,10 +1,12 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { useState } from "react";
 import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { BrandLockup } from "./BrandLockup.tsx";
 import { Button, ButtonLink, type ButtonLook } from "./Button.tsx";
 import { Modal } from "./Modal.tsx";
 import { OverflowMenu } from "./OverflowMenu.tsx";
+import { Popover } from "./Popover.tsx";
 import { Tooltip } from "./Tooltip.tsx";
 
 class NoResizeObserver {
@@ -135,6 +137,31 @@ describe("Modal with a title", () => {
     const dialog = screen.getByRole("dialog", { name: "Invite" });
     expect(dialog.style.getPropertyValue("--agent-dialog-width")).toBe("520px");
     expect(dialog.querySelector(".agent-dialog-sub")).toBeNull();
+  });
+});
+
+describe("Popover", () => {
+  function Picker() {
+    const [open, setOpen] = useState(false);
+    return (
+      <Popover open={open} onOpenChange={setOpen} trigger={<button type="button">Status</button>}>
+        <p>Options</p>
+      </Popover>
+    );
+  }
+
+  it("opens below its trigger and closes on Escape", () => {
+    render(<Picker />);
+    const trigger = screen.getByRole("button", { name: "Status" });
+    expect(trigger.getAttribute("aria-expanded")).toBe("false");
+    fireEvent.click(trigger);
+    expect(trigger.getAttribute("aria-expanded")).toBe("true");
+    const panel = screen.getByRole("dialog");
+    expect(panel.closest(".qd-z-pop")).not.toBeNull();
+    expect(document.querySelector("[data-radix-popper-content-wrapper] [data-side='bottom'][data-align='start']")).not.toBeNull();
+    fireEvent.keyDown(panel, { key: "Escape" });
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(trigger.getAttribute("aria-expanded")).toBe("false");
   });
 });
 

@@ -1,7 +1,6 @@
-import * as Popover from "@radix-ui/react-popover";
 import { Plus, X } from "lucide-react";
 import { useState } from "react";
-import { Avatar } from "../ui/index.ts";
+import { Avatar, Popover } from "../ui/index.ts";
 import type { MemberInfo } from "./members.ts";
 import { assigneeCandidates } from "./taskEdits.ts";
 import "./taskModal.css";
@@ -43,56 +42,52 @@ export function AssigneeField({ assignees, members, byId, spectator, onAssign, o
         );
       })}
       {!spectator && (
-        <Popover.Root
+        <Popover
           open={open}
           onOpenChange={(next) => {
             setOpen(next);
             if (!next) setFilter("");
           }}
-        >
-          <Popover.Trigger asChild>
+          trigger={
             <button type="button" className="tm-chip tm-add-chip" aria-label="Add assignee">
               <Plus size={10} aria-hidden="true" /> add
             </button>
-          </Popover.Trigger>
-          <Popover.Portal>
-            <Popover.Content className="qd-z-pop" side="bottom" align="start" sideOffset={4} collisionPadding={8}>
-              <div className="tm-popover">
-                <input
-                  className="tm-popover-input"
-                  placeholder="Filter…"
-                  aria-label="Filter members"
-                  autoFocus
-                  value={filter}
-                  onChange={(event) => setFilter(event.target.value)}
-                />
-                {candidates.length === 0 ? (
-                  <div className="tm-popover-empty">no matches</div>
-                ) : (
-                  <ul className="tm-popover-list">
-                    {candidates.map((member) => (
-                      <li key={member.memberId}>
-                        <button
-                          type="button"
-                          className="tm-popover-item"
-                          onClick={() => {
-                            setOpen(false);
-                            setFilter("");
-                            onAssign(member.memberId);
-                          }}
-                        >
-                          <Avatar size="sm" name={member.name || member.handle} agent={member.kind === "agent"} />
-                          <span>{member.name}</span>
-                          <span className="muted">@{member.handle}</span>
-                        </button>
-                      </li>
-                    ))}
-                  </ul>
-                )}
-              </div>
-            </Popover.Content>
-          </Popover.Portal>
-        </Popover.Root>
+          }
+        >
+          <div className="tm-popover">
+            <input
+              className="tm-popover-input"
+              placeholder="Filter…"
+              aria-label="Filter members"
+              autoFocus
+              value={filter}
+              onChange={(event) => setFilter(event.target.value)}
+            />
+            {candidates.length === 0 ? (
+              <div className="tm-popover-empty">no matches</div>
+            ) : (
+              <ul className="tm-popover-list">
+                {candidates.map((member) => (
+                  <li key={member.memberId}>
+                    <button
+                      type="button"
+                      className="tm-popover-item"
+                      onClick={() => {
+                        setOpen(false);
+                        setFilter("");
+                        onAssign(member.memberId);
+                      }}
+                    >
+                      <Avatar size="sm" name={member.name || member.handle} agent={member.kind === "agent"} />
+                      <span>{member.name}</span>
+                      <span className="muted">@{member.handle}</span>
+                    </button>
+                  </li>
+                ))}
+              </ul>
+            )}
+          </div>
+        </Popover>
       )}
     </div>
   );

@@ -1,5 +1,5 @@
-import * as Popover from "@radix-ui/react-popover";
 import { useState } from "react";
+import { Popover } from "../ui/index.ts";
 import { builtInStatus, statusLabel, taskStatuses, type BoardStage } from "./taskStatuses.ts";
 import "./taskModal.css";
 
@@ -31,37 +31,36 @@ export function StatusPicker({ status, stages, spectator, onChoose }: StatusPick
     );
   }
   return (
-    <Popover.Root open={open} onOpenChange={setOpen}>
-      <Popover.Trigger asChild>
+    <Popover
+      open={open}
+      onOpenChange={setOpen}
+      trigger={
         <button type="button" className={chipClass} aria-label="Status">
           <StatusChip status={status} stages={stages} />
         </button>
-      </Popover.Trigger>
-      <Popover.Portal>
-        <Popover.Content className="qd-z-pop" side="bottom" align="start" sideOffset={4} collisionPadding={8}>
-          <div className="tm-popover tm-status-popover">
-            <ul className="tm-popover-list" role="listbox" aria-label="Status">
-              {taskStatuses.map((option) => (
-                <li key={option.id}>
-                  <button
-                    type="button"
-                    role="option"
-                    aria-selected={option.id === status}
-                    className={option.id === status ? "tm-popover-item tm-status-item on" : "tm-popover-item tm-status-item"}
-                    onClick={() => {
-                      setOpen(false);
-                      onChoose(option.id);
-                    }}
-                  >
-                    <span className="tm-status-dot" style={{ background: option.dot }} />
-                    {option.label}
-                  </button>
-                </li>
-              ))}
-            </ul>
-          </div>
-        </Popover.Content>
-      </Popover.Portal>
-    </Popover.Root>
+      }
+    >
+      <div className="tm-popover tm-status-popover">
+        <ul className="tm-popover-list" role="listbox" aria-label="Status">
+          {taskStatuses.map((option) => (
+            <li key={option.id}>
+              <button
+                type="button"
+                role="option"
+                aria-selected={option.id === status}
+                className={option.id === status ? "tm-popover-item tm-status-item on" : "tm-popover-item tm-status-item"}
+                onClick={() => {
+                  setOpen(false);
+                  onChoose(option.id);
+                }}
+              >
+                <span className="tm-status-dot" style={{ background: option.dot }} />
+                {option.label}
+              </button>
+            </li>
+          ))}
+        </ul>
+      </div>
+    </Popover>
   );
 }
