@@ -1,5 +1,5 @@
 import { apiPath } from "../api/index.ts";
-import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
+import { useClientDeps, useSave, useServerDraft } from "../state/index.ts";
 import { Button } from "../ui/index.ts";
 import { saveErrorText } from "./agentPolicyRecords.ts";
 import { budgetText, parseBudget } from "./agentPolicySettings.ts";
@@ -27,7 +27,7 @@ export function AgentBudgetSection({ agentId, budget, pausedForBudget, readOnly,
     },
     onSuccess: onSaved,
   });
-  const draft = useEditDraft(budget === null ? "" : String(budget), save);
+  const draft = useServerDraft(budget === null ? "" : String(budget), save);
   const typed = draft.value;
   const parsed = parseBudget(typed);
   const unchanged = parsed.ok && parsed.value === budget;

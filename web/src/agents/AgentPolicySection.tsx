@@ -1,5 +1,5 @@
 import { apiPath, buildSettings } from "../api/index.ts";
-import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
+import { useClientDeps, useSave, useServerDraft } from "../state/index.ts";
 import { Button } from "../ui/index.ts";
 import { saveErrorText } from "./agentPolicyRecords.ts";
 import {
@@ -37,7 +37,7 @@ export function AgentPolicySection({ agentId, config, offerDm, readOnly, onSaved
     mutationFn: (changed: PolicyConfig) => api.patch(apiPath`/agents/${agentId}`, { config: changed }),
     onSuccess: onSaved,
   });
-  const form = useEditDraft(initialPolicyDraft(config), {
+  const form = useServerDraft(initialPolicyDraft(config), {
     run: (edited: PolicyDraft) => {
       const change = policyChange(config, edited, offerDm);
       return save.run(change.ok ? change.config : {});

@@ -1,5 +1,5 @@
 import { apiPath } from "../api/index.ts";
-import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
+import { useClientDeps, useSave, useServerDraft } from "../state/index.ts";
 import { Button } from "../ui/index.ts";
 import { saveErrorText } from "./agentPolicyRecords.ts";
 import {
@@ -49,7 +49,7 @@ export function HeartbeatSection({ agentId, intervalSec, readOnly, onSaved }: He
     },
     onSuccess: onSaved,
   });
-  const draft = useEditDraft(heartbeatForm(intervalSec), save);
+  const draft = useServerDraft(heartbeatForm(intervalSec), save);
   const { choice, custom } = draft.value;
   const saving = save.busy;
 

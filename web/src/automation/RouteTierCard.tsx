@@ -1,4 +1,4 @@
-import { useEditDraft, type SaveOutcome } from "../state/index.ts";
+import { useServerDraft, type SaveOutcome } from "../state/index.ts";
 import { Button } from "../ui/index.ts";
 import type { ModelRoute } from "./connectorRecords.ts";
 import { canSaveRoute, routeFields, tierLabel, type RouteFields } from "./modelRouting.ts";
@@ -21,7 +21,7 @@ const PRICES: readonly { key: keyof RouteFields; label: string }[] = [
 
 /** One workload tier's provider, model and prices on a single row; it follows the stored route until edited. */
 export function RouteTierCard({ tier, route, spectator, saving, onSave }: RouteTierCardProps) {
-  const draft = useEditDraft(routeFields(route), { run: onSave });
+  const draft = useServerDraft(routeFields(route), { run: onSave });
   const fields = draft.value;
   const edit = (key: keyof RouteFields, value: string) => draft.edit((current) => ({ ...current, [key]: value }));
   return (

@@ -4,7 +4,7 @@ import { useState } from "react";
 import { localizedError } from "../auth/index.ts";
 import { errorCode } from "../ui/index.ts";
 import { translate, type Locale } from "../i18n/index.ts";
-import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
+import { useClientDeps, useSave, useServerDraft } from "../state/index.ts";
 import { botQueries, saveBotSettings, unlinkBot } from "./botQueries.ts";
 import { budgetFieldText, budgetPatch, budgetText, listenModeText, parseBudget, type LinkedBot, type ListenMode } from "./botRules.ts";
 import { BotSettingsForm } from "./BotSettingsForm.tsx";
@@ -40,7 +40,7 @@ export function BotCard({ bot, canUnlink, locale }: BotCardProps) {
     },
   });
   const unlinkSave = useSave({ mutationFn: () => unlinkBot(api.del, bot.agentId), onSuccess: refresh });
-  const settings = useEditDraft<BotSettingsDraft, unknown>(
+  const settings = useServerDraft<BotSettingsDraft, unknown>(
     { listen: bot.listen, budget: budgetFieldText(bot.budgetUsdMonth) },
     saveSettings,
   );

@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useId, type SubmitEvent } from "react";
-import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
+import { useClientDeps, useSave, useServerDraft } from "../state/index.ts";
 import { Button, Modal } from "../ui/index.ts";
 import { failureMessage, saveChannelSettings } from "./dialogCalls.ts";
 import "./channelDialogs.css";
@@ -20,7 +20,7 @@ export function ChannelSettingsDialog({ conversationId, initialName, initialTopi
     mutationFn: (settings: { name: string; topic: string }) => saveChannelSettings(api, client, conversationId, settings),
     onSuccess: onClose,
   });
-  const settings = useEditDraft({ name: initialName, topic: initialTopic }, save);
+  const settings = useServerDraft({ name: initialName, topic: initialTopic }, save);
   const { name, topic } = settings.value;
   const saving = save.busy;
   const nameId = useId();

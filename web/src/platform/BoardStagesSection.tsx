@@ -2,7 +2,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { apiPath } from "../api/index.ts";
 import { FormActions, LabeledField, RegistrySection } from "../automation/index.ts";
-import { useAgents, useClientDeps, useEditDraft, useIsSpectator, useSave } from "../state/index.ts";
+import { useAgents, useClientDeps, useIsSpectator, useSave, useServerDraft } from "../state/index.ts";
 import { Button, failureText, Modal } from "../ui/index.ts";
 import { boardQueries } from "../work/index.ts";
 import { PageHeader } from "./PageHeader.tsx";
@@ -52,7 +52,7 @@ function StageDialog({ stage, stages, agents, dialogs, onClose }: StageDialogPro
     },
     onError: (error) => dialogs.alert(failureText("Save stage", error)),
   });
-  const form = useEditDraft(draftOf(stage), stageSave);
+  const form = useServerDraft(draftOf(stage), stageSave);
   const draft = form.value;
   const edit = (fields: Partial<StageDraft>) => form.edit((current) => ({ ...current, ...fields }));
   const saving = stageSave.busy;

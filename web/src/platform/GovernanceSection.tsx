@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import { LabeledField } from "../automation/index.ts";
 import { Button, failureText } from "../ui/index.ts";
-import { useClientDeps, useEditDraft, useSave } from "../state/index.ts";
+import { useClientDeps, useSave, useServerDraft } from "../state/index.ts";
 import { AccessBox } from "./AccessBox.tsx";
 import { governanceBody, governanceForm, type EnterpriseOverview, type GovernanceForm } from "./enterprise.ts";
 import type { PlatformDialogs } from "./platformDialogs.ts";
@@ -25,7 +25,7 @@ export function GovernanceSection({ workspace, manages, dialogs, refetch, childr
     onError: (error) => dialogs.alert(failureText("Save governance", error)),
   });
   // The form follows each new copy of the workspace until it is edited.
-  const governance = useEditDraft(governanceForm(workspace), save);
+  const governance = useServerDraft(governanceForm(workspace), save);
   const edit = (fields: Partial<GovernanceForm>) => governance.edit((current) => ({ ...current, ...fields }));
   return (
     <AccessBox title="Governance">

@@ -1,5 +1,5 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { sessionQueries, useClientDeps, useEditDraft, useSave, type MeUser } from "../state/index.ts";
+import { sessionQueries, useClientDeps, useSave, useServerDraft, type MeUser } from "../state/index.ts";
 import { Button, saveErrorCode, settingsErrorText } from "../ui/index.ts";
 import { PasswordSection } from "./PasswordSection.tsx";
 import { ProfilePhoto } from "./ProfilePhoto.tsx";
@@ -30,7 +30,7 @@ export function AccountSection({ user }: { user: MeUser }) {
     mutationFn: (form: ProfileForm) => api.patch("/users/me", changedProfile(form, stored)),
     onSuccess: () => client.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
   });
-  const form = useEditDraft(stored, save);
+  const form = useServerDraft(stored, save);
   const dirty = Object.keys(changedProfile(form.value, stored)).length > 0;
   const edit = (field: keyof ProfileForm, value: string) => form.edit((current) => ({ ...current, [field]: value }));
 

@@ -9,9 +9,9 @@ import {
   statusExpiryPresets,
   statusLabel,
   useClientDeps,
-  useEditDraft,
   useNowUntil,
   useSave,
+  useServerDraft,
   validateStatus,
   type MeUser,
 } from "../state/index.ts";
@@ -62,7 +62,7 @@ export function StatusEditor({ user }: { user: MeUser }) {
     },
     onSuccess: (reply) => applyProfileReply(client, reply),
   });
-  const draft = useEditDraft(statusDraftOf(fields, now), save, { rebase: statusDraftRebased });
+  const draft = useServerDraft(statusDraftOf(fields, now), save, { rebase: statusDraftRebased });
   const form = draft.value;
 
   const active = activeStatus(user, now);

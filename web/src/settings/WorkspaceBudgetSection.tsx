@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { apiPath } from "../api/index.ts";
-import { sessionQueries, useClientDeps, useEditDraft, useSave } from "../state/index.ts";
+import { sessionQueries, useClientDeps, useSave, useServerDraft } from "../state/index.ts";
 import { Button, saveErrorCode, settingsErrorText } from "../ui/index.ts";
 import { BUDGET_ERROR, budgetDirty, budgetText, parseBudget } from "./budget.ts";
 import "./settings.css";
@@ -24,7 +24,7 @@ export function WorkspaceBudgetSection({ workspaceId, currentUsd, isAdmin }: Wor
     },
     onSuccess: () => client.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
   });
-  const budget = useEditDraft(budgetText(currentUsd), save);
+  const budget = useServerDraft(budgetText(currentUsd), save);
   const text = budget.value;
   const dirty = budgetDirty(text, currentUsd);
   return (

@@ -1,6 +1,6 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { apiPath } from "../api/index.ts";
-import { sessionQueries, useClientDeps, useEditDraft, useSave, type MeWorkspace } from "../state/index.ts";
+import { sessionQueries, useClientDeps, useSave, useServerDraft, type MeWorkspace } from "../state/index.ts";
 import { Button } from "../ui/index.ts";
 import "./settings.css";
 
@@ -15,7 +15,7 @@ export function WorkspaceMissionSection({ workspace, isAdmin }: { workspace: MeW
     mutationFn: (mission: string) => api.patch(apiPath`/workspaces/${workspace.id}`, { mission }),
     onSuccess: () => client.invalidateQueries({ queryKey: sessionQueries.me().queryKey }),
   });
-  const mission = useEditDraft(stored, save);
+  const mission = useServerDraft(stored, save);
   const text = mission.value;
 
   return (

@@ -1,7 +1,7 @@
 /**
  * The rules of a draft of something the server holds: a form field, or a whole form, that the
  * person edits while new copies of the stored value keep coming (a refetch, a live event, their
- * own save). Framework-free; `useEditDraft` keeps the state in a component.
+ * own save). Framework-free; `useServerDraft` keeps the state in a component.
  *
  * An untouched draft shows the stored copy and follows each new one. Once edited it keeps what
  * was typed, whatever copies come, until it is saved or dropped. A saved draft gives way to the

@@ -5,7 +5,7 @@ import { ApiError } from "../api/index.ts";
 import { draftOnCopy, draftOnSaved, freshDraft, sameFields } from "./editDraft.ts";
 import { deferred } from "./testing/fakeApi.ts";
 import { flushRenders, settleInAct, stateFixture } from "./testing/renderState.ts";
-import { useEditDraft, useEntryDraft } from "./useEditDraft.ts";
+import { useEntryDraft, useServerDraft } from "./useServerDraft.ts";
 import { useSave } from "./useSave.ts";
 
 afterEach(cleanup);
@@ -33,7 +33,7 @@ function driveField(kind: "edit" | "entry", stored: string) {
     ({ copy }: { copy: string }) => {
       const save = useSave({ mutationFn: (text: string) => fixture.api.put("/note", { text }) });
       // Both hooks always run, so the rules of hooks hold; the row says which one the field is.
-      const edited = useEditDraft(copy, save);
+      const edited = useServerDraft(copy, save);
       const entry = useEntryDraft(save);
       return { draft: kind === "edit" ? edited : entry, save };
     },

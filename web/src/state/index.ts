@@ -79,7 +79,7 @@ export { startUiPruneTimers } from "./uiPruneTimers.ts";
 export { createUiStore, uiStore, type DirectoryMember, type UiState } from "./uiStore.ts";
 export { useUiStore } from "./useUiStore.ts";
 export { unknownAuthorIds } from "./unknownAuthors.ts";
-export { useEditDraft, useEntryDraft, type DraftSave, type EditDraft, type EditDraftOptions } from "./useEditDraft.ts";
+export { useEntryDraft, useServerDraft, type DraftSave, type EditDraft, type ServerDraftOptions } from "./useServerDraft.ts";
 export { useLatest } from "./useLatest.ts";
 export { useMessages, type MessageList } from "./useMessages.ts";
 export { useNow, useNowUntil, useToday } from "./useNow.ts";

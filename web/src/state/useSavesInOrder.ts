@@ -1,7 +1,7 @@
 import { useState } from "react";
 import { savesInOrder, type SavesInOrder } from "./savesInOrder.ts";
 import { useLatest } from "./useLatest.ts";
-import type { DraftSave } from "./useEditDraft.ts";
+import type { DraftSave } from "./useServerDraft.ts";
 import type { SaveOutcome } from "./useSave.ts";
 
 export type SaveInOrder<T, TData> = DraftSave<T, TData> & Pick<SavesInOrder<T, SaveOutcome<TData>>, "pending">;

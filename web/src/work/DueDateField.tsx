@@ -1,5 +1,5 @@
 import { useRef } from "react";
-import { useEditDraft, useSavesInOrder, type Save } from "../state/index.ts";
+import { useSavesInOrder, useServerDraft, type Save } from "../state/index.ts";
 import { dueDateStep, idleDueDateEntry, type DateInputReading, type DueDateEvent } from "./dueDateEntry.ts";
 import { dueAtForDay, dueDay } from "./dueDates.ts";
 import type { TaskField } from "./useTaskActions.ts";
@@ -25,7 +25,7 @@ function readingOf(input: HTMLInputElement): DateInputReading {
 export function DueDateField({ dueAt, save }: DueDateFieldProps) {
   const stored = dueDay(dueAt);
   const saves = useSavesInOrder({ run: (day: string) => save.run({ dueAt: dueAtForDay(day) }) });
-  const draft = useEditDraft(stored, saves);
+  const draft = useServerDraft(stored, saves);
   const entry = useRef(idleDueDateEntry);
 
   const step = (event: DueDateEvent) => {

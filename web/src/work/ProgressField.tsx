@@ -1,4 +1,4 @@
-import { useEditDraft, type Save } from "../state/index.ts";
+import { useServerDraft, type Save } from "../state/index.ts";
 import type { TaskField } from "./useTaskActions.ts";
 import "./taskModal.css";
 
@@ -16,7 +16,7 @@ export interface ProgressFieldProps {
  * save fails, so an unsaved value never looks saved.
  */
 export function ProgressField({ progress, spectator, save }: ProgressFieldProps) {
-  const draft = useEditDraft(progress, { run: (value: number) => save.run({ progress: value }) });
+  const draft = useServerDraft(progress, { run: (value: number) => save.run({ progress: value }) });
   const commit = () => {
     if (!draft.touched || draft.value === progress) return;
     void draft.submit().then((outcome) => {

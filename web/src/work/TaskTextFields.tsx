@@ -1,4 +1,4 @@
-import { useEditDraft, type SaveOutcome } from "../state/index.ts";
+import { useServerDraft, type SaveOutcome } from "../state/index.ts";
 import { failureText, isImeComposing } from "../ui/index.ts";
 import type { Task } from "./task.ts";
 import { descriptionToSend, titleToSend } from "./taskEdits.ts";
@@ -13,7 +13,7 @@ import "./taskModal.css";
  * text. The owner keys the fields by task id, so another task starts with fresh drafts.
  */
 function useTextField(stored: string, field: string, actions: TaskActions, body: (text: string) => TaskField) {
-  const draft = useEditDraft(stored, { run: (text: string) => actions.update.run(body(text)) });
+  const draft = useServerDraft(stored, { run: (text: string) => actions.update.run(body(text)) });
   const reportFailure = (outcome: SaveOutcome<unknown>) => {
     if (outcome.status === "failed") window.alert(failureText(field, outcome.error));
   };

@@ -15,7 +15,7 @@ import {
 } from "./editDraft.ts";
 import type { Save, SaveOutcome } from "./useSave.ts";
 
-export interface EditDraftOptions<T> {
+export interface ServerDraftOptions<T> {
   /** Whether two values say the same; plain records compare field by field. */
   same?: Same<T>;
   /** What an edited draft becomes when a new copy comes; the edits as they stand by default. */
@@ -44,7 +44,7 @@ function useDraftState<T, TData>(
   stored: T,
   save: DraftSave<T, TData>,
   afterSave: AfterSave,
-  { same = sameFields, rebase }: EditDraftOptions<T>,
+  { same = sameFields, rebase }: ServerDraftOptions<T>,
 ): EditDraft<T, TData> {
   const [state, setState] = useState<DraftState<T>>(() => freshDraft(stored));
   // A new copy is taken in while drawing, before anything shows the old one.
@@ -75,7 +75,7 @@ function useDraftState<T, TData>(
  * untouched, never while the person edits it or while their save runs, and what they type during
  * a save stays. A failed save keeps the draft; `save.error` says why.
  */
-export function useEditDraft<T, TData>(stored: T, save: DraftSave<T, TData>, options: EditDraftOptions<T> = {}): EditDraft<T, TData> {
+export function useServerDraft<T, TData>(stored: T, save: DraftSave<T, TData>, options: ServerDraftOptions<T> = {}): EditDraft<T, TData> {
   return useDraftState(stored, save, "next copy", options);
 }
 
