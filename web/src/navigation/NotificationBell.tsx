@@ -1,4 +1,3 @@
-import * as Dialog from "@radix-ui/react-dialog";
 import { AtSign, Bell, CheckCheck, Info, MessageCircle, ShieldQuestion, SquareCheck, X, type LucideIcon } from "lucide-react";
 import { useState } from "react";
 import { useNavigate } from "react-router";
@@ -10,7 +9,7 @@ import {
   useNotifications,
   useNow,
 } from "../state/index.ts";
-import { errorText, LoadState, relativeTime } from "../ui/index.ts";
+import { Button, Drawer, DrawerClose, DrawerTitle, errorText, LoadState, relativeTime } from "../ui/index.ts";
 import { bellBadge, groupNotifications, readCallFor, type NotificationGroup } from "./notificationGroups.ts";
 import "./notifications.css";
 
@@ -77,40 +76,39 @@ export function NotificationBell() {
   };
 
   return (
-    <Dialog.Root open={open} onOpenChange={setOpen}>
-      <Dialog.Trigger asChild>
-        <button type="button" className="tb-btn notif-bell" title="Notifications" aria-label="Notifications">
+    <Drawer
+      open={open}
+      onOpenChange={setOpen}
+      trigger={
+        <Button variant="toolbar" className="notif-bell" title="Notifications" aria-label="Notifications">
           <Bell size={16} aria-hidden="true" />
           {badge !== "" && <span className="notif-badge">{badge}</span>}
-        </button>
-      </Dialog.Trigger>
-      <Dialog.Portal>
-        <Dialog.Overlay className="qd-notif-backdrop" />
-        <Dialog.Content className="qd-notif-drawer" aria-describedby={undefined} asChild>
-          <aside aria-label="Notifications">
-            <div className="qd-notif-drawer-head">
-              <Dialog.Title className="notif-title">Notifications</Dialog.Title>
-              {groups.some((group) => group.unread > 0) && (
-                <button type="button" className="notif-readall" title="Mark all as read" onClick={() => markAll.mutate()}>
-                  <CheckCheck size={14} aria-hidden="true" /> Mark all read
-                </button>
-              )}
-              <Dialog.Close className="qd-notif-close" title="Close" aria-label="Close notifications">
-                <X size={16} aria-hidden="true" />
-              </Dialog.Close>
-            </div>
-            <div className="qd-notif-drawer-list">
-              <LoadState query={list} describe={errorText} className="notif-empty">
-                {groups.length === 0 ? (
-                  <p className="notif-empty">You're all caught up.</p>
-                ) : (
-                  groups.map((group) => <GroupItem key={group.key} group={group} onOpen={openGroup} />)
-                )}
-              </LoadState>
-            </div>
-          </aside>
-        </Dialog.Content>
-      </Dialog.Portal>
-    </Dialog.Root>
+        </Button>
+      }
+      label="Notifications"
+      className="qd-notif-drawer"
+      backdropClassName="qd-notif-backdrop"
+    >
+      <div className="qd-notif-drawer-head">
+        <DrawerTitle className="notif-title">Notifications</DrawerTitle>
+        {groups.some((group) => group.unread > 0) && (
+          <button type="button" className="notif-readall" title="Mark all as read" onClick={() => markAll.mutate()}>
+            <CheckCheck size={14} aria-hidden="true" /> Mark all read
+          </button>
+        )}
+        <DrawerClose className="qd-notif-close" title="Close" aria-label="Close notifications">
+          <X size={16} aria-hidden="true" />
+        </DrawerClose>
+      </div>
+      <div className="qd-notif-drawer-list">
+        <LoadState query={list} describe={errorText} className="notif-empty">
+          {groups.length === 0 ? (
+            <p className="notif-empty">You're all caught up.</p>
+          ) : (
+            groups.map((group) => <GroupItem key={group.key} group={group} onOpen={openGroup} />)
+          )}
+        </LoadState>
+      </div>
+    </Drawer>
   );
 }

@@ -3,6 +3,7 @@ export { BrandLockup, type BrandLockupProps } from "./BrandLockup.tsx";
 export { Button, ButtonLink, type ButtonLinkProps, type ButtonLook, type ButtonProps } from "./Button.tsx";
 export { CopyButton, type CopyButtonProps } from "./CopyButton.tsx";
 export { CopyField } from "./CopyField.tsx";
+export { Drawer, DrawerClose, DrawerTitle, type DrawerProps } from "./Drawer.tsx";
 export {
   errorCode,
   errorText,

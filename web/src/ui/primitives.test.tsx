@@ -1,9 +1,10 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { useState } from "react";
 import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { BrandLockup } from "./BrandLockup.tsx";
 import { Button, ButtonLink, type ButtonLook } from "./Button.tsx";
+import { Drawer, DrawerClose, DrawerTitle } from "./Drawer.tsx";
 import { Modal } from "./Modal.tsx";
 import { OverflowMenu } from "./OverflowMenu.tsx";
 import { Popover } from "./Popover.tsx";
@@ -162,6 +163,46 @@ describe("Popover", () => {
     fireEvent.keyDown(panel, { key: "Escape" });
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(trigger.getAttribute("aria-expanded")).toBe("false");
+  });
+});
+
+describe("Drawer", () => {
+  function Inbox() {
+    const [open, setOpen] = useState(false);
+    return (
+      <Drawer
+        open={open}
+        onOpenChange={setOpen}
+        trigger={
+          <Button variant="toolbar" className="notif-bell" aria-label="Inbox">
+            3
+          </Button>
+        }
+        label="Inbox"
+        className="side"
+        backdropClassName="side-backdrop"
+      >
+        <DrawerTitle>Inbox</DrawerTitle>
+        <DrawerClose aria-label="Close inbox">×</DrawerClose>
+      </Drawer>
+    );
+  }
+
+  it.each([
+    ["Escape", () => fireEvent.keyDown(screen.getByRole("dialog"), { key: "Escape" })],
+    ["its close button", () => fireEvent.click(screen.getByRole("button", { name: "Close inbox" }))],
+  ])("opens from a kit button and on %s closes and gives the focus back to it", async (_case, close) => {
+    render(<Inbox />);
+    const trigger = screen.getByRole("button", { name: "Inbox" });
+    expect([trigger.className, trigger.getAttribute("aria-haspopup")]).toEqual(["tb-btn notif-bell", "dialog"]);
+    fireEvent.click(trigger);
+    const drawer = screen.getByRole("dialog", { name: "Inbox" });
+    expect([drawer.tagName, drawer.className, trigger.getAttribute("data-state")]).toEqual(["ASIDE", "side", "open"]);
+    expect(document.querySelector(".side-backdrop")).not.toBeNull();
+    close();
+    expect(screen.queryByRole("dialog")).toBeNull();
+    // The primitive gives the focus back once the drawer has gone, a tick after it closes.
+    await waitFor(() => expect(document.activeElement).toBe(trigger));
   });
 });
 
