@@ -1,6 +1,7 @@
 import { Cable, Webhook } from "lucide-react";
 import { useState } from "react";
 import { useNow } from "../state/index.ts";
+import { Button } from "../ui/index.ts";
 import { AGE_STEP_MS, relativeAge, statusToneClass } from "./automationFormat.ts";
 import type { AgentChoice, Connector } from "./connectorRecords.ts";
 import { grantedTo } from "./connectorRules.ts";
@@ -51,14 +52,10 @@ export function ConnectorCard({ connector, agents, spectator, checking, granting
       <p className="conn-grants">Granted to: {grantedTo(connector.grants, agents)}</p>
       {!spectator && (
         <div className="conn-actions">
-          <button type="button" className="btn sm" disabled={checking} onClick={onCheck}>
+          <Button disabled={checking} onClick={onCheck}>
             Check
-          </button>
-          {connector.authType === "oauth2" && (
-            <button type="button" className="btn sm" onClick={onConnect}>
-              Connect OAuth
-            </button>
-          )}
+          </Button>
+          {connector.authType === "oauth2" && <Button onClick={onConnect}>Connect OAuth</Button>}
           {agents.length > 0 && (
             <>
               <select
@@ -73,9 +70,9 @@ export function ConnectorCard({ connector, agents, spectator, checking, granting
                   </option>
                 ))}
               </select>
-              <button type="button" className="btn sm" disabled={agentId === "" || granting} onClick={() => onGrant(agentId)}>
+              <Button disabled={agentId === "" || granting} onClick={() => onGrant(agentId)}>
                 Grant
-              </button>
+              </Button>
             </>
           )}
         </div>

@@ -1,6 +1,6 @@
 import { Check, Webhook, Workflow as WorkflowGlyph } from "lucide-react";
 import { useNow } from "../state/index.ts";
-import { CopyButton } from "../ui/index.ts";
+import { Button, CopyButton } from "../ui/index.ts";
 import { AGE_STEP_MS, relativeAge, statusToneClass } from "./automationFormat.ts";
 import type { Workflow, WorkflowEndpoint } from "./workflowRecords.ts";
 import { canDecide, shortRunId, visibleRuns } from "./workflowRules.ts";
@@ -22,7 +22,7 @@ function EndpointLine({ endpoint }: { endpoint: WorkflowEndpoint }) {
       <Check size={14} className="tone-ok" aria-hidden="true" />
       <span className="wf-endpoint-name">{endpoint.name}</span>
       <code className="wf-endpoint-url">{endpoint.url}</code>
-      <CopyButton text={endpoint.url} className="btn sm" title="Copy endpoint" aria-label="Copy endpoint" />
+      <CopyButton text={endpoint.url} title="Copy endpoint" aria-label="Copy endpoint" />
     </li>
   );
 }
@@ -46,13 +46,13 @@ export function WorkflowCard({ workflow, spectator, running, issuing, onRun, onN
         </div>
         {!spectator && (
           <div className="wf-actions">
-            <button type="button" className="btn primary sm" disabled={running} onClick={onRun}>
+            <Button variant="primary" disabled={running} onClick={onRun}>
               Run
-            </button>
+            </Button>
             {webhook && (
-              <button type="button" className="btn sm" disabled={issuing} onClick={onNewEndpoint}>
+              <Button disabled={issuing} onClick={onNewEndpoint}>
                 New endpoint
-              </button>
+              </Button>
             )}
           </div>
         )}
@@ -94,12 +94,10 @@ export function WorkflowCard({ workflow, spectator, running, issuing, onRun, onN
                   <td className="wf-decide">
                     {canDecide(run, spectator) && (
                       <>
-                        <button type="button" className="btn primary sm" onClick={() => onDecide(run.id, true)}>
+                        <Button variant="primary" onClick={() => onDecide(run.id, true)}>
                           Approve
-                        </button>
-                        <button type="button" className="btn sm" onClick={() => onDecide(run.id, false)}>
-                          Deny
-                        </button>
+                        </Button>
+                        <Button onClick={() => onDecide(run.id, false)}>Deny</Button>
                       </>
                     )}
                   </td>

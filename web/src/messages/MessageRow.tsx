@@ -2,7 +2,7 @@ import { Pin } from "lucide-react";
 import { memo, useState } from "react";
 import { isHiddenAsBlocked, type ReportTarget } from "../moderation/index.ts";
 import { StatusEmoji, useClientDeps, useToday, type Message, type StatusFields } from "../state/index.ts";
-import { Avatar, errorText, failureText, formatMessageTime, MemberHoverCard } from "../ui/index.ts";
+import { Avatar, Button, errorText, failureText, formatMessageTime, MemberHoverCard } from "../ui/index.ts";
 import { AttachmentList } from "./AttachmentList.tsx";
 import { attachmentsOf } from "./attachments.ts";
 import { MessageBody } from "./MessageBody.tsx";
@@ -51,10 +51,7 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
       <div className="msg continued blocked-msg">
         <div className="msg-gutter" />
         <div className="msg-main">
-          <span className="blocked-note">Message from a blocked person</span>{" "}
-          <button type="button" className="btn sm" onClick={() => setRevealed(true)}>
-            Show
-          </button>
+          <span className="blocked-note">Message from a blocked person</span> <Button onClick={() => setRevealed(true)}>Show</Button>
         </div>
       </div>
     );
