@@ -1,7 +1,7 @@
 import { useEffect, useRef, type MouseEvent } from "react";
 import { Button } from "../ui/index.ts";
-import { editDraftStore } from "./editDrafts.ts";
-import { useEditDraft } from "./useEditDrafts.ts";
+import { messageEditDraftStore } from "./messageEditDrafts.ts";
+import { useMessageEditDraft } from "./useMessageEditDrafts.ts";
 import "./messages.css";
 
 export interface MessageEditorProps {
@@ -12,9 +12,9 @@ export interface MessageEditorProps {
 
 /** The in-place editor of a message, over its edit draft: a failed save keeps the text and says why. */
 export function MessageEditor({ messageId, onSave }: MessageEditorProps) {
-  const draft = useEditDraft(messageId);
+  const draft = useMessageEditDraft(messageId);
   const frame = useRef<HTMLDivElement>(null);
-  const { setText, setSaving, setError, shown, end } = editDraftStore.getState();
+  const { setText, setSaving, setError, shown, end } = messageEditDraftStore.getState();
   useEffect(() => shown(messageId), [shown, messageId]);
   if (draft === undefined) return null;
   // Pressed by key (a click without a pointer's count) in an editor that holds the focus.

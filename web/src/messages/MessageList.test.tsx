@@ -7,7 +7,7 @@ import { ClientDepsProvider, type Message } from "../state/index.ts";
 import { deferred, FakeApi } from "../state/testing/fakeApi.ts";
 import { FakeBus } from "../state/testing/fakeBus.ts";
 import { flushRenders, settleInAct } from "../state/testing/renderState.ts";
-import { editDraftStore } from "./editDrafts.ts";
+import { messageEditDraftStore } from "./messageEditDrafts.ts";
 import { MessageList, type MessageListProps } from "./MessageList.tsx";
 import { scrollRules } from "./scrollRules.ts";
 
@@ -34,7 +34,7 @@ beforeAll(() => {
 });
 afterEach(() => {
   cleanup();
-  editDraftStore.setState({ drafts: {} });
+  messageEditDraftStore.setState({ drafts: {} });
 });
 
 function messages(count: number, from = 0): Message[] {

@@ -9,7 +9,7 @@ import { renderAhead } from "./renderAhead.ts";
 import { RowEnvironmentProvider, useRowEnvironment } from "./rowEnvironment.tsx";
 import { tabStopIndex } from "./rowFocus.ts";
 import { useRowsVirtualizer, type RowsVirtualizer } from "./rowsVirtualizer.ts";
-import { useEditingIds } from "./useEditDrafts.ts";
+import { useEditingIds } from "./useMessageEditDrafts.ts";
 import { useRowFocus } from "./useRowFocus.ts";
 import { useDrawRowsAhead, useRowsAhead } from "./useRowsAhead.ts";
 import { distanceFromBottom, scrollAfterRowsChange, scrollRules, shouldLoadOlder, type RowsSnapshot } from "./scrollRules.ts";

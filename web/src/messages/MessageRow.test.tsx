@@ -11,9 +11,9 @@ import { FakeBus } from "../state/testing/fakeBus.ts";
 import { ManualClock } from "../state/testing/manualClock.ts";
 import { settleInAct } from "../state/testing/renderState.ts";
 import { MessageRow, type MessageRowProps } from "./MessageRow.tsx";
-import { editDraftStore } from "./editDrafts.ts";
+import { messageEditDraftStore } from "./messageEditDrafts.ts";
 import { RowEnvironmentProvider } from "./rowEnvironment.tsx";
-import { useEditingIds } from "./useEditDrafts.ts";
+import { useEditingIds } from "./useMessageEditDrafts.ts";
 
 const ME = "mem_me";
 const TASK = "task_abcdefghijkl01";
@@ -90,7 +90,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   cleanup();
-  editDraftStore.setState({ drafts: {} });
+  messageEditDraftStore.setState({ drafts: {} });
   vi.restoreAllMocks();
 });
 

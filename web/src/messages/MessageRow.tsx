@@ -6,7 +6,7 @@ import { Avatar, Button, errorText, failureText, formatMessageTime, MemberHoverC
 import { AttachmentList } from "./AttachmentList.tsx";
 import { attachmentsOf } from "./attachments.ts";
 import { MessageBody } from "./MessageBody.tsx";
-import { editDraftStore } from "./editDrafts.ts";
+import { messageEditDraftStore } from "./messageEditDrafts.ts";
 import { deleteMessage, editMessage } from "./messageCalls.ts";
 import { HoverBar } from "./HoverBar.tsx";
 import { MessageEditor } from "./MessageEditor.tsx";
@@ -113,7 +113,7 @@ export const MessageRow = memo(function MessageRow(props: MessageRowProps) {
           onMarkUnread={() => props.onMarkUnread?.()}
           onTogglePin={() => props.onTogglePin?.()}
           onReport={() => props.onReport({ kind: "message", id: msg.id, label: `${name}'s message` })}
-          onEdit={() => editDraftStore.getState().begin(msg.id, msg.bodyMd, inThread)}
+          onEdit={() => messageEditDraftStore.getState().begin(msg.id, msg.bodyMd, inThread)}
           onDelete={() => void remove()}
         />
       )}

@@ -1,7 +1,7 @@
 import { createStore, type StoreApi } from "zustand/vanilla";
 
 /** An edit of a message under way: the text as typed, whether it is being saved, and why its last save failed. */
-export interface EditDraft {
+export interface MessageEditDraft {
   readonly text: string;
   readonly saving: boolean;
   readonly error: string | null;
@@ -12,9 +12,9 @@ export interface EditDraft {
 }
 
 /** The edits under way, by message id. */
-type EditDrafts = Readonly<Record<string, EditDraft>>;
+type MessageEditDrafts = Readonly<Record<string, MessageEditDraft>>;
 
-interface EditDraftActions {
+interface MessageEditDraftActions {
   /**
    * Opens the editor with the message's text in the list where Edit was pressed; an edit already
    * under way keeps what it holds, and moves there when it was open in the other list.
@@ -28,10 +28,10 @@ interface EditDraftActions {
   end: (messageId: string) => void;
 }
 
-type EditDraftState = { readonly drafts: EditDrafts } & EditDraftActions;
+type MessageEditDraftState = { readonly drafts: MessageEditDrafts } & MessageEditDraftActions;
 
 /** The draft changed, or the same drafts when that edit is not under way (a save that ended after Cancel). */
-function withDraftChange(drafts: EditDrafts, messageId: string, change: Partial<EditDraft>): EditDrafts {
+function withDraftChange(drafts: MessageEditDrafts, messageId: string, change: Partial<MessageEditDraft>): MessageEditDrafts {
   const draft = drafts[messageId];
   return draft === undefined ? drafts : { ...drafts, [messageId]: { ...draft, ...change } };
 }
@@ -41,8 +41,8 @@ function withDraftChange(drafts: EditDrafts, messageId: string, change: Partial<
  * view unmounts, and when it comes back its editor shows what was typed, and a save still under
  * way, so it cannot be sent twice.
  */
-export function createEditDraftStore(): StoreApi<EditDraftState> {
-  return createStore<EditDraftState>()((set, get) => ({
+export function createMessageEditDraftStore(): StoreApi<MessageEditDraftState> {
+  return createStore<MessageEditDraftState>()((set, get) => ({
     drafts: {},
     begin: (messageId, text, inThread) => {
       const { drafts } = get();
@@ -66,4 +66,4 @@ export function createEditDraftStore(): StoreApi<EditDraftState> {
   }));
 }
 
-export const editDraftStore = createEditDraftStore();
+export const messageEditDraftStore = createMessageEditDraftStore();

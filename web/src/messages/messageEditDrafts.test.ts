@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { createEditDraftStore } from "./editDrafts.ts";
+import { createMessageEditDraftStore } from "./messageEditDrafts.ts";
 
 describe("edit drafts", () => {
   it("an edit begins with the message's text and keeps what was typed when begun again", () => {
-    const store = createEditDraftStore();
+    const store = createMessageEditDraftStore();
     const { begin, setText, setError } = store.getState();
     begin("m1", "hello", false);
     expect(store.getState().drafts).toEqual({ m1: { text: "hello", saving: false, error: null, fresh: true, inThread: false } });
@@ -20,7 +20,7 @@ describe("edit drafts", () => {
   });
 
   it("takes the focus once: after its editor has shown, it comes back without it", () => {
-    const store = createEditDraftStore();
+    const store = createMessageEditDraftStore();
     store.getState().begin("m1", "hello", false);
     store.getState().shown("m1");
     expect(store.getState().drafts.m1?.fresh).toBe(false);
@@ -30,7 +30,7 @@ describe("edit drafts", () => {
   });
 
   it("an ended edit is gone, and a save that answers after it does not bring it back", () => {
-    const store = createEditDraftStore();
+    const store = createMessageEditDraftStore();
     const { begin, setError, end } = store.getState();
     begin("m1", "hello", false);
     begin("m2", "other", true);
