@@ -1,7 +1,8 @@
 // The static checks of the web client and the stand-in server: the strict typed rules that
 // catch faults (promises nobody waits for, conditions that cannot change, switches that leave a
 // case out), the rules of hooks and of the query library, a reason on every disable, one way to
-// name an imported module, and the layering of the client's areas. `make lint-web` runs it; any
+// name an imported module, the layering of the client's areas, and the interface kit as the one
+// way to draw a button or reach a dialog, menu or popover primitive. `make lint-web` runs it; any
 // finding fails.
 import eslintComments from "@eslint-community/eslint-plugin-eslint-comments/configs";
 import js from "@eslint/js";
@@ -92,6 +93,29 @@ export default defineConfig([
     rules: {
       "import-x/no-restricted-paths": ["error", { basePath: `${import.meta.dirname}/src`, zones: layeringZones }],
       "import-x/no-cycle": "error",
+    },
+  },
+  {
+    // Buttons, dialogs, menus and popovers come from the kit in ui/: its Button draws the style
+    // sheet's button looks, and only the kit reaches for the accessible primitives.
+    files: ["web/src/**/*.{ts,tsx}"],
+    ignores: ["web/src/ui/**"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        {
+          patterns: [
+            { group: ["@radix-ui/*"], message: "Use the kit's Modal, Drawer, Popover, OverflowMenu, Tooltip or MemberHoverCard." },
+          ],
+        },
+      ],
+      "no-restricted-syntax": [
+        "error",
+        ...["Literal[value", "TemplateElement[value.raw"].map((node) => ({
+          selector: `JSXAttribute[name.name="className"] ${node}=/(^|\\s)(btn|tb-btn|ghost-btn)(\\s|$)/]`,
+          message: "Draw a button with the kit's Button or ButtonLink, which names its look.",
+        })),
+      ],
     },
   },
   {

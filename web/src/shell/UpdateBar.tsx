@@ -28,6 +28,7 @@ export function UpdateStatusBar({ version, installing, onApply, onDismiss, local
   return (
     <div className="shell-statusbar" role="status">
       <span>{translate(locale, "shell.update", { version })}</span>
+      {/* eslint-disable-next-line no-restricted-syntax -- the shell layer sits below the kit, so its one button wears the compact look by its classes */}
       <button type="button" className="btn sm" onClick={onApply}>
         {translate(locale, "shell.update.apply")}
       </button>
