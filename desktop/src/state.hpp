@@ -61,6 +61,9 @@ struct SecretStore {
     std::shared_ptr<PendingSignOuts> sign_outs = std::make_shared<PendingSignOuts>();
     // How long a clean end of the process waits for the keychain operations still queued.
     std::chrono::milliseconds exit_wait{std::chrono::seconds(5)};
+    // Told when that end finds operations queued, just before it waits for them: a seam
+    // through which a test acts while the end waits (see `KeychainQueue::wait_until_idle`).
+    std::function<void()> on_exit_wait;
     // The read of the stored session begun at process start, until the first read takes it or
     // a write or delete makes it stale.
     Guarded<std::optional<std::future<KeychainAnswer>>> early_read;

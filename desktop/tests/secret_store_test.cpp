@@ -311,15 +311,17 @@ TEST_F(SignOutTest, TheEndOfTheLoopWaitsForTheKeychainToTakeTheSignOut) {
     t.keychain().set_mode(Mode::Hangs);
     ASSERT_TRUE(t.set_secret("token-1"));
     ASSERT_TRUE(t.delete_secret());
-    std::thread answers_later([&t] {
-        std::this_thread::sleep_for(kShortTimeout);
+    // The keychain answers once the end waits for it.
+    bool end_waited = false;
+    t.shell.secrets->on_exit_wait = [&] {
+        end_waited = true;
         t.keychain().release();
-    });
+    };
 
     t.end_the_loop();
     const FakeKeychain::Calls calls = t.keychain().calls();
-    answers_later.join();
 
+    EXPECT_TRUE(end_waited) << "the end found the store and the removal still queued";
     EXPECT_EQ(calls.remove, 1U);
     EXPECT_EQ(calls.finished, 2U);
     EXPECT_EQ(t.keychain().item(kService, kAccount), std::nullopt);

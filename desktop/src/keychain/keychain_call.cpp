@@ -143,8 +143,12 @@ std::expected<KeychainAnswer, KeychainFailure> KeychainQueue::await(
     }
 }
 
-bool KeychainQueue::wait_until_idle(std::chrono::milliseconds limit) {
+bool KeychainQueue::wait_until_idle(std::chrono::milliseconds limit,
+                                    const std::function<void()>& on_wait) {
     std::unique_lock lock(lanes_->mutex);
+    if (!lanes_->waiting.empty() && on_wait) {
+        on_wait();
+    }
     return lanes_->lane_emptied.wait_for(lock, limit, [this] { return lanes_->waiting.empty(); });
 }
 

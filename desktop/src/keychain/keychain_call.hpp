@@ -58,7 +58,11 @@ class KeychainQueue {
                                                                 std::chrono::milliseconds timeout);
 
     // Waits up to `limit` until no account has an operation left; true when none has.
-    bool wait_until_idle(std::chrono::milliseconds limit);
+    // `on_wait` is told, under the queue's lock, when operations are left just before the wait
+    // begins: a seam through which a test acts while the wait is under way. It must not call
+    // back into the queue.
+    bool wait_until_idle(std::chrono::milliseconds limit,
+                         const std::function<void()>& on_wait = {});
 
   private:
     struct Lanes;

@@ -193,7 +193,7 @@ void await_keychain_write(SecretStore& store, QueuedKeychainWrite& write) {
 }
 
 bool await_keychain_operations(SecretStore& store) {
-    return store.keychain_queue.wait_until_idle(store.exit_wait);
+    return store.keychain_queue.wait_until_idle(store.exit_wait, store.on_exit_wait);
 }
 
 }  // namespace tallowin::desktop

@@ -83,7 +83,8 @@ QueuedKeychainWrite keychain_delete_task(SecretStore& store, platform::Keychain&
 void await_keychain_write(SecretStore& store, QueuedKeychainWrite& write);
 
 // A clean end of the process: waits up to `SecretStore.exit_wait` for the keychain operations
-// still queued, which would be lost with the process. True when none is left. Any thread.
+// still queued, which would be lost with the process, telling `SecretStore.on_exit_wait` when
+// it must wait. True when none is left. Any thread.
 bool await_keychain_operations(SecretStore& store);
 
 }  // namespace tallowin::desktop
