@@ -2,7 +2,7 @@
 # A sign-out holds however the process ends, with gnome-keyring on the session's bus: the
 # daemon is stopped while the shell stores a session, so the store times out and the sign-out
 # after it waits behind it.
-# - When the daemon answers within the end's wait, the loop's end lets the sign-out reach it.
+# - When the daemon goes on while the end waits, the loop's end lets the sign-out reach it.
 # - When the process ends first, the store may still complete once the daemon goes on (here it
 #   is made to, the worst case): the next start is signed out all the same.
 #
@@ -27,12 +27,14 @@ keyring=$started_pid
 keychain_put token-0
 timeout 60 "$probe" sign-out "$data_dir" "$keyring" resumes 2> "$work_dir/resumes.log" ||
   fail "the probe failed"
+wait_for_line resumes "probe: the end waits for the keychain" 1
 wait_for_line resumes "probe: keychain done" 1
 [[ -z $(keychain_holds) ]] || fail "the keychain still holds a session after the sign-out: $(keychain_holds)"
 
 keychain_put token-0
 timeout 60 "$probe" sign-out "$data_dir" "$keyring" stays-stopped 2> "$work_dir/ended.log" ||
   fail "the probe failed"
+wait_for_line ended "probe: the end waits for the keychain" 1
 wait_for_line ended "probe: keychain still busy" 1
 kill -CONT "$keyring"
 # Whatever the daemon makes of the ended process's store, the worst is that it completes.

@@ -3,9 +3,10 @@
 //
 //   sign_out_probe sign-out DATA_DIR KEYRING_PID resumes|stays-stopped
 //       stops the keyring daemon, stores a session (which times out), signs out (queued behind
-//       the store), lets the daemon go on after half a second ("resumes") or not, and ends the
-//       loop as a quit does: "probe: keychain done" when nothing was left queued, else
-//       "probe: keychain still busy"; then the process ends as the shell's does.
+//       the store) and ends the loop as a quit does. When the end waits for the keychain:
+//       "probe: the end waits for the keychain", and the daemon goes on ("resumes") or not.
+//       Then "probe: keychain done" when nothing was left queued, else "probe: keychain still
+//       busy"; then the process ends as the shell's does.
 //   sign_out_probe start DATA_DIR
 //       a start: "probe: session <secret>" or "probe: no session".
 #include <fmt/format.h>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "exits.hpp"
 #include "platform/fake/fake_platform.hpp"
@@ -43,12 +43,12 @@ int sign_out(Shell& shell, platform::Keychain& keychain, pid_t keyring, bool res
     }
     QueuedKeychainWrite removal = keychain_delete_task(store, keychain, shell.account);
     await_keychain_write(store, removal);
-    if (resumes) {
-        std::thread([keyring] {
-            std::this_thread::sleep_for(500ms);
+    store.on_exit_wait = [&log, keyring, resumes] {
+        log.line("probe: the end waits for the keychain");
+        if (resumes) {
             ::kill(keyring, SIGCONT);
-        }).detach();
-    }
+        }
+    };
     fake::FakeApp app;
     fake::FakeEnvironment env;
     Runtime runtime(1, 1);
