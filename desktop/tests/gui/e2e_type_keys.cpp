@@ -123,13 +123,20 @@ struct Typist {
     std::optional<Picture> before_action;
 };
 
-// Waits until the window shows a painted picture that stays unchanged for kSettleSpan.
+// Waits until the window shows a painted picture that stays unchanged for kSettleSpan. With no
+// window manager nothing keeps a dialog above the window it belongs to: one its program put
+// behind another of its windows reads as unpainted here (Xvfb keeps no contents of a covered
+// window), and would take neither the pointer nor the keys, so such a window is raised.
 bool settle(const Typist& typist) {
     std::optional<Picture> steady;
     auto steady_since = Clock::now();
     while (Clock::now() < typist.deadline) {
         auto picture = take_picture(typist.display, typist.window);
         const auto now = Clock::now();
+        if (picture && !painted(*picture)) {
+            XRaiseWindow(typist.display, typist.window);
+            XSync(typist.display, False);
+        }
         if (!picture || !painted(*picture) || !steady || differ(*steady, *picture)) {
             steady = std::move(picture);
             steady_since = now;
